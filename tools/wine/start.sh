@@ -32,7 +32,16 @@ if [ -f "$WINEPREFIX/.cb-xvfb-pid" ] && ! kill -0 "$(cat "$WINEPREFIX/.cb-xvfb-p
   exec "$0" "$@"
 fi
 
-server_up() { pgrep -u "$(id -u)" -f '^/usr/lib/wine/wineserver(64)? -p' >/dev/null 2>&1; }
+# The server of this prefix is the wineserver whose working folder is the
+# prefix's server folder (named after the prefix's device and inode, in hex).
+server_dir="server-$(printf '%x-%x' "$(stat -c '%d' "$WINEPREFIX")" "$(stat -c '%i' "$WINEPREFIX")")"
+server_up() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" wineserver); do
+    case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in */"$server_dir") return 0 ;; esac
+  done
+  return 1
+}
 
 # Only one server per prefix: an old one must have exited before ours starts.
 if ! server_up; then
