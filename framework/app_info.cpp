@@ -1,0 +1,88 @@
+#include "framework/app_info.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "framework/core/dpi_math.h"
+
+namespace cb {
+
+HMODULE CurrentModule() {
+  HMODULE module = nullptr;
+  // The address of this function lies in whichever image the framework is linked into.
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(&CurrentModule), &module)) {
+    module = GetModuleHandleW(nullptr);
+  }
+  return module;
+}
+
+std::wstring ModuleFileName(HMODULE module) {
+  // A fixed 260-character buffer would cut long paths: grow until it fits.
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return std::wstring();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    if (path.size() >= 32768 * 2) return std::wstring();
+    path.resize(path.size() * 2);
+  }
+}
+
+void InitAppInfo(const VersionData& version) {
+  HMODULE module = CurrentModule();
+  FillAppInfo(AppInfo, version, module, ModuleFileName(module));
+}
+
+namespace {
+
+// The ratios in use; 0 means "not read yet" (or reset by the test seam).
+std::atomic<float> ratioX{0.0f};
+std::atomic<float> ratioY{0.0f};
+std::once_flag screenRead;
+float screenX = 1.0f;
+float screenY = 1.0f;
+
+void ReadScreenRatios() {
+  std::call_once(screenRead, [] {
+    HDC screen = GetDC(nullptr);
+    if (screen) {
+      screenX = DpiRatioFromLogicalPixels(GetDeviceCaps(screen, LOGPIXELSX));
+      screenY = DpiRatioFromLogicalPixels(GetDeviceCaps(screen, LOGPIXELSY));
+      ReleaseDC(nullptr, screen);
+    }
+  });
+}
+
+float Ratio(std::atomic<float>& slot, bool horizontal) {
+  float value = slot.load(std::memory_order_relaxed);
+  if (value > 0.0f) return value;
+  ReadScreenRatios();
+  value = horizontal ? screenX : screenY;
+  slot.store(value, std::memory_order_relaxed);
+  return value;
+}
+
+}  // namespace
+
+float DpiRatioX() { return Ratio(ratioX, true); }
+float DpiRatioY() { return Ratio(ratioY, false); }
+
+void OverrideDpiRatio(float x, float y) {
+  ratioX.store(x > 0.0f ? x : 0.0f);
+  ratioY.store(y > 0.0f ? y : 0.0f);
+}
+
+float ScaleX(float units) { return ScaleByRatio(units, DpiRatioX()); }
+float ScaleY(float units) { return ScaleByRatio(units, DpiRatioY()); }
+float UnscaleX(float pixels) { return UnscaleByRatio(pixels, DpiRatioX()); }
+float UnscaleY(float pixels) { return UnscaleByRatio(pixels, DpiRatioY()); }
+int ScaleXi(float units) { return RoundHalfEven(ScaleX(units)); }
+int ScaleYi(float units) { return RoundHalfEven(ScaleY(units)); }
+int UnscaleXi(float pixels) { return RoundHalfEven(UnscaleX(pixels)); }
+int UnscaleYi(float pixels) { return RoundHalfEven(UnscaleY(pixels)); }
+
+}  // namespace cb
