@@ -46,17 +46,6 @@ bool IsDigitIn(wchar_t c, int base, int* value) {
   return true;
 }
 
-// 边缘: Part 4.112 gives its default as "the integer part of 3 × (ppi ÷ 96)"
-// and Part 4.114 expects 3 at 120 ppi (from "3.75"), so this key keeps the
-// integer part where the general rule would round.
-std::int32_t PadMarginToInt(std::wstring_view text) {
-  std::size_t point = text.find(L'.');
-  std::wstring_view whole = text.substr(0, point);
-  if (point != std::wstring_view::npos && (whole.empty() || whole.back() < L'0' || whole.back() > L'9'))
-    return SettingToInt(text);  // ".5", "-.5": no integer digits before the point
-  return SettingToInt(whole);
-}
-
 }  // namespace
 
 const std::vector<SettingKey>& SettingKeys() {
@@ -135,6 +124,16 @@ std::int32_t SettingToInt(std::wstring_view t) {
   return SaturateToInt32(std::nearbyint(v));  // default rounding mode: halves to even
 }
 
+std::int32_t PadMarginToInt(std::wstring_view text) {
+  // The default is defined as the integer part of 3 × (ppi ÷ 96), so this key
+  // truncates; a text with no digit before its point takes the general rule.
+  std::size_t point = text.find(L'.');
+  std::wstring_view whole = text.substr(0, point);
+  if (point != std::wstring_view::npos && (whole.empty() || whole.back() < L'0' || whole.back() > L'9'))
+    return SettingToInt(text);
+  return SettingToInt(whole);
+}
+
 std::wstring PadMarginDefaultText(int pixelsPerInch) {
   float value = 3.0f * (static_cast<float>(pixelsPerInch) / 96.0f);
   char buffer[64];
@@ -145,52 +144,6 @@ std::wstring PadMarginDefaultText(int pixelsPerInch) {
     if (!text.empty() && text.back() == '.') text.pop_back();
   }
   return std::wstring(text.begin(), text.end());
-}
-
-void ReadSettingsKeys(CalculatorState& state, const SettingsReader& read, int screenPixelsPerInch) {
-  const std::wstring marginDefault = PadMarginDefaultText(screenPixelsPerInch);
-  for (const SettingKey& key : SettingKeys()) {
-    if (std::wstring_view(key.Key) == setting_keys::kFontName) break;  // creation keys follow
-    std::wstring_view def = key.Default ? std::wstring_view(key.Default) : std::wstring_view(marginDefault);
-    std::wstring value = read(setting_keys::kSection, key.Key, def);
-    if (key.IntField == &S::PadMargin) state.PadMargin = PadMarginToInt(value);
-    else if (key.IntField) state.*key.IntField = SettingToInt(value);
-    else if (key.TextField) state.*key.TextField = WideToAnsiString(value);
-    else if (key.DocumentField) state.Document.*key.DocumentField = SettingToInt(value);
-  }
-  PadDocument& d = state.Document;
-  if (d.FirstLine < 1) d.FirstLine = 1;
-  if (d.ScrollX < 0) d.ScrollX = 0;
-  if (d.CaretColumn < 1) d.CaretColumn = 1;
-  if (d.CaretLine < 1) d.CaretLine = 1;
-}
-
-void ReadCreationKeys(CalculatorState& state, const SettingsReader& read) {
-  namespace k = setting_keys;
-  state.FontName = WideToAnsiString(read(k::kSection, k::kFontName, L"宋体"));
-  state.FontSize = SettingToInt(read(k::kSection, k::kFontSize, L"12"));
-  state.ShowLineNumbers = SettingToInt(read(k::kSection, k::kShowLineNumbers, L"-1"));
-}
-
-bool ReadUserFormulas(UserFormulaTable& table, const SettingsReader& read, const SettingsWriter& write) {
-  namespace k = setting_keys;
-  for (std::string& entry : table) entry.clear();
-  std::wstring countText = read(k::kFormulaSection, k::kFormulaCount, L"");
-  if (countText.empty()) {
-    for (std::size_t i = 0; i < kDefaultUserFormulas.size(); ++i) {
-      std::wstring key = std::to_wstring(i);
-      write(k::kFormulaSection, key, AnsiToWide(kDefaultUserFormulas[i]));
-      table[i] = std::string(kDefaultUserFormulas[i]);
-    }
-    return true;
-  }
-  int count = SettingToInt(countText);
-  if (count > kUserFormulaCount) count = kUserFormulaCount;
-  for (int i = 0; i < count; ++i) {
-    std::wstring key = std::to_wstring(i);
-    table[static_cast<std::size_t>(i)] = WideToAnsiString(read(k::kFormulaSection, key, L""));
-  }
-  return false;
 }
 
 const std::array<std::string_view, 26>& BuiltinFunctionNames() {
@@ -208,8 +161,8 @@ std::vector<std::string> BuildFunctionNameList(const UserFormulaTable& table) {
   for (const std::string& entry : table) {
     UserFormulaFields f = SplitUserFormula(entry);
     if (!f.HasBar) continue;
-    // The Part joins the names with "," and splits the list at ",": a name
-    // that holds "," therefore adds several names.
+    // The list is built as one text joined and split at ",": a name that
+    // holds "," therefore adds several names.
     std::string name = UpperAscii(f.Name);
     std::size_t start = 0;
     for (std::size_t comma; (comma = name.find(',', start)) != std::string::npos; start = comma + 1)

@@ -1,4 +1,4 @@
-// The calculator's module state (Part 4.112): the pad document, every option
+// The calculator's module state: the pad document, every option
 // of the settings file "zir.ini" with its key and default, the user formulas,
 // the scheme palette, and the shared values IniPath, FunctionNameList and
 // SeparatorSet. Window-free: no windows.h, nothing here touches a file.
@@ -22,7 +22,7 @@ namespace cb {
 
 inline constexpr int kPadLineCount = 1000;
 
-// The pad's document (Part 4.112), also the element of UndoRing (Part 4.107).
+// The pad's document, also the element of the undo ring.
 // Positions are (line, column) from 1; the selection runs from start up to,
 // not including, end; all four selection fields 0 = no selection.
 struct PadDocument {
@@ -50,16 +50,16 @@ struct PadDocument {
   void ClearSelection() { SelStartColumn = SelStartLine = SelEndColumn = SelEndLine = 0; }
 };
 
-// The twelve colours of the scheme in use (Part 0.6), index order 0 to 11.
+// The twelve colours derived from the colour scheme in use, index order 0 to 11.
 enum SchemePaletteIndex : int {
   kPadBackColor = 0, kCaptionActiveColor = 1, kCaptionInactiveColor = 2, kCurrentLineColor = 3,
   kPadTextColor = 4, kSelectionBackColor = 5, kSelectionTextColor = 6, kResultColor = 7,
   kOperatorColor = 8, kNameColor = 9, kLineNumberTextColor = 10, kLineNumberBackColor = 11,
 };
 
-// The one calculator state (Part 4.112), fields in declared order. Created
-// empty (every number 0, every text empty); the defaults come from the
-// settings reads (ReadSettingsKeys below and the main window's creation).
+// The one calculator state, fields in declared order. Created empty (every
+// number 0, every text empty); the defaults come from the settings reads at
+// start-up (SettingKeys below lists keys and defaults).
 struct CalculatorState {
   PadDocument Document;
   std::int32_t DecimalPlaces = 0;        // 小数点, "24"
@@ -70,7 +70,7 @@ struct CalculatorState {
   std::string FontName;                  // 字体名, "宋体" (code page 936)
   std::int32_t FontSize = 0;             // 字体尺寸, "12"
   std::int32_t ReplaceOperators = 0;     // 替换, "-1"
-  ::cb::UserFormulaTable UserFormulaTable;  // section "公式" (the Part names the field like its type)
+  ::cb::UserFormulaTable UserFormulaTable;  // section "公式" (the field is named like its type)
   std::string KeySound;                  // 键音, "键音01.WAV"; "没声" = none (code page 936)
   std::int32_t SpeakResults = 0;         // 语音, "-1"
   std::int32_t EdgeAutoHide = 0;         // 自动透明, "1" (non-zero = on)
@@ -78,14 +78,14 @@ struct CalculatorState {
   std::int32_t ResultToClipboard = 0;    // 到剪贴板, "-1"
   std::int32_t GroupWithBlanks = 0;      // 用空格替换, "0"
   std::int32_t WindowTransparency = 0;   // 透明度, "0"
-  std::array<std::uint32_t, 12> SchemePalette{};  // no key (Part 0.6)
-  std::int32_t PadMargin = 0;            // 边缘, PadMarginDefaultText(ppi)
+  std::array<std::uint32_t, 12> SchemePalette{};  // no key: derived from the scheme in use
+  std::int32_t PadMargin = 0;            // 边缘, PadMarginDefaultText(ppi), read by PadMarginToInt
   std::int32_t KeyboardPosition = 0;     // 键盘位置, "0": 0 right, 1 left, 2 below, 3 at the caret
   std::int32_t ShowLineNumbers = 0;      // 行号, "-1"
   std::int32_t EdgeHideState = 0;        // no key: 0 shown, 1 left, 2 right, 3 top edge
 };
 
-// Sections and keys of "zir.ini" (Part 4.112).
+// Sections and keys of "zir.ini".
 namespace setting_keys {
 inline constexpr const wchar_t* kSection = L"设置";
 inline constexpr const wchar_t* kFormulaSection = L"公式";
@@ -112,7 +112,7 @@ inline constexpr const wchar_t* kFirstLine = L"滚动条Y";
 inline constexpr const wchar_t* kScrollX = L"滚动条X";
 inline constexpr const wchar_t* kCaretColumn = L"光标x";
 inline constexpr const wchar_t* kCaretLine = L"光标y";
-inline constexpr const wchar_t* kMinimiseHint = L"最小化提示";  // read and written only by Part 4.104
+inline constexpr const wchar_t* kMinimiseHint = L"最小化提示";  // read and written only by the minimise handler
 }  // namespace setting_keys
 
 // One integer or text key of section "设置": the field it fills, its key and
@@ -126,11 +126,11 @@ struct SettingKey {
   std::int32_t PadDocument::*DocumentField;
 };
 
-// The keys in the order LoadSettings (Part 4.114 step 1) reads them, followed
-// by 字体名, 字体尺寸 and 行号, which the main window's creation reads.
+// The keys in the order the start-up load reads them, followed by 字体名,
+// 字体尺寸 and 行号, which the main window's creation reads.
 const std::vector<SettingKey>& SettingKeys();
 
-// The program's integer rule (Overview, Conventions): leading blanks skipped;
+// The program's integer rule for settings: leading blanks skipped;
 // "&H", "&O", "&B" (either case) read in base 16, 8, 2; "0x" reads 0; else the
 // longest decimal beginning (sign, digits, point, fraction, exponent with "e"
 // or "d"), rounded half to even; no number gives 0. Saturates at the int32
@@ -141,32 +141,21 @@ std::int32_t SettingToInt(std::wstring_view text);
 // most 7 significant digits, no trailing "." ("3" at 96, "3.75" at 120, "4.5" at 144).
 std::wstring PadMarginDefaultText(int pixelsPerInch);
 
-// Reads one value of the settings file; the reader returns `defaultText` for a
-// missing key. Writes one value (empty deletes the key).
+// Reads one value of the settings file (the reader returns `defaultText` for
+// a missing key); writes one value (an empty value deletes the key).
 using SettingsReader = std::function<std::wstring(std::wstring_view section, std::wstring_view key,
                                                   std::wstring_view defaultText)>;
 using SettingsWriter = std::function<void(std::wstring_view section, std::wstring_view key,
                                           std::wstring_view value)>;
 
-// Part 4.114 steps 1 to 3: every key of SettingKeys() that LoadSettings reads
-// into `state` (texts converted to code page 936), then the lower bounds of
-// the four view fields. Nothing else is bounded here.
-void ReadSettingsKeys(CalculatorState& state, const SettingsReader& read, int screenPixelsPerInch);
+// Reads the value of 边缘 as an integer: its integer part (the default "3.75"
+// at 120 pixels per inch gives 3), where the general rule would round.
+std::int32_t PadMarginToInt(std::wstring_view text);
 
-// The three keys that the main window's creation reads (Part 4.102): 字体名,
-// 字体尺寸, 行号.
-void ReadCreationKeys(CalculatorState& state, const SettingsReader& read);
-
-// Part 4.114 step 5 and the table part of step 6: reads 数量 and the formula
-// entries into `table` (entries at and above the count emptied). When 数量 is
-// missing or empty, writes the ten defaults under "0" to "9" (数量 itself is
-// not written), fills them in, and returns true (the first-run mark).
-bool ReadUserFormulas(UserFormulaTable& table, const SettingsReader& read, const SettingsWriter& write);
-
-// FunctionNameList (Part 4.112, built as Part 4.114 steps 6 and 7): element 0
+// FunctionNameList, the names the pad paints as function names: element 0
 // empty, then the 26 built-in names BYF ... SIN, then the upper-cased name of
 // every entry that has a '|', in table order (an entry beginning with '|'
-// adds an empty name; duplicates stay).
+// adds an empty name, a name holding "," adds its pieces; duplicates stay).
 std::vector<std::string> BuildFunctionNameList(const UserFormulaTable& table);
 
 // The 26 built-in names in FunctionNameList order.
@@ -179,8 +168,8 @@ inline constexpr std::wstring_view kSeparatorCharacters =
 // IniPath: the program folder (with its trailing separator) + "zir.ini", 8-bit.
 std::string MakeIniPath(std::string_view programFolder);
 
-// The process's one instance of each (Part 4.112: globals that the main
-// window, the tool windows and the colour-scheme window share). They start
+// The process's one instance of each: globals that the main window, the tool
+// windows and the colour-scheme window share. They start
 // empty; tests build their own CalculatorState instead of using these.
 extern CalculatorState TheCalculatorState;
 extern std::string IniPath;

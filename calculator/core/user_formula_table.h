@@ -1,4 +1,4 @@
-// The 200 user formulas (Part 4.112) and how their entries are read.
+// The 200 user formulas and how their entries are read.
 //
 // Header-only on purpose: the expression engine (cb_engine) reads the table,
 // and cb_calc_core links cb_engine, so the engine must not need a .cpp of
@@ -40,7 +40,7 @@ inline constexpr std::array<std::string_view, 10> kDefaultUserFormulas = {
     "Lhc|a*pi*b/180|\xBC\xC6\xCB\xE3\xBB\xA1\xB3\xA4\xA3\xACLhc(\xBD\xC7,\xB0\xEB\xBE\xB6)",
     // Ssx|a*pi*b^2/360|计算扇形面积，Ssx(角,半径)
     "Ssx|a*pi*b^2/360|\xBC\xC6\xCB\xE3\xC9\xC8\xD0\xCE\xC3\xE6\xBB\xFD\xA3\xACSsx(\xBD\xC7,\xB0\xEB\xBE\xB6)",
-    // Syx|pi*a^2|计算圆形面积，Ssa(半径)   (sic: the Part's help text names Ssa)
+    // Syx|pi*a^2|计算圆形面积，Ssa(半径)   (the shipped help text names Ssa)
     "Syx|pi*a^2|\xBC\xC6\xCB\xE3\xD4\xB2\xD0\xCE\xC3\xE6\xBB\xFD\xA3\xACSsa(\xB0\xEB\xBE\xB6)",
 };
 

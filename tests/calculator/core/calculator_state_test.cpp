@@ -2,33 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "common/core/code_page.h"
 
 namespace cb {
 namespace {
-
-// An in-memory settings file: section + key -> value.
-struct FakeIni {
-  std::map<std::wstring, std::wstring> values;
-  std::vector<std::wstring> writes;
-  SettingsReader Reader() {
-    return [this](std::wstring_view section, std::wstring_view key, std::wstring_view def) {
-      auto it = values.find(std::wstring(section) + L"|" + std::wstring(key));
-      return it == values.end() ? std::wstring(def) : it->second;
-    };
-  }
-  SettingsWriter Writer() {
-    return [this](std::wstring_view section, std::wstring_view key, std::wstring_view value) {
-      values[std::wstring(section) + L"|" + std::wstring(key)] = std::wstring(value);
-      writes.push_back(std::wstring(key));
-    };
-  }
-  void Set(std::wstring_view key, std::wstring_view value) {
-    values[std::wstring(setting_keys::kSection) + L"|" + std::wstring(key)] = std::wstring(value);
-  }
-};
 
 TEST(CalculatorState, StartsEmpty) {
   CalculatorState s;
@@ -40,67 +17,70 @@ TEST(CalculatorState, StartsEmpty) {
   for (const std::wstring& line : s.Document.Lines) EXPECT_TRUE(line.empty());
 }
 
-TEST(CalculatorState, MissingKeysGiveTheDefaultsOfThePart) {
-  CalculatorState s;
-  FakeIni ini;
-  ReadSettingsKeys(s, ini.Reader(), 96);
-  ReadCreationKeys(s, ini.Reader());
-  EXPECT_EQ(s.CopyResult, 0);
-  EXPECT_EQ(s.SaveOnClose, -1);
-  EXPECT_EQ(s.GroupThousands, 0);
-  EXPECT_EQ(s.GroupTenThousands, 0);
-  EXPECT_EQ(s.DecimalPlaces, 24);
-  EXPECT_EQ(s.ReplaceOperators, -1);
-  EXPECT_EQ(s.NotebookMode, 0);
-  EXPECT_EQ(s.ResultToClipboard, -1);
-  EXPECT_EQ(s.GroupWithBlanks, 0);
-  EXPECT_EQ(s.SpeakResults, -1);
-  EXPECT_EQ(AnsiToWide(s.KeySound), L"键音01.WAV");
-  EXPECT_EQ(s.WindowTransparency, 0);
-  EXPECT_EQ(s.EdgeAutoHide, 1);
-  EXPECT_EQ(s.PadMargin, 3);
-  EXPECT_EQ(s.KeyboardPosition, 0);
-  EXPECT_EQ(s.Document.FirstLine, 1);
-  EXPECT_EQ(s.Document.ScrollX, 0);
-  EXPECT_EQ(s.Document.CaretColumn, 1);
-  EXPECT_EQ(s.Document.CaretLine, 1);
-  EXPECT_EQ(AnsiToWide(s.FontName), L"宋体");
-  EXPECT_EQ(s.FontSize, 12);
-  EXPECT_EQ(s.ShowLineNumbers, -1);
-}
-
-TEST(CalculatorState, ViewKeysAreBoundedBelowAndNothingElse) {
-  CalculatorState s;
-  FakeIni ini;
-  ini.Set(setting_keys::kFirstLine, L"-5");
-  ini.Set(setting_keys::kCaretColumn, L"0");
-  ini.Set(setting_keys::kScrollX, L"-3");
-  ini.Set(setting_keys::kCaretLine, L"abc");
-  ini.Set(setting_keys::kDecimalPlaces, L"999");
-  ini.Set(setting_keys::kPadMargin, L"-7");
-  ReadSettingsKeys(s, ini.Reader(), 96);
-  EXPECT_EQ(s.Document.FirstLine, 1);
-  EXPECT_EQ(s.Document.CaretColumn, 1);
-  EXPECT_EQ(s.Document.ScrollX, 0);
-  EXPECT_EQ(s.Document.CaretLine, 1);
-  EXPECT_EQ(s.DecimalPlaces, 999);
-  EXPECT_EQ(s.PadMargin, -7);
-
-  ini.Set(setting_keys::kFirstLine, L"5000");
-  ReadSettingsKeys(s, ini.Reader(), 96);
-  EXPECT_EQ(s.Document.FirstLine, 5000);
+TEST(SettingKeys, EveryKeyHasItsFieldAndDefault) {
+  struct Case { const wchar_t* key; const wchar_t* def; std::int32_t CalculatorState::*field; } cases[] = {
+      {L"复制", L"0", &CalculatorState::CopyResult},
+      {L"关闭时保存", L"-1", &CalculatorState::SaveOnClose},
+      {L"每千", L"0", &CalculatorState::GroupThousands},
+      {L"每万", L"0", &CalculatorState::GroupTenThousands},
+      {L"小数点", L"24", &CalculatorState::DecimalPlaces},
+      {L"替换", L"-1", &CalculatorState::ReplaceOperators},
+      {L"笔记本模式", L"0", &CalculatorState::NotebookMode},
+      {L"到剪贴板", L"-1", &CalculatorState::ResultToClipboard},
+      {L"用空格替换", L"0", &CalculatorState::GroupWithBlanks},
+      {L"语音", L"-1", &CalculatorState::SpeakResults},
+      {L"透明度", L"0", &CalculatorState::WindowTransparency},
+      {L"自动透明", L"1", &CalculatorState::EdgeAutoHide},
+      {L"边缘", nullptr, &CalculatorState::PadMargin},
+      {L"键盘位置", L"0", &CalculatorState::KeyboardPosition},
+      {L"字体尺寸", L"12", &CalculatorState::FontSize},
+      {L"行号", L"-1", &CalculatorState::ShowLineNumbers},
+  };
+  const std::vector<SettingKey>& keys = SettingKeys();
+  ASSERT_EQ(keys.size(), 22u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.key));
+    const SettingKey* found = nullptr;
+    for (const SettingKey& k : keys)
+      if (std::wstring_view(k.Key) == c.key) found = &k;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->IntField, c.field);
+    if (c.def) EXPECT_EQ(std::wstring_view(found->Default), c.def);
+    else EXPECT_EQ(found->Default, nullptr);
+  }
+  struct DocCase { const wchar_t* key; const wchar_t* def; std::int32_t PadDocument::*field; } docCases[] = {
+      {L"滚动条Y", L"1", &PadDocument::FirstLine}, {L"滚动条X", L"0", &PadDocument::ScrollX},
+      {L"光标x", L"1", &PadDocument::CaretColumn}, {L"光标y", L"1", &PadDocument::CaretLine},
+  };
+  for (const DocCase& c : docCases) {
+    SCOPED_TRACE(WideToUtf8(c.key));
+    bool seen = false;
+    for (const SettingKey& k : keys)
+      if (std::wstring_view(k.Key) == c.key) {
+        seen = true;
+        EXPECT_EQ(k.DocumentField, c.field);
+        EXPECT_EQ(std::wstring_view(k.Default), c.def);
+      }
+    EXPECT_TRUE(seen);
+  }
+  EXPECT_EQ(std::wstring_view(keys[10].Key), L"键音");
+  EXPECT_EQ(std::wstring_view(keys[10].Default), L"键音01.WAV");
+  EXPECT_EQ(keys[10].TextField, &CalculatorState::KeySound);
+  EXPECT_EQ(std::wstring_view(keys[19].Key), L"字体名");
+  EXPECT_EQ(std::wstring_view(keys[19].Default), L"宋体");
 }
 
 TEST(CalculatorState, PadMarginDefaultFollowsTheScreenResolution) {
-  EXPECT_EQ(PadMarginDefaultText(96), L"3");
-  EXPECT_EQ(PadMarginDefaultText(120), L"3.75");
-  EXPECT_EQ(PadMarginDefaultText(144), L"4.5");
-  CalculatorState s;
-  FakeIni ini;
-  ReadSettingsKeys(s, ini.Reader(), 120);
-  EXPECT_EQ(s.PadMargin, 3);
-  ReadSettingsKeys(s, ini.Reader(), 144);
-  EXPECT_EQ(s.PadMargin, 4);
+  struct Case { int ppi; const wchar_t* text; std::int32_t value; } cases[] = {
+      {96, L"3", 3}, {120, L"3.75", 3}, {144, L"4.5", 4}, {192, L"6", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ppi);
+    EXPECT_EQ(PadMarginDefaultText(c.ppi), c.text);
+    EXPECT_EQ(PadMarginToInt(PadMarginDefaultText(c.ppi)), c.value);
+  }
+  EXPECT_EQ(PadMarginToInt(L".6"), 1);
+  EXPECT_EQ(PadMarginToInt(L"x"), 0);
 }
 
 TEST(SettingToInt, FollowsTheIntegerRule) {
@@ -117,7 +97,7 @@ TEST(SettingToInt, FollowsTheIntegerRule) {
   }
 }
 
-TEST(UserFormulaTable, TenDefaultsDecodeToThePartsTexts) {
+TEST(UserFormulaTable, TenDefaultsDecodeToTheirTexts) {
   const wchar_t* expected[] = {
       L"Ssa|a*b/2|计算三角形面积，Ssa(底,高)",
       L"Ssb|a*b*Sin(c*(180/pi))/2|计算三角形面积，Ssb(底,斜边,角)",
@@ -159,15 +139,8 @@ TEST(UserFormulaTable, FindStopsAtTheFirstEmptyEntry) {
   EXPECT_EQ(FindUserFormula(table, "ABC"), -1);
 }
 
-TEST(UserFormulas, FirstRunWritesTheTenDefaultsButNotTheCount) {
-  FakeIni ini;
-  UserFormulaTable table;
-  EXPECT_TRUE(ReadUserFormulas(table, ini.Reader(), ini.Writer()));
-  ASSERT_EQ(ini.writes.size(), 10u);
-  EXPECT_EQ(ini.writes[0], L"0");
-  EXPECT_EQ(ini.writes[9], L"9");
-  EXPECT_EQ(table[3], kDefaultUserFormulas[3]);
-  std::vector<std::string> names = BuildFunctionNameList(table);
+TEST(FunctionNameList, BuiltinsThenTheNamesOfFormulasWithABar) {
+  std::vector<std::string> names = BuildFunctionNameList(DefaultUserFormulaTable());
   ASSERT_EQ(names.size(), 37u);
   EXPECT_EQ(names[0], "");
   EXPECT_EQ(names[1], "BYF");
@@ -175,33 +148,18 @@ TEST(UserFormulas, FirstRunWritesTheTenDefaultsButNotTheCount) {
   EXPECT_EQ(names[26], "SIN");
   EXPECT_EQ(names[27], "SSA");
   EXPECT_EQ(names[36], "SYX");
-}
 
-TEST(UserFormulas, CountIsCappedAndMissingKeysStayEmpty) {
-  FakeIni ini;
-  ini.values[L"公式|数量"] = L"3";
-  ini.values[L"公式|0"] = L"abc|a+1|x";
-  ini.values[L"公式|2"] = L"def";
   UserFormulaTable table;
-  EXPECT_FALSE(ReadUserFormulas(table, ini.Reader(), ini.Writer()));
-  EXPECT_TRUE(ini.writes.empty());
-  EXPECT_EQ(table[0], "abc|a+1|x");
-  EXPECT_TRUE(table[1].empty());
-  EXPECT_EQ(table[2], "def");
-  std::vector<std::string> names = BuildFunctionNameList(table);
-  ASSERT_EQ(names.size(), 28u);
+  table[0] = "abc|a+1|x";
+  table[2] = "def";          // no bar: stays in the table, adds no name
+  table[3] = "|a|";          // empty name
+  table[4] = "p,q|a|";       // split at "," like the joined list
+  names = BuildFunctionNameList(table);
+  ASSERT_EQ(names.size(), 31u);
   EXPECT_EQ(names[27], "ABC");
-
-  ini.values[L"公式|数量"] = L"250";
-  for (int i = 0; i < 250; ++i) ini.values[L"公式|" + std::to_wstring(i)] = L"f|1|";
-  ReadUserFormulas(table, ini.Reader(), ini.Writer());
-  EXPECT_EQ(table[199], "f|1|");
-  EXPECT_EQ(BuildFunctionNameList(table).size(), 227u);
-
-  ini.values[L"公式|数量"] = L"-4";
-  ReadUserFormulas(table, ini.Reader(), ini.Writer());
-  EXPECT_TRUE(table[0].empty());
-  EXPECT_EQ(BuildFunctionNameList(table).size(), 27u);
+  EXPECT_EQ(names[28], "");
+  EXPECT_EQ(names[29], "P");
+  EXPECT_EQ(names[30], "Q");
 }
 
 TEST(SeparatorSet, HasThirtyCharactersEndingInABlank) {

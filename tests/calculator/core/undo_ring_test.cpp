@@ -1,0 +1,125 @@
+#include "calculator/core/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace cb {
+namespace {
+
+PadDocument Doc(const std::wstring& text, int caretColumn = 1) {
+  PadDocument d;
+  d.Line(1) = text;
+  d.CaretLine = 1;
+  d.CaretColumn = caretColumn;
+  d.FirstLine = 1;
+  return d;
+}
+
+TEST(UndoRing, StartsEmpty) {
+  UndoRing ring;
+  EXPECT_EQ(ring.Index, 0);
+  EXPECT_EQ(ring.TopIndex, 0);
+  EXPECT_FALSE(ring.RedoArmed);
+  EXPECT_EQ(ring.Snapshots.size(), 136u);
+}
+
+TEST(UndoRing, ThreeEditsThenUndoAndRedoWalkTheSnapshots) {
+  UndoRing ring;
+  PadDocument current = Doc(L"0");
+  for (const wchar_t* next : {L"1", L"2", L"3"}) {
+    PushUndo(ring, current);
+    current = Doc(next);
+  }
+  EXPECT_EQ(ring.Index, 3);
+  EXPECT_TRUE(Undo(ring, current));  // parks "3" in slot 4, restores slot 3
+  EXPECT_EQ(ring.TopIndex, 4);
+  EXPECT_EQ(ring.Index, 3);
+  EXPECT_EQ(ring.Snapshots[4].Line(1), L"3");
+  EXPECT_EQ(current.Line(1), L"2");
+  EXPECT_TRUE(Undo(ring, current));
+  EXPECT_EQ(current.Line(1), L"1");
+  EXPECT_TRUE(Redo(ring, current));
+  EXPECT_EQ(current.Line(1), L"2");
+  EXPECT_TRUE(Redo(ring, current));
+  EXPECT_EQ(current.Line(1), L"3");
+  EXPECT_FALSE(Redo(ring, current));
+  EXPECT_EQ(current.Line(1), L"3");
+}
+
+TEST(UndoRing, UndoRestoresCaretAndSelection) {
+  UndoRing ring;
+  PadDocument current = Doc(L"abc", 3);
+  current.SelStartLine = 1; current.SelStartColumn = 1; current.SelEndLine = 1; current.SelEndColumn = 3;
+  PushUndo(ring, current);
+  current = Doc(L"x", 2);
+  EXPECT_TRUE(Undo(ring, current));
+  EXPECT_EQ(current.CaretColumn, 3);
+  EXPECT_EQ(current.SelEndColumn, 3);
+}
+
+TEST(UndoRing, PushAfterUndoDiscardsTheRedoBranch) {
+  UndoRing ring;
+  PadDocument current = Doc(L"a");
+  PushUndo(ring, current);
+  current = Doc(L"b");
+  PushUndo(ring, current);
+  current = Doc(L"c");
+  Undo(ring, current);  // Index 2, Top 3
+  PushUndo(ring, current);
+  EXPECT_EQ(ring.Index, 3);
+  EXPECT_EQ(ring.TopIndex, 3);
+  EXPECT_FALSE(ring.RedoArmed);
+  current = Doc(L"d");
+  EXPECT_FALSE(Redo(ring, current));
+}
+
+TEST(UndoRing, UndoTwiceAfterOnePushRestoresOnce) {
+  UndoRing ring;
+  PadDocument current = Doc(L"a");
+  PushUndo(ring, current);
+  current = Doc(L"b");
+  EXPECT_TRUE(Undo(ring, current));
+  EXPECT_EQ(current.Line(1), L"a");
+  EXPECT_EQ(ring.Index, 1);
+  EXPECT_FALSE(Undo(ring, current));
+  EXPECT_EQ(current.Line(1), L"a");
+}
+
+TEST(UndoRing, UndoWithNothingPushedParksAndRestoresNothing) {
+  UndoRing ring;
+  PadDocument current = Doc(L"a");
+  EXPECT_FALSE(Undo(ring, current));
+  EXPECT_EQ(ring.Index, 1);
+  EXPECT_EQ(ring.TopIndex, 1);
+  EXPECT_EQ(current.Line(1), L"a");
+  EXPECT_FALSE(Redo(ring, current));
+}
+
+TEST(UndoRing, The131stPushTrimsTheOldestThirtyAndNeverWraps) {
+  UndoRing ring;
+  for (int i = 1; i <= 130; ++i) PushUndo(ring, Doc(std::to_wstring(i)));
+  EXPECT_EQ(ring.Index, 130);
+  PushUndo(ring, Doc(L"131"));
+  EXPECT_EQ(ring.Index, 101);
+  EXPECT_EQ(ring.TopIndex, 101);
+  EXPECT_EQ(ring.Snapshots[1].Line(1), L"31");
+  EXPECT_EQ(ring.Snapshots[100].Line(1), L"130");
+  EXPECT_EQ(ring.Snapshots[101].Line(1), L"131");
+  EXPECT_TRUE(ring.Snapshots[0].Line(1).empty());
+  // 100 undos reach the oldest kept snapshot, the 101st does nothing.
+  PadDocument current = Doc(L"now");
+  int restored = 0;
+  while (Undo(ring, current)) ++restored;
+  EXPECT_EQ(restored, 101);
+  EXPECT_EQ(current.Line(1), L"31");
+  for (int i = 0; i < 1000; ++i) PushUndo(ring, Doc(L"x"));
+  EXPECT_LE(ring.Index, 130);
+  Undo(ring, current);
+  EXPECT_LE(ring.TopIndex, 131);
+  EXPECT_TRUE(ring.Snapshots[132].Line(1).empty());
+  EXPECT_TRUE(ring.Snapshots[135].Line(1).empty());
+}
+
+}  // namespace
+}  // namespace cb
