@@ -1,0 +1,35 @@
+// Checksums and zlib compression of byte strings, as the packet frame and the
+// chat's message store use them.
+//
+// None of these functions throws, allocates beyond the caps below, or touches
+// a window; failures give "" (or the checksum of no data).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cb {
+
+// Upper bound of what UncompressText produces. Replies are a few kilobytes;
+// the cap keeps a hostile "inflate bomb" from taking memory.
+inline constexpr std::size_t kUncompressLimit = 8u << 20;
+
+// zlib's Adler-32 over the bytes, started from 0 instead of the usual 1:
+// "abc" gives 38404390 (0x024A0126). An empty string gives 1 (zlib's answer
+// for no data).
+std::uint32_t ChecksumText(std::string_view bytes);
+
+// zlib `compress` at the default level. "" for empty input or when zlib fails.
+std::string CompressText(std::string_view bytes);
+
+// Inflates a zlib stream. "" for empty input, for a stream that is damaged or
+// cut short, and for one whose output would pass `limit` bytes. The output
+// buffer starts at ten times the input and grows (bounded by `limit`) until
+// the stream ends, so a valid reply that inflates more than tenfold is kept.
+// Bytes after the end of the stream are ignored, as zlib's `uncompress` does.
+std::string UncompressText(std::string_view compressed,
+                           std::size_t limit = kUncompressLimit);
+
+}  // namespace cb

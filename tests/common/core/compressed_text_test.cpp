@@ -1,0 +1,93 @@
+#include "common/core/compressed_text.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+namespace cb {
+namespace {
+
+std::string Bytes(std::string_view text) { return std::string(text); }
+
+TEST(ChecksumText, StartsFromZeroNotOne) {
+  EXPECT_EQ(ChecksumText("abc"), 38404390u);
+  EXPECT_EQ(ChecksumText("abc"), 0x024A0126u);
+  EXPECT_EQ(adler32(1, reinterpret_cast<const Bytef*>("abc"), 3), 0x024D0127u);  // standard
+}
+
+TEST(ChecksumText, EmptyGivesZlibsAnswerForNoData) { EXPECT_EQ(ChecksumText(""), 1u); }
+
+TEST(ChecksumText, CountsEveryByteIncludingNul) {
+  EXPECT_NE(ChecksumText(Bytes(std::string_view("a\0b", 3))), ChecksumText("ab"));
+  EXPECT_EQ(ChecksumText("\x01"), 0x00010001u);
+}
+
+TEST(CompressText, EmptyInGivesEmpty) {
+  EXPECT_EQ(CompressText(""), "");
+  EXPECT_EQ(UncompressText(""), "");
+}
+
+TEST(CompressText, RoundTrips) {
+  const std::string cases[] = {
+      "a", "abc", std::string(1, '\0'), std::string("\x01\x02\xff\x80", 4),
+      "0.7055475115776062\x01" "40\x01" "46366.29513888889\x01" "2511996820",
+      std::string(100000, 'x'), "\xe4\xbd\xa0\xe5\xa5\xbd"};
+  for (const std::string& input : cases) {
+    SCOPED_TRACE(input.substr(0, 40));
+    const std::string packed = CompressText(input);
+    ASSERT_FALSE(packed.empty());
+    EXPECT_EQ(packed.substr(0, 1), "\x78");  // a zlib header, default level
+    EXPECT_EQ(UncompressText(packed), input);
+  }
+}
+
+TEST(CompressText, IsZlibsCompressAtTheDefaultLevel) {
+  const std::string input = "tip board text, tip board text, tip board text";
+  uLongf size = compressBound(input.size());
+  std::string expected(size, '\0');
+  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(expected.data()), &size,
+                     reinterpret_cast<const Bytef*>(input.data()), input.size()),
+            Z_OK);
+  expected.resize(size);
+  EXPECT_EQ(CompressText(input), expected);
+}
+
+TEST(UncompressText, KeepsAReplyThatInflatesMoreThanTenfold) {
+  const std::string input(200000, 'z');  // deflates to a few hundred bytes
+  const std::string packed = CompressText(input);
+  ASSERT_LT(packed.size() * 10, input.size());
+  EXPECT_EQ(UncompressText(packed), input);
+}
+
+TEST(UncompressText, RefusesOutputPastTheLimit) {
+  const std::string packed = CompressText(std::string(5000, 'q'));
+  EXPECT_EQ(UncompressText(packed, 4999), "");
+  EXPECT_EQ(UncompressText(packed, 5000), std::string(5000, 'q'));
+}
+
+TEST(UncompressText, InflateBombStopsAtTheDefaultCap) {
+  const std::string packed = CompressText(std::string(kUncompressLimit + 1, '\0'));
+  ASSERT_FALSE(packed.empty());
+  EXPECT_EQ(UncompressText(packed), "");
+}
+
+TEST(UncompressText, DamagedOrTruncatedStreamsGiveEmpty) {
+  const std::string packed = CompressText("some text that is long enough to matter here");
+  for (std::size_t cut = 1; cut < packed.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(UncompressText(packed.substr(0, cut)), "");
+  }
+  std::string flipped = packed;
+  flipped[flipped.size() - 1] ^= 0x55;  // Adler-32 trailer no longer matches
+  EXPECT_EQ(UncompressText(flipped), "");
+  EXPECT_EQ(UncompressText("not zlib at all"), "");
+  EXPECT_EQ(UncompressText(std::string(1, '\x78')), "");
+}
+
+TEST(UncompressText, IgnoresBytesAfterTheStream) {
+  EXPECT_EQ(UncompressText(CompressText("abc") + "trailing"), "abc");
+}
+
+}  // namespace
+}  // namespace cb
