@@ -1,0 +1,67 @@
+// The pad's document file "zir.TXT": its byte image and both readers.
+//
+// Window-free: bytes in, lines out. Loading and saving files belongs to the
+// common library (the close save goes through its atomic save); this file
+// only turns a PadDocument into the file's bytes and bytes back into lines.
+//
+// The image: FF FE, then each of the 1000 lines as UTF-16LE code units
+// followed by 0D 00 0A 00, empty lines included (an empty pad is 4002 bytes).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "calculator/core/calculator_state.h"
+
+namespace cb {
+
+inline constexpr const wchar_t* kDocumentFileName = L"zir.TXT";
+// The two file dialogs' filter and titles.
+inline constexpr const wchar_t* kDocumentFilter = L"文本文件 (*.TXT)|*.TXT|所有的文件 (*.*)|*.*";
+inline constexpr const wchar_t* kSaveDocumentTitle = L"保存文件";
+inline constexpr const wchar_t* kOpenDocumentTitle = L"打开文本";
+inline constexpr const wchar_t* kOpenDocumentDefaultExtension = L"TXT";
+// Save As reports a failed write with this message and caption.
+inline constexpr const wchar_t* kSaveFailedText = L"保存文件失败！";
+inline constexpr const wchar_t* kSaveFailedCaption = L"发生错误！";
+
+// The file image of the document's 1000 lines (the view fields are not part
+// of it). Characters beyond the BMP become surrogate pairs in the native
+// build, where wide texts are UTF-32. Never throws but for allocation.
+std::string EncodeDocumentImage(const PadDocument& document);
+
+// How a file's bytes were read.
+enum class DocumentEncoding { Empty, Utf16, Ansi };
+
+// Reads a file image into `document.Lines` as they stand (callers clear them
+// when they must): bytes that begin with FF FE are UTF-16LE, each CR LF ends a
+// line and text after the last CR LF is the last line; an empty stretch
+// leaves its line unchanged. Any other non-empty bytes are 8-bit text in code
+// page 936, split at CR LF, every piece (also empty ones and the one after
+// the last CR LF) setting its line. Lines past 1000 are dropped; a trailing
+// odd byte is ignored. View fields are not touched. Never reads past `bytes`.
+DocumentEncoding ReadDocumentImage(std::string_view bytes, PadDocument& document);
+
+// The start-up read of "zir.TXT" into the lines as they stand (empty at
+// start); the view fields come from the settings file. Returns true when the
+// file had more than 3 bytes (else a first run shows the help text).
+bool ReadStartupDocument(std::string_view bytes, PadDocument& document);
+
+// The open command after its dialog (and the caller's undo snapshot): all
+// lines emptied, the file's bytes read as ReadDocumentImage does, the caret
+// at line 1 column 1, not scrolled, no selection.
+void OpenDocumentImage(std::string_view bytes, PadDocument& document);
+
+// Writes `image` to the target file whole, replacing it; false on failure.
+using DocumentSaver = std::function<bool(const std::string& image)>;
+
+// The close step of the main window: when SaveOnClose is on, saves the
+// image of the document through `save` (the program folder's "zir.TXT") and
+// writes the four view keys of section "设置" (滚动条Y, 滚动条X, 光标x, 光标y)
+// as decimal texts; with SaveOnClose 0 nothing is saved or written. Returns
+// false only when the save was attempted and failed.
+bool SaveDocumentOnClose(const CalculatorState& state, const DocumentSaver& save,
+                         const SettingsWriter& write);
+
+}  // namespace cb
