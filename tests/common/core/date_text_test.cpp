@@ -13,35 +13,40 @@
 namespace cb {
 namespace {
 
+// Texts are u8 literals (UTF-8 whatever the compiler's charset), converted to
+// code page 936 by the project's own layer.
+std::string Ansi(const char8_t* utf8) { return Utf8ToAnsi(reinterpret_cast<const char*>(utf8)); }
+
 struct DateCase {
-  const char* utf8;
+  const char8_t* utf8;
   double serial;
 };
 
 TEST(DateFromText, ReadsFirstThreeDigitRunsInAnyNotation) {
   const DateCase cases[] = {
-      {"2016年5月3日", 42493},
-      {"2016/05/03", 42493},
-      {"2016-5-3", 42493},
-      {"x2016y5z3", 42493},
-      {"--2016--5--3--", 42493},
-      {"2016-13-1", 42736},       // month 13 is January of the next year
-      {"2016-3-0", 42429},        // day 0 is the last day of February
-      {"2016-1-32", 42401},       // day 32 of January is 1 February
-      {"2016-0-1", 42339},        // month 0 is December of the year before
-      {"1-2-3-4", 0},             // filled in below: 4 is ignored
-      {"1899-12-30", 0},
-      {"1900-1-1", 2},
-      {"2024-1-1", 45292},
-      {"2016-5-3 8:30:00", 42493},
-      {"1-1-1", -693593},
-      {"9999-12-31", 2958465},
+      {u8"2016年5月3日", 42493},
+      {u8"2016/05/03", 42493},
+      {u8"2016-5-3", 42493},
+      {u8"x2016y5z3", 42493},
+      {u8"--2016--5--3--", 42493},
+      {u8"2016-13-1", 42736},       // month 13 is January of the next year
+      {u8"2016-3-0", 42429},        // day 0 is the last day of February
+      {u8"2016-1-32", 42401},       // day 32 of January is 1 February
+      {u8"2016-0-1", 42339},        // month 0 is December of the year before
+      {u8"1-2-3-4", 0},             // filled in below: 4 is ignored
+      {u8"1899-12-30", 0},
+      {u8"1900-1-1", 2},
+      {u8"2024-1-1", 45292},
+      {u8"2016-5-3 8:30:00", 42493},
+      {u8"1-1-1", -693593},
+      {u8"9999-12-31", 2958465},
   };
   for (const DateCase& c : cases) {
-    SCOPED_TRACE(c.utf8);
-    std::optional<double> serial = DateFromText(Utf8ToAnsi(c.utf8));
+    const std::string text = Ansi(c.utf8);
+    SCOPED_TRACE(text);
+    std::optional<double> serial = DateFromText(text);
     ASSERT_TRUE(serial.has_value());
-    if (std::string(c.utf8) == "1-2-3-4") {
+    if (text == "1-2-3-4") {
       EXPECT_EQ(*serial, DateFromText("1-2-3").value());
     } else {
       EXPECT_EQ(*serial, c.serial);
