@@ -1,0 +1,27 @@
+#include "common/core/path_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FolderOfPath, Table) {
+  struct Case {
+    const char* path;
+    const char* folder;
+  } const cases[] = {
+      {"D:\\a\\b.txt", "D:\\a\\"}, {"b.txt", ""}, {"D:", "D:"}, {"D:b.txt", "D:"},
+      {"/x/y.exe", "/x/"},        {"a/b\\c", "a/b\\"}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(cb::FolderOfPath(c.path), c.folder);
+  }
+}
+
+TEST(WithTrailingBackslash, AddsOnlyWhenMissing) {
+  EXPECT_EQ(cb::WithTrailingBackslash("C:\\x"), "C:\\x\\");
+  EXPECT_EQ(cb::WithTrailingBackslash("C:\\x\\"), "C:\\x\\");
+  EXPECT_EQ(cb::WithTrailingBackslash(""), "");
+}
+
+}  // namespace
