@@ -1,0 +1,71 @@
+#include "framework/control_record.h"
+
+namespace cb {
+
+void ReleaseRecordResources(ControlRecord& record) {
+  if (record.BackBrush) {
+    DeleteObject(record.BackBrush);
+    record.BackBrush = nullptr;
+  }
+  if (record.ToolTipHwnd) {
+    if (IsWindow(record.ToolTipHwnd)) DestroyWindow(record.ToolTipHwnd);
+    record.ToolTipHwnd = nullptr;
+  }
+  if (record.Cursor && record.CursorOwned) DestroyCursor(record.Cursor);
+  record.Cursor = nullptr;
+  record.CursorOwned = false;
+  // The same icon may be both big and small: destroy it once.
+  if (record.IconBig && record.IconBigOwned) DestroyIcon(record.IconBig);
+  if (record.IconSmall && record.IconSmallOwned && record.IconSmall != record.IconBig) DestroyIcon(record.IconSmall);
+  record.IconBig = record.IconSmall = nullptr;
+  record.IconBigOwned = record.IconSmallOwned = false;
+}
+
+void ReleaseControlRecord(HWND control) {
+  ControlRecord* record = FindControlData(control);
+  RemoveControlData(control);
+  if (!record) return;
+  ReleaseRecordResources(*record);
+  delete record;
+}
+
+void ReleaseFormRecords(HWND form) {
+  ControlRecord* record = FindControlData(form);
+  RemoveControlData(form);
+  while (record) {
+    ControlRecord* next = record->NextRecord;
+    ReleaseRecordResources(*record);
+    delete record;
+    record = next;
+  }
+}
+
+ControlRecord* LinkWindowlessRecord(HWND form, ControlRecord* record) {
+  ControlRecord* tail = FindControlData(form);
+  if (!tail || !record) {
+    delete record;
+    return nullptr;
+  }
+  while (tail->NextRecord) tail = tail->NextRecord;
+  tail->NextRecord = record;
+  record->NextRecord = nullptr;
+  return record;
+}
+
+ControlRecord* FindWindowlessRecord(HWND parent, int id) {
+  for (ControlRecord* record = FindControlData(parent); record; record = record->NextRecord) {
+    if (record->Id == id) return record;
+  }
+  return nullptr;
+}
+
+HWND FormOfControl(HWND control) {
+  HWND parent = GetParent(control);
+  if (parent && (GetWindowLongPtrW(parent, GWL_STYLE) & WS_CHILD)) {
+    HWND grand = GetParent(parent);
+    if (grand) return grand;
+  }
+  return parent;
+}
+
+}  // namespace cb
