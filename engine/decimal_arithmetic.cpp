@@ -1,0 +1,369 @@
+#include "engine/decimal_arithmetic.h"
+
+#include <cmath>
+
+#include "common/core/text_ops.h"
+#include "engine/digit_math.h"
+#include "engine/engine_errors.h"
+#include "engine/number_text.h"
+
+namespace cb {
+namespace {
+
+// A quotient that does not end stops this many places after the dividend's
+// last digit.
+constexpr std::size_t kQuotientExtraPlaces = 203;
+// A power's base and exponent may be at most this long.
+constexpr std::size_t kMaxPowerBase = 100;
+constexpr std::size_t kMaxPowerExponent = 5;
+
+int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// Step 1 of the four operations: blanks trimmed, an empty operand read as "0".
+std::string_view Operand(std::string_view text) {
+  std::string_view trimmed = TrimBlanks(text);
+  return trimmed.empty() ? std::string_view("0") : trimmed;
+}
+
+bool IsNegative(std::string_view operand) { return !operand.empty() && operand.front() == '-'; }
+
+// "-" in front of a magnitude; a magnitude of value zero gets no sign, so a
+// result never reads "-0".
+std::string Negate(std::string magnitude) {
+  if (magnitude.find_first_of("123456789") == std::string::npos) return "0";
+  return "-" + magnitude;
+}
+
+std::size_t FractionDigits(std::string_view text) {
+  std::size_t point = text.find('.');
+  return point == std::string_view::npos ? 0 : text.size() - point - 1;
+}
+
+// The point put back before the last `fraction` digits, then normalised.
+std::string PlacePoint(std::string digits, std::size_t fraction) {
+  if (fraction > digits.size()) digits.insert(0, fraction - digits.size(), '0');
+  digits.insert(digits.size() - fraction, 1, '.');
+  return TrimNumber(digits);
+}
+
+// Addition and subtraction bring both magnitudes to the same shape: a point in
+// each, as many fraction digits and as many characters (zeros added at the
+// ends). `fraction` receives the common number of fraction digits.
+void Align(std::string_view a, std::string_view b, std::string& x, std::string& y,
+           std::size_t& fraction) {
+  x.assign(a);
+  y.assign(b);
+  if (x.find('.') == std::string::npos) x += ".0";
+  if (y.find('.') == std::string::npos) y += ".0";
+  std::size_t fx = FractionDigits(x);
+  std::size_t fy = FractionDigits(y);
+  if (fx < fy) x.append(fy - fx, '0');
+  if (fy < fx) y.append(fx - fy, '0');
+  if (x.size() < y.size()) x.insert(0, y.size() - x.size(), '0');
+  if (y.size() < x.size()) y.insert(0, x.size() - y.size(), '0');
+  fraction = fx > fy ? fx : fy;
+}
+
+void RemovePoint(std::string& text) {
+  std::size_t point = text.find('.');
+  if (point != std::string::npos) text.erase(point, 1);
+}
+
+std::string AddMagnitudes(std::string_view a, std::string_view b) {
+  std::string x, y;
+  std::size_t fraction;
+  Align(a, b, x, y, fraction);
+  RemovePoint(x);
+  RemovePoint(y);
+  std::string sum(x.size() + 1, '0');
+  int carry = 0;
+  for (std::size_t i = x.size(); i-- > 0;) {
+    int s = DigitValue(x[i]) + DigitValue(y[i]) + carry;
+    carry = s >= 10 ? 1 : 0;
+    sum[i + 1] = static_cast<char>('0' + s % 10);
+  }
+  if (carry != 0) {
+    sum[0] = '1';
+  } else {
+    sum.erase(0, 1);
+  }
+  return PlacePoint(std::move(sum), fraction);
+}
+
+// Steps 5 to 9 of the subtraction: the aligned texts are compared character
+// by character (numeric order at equal shape); the smaller is taken from the
+// larger and the sign says which was which.
+std::string SubtractMagnitudes(std::string_view a, std::string_view b) {
+  std::string x, y;
+  std::size_t fraction;
+  Align(a, b, x, y, fraction);
+  if (x == y) return "0";
+  bool negative = x < y;
+  if (negative) std::swap(x, y);
+  RemovePoint(x);
+  RemovePoint(y);
+  std::string difference(x.size(), '0');
+  int borrow = 0;
+  for (std::size_t i = x.size(); i-- > 0;) {
+    int minuend = DigitValue(x[i]);
+    int subtrahend = DigitValue(y[i]) + borrow;
+    if (minuend < subtrahend) {
+      minuend += 10;
+      borrow = 1;
+    } else {
+      borrow = 0;
+    }
+    difference[i] = static_cast<char>('0' + minuend - subtrahend);
+  }
+  std::string magnitude = PlacePoint(std::move(difference), fraction);
+  return negative ? Negate(std::move(magnitude)) : magnitude;
+}
+
+// Addition and subtraction hand a signed operand on to each other with one
+// "-" removed ("only a negative" in either), which a loop does here so that
+// a text of many signs cannot deepen the stack. `minusSigns` counts the "-"
+// that a negative first operand of a subtraction puts in front of the result.
+std::string AddOrSubtract(bool subtract, std::string_view a, std::string_view b) {
+  int minusSigns = 0;
+  std::string result;
+  for (;;) {
+    a = Operand(a);
+    b = Operand(b);
+    const bool aNegative = IsNegative(a);
+    const bool bNegative = IsNegative(b);
+    if (!subtract) {
+      if (aNegative && bNegative) {
+        result = Negate(AddMagnitudes(a.substr(1), b.substr(1)));
+        break;
+      }
+      if (aNegative) {  // b - |a|
+        subtract = true;
+        std::string_view magnitude = a.substr(1);
+        a = b;
+        b = magnitude;
+        continue;
+      }
+      if (bNegative) {  // a - |b|
+        subtract = true;
+        b = b.substr(1);
+        continue;
+      }
+      result = AddMagnitudes(a, b);
+      break;
+    }
+    if (aNegative && bNegative) {  // |b| - |a|
+      result = SubtractMagnitudes(b.substr(1), a.substr(1));
+      break;
+    }
+    if (aNegative) {  // -(|a| + b)
+      ++minusSigns;
+      subtract = false;
+      a = a.substr(1);
+      continue;
+    }
+    if (bNegative) {  // a + |b|
+      subtract = false;
+      b = b.substr(1);
+      continue;
+    }
+    result = SubtractMagnitudes(a, b);
+    break;
+  }
+  for (int i = 0; i < minusSigns; ++i) result = Negate(std::move(result));
+  return result;
+}
+
+// Removes the point of a multiplication or division operand and returns the
+// number of fraction digits it had.
+std::size_t TakePoint(std::string& text) {
+  std::size_t point = text.find('.');
+  if (point == std::string::npos) return 0;
+  std::size_t fraction = text.size() - point - 1;
+  text.erase(point, 1);
+  return fraction;
+}
+
+// The quotient's last digit raised by one, the carry moving left over the
+// point; a carry past the first digit puts "1" in front.
+void AddUnitInLastPlace(std::string& quotient) {
+  for (std::size_t i = quotient.size(); i-- > 0;) {
+    if (quotient[i] == '.') continue;
+    if (quotient[i] != '9') {
+      ++quotient[i];
+      return;
+    }
+    quotient[i] = '0';
+  }
+  quotient.insert(0, 1, '1');
+}
+
+}  // namespace
+
+std::string DecimalAdd(std::string_view a, std::string_view b) { return AddOrSubtract(false, a, b); }
+
+std::string DecimalSubtract(std::string_view a, std::string_view b) { return AddOrSubtract(true, a, b); }
+
+std::string DecimalMultiply(std::string_view a, std::string_view b) {
+  a = Operand(a);
+  b = Operand(b);
+  bool negative = false;
+  if (IsNegative(a)) {
+    negative = !negative;
+    a.remove_prefix(1);
+  }
+  if (IsNegative(b)) {
+    negative = !negative;
+    b.remove_prefix(1);
+  }
+  std::string x(a), y(b);
+  std::size_t fraction = TakePoint(x) + TakePoint(y);
+  // An empty multiplier (a lone "-") forms no partial product at all.
+  std::string product = x.empty() || y.empty() ? std::string() : digits::MultiplyDigits(x, y);
+  if (fraction > 0) {
+    if (product.size() <= fraction) product.insert(0, fraction - product.size() + 2, '0');
+    product.insert(product.size() - fraction, 1, '.');
+  }
+  TrimNumber(product);
+  return negative ? Negate(std::move(product)) : product;
+}
+
+std::string DecimalDivide(std::string_view a, std::string_view b) {
+  a = TrimBlanks(a);
+  if (IsZeroNumberPrefix(a)) return "0";
+  b = TrimBlanks(b);
+  if (IsZeroNumberPrefix(b)) return std::string(EngineErrorText(EngineError::DivideByZero));
+  bool negative = false;
+  if (IsNegative(a)) {
+    negative = !negative;
+    a.remove_prefix(1);
+  }
+  if (IsNegative(b)) {
+    negative = !negative;
+    b.remove_prefix(1);
+  }
+  // Scaling: the divisor loses its point and the dividend's point moves as
+  // many places to the right.
+  std::string dividend(a), divisor(b);
+  if (divisor.find('.') != std::string::npos) {
+    std::size_t fb = TakePoint(divisor);
+    std::size_t fa = FractionDigits(dividend);
+    if (fa < fb) {
+      TakePoint(dividend);
+      dividend.append(fb - fa, '0');
+    } else if (fa > fb) {
+      TakePoint(dividend);
+      dividend.insert(dividend.size() - (fa - fb), 1, '.');
+    } else {
+      TakePoint(dividend);
+    }
+  }
+  // A divisor whose digits are all zero although its numeric prefix is not
+  // ("&HF") would make the long division subtract for ever: it is zero too.
+  bool divisorHasDigit = false;
+  for (char c : divisor) divisorHasDigit = divisorHasDigit || (c >= '1' && c <= '9');
+  if (!divisorHasDigit) return std::string(EngineErrorText(EngineError::DivideByZero));
+
+  // The long division yields one quotient digit per dividend digit and one per
+  // zero brought down after it, at most 203, and stops early when the
+  // remainder is zero. Dividing the dividend followed by 203 zeros at once
+  // gives the same digits: an early stop leaves only zeros behind it, and a
+  // non-zero remainder at the end is exactly the case that gains a unit.
+  std::size_t point = dividend.find('.');
+  std::size_t wholeDigits = point == std::string::npos ? dividend.size() : point;
+  if (point != std::string::npos) dividend.erase(point, 1);
+  const std::size_t width = dividend.size() + kQuotientExtraPlaces;
+  dividend.append(kQuotientExtraPlaces, '0');
+  digits::DivideOutcome division = digits::DivideDigits(dividend, divisor, width);
+  std::string quotient = std::move(division.quotient);
+  quotient.insert(wholeDigits, 1, '.');
+  if (!division.exact) AddUnitInLastPlace(quotient);
+  TrimNumber(quotient);
+  return negative ? Negate(std::move(quotient)) : quotient;
+}
+
+std::string DecimalPower(std::string_view base, std::string_view exponent) {
+  if (base.empty() || base == "0") return "0";
+  if (exponent.empty() || exponent == "0") return "1";
+  if (exponent == "1") return std::string(base);
+  if (base.size() > kMaxPowerBase) return std::string(EngineErrorText(EngineError::PowerBaseTooLong));
+  if (exponent.size() > kMaxPowerExponent) {
+    return std::string(EngineErrorText(EngineError::PowerExponentTooLong));
+  }
+  return DoubleToText(std::pow(ReadNumberPrefix(base), ReadNumberPrefix(exponent)));
+}
+
+std::string& TrimNumber(std::string& text) {
+  if (text.find('.') != std::string::npos) {
+    std::size_t end = text.find_last_not_of('0');
+    // A "." is always found before the loop runs past the text's start.
+    text.erase(end + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  std::size_t leading = 0;
+  while (leading + 1 < text.size() && text[leading] == '0' && text[leading + 1] != '.') ++leading;
+  text.erase(0, leading);
+  if (!text.empty() && text.front() == '.') text.insert(0, 1, '0');
+  return text;
+}
+
+std::string& CleanNumber(std::string& text) {
+  text = StrReplaceAll(text, ",", "");
+  text = StrReplaceAll(text, "'", "");
+  text = StrReplaceAll(text, " ", "");
+  return text;
+}
+
+void ExpandExponent(std::string& text) {
+  std::size_t e = text.find('e');
+  if (e == std::string::npos) return;
+  std::string_view rest = std::string_view(text).substr(e + 1);
+  const bool negativeExponent = !rest.empty() && rest.front() == '-';
+  double n = RoundHalfEven(ReadNumberPrefix(rest.empty() ? rest : rest.substr(1)));
+  if (!(n >= 0 && n <= 400)) return;
+  const std::size_t places = static_cast<std::size_t>(n);
+  std::string_view mantissa = std::string_view(text).substr(0, e);
+  const bool negative = !mantissa.empty() && mantissa.front() == '-';
+  if (negative) mantissa.remove_prefix(1);
+  std::string digits;
+  std::size_t point = mantissa.find('.');
+  if (point == std::string_view::npos) {
+    digits.assign(mantissa);
+  } else {
+    digits.assign(mantissa.substr(0, 1));
+    digits.append(mantissa.substr(point + 1));
+  }
+  std::string out = negative ? "-" : "";
+  if (!negativeExponent) {
+    if (digits.size() < places + 1) {
+      digits.append(places + 1 - digits.size(), '0');
+    } else {
+      digits.insert(places + 1, 1, '.');
+    }
+    out += digits;
+  } else {
+    out += "0.";
+    if (places > 0) out.append(places - 1, '0');
+    out += digits;
+  }
+  text = std::move(out);
+}
+
+bool IsNumberText(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  std::size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  auto allDigits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!allDigits(whole)) return false;
+  return point == std::string_view::npos || allDigits(text.substr(point + 1));
+}
+
+}  // namespace cb

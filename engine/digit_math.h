@@ -1,0 +1,26 @@
+// Internal to the engine: whole-number arithmetic on digit texts, done on
+// arrays of base-10^8/10^9 limbs so that long operands cost one multiply-add
+// per limb pair instead of one text operation per digit. Used by
+// decimal_arithmetic.cpp only; the texts it returns are plain digits.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cb::digits {
+
+// The product of two digit texts, as digits (leading zeros possible, length
+// at most a.size() + b.size()). Characters other than 0-9 count as 0.
+std::string MultiplyDigits(std::string_view a, std::string_view b);
+
+// The quotient of two digit texts as digits, padded with leading zeros to
+// `width` characters (width must be at least the quotient's length), and
+// whether the division left no remainder. `divisor` must not be all zeros.
+// Characters other than 0-9 count as 0.
+struct DivideOutcome {
+  std::string quotient;
+  bool exact = false;
+};
+DivideOutcome DivideDigits(std::string_view dividend, std::string_view divisor, std::size_t width);
+
+}  // namespace cb::digits

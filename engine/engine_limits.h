@@ -1,0 +1,23 @@
+// The bounds that keep one evaluation finite in time, memory and stack. Each
+// ends the evaluation with an error text (engine_errors.h), never a crash.
+#pragma once
+
+#include <cstddef>
+
+namespace cb {
+
+// Bracket nesting: each level is one nested evaluation on the stack. 200
+// levels stay far inside the 1 MB stack of a Windows thread.
+inline constexpr int kMaxBracketDepth = 200;
+
+// The working text of any evaluation level, input included. Every pass
+// rewrites and rescans the whole text per operator, so time grows with the
+// square of the length; 64 KiB keeps the worst line under a second while a
+// product of two 30000-digit numbers still fits.
+inline constexpr std::size_t kMaxExpressionBytes = 65536;
+
+// Repetitions of the normalise-and-expand loop of user formulas: a formula
+// that calls itself, directly or through others, would repeat without end.
+inline constexpr int kMaxFormulaSweeps = 100;
+
+}  // namespace cb

@@ -1,0 +1,109 @@
+#include "engine/eval_expression.h"
+
+#include "engine/character_lists.h"
+#include "engine/decimal_arithmetic.h"
+#include "engine/engine_errors.h"
+#include "engine/engine_limits.h"
+#include "engine/function_pass.h"
+#include "engine/normalize_expression.h"
+#include "engine/operator_passes.h"
+#include "engine/user_formula.h"
+
+namespace cb {
+namespace {
+
+constexpr std::size_t kResultFractionDigits = 200;
+
+EvalResult ErrorResult(EngineError error) {
+  return {std::string(EngineErrorText(error)), EvalKind::Error};
+}
+
+// A pass ended this level: its text is an error or a power's overflow.
+EvalResult EndedResult(std::string text) {
+  EvalKind kind = IsErrorText(text) ? EvalKind::Error : EvalKind::Overflow;
+  return {std::move(text), kind};
+}
+
+// Runs one of the passes that leave a named function's text in place only
+// while they do not change it.
+template <typename Pass>
+bool RunKeepingText(std::string& text, bool& holdsTextResult, Pass pass) {
+  std::string before = holdsTextResult ? text : std::string();
+  PassOutcome outcome = pass(text);
+  if (holdsTextResult && text != before) holdsTextResult = false;
+  return outcome == PassOutcome::End;
+}
+
+bool IsNegativeZero(std::string_view text) {
+  return text.size() > 1 && text.front() == '-' && IsNumberText(text) &&
+         text.find_first_of("123456789") == std::string_view::npos;
+}
+
+EvalResult Evaluate(std::string_view input, FormulaTexts formulas, int depth) {
+  if (depth > kMaxBracketDepth) return ErrorResult(EngineError::BracketsTooDeep);
+  if (input.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
+  std::string text(input);
+  UppercaseExpression(text);
+
+  for (int sweep = 1;; ++sweep) {
+    NormalizeExpression(text);
+    PassOutcome outcome = ExpandUserFormula(text, formulas);
+    if (outcome == PassOutcome::End) return EndedResult(std::move(text));
+    if (text.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
+    if (outcome != PassOutcome::Repeat) break;
+    if (sweep >= kMaxFormulaSweeps) return ErrorResult(EngineError::FormulaExpansionTooDeep);
+  }
+
+  bool holdsTextResult = false;
+  auto inner = [formulas, depth](std::string_view part) { return Evaluate(part, formulas, depth + 1); };
+  if (EvaluateBrackets(text, inner, holdsTextResult) == PassOutcome::End) {
+    return EndedResult(std::move(text));
+  }
+  const std::string nameList = BuildNameList(formulas);
+  if (RunKeepingText(text, holdsTextResult, [&](std::string& t) { return ReplaceConstants(t, nameList); }) ||
+      RunKeepingText(text, holdsTextResult, EvaluatePowers)) {
+    return EndedResult(std::move(text));
+  }
+  if (EvaluateFunctions(text, formulas, holdsTextResult) == PassOutcome::End) {
+    return EndedResult(std::move(text));
+  }
+  if (text.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
+  if (RunKeepingText(text, holdsTextResult, EvaluatePercent) ||
+      RunKeepingText(text, holdsTextResult, EvaluateProducts) ||
+      RunKeepingText(text, holdsTextResult, EvaluateSums)) {
+    return EndedResult(std::move(text));
+  }
+  FinishResult(text);
+  EvalKind kind = !holdsTextResult && IsNumberText(text) ? EvalKind::Number : EvalKind::Text;
+  return {std::move(text), kind};
+}
+
+}  // namespace
+
+EvalResult EvalExpression(std::string_view text, FormulaTexts formulas) {
+  return Evaluate(text, formulas, 0);
+}
+
+void UppercaseExpression(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+void FinishResult(std::string& text) {
+  std::size_t point = text.find('.');
+  if (point != std::string::npos && text.size() - point - 1 >= kResultFractionDigits) {
+    text.resize(point + 1 + kResultFractionDigits);
+  }
+  TrimNumber(text);
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    text.clear();
+  } else {
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, first);
+  }
+  if (IsNegativeZero(text)) text = "0";
+}
+
+}  // namespace cb

@@ -1,0 +1,225 @@
+#include "engine/operator_passes.h"
+
+#include "engine/character_lists.h"
+#include "engine/decimal_arithmetic.h"
+#include "engine/engine_errors.h"
+#include "engine/engine_limits.h"
+
+namespace cb {
+namespace {
+
+constexpr std::string_view kPi = "3.1415926535897932384626433832795";
+constexpr std::string_view kE = "2.718282";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes an operand may hold besides digits, "-" and the point.
+bool IsSeparator(char c) { return c == ',' || c == '\'' || c == ' '; }
+
+PassOutcome EndWith(std::string& text, std::string_view result) {
+  text.assign(result);
+  return PassOutcome::End;
+}
+
+PassOutcome EndWith(std::string& text, EngineError error) {
+  return EndWith(text, EngineErrorText(error));
+}
+
+// Replaces `count` bytes from 0-based `start` by `value`; ends the evaluation
+// when the text would outgrow its bound.
+PassOutcome Splice(std::string& text, std::size_t start, std::size_t count, std::string_view value) {
+  if (text.size() - count + value.size() > kMaxExpressionBytes) {
+    return EndWith(text, EngineError::ExpressionTooLong);
+  }
+  text.replace(start, count, value);
+  return PassOutcome::Continue;
+}
+
+// Replaces the operator at position p and both its operands by `value`.
+PassOutcome SpliceOperation(std::string& text, std::size_t p, const Operands& operands,
+                            std::string_view value) {
+  std::size_t start = p - 1 - operands.left.size();
+  return Splice(text, start, operands.left.size() + 1 + operands.right.size(), value);
+}
+
+std::string Cleaned(std::string_view operand) {
+  std::string text(operand);
+  return CleanNumber(text);
+}
+
+std::size_t Find(std::string_view text, char c, std::size_t from = 0) {
+  std::size_t at = text.find(c, from);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+// "1.#INF", "-1.#INF", "-1.#IND": what DoubleToText writes for a power that
+// is no finite number.
+bool IsNonFinite(std::string_view value) { return value.find('#') != std::string_view::npos; }
+
+// One operator of a two-operator pass: `first` and `second` are the
+// positions of the nearer of each kind (0 when absent); an absent operator is
+// absent, however long the text.
+struct Chosen {
+  std::size_t position = 0;
+  bool isFirst = false;
+};
+Chosen Choose(std::size_t first, std::size_t second) {
+  if (first == 0 && second == 0) return {};
+  if (second == 0 || (first != 0 && first < second)) return {first, true};
+  return {second, false};
+}
+
+}  // namespace
+
+bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length,
+                      std::string_view nameList) {
+  if (!InOperatorList(CharacterAfter(text, p, length))) return false;
+  if (InOperatorList(CharacterBefore(text, p))) return true;
+  return p > 4 && ThreeBytesInNameList(text, p - 4, nameList);
+}
+
+bool IsOperatorOperand(std::string_view text, std::size_t p, std::size_t length) {
+  return InOperandList(CharacterBefore(text, p)) && InOperandList(CharacterAfter(text, p, length));
+}
+
+Operands GetOperands(std::string_view text, std::size_t p) {
+  Operands operands;
+  std::size_t begin = p - 1;  // 0-based index of the operator
+  bool point = false;
+  while (begin > 0) {
+    char c = text[begin - 1];
+    bool take = IsDigit(c) || IsSeparator(c) || (c == '.' && !point) || (c == '-' && begin == 1);
+    if (!take) break;
+    point = point || c == '.';
+    --begin;
+  }
+  operands.left = text.substr(begin, p - 1 - begin);
+  std::size_t end = p;  // 0-based index just after the operator
+  point = false;
+  while (end < text.size()) {
+    char c = text[end];
+    bool take = IsDigit(c) || IsSeparator(c) || (c == '.' && !point) || (c == '-' && end == p);
+    if (!take) break;
+    point = point || c == '.';
+    ++end;
+  }
+  operands.right = text.substr(p, end - p);
+  return operands;
+}
+
+PassOutcome EvaluateBrackets(std::string& text,
+                             const std::function<EvalResult(std::string_view)>& evaluate,
+                             bool& holdsTextResult) {
+  for (;;) {
+    std::size_t open = text.find('(');
+    if (open == std::string::npos) return PassOutcome::Continue;
+    std::size_t partner = std::string::npos;
+    int depth = 0;
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+      if (text[i] == ')') {
+        if (depth == 0) {
+          partner = i;
+          break;
+        }
+        --depth;
+      } else if (text[i] == '(') {
+        ++depth;
+      }
+    }
+    if (partner == std::string::npos) return EndWith(text, EngineError::BracketMismatch);
+    EvalResult inner = evaluate(std::string_view(text).substr(open + 1, partner - open - 1));
+    if (IsErrorText(inner.text)) return EndWith(text, inner.text);
+    holdsTextResult = open == 0 && partner + 1 == text.size() && inner.kind == EvalKind::Text;
+    if (Splice(text, open, partner - open + 1, inner.text) == PassOutcome::End) return PassOutcome::End;
+  }
+}
+
+PassOutcome ReplaceConstants(std::string& text, std::string_view nameList) {
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = text.find("PI", from);
+    if (at == std::string::npos) break;
+    from = at + 1;
+    if (IsStandaloneName(text, at + 1, 2, nameList) && Splice(text, at, 2, kPi) == PassOutcome::End) {
+      return PassOutcome::End;
+    }
+  }
+  from = 0;
+  for (;;) {
+    std::size_t at = text.find('E', from);
+    if (at == std::string::npos) break;
+    if (IsStandaloneName(text, at + 1, 1, nameList) && Splice(text, at, 1, kE) == PassOutcome::End) {
+      return PassOutcome::End;
+    }
+    from = at + 1;
+  }
+  return PassOutcome::Continue;
+}
+
+PassOutcome EvaluatePowers(std::string& text) {
+  for (;;) {
+    std::size_t p = Find(text, '^');
+    if (p == 0) return PassOutcome::Continue;
+    if (!IsOperatorOperand(text, p, 1)) return EndWith(text, EngineError::PowerOperand);
+    Operands operands = GetOperands(text, p);
+    std::string base = Cleaned(operands.left);
+    std::string value = DecimalPower(base, Cleaned(operands.right));
+    if (IsErrorText(value) || value.find("e+") != std::string::npos) return EndWith(text, value);
+    if (IsNonFinite(value)) {
+      return EndWith(text, value.find("INF") != std::string::npos ? EngineError::PowerExponentTooLong
+                                                                  : EngineError::PowerNotANumber);
+    }
+    // A power below 0.0001 comes in E notation with "e-"; its "-" would meet
+    // the sums pass as an operator beside the letter e, so it goes in as digits.
+    ExpandExponent(value);
+    if (SpliceOperation(text, p, operands, value) == PassOutcome::End) return PassOutcome::End;
+  }
+}
+
+PassOutcome EvaluatePercent(std::string& text) {
+  for (;;) {
+    std::size_t p = Find(text, '%');
+    if (p == 0) return PassOutcome::Continue;
+    if (!InOperandList(static_cast<unsigned char>(text[0]))) {
+      return EndWith(text, EngineError::DivideOperand);
+    }
+    Operands operands = GetOperands(text, p);
+    std::string value = DecimalDivide(Cleaned(operands.left), "100");
+    std::size_t start = p - 1 - operands.left.size();
+    if (Splice(text, start, operands.left.size() + 1, value) == PassOutcome::End) return PassOutcome::End;
+  }
+}
+
+PassOutcome EvaluateProducts(std::string& text) {
+  for (;;) {
+    Chosen op = Choose(Find(text, '*'), Find(text, '/'));
+    if (op.position == 0) return PassOutcome::Continue;
+    if (!IsOperatorOperand(text, op.position, 1)) {
+      return EndWith(text, op.isFirst ? EngineError::MultiplyOperand : EngineError::DivideOperand);
+    }
+    Operands operands = GetOperands(text, op.position);
+    std::string left = Cleaned(operands.left);
+    std::string right = Cleaned(operands.right);
+    std::string value = op.isFirst ? DecimalMultiply(left, right) : DecimalDivide(left, right);
+    if (IsErrorText(value)) return EndWith(text, value);
+    if (SpliceOperation(text, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
+  }
+}
+
+PassOutcome EvaluateSums(std::string& text) {
+  for (;;) {
+    // A "-" in the first position is the sign of the first number.
+    Chosen op = Choose(Find(text, '+'), Find(text, '-', 1));
+    if (op.position == 0) return PassOutcome::Continue;
+    if (!IsOperatorOperand(text, op.position, 1)) {
+      return EndWith(text, op.isFirst ? EngineError::AddOperand : EngineError::SubtractOperand);
+    }
+    Operands operands = GetOperands(text, op.position);
+    std::string left = Cleaned(operands.left);
+    std::string right = Cleaned(operands.right);
+    std::string value = op.isFirst ? DecimalAdd(left, right) : DecimalSubtract(left, right);
+    if (SpliceOperation(text, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
+  }
+}
+
+}  // namespace cb
