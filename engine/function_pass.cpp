@@ -1,12 +1,213 @@
 #include "engine/function_pass.h"
 
-namespace cb {
+#include <cmath>
 
-// Pass-through until the built-in functions are evaluated: no call is replaced.
+#include "engine/base_conversion.h"
+#include "engine/character_lists.h"
+#include "engine/date_functions.h"
+#include "engine/decimal_arithmetic.h"
+#include "engine/engine_errors.h"
+#include "engine/list_functions.h"
+#include "engine/number_text.h"
+#include "engine/solver24.h"
+
+namespace cb {
+namespace {
+
+// Lists of characters: a byte belongs to a list when the byte followed by ","
+// occurs in it; no byte at all (past the end of the text) belongs to every list.
+constexpr std::string_view kCallFollowList = "0,1,2,3,4,5,6,7,8,9,-,.,(,+,*,/,),^,";
+constexpr std::string_view kHexFollowList = "A,B,C,E,F,D,0,1,2,3,4,5,6,7,8,9,-,.,(,+,*,/,),^,";
+
+bool InFollowList(std::string_view list, int byte) {
+  if (byte == kNoCharacter) return true;
+  const char item[2] = {static_cast<char>(byte), ','};
+  return list.find(std::string_view(item, 2)) != std::string_view::npos;
+}
+
+bool IsCallWith(std::string_view text, std::size_t p, std::size_t length,
+                std::string_view nameList, std::string_view followList) {
+  if (!InFollowList(followList, CharacterAfter(text, p, length))) return false;
+  if (InOperatorList(CharacterBefore(text, p))) return true;
+  return p > 3 && ThreeBytesInNameList(text, p - 3, nameList);
+}
+
+// The argument of HEF: hexadecimal digits, one point per comma-separated
+// value, ",", "'" and a "-" as first byte; no blank.
+std::string_view GetHexArgument(std::string_view text, std::size_t p) {
+  const std::size_t start = p - 1;
+  std::size_t end = start;
+  bool point_taken = false;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '\'') continue;
+    if (c == ',') {
+      point_taken = false;
+      continue;
+    }
+    if (c == '.' && !point_taken) {
+      point_taken = true;
+      continue;
+    }
+    if (c == '-' && end == start) continue;
+    break;
+  }
+  return text.substr(start, end - start);
+}
+
+enum class Builtin { Sin, Cos, Tan, Log, Abs, Atn, Exp, Fix, Int, Sgn, Sqr, Wda, Dad, Ddf, Pjs,
+                     Mxs, Mis, Rsd, Hex, Hef, Oct, Ocf, Byt, Byf, None };
+
+struct BuiltinName {
+  std::string_view upper;
+  std::string_view title;  // as the error texts spell it
+};
+
+constexpr BuiltinName kBuiltins[] = {
+    {"SIN", "Sin"}, {"COS", "Cos"}, {"TAN", "Tan"}, {"LOG", "Log"}, {"ABS", "Abs"},
+    {"ATN", "Atn"}, {"EXP", "Exp"}, {"FIX", "Fix"}, {"INT", "Int"}, {"SGN", "Sgn"},
+    {"SQR", "Sqr"}, {"WDA", "Wda"}, {"DAD", "Dad"}, {"DDF", "Ddf"}, {"PJS", "Pjs"},
+    {"MXS", "Mxs"}, {"MIS", "Mis"}, {"RSD", "Rsd"}, {"HEX", "Hex"}, {"HEF", "Hef"},
+    {"OCT", "Oct"}, {"OCF", "Ocf"}, {"BYT", "Byt"}, {"BYF", "Byf"},
+};
+
+Builtin FindBuiltin(std::string_view three) {
+  for (std::size_t i = 0; i < sizeof kBuiltins / sizeof kBuiltins[0]; ++i) {
+    if (kBuiltins[i].upper == three) return static_cast<Builtin>(i);
+  }
+  return Builtin::None;
+}
+
+// The long doubles nearest to pi/180 and 180/pi. With these, and the
+// functions in extended precision, SIN(30), TAN(45) and ATN(1) come out as
+// 0.5, 1 and 45 at 16 significant digits; constants derived from a shortened
+// pi would make users read 0.4999999999999996.
+constexpr long double kRadiansPerDegree = 0.0174532925199432957692369076848861271L;
+constexpr long double kDegreesPerRadian = 57.2957795130823208767981548141051703L;
+
+// The value of a mathematical function, or nothing when it is not finite.
+bool MathValue(Builtin f, double x, double& value) {
+  const long double lx = x;
+  long double v = 0;
+  switch (f) {
+    case Builtin::Sin: v = std::sin(lx * kRadiansPerDegree); break;
+    case Builtin::Cos: v = std::cos(lx * kRadiansPerDegree); break;
+    case Builtin::Tan: v = std::tan(lx * kRadiansPerDegree); break;
+    case Builtin::Log: v = std::log(lx); break;
+    case Builtin::Abs: v = std::fabs(lx); break;
+    case Builtin::Atn: v = std::atan(lx) * kDegreesPerRadian; break;
+    case Builtin::Exp: v = std::exp(lx); break;
+    case Builtin::Fix: v = std::trunc(lx); break;
+    case Builtin::Int: v = std::floor(lx); break;
+    case Builtin::Sgn: v = lx > 0 ? 1 : lx < 0 ? -1 : 0; break;
+    case Builtin::Sqr: v = std::sqrt(lx); break;
+    default: return false;
+  }
+  value = static_cast<double>(v);
+  return std::isfinite(value);
+}
+
+// A named function's result that is no plain number: an optional "-", digits,
+// and optionally "." and digits.
+bool IsPlainNumber(std::string_view text) {
+  std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
+  const std::size_t digits_start = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits_start) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '.') return false;
+  const std::size_t fraction_start = ++i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i == text.size() && i > fraction_start;
+}
+
+std::string NamedValue(Builtin f, const std::string& argument) {
+  switch (f) {
+    case Builtin::Wda: return FuncWda(argument);
+    case Builtin::Dad: return FuncDad(argument);
+    case Builtin::Ddf: return FuncDdf(argument);
+    case Builtin::Pjs: return FuncPjs(argument);
+    case Builtin::Mxs: return FuncMxs(argument);
+    case Builtin::Mis: return FuncMis(argument);
+    case Builtin::Rsd: return FuncRsd(argument);
+    case Builtin::Hex: return ToBase(argument, 16);
+    case Builtin::Oct: return ToBase(argument, 8);
+    case Builtin::Byt: return ToBase(argument, 2);
+    case Builtin::Hef: return FromBase(argument, 16);
+    case Builtin::Ocf: return FromBase(argument, 8);
+    case Builtin::Byf: return FromBase(argument, 2);
+    default: return std::string();
+  }
+}
+
+}  // namespace
+
+bool IsFunctionCall(std::string_view text, std::size_t p, std::size_t length,
+                    std::string_view nameList) {
+  return IsCallWith(text, p, length, nameList, kCallFollowList);
+}
+
+bool IsHexCall(std::string_view text, std::size_t p, std::size_t length,
+               std::string_view nameList) {
+  return IsCallWith(text, p, length, nameList, kHexFollowList);
+}
+
+std::string_view GetFunctionArgument(std::string_view text, std::size_t p) {
+  if (p < 1 || p > text.size()) return std::string_view();
+  const std::size_t start = p - 1;
+  std::size_t end = start;
+  bool point_taken = false;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    if ((c >= '0' && c <= '9') || c == '\'' || c == ' ') continue;
+    // Each value of a list may carry its own point (PJS(1.5,2.5)).
+    if (c == ',') {
+      point_taken = false;
+      continue;
+    }
+    if (c == '.' && !point_taken) {
+      point_taken = true;
+      continue;
+    }
+    if (c == '-' && end == start) continue;
+    break;
+  }
+  return text.substr(start, end - start);
+}
+
 PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& holdsTextResult) {
-  (void)text;
-  (void)formulas;
-  (void)holdsTextResult;
+  if (text.size() < 3) return PassOutcome::Continue;
+  const std::string names = BuildNameList(formulas);
+  // From the last name position to the first: results are spliced to the
+  // right of p, so the sweep never meets them again.
+  for (std::size_t p = text.size() - 2; p >= 1; --p) {
+    const Builtin f = FindBuiltin(std::string_view(text).substr(p - 1, 3));
+    if (f == Builtin::None) continue;
+    const bool hex = f == Builtin::Hef;
+    if (!(hex ? IsHexCall(text, p, 3, names) : IsFunctionCall(text, p, 3, names))) continue;
+    const std::string argument(hex ? GetHexArgument(text, p + 3)
+                                   : GetFunctionArgument(text, p + 3));
+    std::string value;
+    if (f <= Builtin::Sqr) {
+      std::string number = argument;
+      double x = 0;
+      if (!MathValue(f, ReadNumberPrefix(CleanNumber(number)), x)) {
+        text = std::string(kBuiltins[static_cast<int>(f)].title) +
+               " \xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";  // " 参数错误"
+        return PassOutcome::End;
+      }
+      value = DoubleToText(x);
+      ExpandExponent(value);
+    } else {
+      value = NamedValue(f, argument);
+      if (IsErrorText(value)) {
+        text = std::move(value);
+        return PassOutcome::End;
+      }
+      if (!IsPlainNumber(value)) holdsTextResult = true;
+    }
+    text.replace(p - 1, 3 + argument.size(), value);
+  }
   return PassOutcome::Continue;
 }
 

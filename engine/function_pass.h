@@ -1,21 +1,44 @@
 // Step 7 of EvalExpression: one right-to-left sweep that evaluates every call
-// of the 24 built-in functions.
+// of the 24 built-in functions, with the call tests and the argument reader
+// that the user-formula step shares.
+//
+// Positions count bytes from 1, as in every pass of the evaluator; texts are
+// code page 936. Nothing here throws.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/formula_texts.h"
 #include "engine/pass_outcome.h"
 
 namespace cb {
 
+// Whether the name of `length` bytes at position `p` is a call: the byte after it
+// is a digit, "-", ".", "(", "+", "*", "/", ")", "^" or nothing, and the byte
+// before it is an operator or bracket, or there is none, or the three bytes
+// before it followed by "," occur in `nameList` (BuildNameList).
+bool IsFunctionCall(std::string_view text, std::size_t p, std::size_t length,
+                    std::string_view nameList);
+
+// IsFunctionCall for HEF, whose argument may begin with "A" to "F".
+bool IsHexCall(std::string_view text, std::size_t p, std::size_t length,
+               std::string_view nameList);
+
+// The argument list that starts at position `start`, as it stands in the text: digits,
+// ",", "'", blanks, a "-" as its first byte, and one point per comma-separated
+// value. Ends at the first other byte or at the end; may be empty.
+std::string_view GetFunctionArgument(std::string_view text, std::size_t start);
+
 // Sweeps the working text once, replacing each call by its value. `formulas`
 // extends the name list that recognises calls written right after another
-// name. Returns Continue, or End with a named function's error text in `text`.
+// name. Returns Continue, or End with a function's error text in `text`: a
+// named function's error, or "<Name> 参数错误" for a mathematical function
+// whose value is not finite (LOG(0), SQR(-1), EXP(1000)).
 // Sets `holdsTextResult` to true when it splices in a named function's result
-// that is a text rather than a number (a date, base digits, the solver's list),
-// so that EvalExpression can report that kind when nothing later changes the
-// text; leaves it alone otherwise.
+// that is a text rather than a plain number (a date, base digits with
+// letters, the solver's list); leaves it alone otherwise.
 PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& holdsTextResult);
 
 }  // namespace cb
