@@ -1,0 +1,230 @@
+#include "engine/eval_expression.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/core/code_page.h"
+
+namespace cb {
+namespace {
+
+std::string FromUtf8(std::string_view utf8) { return Utf8ToAnsi(utf8); }
+std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
+std::string Repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+struct Case {
+  std::string line;      // UTF-8
+  std::string expected;  // UTF-8
+  EvalKind kind;
+};
+
+void CheckAll(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->line.size() > 80 ? c->line.substr(0, 80) + "..." : c->line);
+    const std::string input = FromUtf8(c->line);
+    EvalResult result = EvalExpression(input);
+    EXPECT_EQ(AnsiToUtf8(result.text), c->expected);
+    EXPECT_EQ(static_cast<int>(result.kind), static_cast<int>(c->kind));
+  }
+}
+
+const std::string kThirds = Repeat("3", 200);
+
+TEST(EvalExpression, EvaluatesTheOperatorsByPassOrder) {
+  const Case cases[] = {
+      {"", "", EvalKind::Text},
+      {"()", "", EvalKind::Text},
+      {"1+2*3", "7", EvalKind::Number},
+      {"1-2+3", "2", EvalKind::Number},
+      {"8/2/2", "2", EvalKind::Number},
+      {"2*3/4", "1.5", EvalKind::Number},
+      {"1/3", "0." + kThirds, EvalKind::Number},
+      {"-1/3", "-0." + kThirds, EvalKind::Number},
+      {"0.50", "0.5", EvalKind::Number},
+      {"007", "7", EvalKind::Number},
+      {"1,234.5+1", "1235.5", EvalKind::Number},
+      {"0.1+0.2", "0.3", EvalKind::Number},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+TEST(EvalExpression, BracketValuesJoinTheirNeighbours) {
+  const Case cases[] = {
+      {"2(3)", "23", EvalKind::Number},
+      {"(1+2)(3+4)", "37", EvalKind::Number},
+      {"((2))", "2", EvalKind::Number},
+      {"(1+(2*3))", "7", EvalKind::Number},
+      {"(1+2", U8(u8"括号错误"), EvalKind::Error},
+      {"1+2)", "3)", EvalKind::Text},
+      {"2*(1/0)", U8(u8"错误：除数不能为零"), EvalKind::Error},
+      {"((1/0)+1)*2", U8(u8"错误：除数不能为零"), EvalKind::Error},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+TEST(EvalExpression, PowersAndOverflow) {
+  const Case cases[] = {
+      {"2^3^2", "64", EvalKind::Number},
+      {"2^3^2^2", "4096", EvalKind::Number},
+      {"-2^2", "4", EvalKind::Number},
+      {"3-2^2", "-1", EvalKind::Number},
+      {"2^0.5", "1.414213562373095", EvalKind::Number},
+      {"0^0", "0", EvalKind::Number},
+      {"5^", U8(u8"乘方表达式错误"), EvalKind::Error},
+      {"^5", U8(u8"乘方表达式错误"), EvalKind::Error},
+      {"10^20", "1e+020", EvalKind::Overflow},
+      {"5+10^20", "1e+020", EvalKind::Overflow},
+      {"(10^20)+1", U8(u8"加的表达式错误"), EvalKind::Error},
+      {"2^123456", U8(u8"错误：次方数太大"), EvalKind::Error},
+      // Left open by the rules, settled here: a power below 0.0001 goes on
+      // as plain digits, an infinite one and a NaN end with an error.
+      {"2^-20", "0.00000095367431640625", EvalKind::Number},
+      {"2^-20*1048576", "1", EvalKind::Number},
+      {"10^400", U8(u8"错误：次方数太大"), EvalKind::Error},
+      {"-8^0.5", U8(u8"错误：乘方结果不是数"), EvalKind::Error},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+TEST(EvalExpression, PercentDividesItsLeftOperand) {
+  const Case cases[] = {
+      {"50%", "0.5", EvalKind::Number},
+      {"50%+1", "1.5", EvalKind::Number},
+      {"200*50%", "100", EvalKind::Number},
+      {"10%%", "0.001", EvalKind::Number},
+      {"50%2", "0.52", EvalKind::Number},
+      {"-50%", "-0.5", EvalKind::Number},
+      {"+50%", U8(u8"除的表达式错误"), EvalKind::Error},
+      {"%5", U8(u8"除的表达式错误"), EvalKind::Error},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+TEST(EvalExpression, SignsAndMissingOperands) {
+  const Case cases[] = {
+      {"2--3", "5", EvalKind::Number},
+      {"2+-3", "-1", EvalKind::Number},
+      {"2*-3+1", "-5", EvalKind::Number},
+      {"1--2*3", "7", EvalKind::Number},
+      {"-5-5", "-10", EvalKind::Number},
+      {"2-*3", "2", EvalKind::Number},
+      {"2-+3", U8(u8"减的表达式错误"), EvalKind::Error},
+      {"2++3", U8(u8"加的表达式错误"), EvalKind::Error},
+      {"2**3", U8(u8"乘的表达式错误"), EvalKind::Error},
+      {"5-", U8(u8"减的表达式错误"), EvalKind::Error},
+      {"5*", U8(u8"乘的表达式错误"), EvalKind::Error},
+      {"5/", U8(u8"除的表达式错误"), EvalKind::Error},
+      {"+5", U8(u8"加的表达式错误"), EvalKind::Error},
+      {"-5", "-5", EvalKind::Number},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+TEST(EvalExpression, ConstantsAndUnreducedNames) {
+  const Case cases[] = {
+      {"2*PI", "6.283185307179586476925286766559", EvalKind::Number},
+      {"PI", "3.1415926535897932384626433832795", EvalKind::Number},
+      {"pi", "3.1415926535897932384626433832795", EvalKind::Number},
+      {"E", "2.718282", EvalKind::Number},
+      {"E*2", "5.436564", EvalKind::Number},
+      {"PI2", "PI2", EvalKind::Text},
+      {"PIE", "PIE", EvalKind::Text},
+      {"ABC", "ABC", EvalKind::Text},
+      {"abc", "ABC", EvalKind::Text},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+TEST(EvalExpression, NegativeZeroReadsZero) {
+  const Case cases[] = {
+      {"-0", "0", EvalKind::Number},
+      {"-0.000", "0", EvalKind::Number},
+      {"0*-1", "0", EvalKind::Number},
+      {"-1*0", "0", EvalKind::Number},
+      {"-0-0", "0", EvalKind::Number},
+      {"-0+0", "0", EvalKind::Number},
+      // The quotient's digits past the 200th are cut: what is left is zero.
+      {"-1/1" + Repeat("0", 201), "0", EvalKind::Number},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+TEST(EvalExpression, OperandsBelowTheSmallestDoubleAreNotZero) {
+  const std::string tiny = "0." + Repeat("0", 400) + "1";
+  const Case cases[] = {
+      {tiny + "/1", "0", EvalKind::Number},  // cut to 200 fraction digits
+      {tiny + "*10^3", "0", EvalKind::Number},
+      {"1/" + tiny, "1" + Repeat("0", 401), EvalKind::Number},
+      {tiny + "%", "0", EvalKind::Number},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+  // Before the cut the quotient is exact, not zero.
+  EXPECT_EQ(EvalExpression("2*" + tiny + "/" + tiny).text, "2");
+}
+
+TEST(EvalExpression, AbsentOperatorIsAbsentInLongTexts) {
+  const std::string big = "1" + Repeat("0", 10000);
+  EXPECT_EQ(EvalExpression(big + "/2").text, "5" + Repeat("0", 9999));
+  EXPECT_EQ(EvalExpression(big + "*2").text, "2" + Repeat("0", 10000));
+  EXPECT_EQ(EvalExpression(big + "-1").text, Repeat("9", 10000));
+  EXPECT_EQ(EvalExpression(big + "+1").text, "1" + Repeat("0", 9999) + "1");
+  EXPECT_EQ(EvalExpression("1+" + big + "*2").text, "2" + Repeat("0", 9999) + "1");
+}
+
+TEST(EvalExpression, BoundsBracketDepth) {
+  const std::string deepest = Repeat("(", 200) + "1+1" + Repeat(")", 200);
+  EXPECT_EQ(EvalExpression(deepest).text, "2");
+  EvalResult tooDeep = EvalExpression(Repeat("(", 201) + "1" + Repeat(")", 201));
+  EXPECT_EQ(AnsiToUtf8(tooDeep.text), U8(u8"错误：括号嵌套太深"));
+  EXPECT_EQ(tooDeep.kind, EvalKind::Error);
+  // Far deeper nesting ends the same way and does not exhaust the stack.
+  EvalResult veryDeep = EvalExpression(Repeat("(", 30000) + Repeat(")", 30000));
+  EXPECT_EQ(AnsiToUtf8(veryDeep.text), U8(u8"错误：括号嵌套太深"));
+}
+
+TEST(EvalExpression, BoundsTheWorkingText) {
+  EvalResult tooLong = EvalExpression(Repeat("1+", 40000) + "1");
+  EXPECT_EQ(AnsiToUtf8(tooLong.text), U8(u8"错误：表达式太长"));
+  EXPECT_EQ(tooLong.kind, EvalKind::Error);
+  // Each division adds 203 digits to the running quotient: the bound ends it.
+  EvalResult growing = EvalExpression("1" + Repeat("/3", 2000));
+  EXPECT_EQ(AnsiToUtf8(growing.text), U8(u8"错误：表达式太长"));
+}
+
+TEST(EvalExpression, LeavesTheCallersTextAlone) {
+  const std::string line = "abc+1";
+  EvalExpression(line);
+  EXPECT_EQ(line, "abc+1");
+}
+
+TEST(FinishResult, CutsTrimsAndDropsTheSignOfZero) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"1." + Repeat("9", 250), "1." + Repeat("9", 200)},
+      {"0.500", "0.5"},
+      {"  12  ", "12"},
+      {"-0", "0"},
+      {"-0.0", "0"},
+      {"-", "-"},
+      {"ABC", "ABC"},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(in.substr(0, 40));
+    std::string text = in;
+    FinishResult(text);
+    EXPECT_EQ(text, out);
+  }
+}
+
+TEST(UppercaseExpression, ChangesOnlyAsciiLetters) {
+  std::string text = "sin(x)+\xC8\xFD\xBC\xD3";
+  UppercaseExpression(text);
+  EXPECT_EQ(text, "SIN(X)+\xC8\xFD\xBC\xD3");
+}
+
+}  // namespace
+}  // namespace cb
