@@ -33,10 +33,13 @@ void PutLineUnits(std::string& out, const std::wstring& line) {
 }
 
 std::size_t LineUnitCount(const std::wstring& line) {
-  if (kWideIsUtf16) return line.size();
-  std::size_t n = 0;
-  for (wchar_t c : line) n += (static_cast<std::uint32_t>(c) > 0xFFFF) ? 2 : 1;
-  return n;
+  if constexpr (kWideIsUtf16) {
+    return line.size();
+  } else {
+    std::size_t n = 0;
+    for (wchar_t c : line) n += (static_cast<std::uint32_t>(c) >> 16) != 0 ? 2 : 1;
+    return n;
+  }
 }
 
 std::uint16_t UnitAt(std::string_view bytes, std::size_t unitIndex) {

@@ -49,9 +49,13 @@ constexpr std::array<BuiltinHelp, 26> kBuiltinHelp = {{
 
 // UTF-16 units of a wide text (UTF-32 natively).
 std::size_t Utf16Length(std::wstring_view text) {
-  std::size_t n = 0;
-  for (wchar_t c : text) n += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
-  return n;
+  if constexpr (sizeof(wchar_t) == 2) {
+    return text.size();
+  } else {
+    std::size_t n = 0;
+    for (wchar_t c : text) n += (static_cast<std::uint32_t>(c) >> 16) != 0 ? 2 : 1;
+    return n;
+  }
 }
 
 bool IsSeparator(wchar_t c, std::wstring_view separators) {

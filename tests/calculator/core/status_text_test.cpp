@@ -114,7 +114,7 @@ TEST(StatusText, SelectionSize) {
 
 TEST(StatusText, CharacterOutsideCodePage936CountsAsOne) {
   Fixture f;
-  f.doc->Line(1) = cb::Utf8ToWide("a\xF0\x9F\x98\x80");  // an emoji: "?" after code page 936
+  f.doc->Line(1) = L"a\u0E01";  // a Thai letter: "?" after code page 936
   f.doc->SelStartLine = f.doc->SelEndLine = 1;
   f.doc->SelStartColumn = 1;
   f.doc->SelEndColumn = static_cast<int>(f.doc->Line(1).size()) + 1;

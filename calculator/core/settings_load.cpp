@@ -1,0 +1,95 @@
+#include "calculator/core/settings_load.h"
+
+#include <algorithm>
+
+#include "calculator/core/document_file.h"
+#include "common/core/code_page.h"
+
+namespace cb {
+
+namespace {
+
+bool IsCreationKey(const SettingKey& key) {
+  std::wstring_view name(key.Key);
+  return name == setting_keys::kFontName || name == setting_keys::kFontSize ||
+         name == setting_keys::kShowLineNumbers;
+}
+
+void ReadKey(CalculatorState& state, const SettingKey& key, const SettingsReader& read,
+             std::wstring_view marginDefault) {
+  const bool isMargin = std::wstring_view(key.Key) == setting_keys::kPadMargin;
+  std::wstring_view def = key.Default ? std::wstring_view(key.Default) : marginDefault;
+  std::wstring value = read(setting_keys::kSection, key.Key, def);
+  if (key.TextField) state.*key.TextField = WideToAnsiString(value);
+  else if (key.IntField) state.*key.IntField = isMargin ? PadMarginToInt(value) : SettingToInt(value);
+  else if (key.DocumentField) state.Document.*key.DocumentField = SettingToInt(value);
+}
+
+// Section "公式": 数量 and entries 0 to count - 1 (entries above emptied). When
+// 数量 is missing or empty, the ten defaults are written and taken, and the
+// result is true (the first-run mark).
+bool ReadUserFormulas(UserFormulaTable& table, const SettingsReader& read, const SettingsWriter& write) {
+  namespace k = setting_keys;
+  for (std::string& entry : table) entry.clear();
+  const std::wstring countText = read(k::kFormulaSection, k::kFormulaCount, L"");
+  if (countText.empty()) {
+    for (std::size_t i = 0; i < kDefaultUserFormulas.size(); ++i) {
+      write(k::kFormulaSection, std::to_wstring(i), AnsiToWide(kDefaultUserFormulas[i]));
+      table[i] = std::string(kDefaultUserFormulas[i]);
+    }
+    // Without the count every start would count as the first and write the
+    // ten defaults over the user's formulas 0 to 9 again.
+    write(k::kFormulaSection, k::kFormulaCount, std::to_wstring(kDefaultUserFormulas.size()));
+    return true;
+  }
+  const int count = std::min<int>(SettingToInt(countText), kUserFormulaCount);
+  for (int i = 0; i < count; ++i)
+    table[static_cast<std::size_t>(i)] = WideToAnsiString(read(k::kFormulaSection, std::to_wstring(i), L""));
+  return false;
+}
+
+}  // namespace
+
+void ReadMainFormSettings(CalculatorState& state, const SettingsReader& read) {
+  for (const SettingKey& key : SettingKeys())
+    if (IsCreationKey(key)) ReadKey(state, key, read, {});
+  BoundLoadedSettings(state);
+}
+
+void BoundLoadedSettings(CalculatorState& state) {
+  PadDocument& d = state.Document;
+  // The pad paints Lines[FirstLine - 1 ...] and puts the caret on CaretLine:
+  // both must name one of the 1000 lines.
+  d.FirstLine = std::clamp(d.FirstLine, 1, kPadLineCount);
+  d.CaretLine = std::clamp(d.CaretLine, 1, kPadLineCount);
+  d.CaretColumn = std::clamp(d.CaretColumn, 1, kMaxStoredCaretColumn);
+  d.ScrollX = std::clamp(d.ScrollX, 0, kMaxStoredScrollX);
+  state.PadMargin = std::clamp(state.PadMargin, -kMaxStoredPadMargin, kMaxStoredPadMargin);
+  // A size of 0 or below would give a zero line pitch, which the pad divides by.
+  if (state.FontSize < 1) state.FontSize = kDefaultFontSize;
+  if (state.FontSize > kMaxStoredFontSize) state.FontSize = kMaxStoredFontSize;
+  if (state.DecimalPlaces < 0) state.DecimalPlaces = 0;
+}
+
+SettingsLoadOutcome LoadSettingsValues(CalculatorState& state, std::vector<std::string>& functionNames,
+                                       std::wstring& separators, const SettingsReader& read,
+                                       const SettingsWriter& write, int screenPixelsPerInch,
+                                       std::string_view documentBytes) {
+  SettingsLoadOutcome outcome;
+  const std::wstring marginDefault = PadMarginDefaultText(screenPixelsPerInch);
+  for (const SettingKey& key : SettingKeys())
+    if (!IsCreationKey(key)) ReadKey(state, key, read, marginDefault);
+  outcome.FirstRun = ReadUserFormulas(state.UserFormulaTable, read, write);
+  functionNames = BuildFunctionNameList(state.UserFormulaTable);
+  separators = std::wstring(kSeparatorCharacters);
+  const bool documentHadContent = ReadStartupDocument(documentBytes, state.Document);
+  outcome.ShowHelpText = outcome.FirstRun && !documentHadContent;
+  BoundLoadedSettings(state);
+  return outcome;
+}
+
+ScrollBarPosition RestoreScrollBar(std::int32_t currentMax, std::int32_t storedValue) {
+  return {std::max(currentMax, storedValue), storedValue};
+}
+
+}  // namespace cb

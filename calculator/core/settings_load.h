@@ -1,0 +1,60 @@
+// Settings loading at start-up: "zir.ini" into the calculator state, as
+// plain logic over a settings reader and writer. Window-free; the main
+// window's shown handler wires the result to its scroll bars, its pad, its
+// transparency and the update check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calculator/core/calculator_state.h"
+
+namespace cb {
+
+// Bounds that keep hand-edited values from breaking the pad's arithmetic.
+// Everything else is taken as read (the options window holds its own limits).
+inline constexpr std::int32_t kMaxStoredCaretColumn = 1000000;  // far past any typed line
+inline constexpr std::int32_t kMaxStoredScrollX = 1000000;      // 5 000 000 pixels: x × 5 stays in range
+inline constexpr std::int32_t kMaxStoredPadMargin = 1000;       // wider than any screen
+inline constexpr std::int32_t kMaxStoredFontSize = 1000;        // 1000 lines of it still fit an int
+inline constexpr std::int32_t kDefaultFontSize = 12;
+
+// The keys the main window's creation reads (字体名, 字体尺寸, 行号) with the
+// font size bounded as BoundLoadedSettings does.
+void ReadMainFormSettings(CalculatorState& state, const SettingsReader& read);
+
+// Applied after every load: FirstLine and CaretLine within 1..1000, CaretColumn
+// within 1..kMaxStoredCaretColumn, ScrollX within 0..kMaxStoredScrollX,
+// PadMargin within ±kMaxStoredPadMargin, FontSize below 1 becomes the default
+// 12 and above kMaxStoredFontSize that bound, negative DecimalPlaces 0.
+void BoundLoadedSettings(CalculatorState& state);
+
+// What the caller does next with the outcome of LoadSettingsValues.
+struct SettingsLoadOutcome {
+  bool FirstRun = false;      // section "公式" had no "数量": the defaults were written
+  bool ShowHelpText = false;  // first run and the document file had 3 bytes or fewer
+};
+
+// The window-free steps of the start-up load, in order: every key of section
+// "设置" (边缘 defaulting by the screen's pixels per inch), the user formulas
+// (on a first run the ten defaults are written under "0" to "9" and then
+// "数量" = "10", so the next start is no first run), FunctionNameList,
+// SeparatorSet, the document file's bytes read into the lines (UTF-16 or code
+// page 936; empty when the file is missing), then BoundLoadedSettings.
+// Hostile values never crash; failed writes are not reported.
+SettingsLoadOutcome LoadSettingsValues(CalculatorState& state, std::vector<std::string>& functionNames,
+                                       std::wstring& separators, const SettingsReader& read,
+                                       const SettingsWriter& write, int screenPixelsPerInch,
+                                       std::string_view documentBytes);
+
+// A scroll bar restored to a stored position: the maximum is raised to the
+// value when it is below it.
+struct ScrollBarPosition {
+  std::int32_t Max;
+  std::int32_t Value;
+};
+ScrollBarPosition RestoreScrollBar(std::int32_t currentMax, std::int32_t storedValue);
+
+}  // namespace cb
