@@ -10,7 +10,7 @@ std::string FolderOfPath(std::string_view path) {
 
 std::string WithTrailingBackslash(std::string_view folder) {
   std::string result(folder);
-  if (!result.empty() && result.back() != '\\') result += '\\';
+  if (result.empty() || result.back() != '\\') result += '\\';
   return result;
 }
 

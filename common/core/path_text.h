@@ -10,8 +10,8 @@ namespace cb {
 // "/"; "" when it has none ("D:\a\b.txt" -> "D:\a\", "b.txt" -> "", "D:" -> "D:").
 std::string FolderOfPath(std::string_view path);
 
-// `folder` with one trailing "\" appended when it does not already end in one
-// (an empty folder stays empty).
+// `folder` with "\" appended when it does not already end in one (so "" gives
+// "\", as the special folders do when the shell knows no path).
 std::string WithTrailingBackslash(std::string_view folder);
 
 }  // namespace cb

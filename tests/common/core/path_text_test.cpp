@@ -21,7 +21,7 @@ TEST(FolderOfPath, Table) {
 TEST(WithTrailingBackslash, AddsOnlyWhenMissing) {
   EXPECT_EQ(cb::WithTrailingBackslash("C:\\x"), "C:\\x\\");
   EXPECT_EQ(cb::WithTrailingBackslash("C:\\x\\"), "C:\\x\\");
-  EXPECT_EQ(cb::WithTrailingBackslash(""), "");
+  EXPECT_EQ(cb::WithTrailingBackslash(""), "\\");
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "common/win/file_io.h"
+
+#include <atomic>
+#include <limits>
+#include <new>
+
+namespace cb {
+
+namespace {
+
+BOOL PlatformWrite(HANDLE file, const void* data, DWORD size, DWORD* written) {
+  return WriteFile(file, data, size, written, nullptr);
+}
+
+std::atomic<FileWriteFunction> fileWriter{&PlatformWrite};
+
+// Reads the whole file into `content`, which is left alone on any failure.
+template <typename Container>
+std::size_t ReadWholeFile(const std::wstring& path, Container& content) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  std::size_t count = 0;
+  LARGE_INTEGER size{};
+  // One read of the whole file: sizes beyond one read's reach count as unreadable.
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= std::numeric_limits<LONG>::max()) {
+    try {
+      Container buffer(static_cast<std::size_t>(size.QuadPart), 0);
+      DWORD read = 0;
+      if (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0) {
+        buffer.resize(read);
+        content.swap(buffer);
+        count = read;
+      }
+    } catch (const std::bad_alloc&) {
+      count = 0;
+    }
+  }
+  CloseHandle(file);
+  return count;
+}
+
+// A name next to `path` that no other save of this process uses at the same time.
+std::wstring TemporaryNameFor(const std::wstring& path) {
+  static std::atomic<unsigned> counter{0};
+  wchar_t suffix[48];
+  wsprintfW(suffix, L".%lx-%x.tmp", GetCurrentProcessId(), counter.fetch_add(1));
+  return path + suffix;
+}
+
+int SaveBytes(const std::wstring& path, const void* data, std::size_t size) {
+  if (size > std::numeric_limits<DWORD>::max()) return kSaveWriteFailed;
+  // A read-only target stays as it is, as when it is created over directly.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return kSaveNotCreated;
+  }
+  const std::wstring temporary = TemporaryNameFor(path);
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return kSaveNotCreated;
+  bool written = true;
+  if (size > 0) {
+    DWORD count = 0;
+    written = fileWriter.load()(file, data, static_cast<DWORD>(size), &count) && count == size;
+  }
+  written = FlushFileBuffers(file) && written;
+  CloseHandle(file);
+  if (!written) {
+    DeleteFileW(temporary.c_str());
+    return kSaveWriteFailed;
+  }
+  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temporary.c_str());
+    return kSaveNotCreated;
+  }
+  return kSaveOk;
+}
+
+}  // namespace
+
+std::size_t LoadFileBytes(const std::wstring& path, ByteArray& bytes) { return ReadWholeFile(path, bytes); }
+
+std::string LoadFileText(const std::wstring& path) {
+  std::string text;
+  ReadWholeFile(path, text);
+  return text;
+}
+
+int SaveFileBytes(const std::wstring& path, const ByteArray& bytes) {
+  return SaveBytes(path, bytes.data(), bytes.size());
+}
+
+int SaveFileBytes(const std::wstring& path, std::string_view bytes) {
+  return SaveBytes(path, bytes.data(), bytes.size());
+}
+
+FileWriteFunction SetFileWriteFunction(FileWriteFunction writer) {
+  return fileWriter.exchange(writer ? writer : &PlatformWrite);
+}
+
+}  // namespace cb
