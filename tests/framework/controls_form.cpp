@@ -1,0 +1,334 @@
+#include "tests/framework/controls_form.h"
+
+#include <string>
+
+#include "framework/app_info.h"
+#include "framework/form_proc.h"
+#include "framework/modal_loop.h"
+#include "framework/shadow_window.h"
+#include "framework/window_layer.h"
+
+namespace cb::test {
+namespace {
+
+LRESULT CALLBACK ControlsFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ControlsControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ControlsFormRoute(ControlsForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void ControlsFormLoad(ControlsForm& self, HWND hwnd);
+LRESULT ControlsFormShown(ControlsForm& self, HWND hwnd);
+void ControlsFormPaint(ControlsForm& self, HWND hwnd, DrawContext& context);
+LRESULT ControlsFormNotify(ControlsForm& self, const NMHDR& header);
+LRESULT ControlsFormCommand(ControlsForm& self, int id, int code);
+LRESULT ControlsFormScroll(ControlsForm& self, HWND bar, int code, int track);
+LRESULT ControlsFormTimer(ControlsForm& self);
+LRESULT ControlsFormTray(ControlsForm& self, int mouseMessage);
+void ControlsFormUnload(ControlsForm& self, HWND hwnd);
+
+ControlsForm* FormOf(HWND hwnd, UINT message, LPARAM lParam) {
+  WindowObject* object = WindowObjectFromMessage(hwnd, message, lParam);
+  return object ? static_cast<ControlsForm*>(object->FormObject) : nullptr;
+}
+
+HWND MakeControl(const char* keyword, HWND form, int id, const wchar_t* text, Box r, DWORD style, DWORD exStyle,
+                 const char* name, ColorValue fore = kDefaultColorValue, ColorValue back = kDefaultColorValue) {
+  HWND hwnd = CreateControl(keyword, form, id, text, r.left, r.top, r.width, r.height, WS_CHILD | WS_VISIBLE | style,
+                            exStyle, ControlsControlProc);
+  AddControlRecord(hwnd, form, {id, name, text, r, fore, back, "Microsoft YaHei,9,0", 0});
+  return hwnd;
+}
+
+}  // namespace
+
+INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM param) {
+  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
+    self.form.Activate();
+    return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
+  }
+  FormWindowSpec spec;
+  spec.className = L"calcboard_ControlsForm";
+  spec.caption = L"控件测试窗体";
+  spec.proc = ControlsFormProc;
+  spec.style = WS_POPUP | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU | WS_CLIPCHILDREN;
+  spec.exStyle = WS_EX_CONTROLPARENT;
+  spec.width = 480;
+  spec.height = 330;
+  spec.owner = owner;
+  spec.formObject = &self;
+  WindowObject* object = CreateFormWindow(spec);
+  if (!object) return 0;
+  HWND hwnd = object->Hwnd;
+  self.form.SetHwnd(hwnd);
+  RegisterFormRecord(hwnd, owner, "ControlsForm");
+
+  // The caption bar first: it decides the client area.
+  AddWindowlessRecord(hwnd, {kMyDrawWin1, "MyDrawWin1", L"", {0, 0, 0, 0}});
+  if (ControlRecord* bar = FindWindowlessRecord(hwnd, kMyDrawWin1)) bar->TypeCode = kCaptionBarTypeCode;
+  self.MyDrawWin1 = CaptionBar{};
+  self.MyDrawWin1.SetOwner(hwnd);
+  self.MyDrawWin1.SetId(kMyDrawWin1);
+  self.MyDrawWin1.CaptionHeight = ScaleYi(24);
+  self.MyDrawWin1.SideBorder = ScaleYi(3);
+  self.MyDrawWin1.BottomBorder = ScaleYi(3);
+  self.MyDrawWin1.CornerSize = ScaleYi(10);
+  self.MyDrawWin1.ActiveColor = 0x00A05020;
+  self.MyDrawWin1.InactiveColor = 0x00C0A080;
+  self.MyDrawWin1.ShowMenuButton = 1;
+  self.MyDrawWin1.ShowPinButton = 1;
+  self.MyDrawWin1.UserGlyphs = {0x41, 0x42};
+  self.MyDrawWin1.UserCommands = {9010, 0};
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  HWND group = MakeControl("LABEL", hwnd, kGroup1, L"", {0, 0, 480, 28}, SS_NOTIFY, 0, "QMbunGroup1",
+                           kDefaultColorValue, 0xFFF0E0D0);
+  self.Group1.Attach(group);
+  self.Group1.SetFont("Microsoft YaHei,9,0");
+  self.Group1.SetSelectedColor(0x00B85600);
+  self.Group1.SetSelectedTextColor(0xFFFFFF);
+  self.Group1.SetHoverColor(0x00FFE6D1);
+  self.Group1.SetCornerRadius(3);
+
+  self.Text1.Attach(MakeControl("TEXTBOX", hwnd, kText1, L"文本框", {20, 52, 130, 24},
+                                WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_MULTILINE, 0, "Text1"));
+  self.Command1.Attach(MakeControl("BUTTON", hwnd, kCommand1, L"确定按钮", {160, 52, 130, 26},
+                                   WS_TABSTOP | BS_PUSHBUTTON, 0, "Command1"));
+  self.Check1.Attach(MakeControl("CHECKBOX", hwnd, kCheck1, L"复选框", {20, 84, 130, 22},
+                                 WS_TABSTOP | BS_AUTOCHECKBOX, 0, "Check1"));
+  self.Option1.Attach(MakeControl("OPTION", hwnd, kOption1, L"单选按钮", {160, 84, 130, 22},
+                                  WS_TABSTOP | BS_AUTORADIOBUTTON, 0, "Option1"));
+  self.Combo1.Attach(MakeControl("COMBOBOX", hwnd, kCombo1, L"", {20, 114, 130, 200},
+                                 WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, 0, "Combo1"));
+  self.Picture1.Attach(MakeControl("LABEL", hwnd, kPicture1, L"", {160, 114, 32, 32}, SS_ICON, 0, "Picture1"));
+  self.List1.Attach(MakeControl("LISTBOX", hwnd, kList1, L"", {316, 36, 150, 150},
+                                WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, "List1"));
+  self.HScroll1.Attach(MakeControl("SCROLLBAR", hwnd, kHScroll1, L"", {8, 250, 440, 17}, SBS_HORZ, 0, "HScroll1"));
+  self.VScroll1.Attach(MakeControl("SCROLLBAR", hwnd, kVScroll1, L"", {452, 196, 17, 70}, SBS_VERT, 0, "VScroll1"));
+
+  AddWindowlessRecord(hwnd, {kFrame1, "Frame1", L"标准控件", {8, 32, 300, 152}, 0xFF800000, kDefaultColorValue,
+                             "Microsoft YaHei,9,0"});
+  self.Frame1.SetId(kFrame1);
+  self.Frame1.SetParentHwnd(hwnd);
+  if (ControlRecord* frame = self.Frame1.Record()) frame->Flags |= (1u << 12) | (5u << 16);  // border 1, radius 5
+  AddWindowlessRecord(hwnd, {kLabel1, "Label1", L"标签：中文显示正常", {8, 192, 300, 40}, 0xFF000080, 0xFFC0F0FF,
+                             "Microsoft YaHei,10,1"});
+  self.Label1.SetId(kLabel1);
+  self.Label1.SetParentHwnd(hwnd);
+  if (ControlRecord* label = self.Label1.Record()) label->Flags |= (1u << 24) | (4u << 16);  // border 1, centred
+
+  AddWindowlessRecord(hwnd, {kTimer1, "Timer1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, "", 0, 0});
+  AddWindowlessRecord(hwnd, {kTrayIco1, "TrayIco1", L"", {0, 0, 0, 0}});
+  AddWindowlessRecord(hwnd, {kPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}});
+
+  ControlsFormLoad(self, hwnd);
+  PostFormReady(hwnd, param);
+  return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+}
+
+std::string ControlsEventText(const ControlsForm& self) {
+  std::string text;
+  for (const std::string& e : self.events) text += (text.empty() ? "" : ", ") + e;
+  return text;
+}
+
+void PumpMessages(HWND form, int ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  MSG msg;
+  do {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      WindowObject* object = IsWindow(form) ? FindWindowObject(form) : nullptr;
+      if (object && object->Accelerators && TranslateAcceleratorW(form, object->Accelerators, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  } while (static_cast<int>(end - GetTickCount()) > 0);
+}
+
+namespace {
+
+LRESULT CALLBACK ControlsFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    ControlsForm* self = FormOf(hwnd, message, lParam);
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (IsFormReady(message, wParam)) {
+      AnswerFormReady(hwnd);
+      ControlsFormShown(*self, hwnd);
+      RefreshForm(hwnd);
+      if (self->options.withShadow) CreateShadow(hwnd);
+      return 0;
+    }
+    // The form's own routing first; a 0 answer lets the caption bar see it.
+    if (const LRESULT routed = ControlsFormRoute(*self, hwnd, message, wParam, lParam)) return routed;
+    if (const LRESULT bar = CaptionBarProc(self->MyDrawWin1, hwnd, message, wParam, lParam)) return bar;
+    ShadowFormDuties(hwnd, message, wParam, lParam);
+    if (message == WM_DESTROY) ControlsFormUnload(*self, hwnd);
+    return FormDefaultProc(hwnd, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+LRESULT ControlsFormRoute(ControlsForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
+  switch (message) {
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) ApplyAnchors(hwnd);
+      return 0;
+    case WM_PAINT:
+      PaintForm(hwnd, [&self, hwnd](DrawContext& context) { ControlsFormPaint(self, hwnd, context); });
+      return 1;
+    case WM_NOTIFY: return ControlsFormNotify(self, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_COMMAND: return ControlsFormCommand(self, LOWORD(wParam), HIWORD(wParam));
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return ControlsFormScroll(self, reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
+    case WM_TIMER:
+      if (wParam == kTimer1) return DispatchTimerTick(hwnd, wParam, [&self] { return ControlsFormTimer(self); });
+      return 0;
+    case WM_USER + kTrayCallback: return ControlsFormTray(self, LOWORD(lParam));
+    default: return 0;
+  }
+}
+
+LRESULT CALLBACK ControlsControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    WindowObject* object = FindWindowObject(GetParent(hwnd));
+    ControlsForm* self = object ? static_cast<ControlsForm*>(object->FormObject) : nullptr;
+    if (self && GetDlgCtrlID(hwnd) == kGroup1) {
+      if (const LRESULT result = ButtonGroupProc(self->Group1, hwnd, message, wParam, lParam)) return result;
+    }
+    return ControlDefaultProc(hwnd, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void ControlsFormLoad(ControlsForm& self, HWND hwnd) {
+  self.events.push_back("Load");
+  self.Group1.AddItem(L"选项", L"选项窗口", 0x2699, nullptr, 1, 0);
+  self.Group1.AddItem(L"颜色", L"", 0, nullptr, 0, 0);
+  self.Group1.AddItem(L"", L"", 0, nullptr, 3, 0);
+  self.Group1.AddItem(L"键盘", L"", 0, nullptr, 10, 0);
+  self.Group1.AddItem(L"状态：就绪", L"", 0, nullptr, 2, 1);
+
+  self.HScroll1.SetMax(100);
+  self.HScroll1.SetMin(0);
+  self.HScroll1.SetValue(1);
+  self.HScroll1.SetPageSize(10);
+  self.HScroll1.SetSmallChange(1);
+  self.HScroll1.SetLargeChange(10);
+  self.VScroll1.SetMax(100);
+  self.VScroll1.SetMin(1);
+  self.VScroll1.SetValue(1);
+  self.VScroll1.SetPageSize(0);
+  self.VScroll1.SetSmallChange(3);
+  self.VScroll1.SetLargeChange(10);
+
+  self.List1.AddItem(L"第一项", 11);
+  self.List1.AddItem(L"第二项", 22);
+  self.List1.AddItem(L"第三项");
+  self.Combo1.AddItem(L"甲", 1);
+  self.Combo1.AddItem(L"乙", 2);
+  self.Combo1.SetListIndex(0);
+  self.Check1.SetValue(true);
+  self.Picture1.SetIcon(LoadIconW(nullptr, IDI_INFORMATION));
+
+  self.PopupMenu1.SetOwner(hwnd);
+  self.PopupMenu1.SetId(kPopupMenu1);
+  self.PopupMenu1.SetHandle(CreatePopupMenu());
+
+  self.Timer1.SetOwner(hwnd);
+  self.Timer1.SetId(kTimer1);
+  self.Timer1.SetInterval(self.options.timerInterval);
+  self.Timer1.SetEnabled(self.options.startTimer ? -1 : 0);
+
+  self.TrayIco1.SetOwner(hwnd);
+  self.TrayIco1.SetId(kTrayIco1);
+  self.TrayIco1.SetPicture("AAAAA_APPICON");
+  self.TrayIco1.SetCallbackMessage(kTrayCallback);
+  self.TrayIco1.SetToolTip(L"控件测试");
+  if (self.options.showTray) self.TrayIco1.Show();
+}
+
+LRESULT ControlsFormShown(ControlsForm& self, HWND) {
+  self.events.push_back("Shown");
+  if (self.onShown) self.onShown(self);
+  return 0;
+}
+
+void ControlsFormPaint(ControlsForm& self, HWND hwnd, DrawContext& context) {
+  self.Frame1.Draw(context, hwnd, kNoColor);
+  self.Label1.Draw(context, hwnd, 0);
+}
+
+LRESULT ControlsFormNotify(ControlsForm& self, const NMHDR& header) {
+  const int id = static_cast<int>(header.idFrom), code = static_cast<int>(header.code);
+  self.events.push_back("Notify " + std::to_string(id) + " " + std::to_string(code));
+  if (self.onNotify) self.onNotify(self, id, code);
+  const auto answer = self.notifyAnswers.find({id, code});
+  return answer == self.notifyAnswers.end() ? 0 : answer->second;
+}
+
+LRESULT ControlsFormCommand(ControlsForm& self, int id, int code) {
+  self.events.push_back("Command " + std::to_string(id) + (code ? " " + std::to_string(code) : ""));
+  if (self.onCommand) self.onCommand(self, id);
+  return 0;
+}
+
+LRESULT ControlsFormScroll(ControlsForm& self, HWND bar, int code, int track) {
+  ScrollBar& scroll = GetDlgCtrlID(bar) == kHScroll1 ? self.HScroll1 : self.VScroll1;
+  const int position = scroll.OnScroll(bar, code, track);
+  self.events.push_back("Scroll " + std::to_string(GetDlgCtrlID(bar)) + " " + std::to_string(position));
+  return 0;
+}
+
+LRESULT ControlsFormTimer(ControlsForm& self) {
+  ++self.timerTicks;
+  return self.onTimer ? self.onTimer(self) : 0;
+}
+
+LRESULT ControlsFormTray(ControlsForm& self, int mouseMessage) {
+  self.events.push_back("Tray " + std::to_string(mouseMessage));
+  return 0;
+}
+
+void ControlsFormUnload(ControlsForm& self, HWND hwnd) {
+  self.events.push_back("Unload");
+  self.TrayIco1.SetOwner(hwnd);
+  self.TrayIco1.Remove();
+  self.PopupMenu1.SetOwner(hwnd);
+  self.PopupMenu1.Destruct();
+  self.form.Destruct();
+  self.Group1.AttachFromParent(hwnd);
+  self.Group1.Destruct();
+  self.Label1.SetParentHwnd(hwnd);
+  self.Frame1.SetParentHwnd(hwnd);
+  self.form.SetHwnd(nullptr);
+}
+
+}  // namespace
+}  // namespace cb::test
+
+#include "framework/gdiplus_session.h"
+
+namespace cb::test {
+
+void ControlsFormTest::SetUp() {
+  InitAppInfo(kCalcboardVersion);
+  OverrideDpiRatio(1.0f, 1.0f);
+  ASSERT_TRUE(StartGdiplus());
+}
+
+void ControlsFormTest::TearDown() {
+  if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+  PumpMessages(nullptr, 20);
+  StopGdiplus();
+}
+
+HWND ControlsFormTest::Open() {
+  hwnd = reinterpret_cast<HWND>(ShowControlsForm(self, nullptr, false, 7));
+  SetForegroundWindow(hwnd);
+  PumpMessages(hwnd, 60);
+  return hwnd;
+}
+
+}  // namespace cb::test

@@ -1,0 +1,28 @@
+// A screenshot of the controls' form: caption bar, button group, frame,
+// label, standard controls and scroll bars, with Chinese captions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/framework/controls_form.h"
+#include "tests/support/win/screenshot.h"
+
+namespace cb::test {
+namespace {
+
+using ControlsScreenshot = ControlsFormTest;
+
+TEST_F(ControlsScreenshot, FormWithEveryControl) {
+  self.options.withShadow = true;
+  Open();
+  SetWindowPos(hwnd, HWND_TOP, 60, 60, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  self.Text1.SetText(L"中文文本");
+  self.Group1.SetItemState(1, 10);
+  PostMessageW(self.Group1.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(self.Group1.Items()[0].Left + 3, 12));
+  PumpMessages(hwnd, 600);  // the shadow shows after its start delay
+  const std::string path = std::string(CB_BINARY_DIR) + "/controls_form.png";
+  EXPECT_TRUE(SaveScreenshot(path)) << path;
+}
+
+}  // namespace
+}  // namespace cb::test
