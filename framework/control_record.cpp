@@ -1,6 +1,17 @@
 #include "framework/control_record.h"
 
+#include <atomic>
+
 namespace cb {
+namespace {
+
+std::atomic<int> liveRecords{0};
+
+}  // namespace
+
+ControlRecord::ControlRecord() { liveRecords.fetch_add(1); }
+ControlRecord::~ControlRecord() { liveRecords.fetch_sub(1); }
+int LiveControlRecords() { return liveRecords.load(); }
 
 void ReleaseRecordResources(ControlRecord& record) {
   if (record.BackBrush) {

@@ -21,6 +21,11 @@
 namespace cb {
 
 struct ControlRecord {
+  ControlRecord();
+  ~ControlRecord();
+  ControlRecord(const ControlRecord&) = delete;
+  ControlRecord& operator=(const ControlRecord&) = delete;
+
   HWND ParentHwnd = nullptr;   // forms: the owner; controls: the form window
   std::string Name;            // designer name, code page 936 ("Form2", "Text1")
   int Index = 0;               // control-array index; creation writes -1
@@ -63,6 +68,10 @@ struct ControlRecord {
     RectHeight = box.height;
   }
 };
+
+// How many records exist in the process now (tests check that a closed form
+// released all of its own).
+int LiveControlRecords();
 
 // Windowless flags.
 inline constexpr std::uint32_t kFlagEnabled = 1u << 0;

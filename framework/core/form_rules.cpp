@@ -1,6 +1,6 @@
 #include "framework/core/form_rules.h"
 
-#include <cmath>
+#include "framework/core/dpi_math.h"
 
 namespace cb {
 
@@ -11,8 +11,9 @@ int ClampTransparency(int percent) {
 }
 
 int TransparencyAlpha(int percent) {
+  // The double nearest 2.55, then ties to even: 70% -> 76.5 -> 76, 30% -> 178.5 -> 178.
   double alpha = (100 - ClampTransparency(percent)) * 2.55;
-  return static_cast<int>(std::lround(alpha)) & 0xFF;
+  return RoundHalfEven(alpha) & 0xFF;
 }
 
 Rect ClampToWorkArea(Rect r, int workRight, int workBottom) {

@@ -13,7 +13,7 @@ namespace cb {
 int ClampTransparency(int percent);
 
 // Layered alpha for a transparency percent (clamped first): (100 - percent)
-// x 2.55, rounded to nearest: 50 -> 127, 30 -> 178, 70 -> 76, 99 -> 3, 100 -> 0.
+// x 2.55, rounded to nearest with ties to even: 50 -> 127, 30 -> 178, 70 -> 76, 99 -> 3, 100 -> 0.
 int TransparencyAlpha(int percent);
 
 // A restored window rectangle kept inside the work area, measured against the

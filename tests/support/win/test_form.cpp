@@ -1,0 +1,211 @@
+#include "tests/support/win/test_form.h"
+
+
+#include "framework/app_info.h"
+#include "framework/form_proc.h"
+#include "framework/modal_loop.h"
+#include "framework/window_layer.h"
+
+namespace cb::test {
+namespace {
+
+LRESULT CALLBACK TestFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TestControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void Note(TestForm& self, std::string event);
+void TestFormLoad(TestForm& self, HWND hwnd, LPARAM param);
+LRESULT TestFormShown(TestForm& self, LPARAM param);
+LRESULT TestFormResize(TestForm& self, int width, int height);
+void TestFormPaint(TestForm& self, DrawContext& context);
+LRESULT TestFormMouseDown(TestForm& self, int x, int y);
+LRESULT TestFormQueryClose(TestForm& self);
+void TestFormUnload(TestForm& self, HWND hwnd);
+LRESULT TestCommand1Click(TestForm& self);
+LRESULT TestText1Change(TestForm& self);
+LRESULT TestText1KeyDown(TestForm& self, int key);
+
+TestForm* FormOf(HWND hwnd, UINT message, LPARAM lParam) {
+  WindowObject* object = WindowObjectFromMessage(hwnd, message, lParam);
+  return object ? static_cast<TestForm*>(object->FormObject) : nullptr;
+}
+
+}  // namespace
+
+INT_PTR ShowTestForm(TestForm& self, HWND owner, bool modal, LPARAM param) {
+  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
+    self.form.Activate();
+    return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
+  }
+  FormWindowSpec spec;
+  spec.className = L"calcboard_TestForm";
+  spec.caption = L"测试窗体 TestForm";
+  spec.proc = TestFormProc;
+  spec.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
+  spec.width = kTestFormWidth;
+  spec.height = kTestFormHeight;
+  spec.owner = owner;
+  spec.formObject = &self;
+  WindowObject* object = CreateFormWindow(spec);
+  if (!object) return 0;
+  HWND hwnd = object->Hwnd;
+  self.form.SetHwnd(hwnd);
+  ControlRecord* record = RegisterFormRecord(hwnd, owner, "TestForm");
+  record->MinWidth = 200;
+  record->MinHeight = 150;
+
+  HWND text1 = CreateControl("TEXTBOX", hwnd, kTestText1Id, L"", 10, 40, 200, 24,
+                             WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, TestControlProc);
+  AddControlRecord(text1, hwnd, {kTestText1Id, "Text1", L"", {10, 40, 200, 24}, SystemColorValue(COLOR_WINDOWTEXT),
+                                 SystemColorValue(COLOR_WINDOW), "Microsoft YaHei,9,0", 1});
+  self.Text1.Attach(text1);
+  HWND command1 = CreateControl("BUTTON", hwnd, kTestCommand1Id, L"确定", 220, 160, 80, 28,
+                                WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, TestControlProc);
+  AddControlRecord(command1, hwnd, {kTestCommand1Id, "Command1", L"确定", {220, 160, 80, 28}, kDefaultColorValue,
+                                    kDefaultColorValue, "Microsoft YaHei,9,0", 9});
+  self.Command1.Attach(command1);
+  AddWindowlessRecord(hwnd, {kTestLabel1Id, "Label1", L"你好，框架", {10, 8, 200, 24}, 0x000000FF,
+                             kDefaultColorValue, "Microsoft YaHei,12,1", 0});
+  self.Label1.SetId(kTestLabel1Id);
+  self.Label1.SetParentHwnd(hwnd);
+
+  TestFormLoad(self, hwnd, param);
+  PostFormReady(hwnd, param);
+  SetFocus(text1);
+  return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+}
+
+std::string EventText(const TestForm& self) {
+  std::string text;
+  for (const std::string& e : self.events) text += (text.empty() ? "" : ", ") + e;
+  return text;
+}
+
+namespace {
+
+LRESULT CALLBACK TestFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    TestForm* self = FormOf(hwnd, message, lParam);
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (IsFormReady(message, wParam)) {
+      AnswerFormReady(hwnd);
+      TestFormShown(*self, lParam);
+      RefreshForm(hwnd);
+      return 0;
+    }
+    switch (message) {
+      case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) ApplyAnchors(hwnd);
+        return TestFormResize(*self, LOWORD(lParam), HIWORD(lParam));
+      case WM_PAINT:
+        PaintForm(hwnd, [self](DrawContext& context) { TestFormPaint(*self, context); });
+        return 0;
+      case WM_LBUTTONDOWN: return TestFormMouseDown(*self, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      case WM_CLOSE:
+        if (TestFormQueryClose(*self)) return 0;
+        break;
+      case WM_DESTROY: TestFormUnload(*self, hwnd); break;
+      case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+          case kTestCommand1Id: if (HIWORD(wParam) == BN_CLICKED) return TestCommand1Click(*self); break;
+          case kTestText1Id: if (HIWORD(wParam) == EN_CHANGE) return TestText1Change(*self); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+    return FormDefaultProc(hwnd, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+LRESULT CALLBACK TestControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    HWND form = GetParent(hwnd);
+    WindowObject* object = FindWindowObject(form);
+    TestForm* self = object ? static_cast<TestForm*>(object->FormObject) : nullptr;
+    if (self && message == WM_KEYDOWN && GetDlgCtrlID(hwnd) == kTestText1Id) TestText1KeyDown(*self, static_cast<int>(wParam));
+    return ControlDefaultProc(hwnd, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void Note(TestForm& self, std::string event) {
+  self.events.push_back(event);
+  if (self.onEvent) self.onEvent(self, event);
+}
+
+void TestFormLoad(TestForm& self, HWND, LPARAM param) {
+  self.param = param;
+  Note(self, "Load");
+}
+
+LRESULT TestFormShown(TestForm& self, LPARAM param) {
+  Note(self, "Shown " + std::to_string(param));
+  return 0;
+}
+
+LRESULT TestFormResize(TestForm& self, int width, int height) {
+  Note(self, "Resize " + std::to_string(width) + "x" + std::to_string(height));
+  return 0;
+}
+
+void TestFormPaint(TestForm& self, DrawContext& context) {
+  ControlRecord* label = self.Label1.Record();
+  if (!label || !(label->Flags & kFlagVisible)) return;
+  context.SetFont(label->Font);
+  context.SetTextColor(label->ForeColor & 0xFFFFFF);
+  context.DrawText(label->RectLeft, label->RectTop, label->RectWidth, label->RectHeight, label->Caption,
+                   DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  // A GDI+ rounded frame under the label.
+  context.SetGdipPen(1.0f, 0xFF2060C0);
+  context.SetGdipBrush(0);
+  context.GdipRoundRect(static_cast<float>(label->RectLeft) - 4, static_cast<float>(label->RectTop) - 4,
+                        static_cast<float>(label->RectWidth) + 8, static_cast<float>(label->RectHeight) + 8, 6, 6, 15);
+}
+
+LRESULT TestFormMouseDown(TestForm& self, int x, int y) {
+  if (self.Label1.HitTest(x, y)) Note(self, "Label1Click " + std::to_string(x) + "," + std::to_string(y));
+  else Note(self, "FormClick");
+  return 0;
+}
+
+LRESULT TestFormQueryClose(TestForm& self) {
+  Note(self, self.refuseClose ? "QueryClose refused" : "QueryClose");
+  if (self.refuseClose) return 1;
+  AppInfo.ModalResult = self.modalResultOnClose;
+  return 0;
+}
+
+void TestFormUnload(TestForm& self, HWND hwnd) {
+  Note(self, "Unload");
+  self.hwndAtDestroy = hwnd;
+  // Detach the objects: re-bind each control by id, destruct, clear the form.
+  self.form.Destruct();
+  self.Command1.AttachFromParent(hwnd);
+  self.Command1.Destruct();
+  self.Text1.AttachFromParent(hwnd);
+  self.Text1.Destruct();
+  self.Label1.SetParentHwnd(hwnd);
+  self.Label1.Destruct();
+  self.form.SetHwnd(nullptr);
+}
+
+LRESULT TestCommand1Click(TestForm& self) {
+  Note(self, "Command1Click");
+  return 0;
+}
+
+LRESULT TestText1Change(TestForm& self) {
+  Note(self, "Text1Change");
+  return 0;
+}
+
+LRESULT TestText1KeyDown(TestForm& self, int key) {
+  Note(self, "Text1KeyDown " + std::to_string(key));
+  return 0;
+}
+
+}  // namespace
+}  // namespace cb::test
