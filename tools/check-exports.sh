@@ -18,7 +18,7 @@ while [ $# -ge 2 ]; do
     command -v file >/dev/null && { echo "FAIL: $image is not a PE32 i386 image"; status=1; }
   fi
   want=$(sed -n '/^EXPORTS/,$p' "$def" | sed '1d' | sed 's/;.*//' | awk 'NF {print $1}' | sort)
-  have=$("$objdump" -p "$image" | awk '/^\[Ordinal\/Name Pointer\] Table/ {t=1; next} t && /^\s*\[/ {print $NF; next} t && NF==0 {t=0}' | sort)
+  have=$("$objdump" -p "$image" | awk '/^\[Ordinal\/Name Pointer\] Table/ {t=1; next} t && /^[ \t]*\[/ {print $NF; next} t && NF==0 {t=0}' | sort)
   if [ "$want" != "$have" ]; then
     echo "FAIL: exports of $image"
     echo "  expected: $(echo $want)"

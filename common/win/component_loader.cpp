@@ -1,0 +1,203 @@
+#include "common/win/component_loader.h"
+
+#include <mutex>
+
+#include "framework/app_info.h"
+
+namespace cb {
+
+namespace {
+
+// One record per component. Handles are process-wide: the exports run on the
+// GUI thread, but a lock costs nothing and keeps a stray caller safe.
+struct Component {
+  const wchar_t* library;  // file name of the library
+  HMODULE module = nullptr;
+};
+
+Component careline{L"Careline.dll"};
+Component rosterbay{L"Rosterbay.dll"};
+std::recursive_mutex components_lock;
+
+std::mutex message_lock;
+ComponentMessageFunction message_function;
+
+const wchar_t kCarelineOutdated[] =
+    L"\x5ba2\x670d\x7ec4\x4ef6\x5df2\x7ecf\x65e7\x4e86\xff0c\x9700\x8981\x66f4\x65b0\xff01\r\n"
+    L"\x91cd\x65b0\x5f00\x542f\x4e3b\x8f6f\x4ef6\x540e\x4f1a\x66f4\x65b0\xff0c\x8bf7\x91cd\x542f"
+    L"\x8f6f\x4ef6\x3002";  // 客服组件已经旧了，需要更新！ 重新开启主软件后会更新，请重启软件。
+const wchar_t kRosterbayOutdated[] =
+    L"\x7528\x6237\x64cd\x4f5c\x7ec4\x4ef6\x5df2\x7ecf\x65e7\x4e86\xff0c\x9700\x8981\x66f4\x65b0"
+    L"\xff01\r\n\x91cd\x65b0\x5f00\x542f\x4e3b\x8f6f\x4ef6\x540e\x4f1a\x66f4\x65b0\xff0c\x8bf7"
+    L"\x91cd\x542f\x8f6f\x4ef6\x3002";  // 用户操作组件已经旧了，需要更新！…
+const wchar_t kRosterbayMissing[] =
+    L"\x4e22\x5931 \x7528\x6237" L"dll.dll \x6587\x4ef6\xff0c\x8bf7\x91cd\x65b0\x5b89\x88c5"
+    L"\x8f6f\x4ef6\x3002";  // 丢失 用户dll.dll 文件，请重新安装软件。
+const wchar_t kRosterbayBroken[] =
+    L"\x8fd9\x4e2a Rosterbay.dll \x9519\x8bef\xff0c\x8bf7\x91cd\x65b0\x5b89\x88c5\x8f6f\x4ef6"
+    L"\x3002";  // 这个 Rosterbay.dll 错误，请重新安装软件。
+const wchar_t kErrorCaption[] = L"\x53d1\x751f\x9519\x8bef\xff01";  // 发生错误！
+
+constexpr UINT kWarningTopmost = 0x40030;
+constexpr UINT kErrorTopmost = 0x40010;
+
+int ShowMessage(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+  ComponentMessageFunction show;
+  {
+    std::lock_guard<std::mutex> hold(message_lock);
+    show = message_function;
+  }
+  if (show) return show(owner, text, caption, type);
+  return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+}
+
+// The product-named message: the caption is the application's product name.
+int ShowProductMessage(HWND owner, const std::wstring& text, UINT type) {
+  return ShowMessage(owner, text, AppInfo.ProductName, type);
+}
+
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::wstring LibraryPath(const Component& component) { return ComponentFolder() + component.library; }
+std::wstring UpdatePath(const Component& component) { return LibraryPath(component) + L".up"; }
+
+// Puts the pending update in place of the library in one step; when that
+// fails the old library stays and the update stays pending.
+void ApplyUpdate(const Component& component) {
+  MoveFileExW(UpdatePath(component).c_str(), LibraryPath(component).c_str(),
+              MOVEFILE_REPLACE_EXISTING);
+}
+
+// Loads by full path, never by bare name, so that no other folder of the
+// search order can plant a library of that name.
+HMODULE Load(Component& component) {
+  if (component.module == nullptr) {
+    component.module = LoadLibraryExW(LibraryPath(component).c_str(), nullptr,
+                                      LOAD_WITH_ALTERED_SEARCH_PATH);
+  }
+  return component.module;
+}
+
+template <typename Function>
+Function Bind(const Component& component, const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(BindComponentExport(component.module, name)));
+}
+
+}  // namespace
+
+std::wstring ComponentFolder() {
+  std::wstring folder = AppInfo.AppPath;
+  if (AppInfo.ProductName == L"Tidewright") folder += L"bin\\";
+  return folder;
+}
+
+FARPROC BindComponentExport(HMODULE module, std::string_view name) {
+  if (module == nullptr) return nullptr;
+  std::string text(name);
+  if (FARPROC found = GetProcAddress(module, text.c_str())) return found;
+  if (text.find('@') != std::string::npos) return nullptr;
+  for (int bytes = 0; bytes <= 252; bytes += 4) {
+    const std::string decorated = text + "@" + std::to_string(bytes);
+    if (FARPROC found = GetProcAddress(module, decorated.c_str())) return found;
+  }
+  return nullptr;
+}
+
+std::string OpenRosterbay(HWND owner, INT32 value, INT32 value2, std::string_view text) {
+  try {
+    std::lock_guard<std::recursive_mutex> hold(components_lock);
+    if (IsFile(UpdatePath(rosterbay))) {
+      if (rosterbay.module != nullptr) {
+        ShowProductMessage(owner, kRosterbayOutdated, kWarningTopmost);
+        return {};
+      }
+      ApplyUpdate(rosterbay);
+    }
+    if (Load(rosterbay) == nullptr) {
+      ShowMessage(owner, kRosterbayMissing, kErrorCaption, kErrorTopmost);
+      return {};
+    }
+    const auto input = Bind<InputRosterbayExport>(rosterbay, "INPUTROSTERBAY");
+    if (input == nullptr) {
+      ShowMessage(owner, kRosterbayBroken, kErrorCaption, kErrorTopmost);
+      return {};
+    }
+    std::string lent(text);
+    const BoundaryText argument = LendBoundaryText(lent);
+    return std::string(BoundaryTextView(input(owner, value, value2, &argument)));
+  } catch (...) {
+    return {};
+  }
+}
+
+void SetComponentMessageFunctionForTesting(ComponentMessageFunction show) {
+  std::lock_guard<std::mutex> hold(message_lock);
+  message_function = std::move(show);
+}
+
+void UnloadComponentsForTesting() {
+  std::lock_guard<std::recursive_mutex> hold(components_lock);
+  for (Component* component : {&careline, &rosterbay}) {
+    if (component->module != nullptr) FreeLibrary(component->module);
+    component->module = nullptr;
+  }
+}
+
+bool IsCarelineLoaded() {
+  std::lock_guard<std::recursive_mutex> hold(components_lock);
+  return careline.module != nullptr;
+}
+
+}  // namespace cb
+
+using cb::careline;
+
+extern "C" HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user,
+                                    const cb::BoundaryText* password, INT32 program_id) {
+  try {
+    std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
+    if (cb::IsFile(cb::UpdatePath(careline))) {
+      if (careline.module != nullptr) {
+        cb::ShowProductMessage(owner, cb::kCarelineOutdated, cb::kWarningTopmost);
+        return nullptr;
+      }
+      cb::ApplyUpdate(careline);
+    }
+    cb::Load(careline);
+    const auto open = cb::Bind<cb::OpenCarelineExport>(careline, "OPENCARELINE_D");
+    return open != nullptr ? open(owner, user, password, program_id) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+extern "C" void WINAPI BACKCARELINE(HWND host, UINT32 message, const cb::BoundaryText* user,
+                                    const cb::BoundaryText* password, INT32 program_id) {
+  try {
+    std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
+    // Freeing a loaded Careline here would pull its code from under its poll
+    // thread, windows and timers: a loaded library keeps the update pending
+    // for the next start, when the library is not loaded yet.
+    if (careline.module == nullptr && cb::IsFile(cb::UpdatePath(careline))) cb::ApplyUpdate(careline);
+    cb::Load(careline);
+    if (const auto back = cb::Bind<cb::BackCarelineExport>(careline, "BACKCARELINE_D")) {
+      back(host, message, user, password, program_id);
+    }
+  } catch (...) {
+  }
+}
+
+extern "C" void WINAPI CLOSECARELINE(HWND window) {
+  try {
+    if (window != nullptr && IsWindow(window)) ShowWindow(window, SW_HIDE);
+    std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
+    if (cb::IsFile(cb::UpdatePath(careline))) return;  // the chat client is not told
+    cb::Load(careline);
+    if (const auto close = cb::Bind<cb::CloseCarelineExport>(careline, "CLOSECARELINE_D")) close();
+  } catch (...) {
+  }
+}

@@ -1,0 +1,314 @@
+// winsock2 before windows.h, which would otherwise bring in the old winsock.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "common/win/server_request.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "common/core/scrambled_text.h"
+#include "common/core/server_request_rules.h"
+#include "framework/app_info.h"
+#include "framework/draw_context.h"
+
+namespace cb {
+
+namespace {
+
+// --- ServerTable -----------------------------------------------------------
+
+std::mutex table_lock;
+std::array<std::string, 3> table_override;
+
+std::array<std::string, 3> StoredServerTable() {
+  std::lock_guard<std::mutex> hold(table_lock);
+  if (!table_override[0].empty() || !table_override[1].empty() || !table_override[2].empty()) {
+    return table_override;
+  }
+  const auto& stored = StoredServerTexts();
+  return {std::string(stored[0]), std::string(stored[1]), std::string(stored[2])};
+}
+
+// --- Winsock ---------------------------------------------------------------
+
+bool StartWinsock() {
+  // Once per process; never cleaned up (worker threads may outlive callers).
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return started;
+}
+
+class Socket {
+ public:
+  Socket() : handle_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {}
+  ~Socket() {
+    if (handle_ != INVALID_SOCKET) closesocket(handle_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  SOCKET get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_SOCKET; }
+
+ private:
+  SOCKET handle_;
+};
+
+// A connect that gives up after `timeout_ms`, so an unreachable server does
+// not hold the worker for the system's own (much longer) connect time-out.
+bool ConnectWithTimeout(SOCKET s, const sockaddr_in& address, std::uint32_t timeout_ms) {
+  u_long non_blocking = 1;
+  ioctlsocket(s, FIONBIO, &non_blocking);
+  int result = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  if (result == SOCKET_ERROR) {
+    if (WSAGetLastError() != WSAEWOULDBLOCK) return false;
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(s, &writable);
+    FD_SET(s, &failed);
+    timeval limit{static_cast<long>(timeout_ms / 1000), static_cast<long>((timeout_ms % 1000) * 1000)};
+    if (select(0, nullptr, &writable, &failed, &limit) != 1 || !FD_ISSET(s, &writable)) return false;
+  }
+  u_long blocking = 0;
+  ioctlsocket(s, FIONBIO, &blocking);
+  return true;
+}
+
+// --- The request record ----------------------------------------------------
+
+// Shared by the caller and the worker; whoever finishes last frees it. The
+// caller withdraws the slot under the lock before it returns, so a late
+// worker never writes into a reply the caller no longer holds.
+struct RequestRecord {
+  std::string request;
+  std::uint32_t timeout_ms = kWindowlessWaitMs;
+  std::mutex lock;
+  bool has_slot = true;
+  std::string reply;
+  std::atomic<bool> done{false};
+};
+
+void ServerRequestThread(std::shared_ptr<RequestRecord> record) {
+  try {
+    const std::array<std::string, 3> table = StoredServerTable();
+    const RequestTarget target = ApplyPortRule(record->request);
+    std::string reply;
+    ExchangeLimits limits;
+    limits.timeout_ms = record->timeout_ms;
+    for (const std::string& stored : table) {
+      reply = ServerExchange(UnscrambleText(stored), target.port, target.payload, limits);
+      if (!reply.empty()) break;
+    }
+    std::lock_guard<std::mutex> hold(record->lock);
+    if (record->has_slot) record->reply = std::move(reply);
+  } catch (...) {
+    // Nothing escapes a thread entry; the caller sees no reply.
+  }
+  record->done = true;
+}
+
+// --- Waiting ---------------------------------------------------------------
+
+std::mutex hooks_lock;
+NetWaitHooks hooks;
+
+NetWaitHooks CurrentHooks() {
+  std::lock_guard<std::mutex> hold(hooks_lock);
+  return hooks;
+}
+
+std::uint32_t Now(const NetWaitHooks& h) { return h.tick_count ? h.tick_count() : GetTickCount(); }
+
+// Waits `milliseconds` on a waitable timer, dispatching the thread's messages
+// at every wake-up (dialog messages of the active window handled as such).
+void PumpingWait(int milliseconds) {
+  if (milliseconds <= 0) milliseconds = 1;
+  HANDLE timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+  if (timer == nullptr) {
+    Sleep(static_cast<DWORD>(milliseconds));
+    return;
+  }
+  LARGE_INTEGER due;
+  due.QuadPart = -10000LL * milliseconds;
+  SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+  for (;;) {
+    const DWORD woke = MsgWaitForMultipleObjects(1, &timer, FALSE, INFINITE, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const HWND active = GetActiveWindow();
+      if (active != nullptr && IsDialogMessageW(active, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
+  }
+  CloseHandle(timer);
+}
+
+void Wait(const NetWaitHooks& h, int milliseconds) {
+  if (h.wait) {
+    h.wait(milliseconds);
+  } else {
+    PumpingWait(milliseconds);
+  }
+}
+
+// The panel painted over the owner's client area while it waits.
+class WaitPanel {
+ public:
+  explicit WaitPanel(HWND owner) {
+    InvalidateRect(owner, nullptr, TRUE);
+    UpdateWindow(owner);
+    Wait(CurrentHooks(), 8);
+    RECT client{};
+    GetClientRect(owner, &client);
+    const int left = client.right / 2 - ScaleXi(60);
+    const int top = client.bottom / 2 - ScaleYi(80);
+    context_.Begin(owner, static_cast<COLORREF>(-1), false, left, top, ScaleXi(120), ScaleYi(120));
+    context_.SetPen(1, RGB(255, 255, 255));
+    context_.SetFont(L"Microsoft YaHei", 14);
+  }
+  ~WaitPanel() { context_.End(); }
+
+  void Advance() {
+    for (float& angle : angles_) angle = AdvanceSpinnerAngle(angle);
+  }
+
+  void Paint(const std::string& elapsed) {
+    static constexpr COLORREF kDotColors[6] = {0x0000FF, 0x00FF00, 0xFF0000,
+                                               0xFFFF00, 0xFF00FF, 0x00FFFF};
+    context_.Clear(static_cast<COLORREF>(-1));
+    for (int i = 0; i < 6; ++i) DrawSpinnerDot(context_, angles_[i], kDotColors[i]);
+    constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    const COLORREF white = RGB(255, 255, 255);
+    context_.DrawOutlinedText(10, 23, 100, 25, L"\x8054\x7f51\x4e2d", white, kFormat);  // 联网中
+    context_.DrawOutlinedText(10, 49, 100, 25, L"\x8bf7\x7a0d\x7b49\x54e6", white, kFormat);  // 请稍等哦
+    context_.DrawOutlinedText(10, 73, 100, 25, std::wstring(elapsed.begin(), elapsed.end()), white,
+                              kFormat);
+    context_.Flush();
+  }
+
+ private:
+  DrawContext context_;
+  float angles_[6] = {0, 40, 80, 120, 160, 200};
+};
+
+}  // namespace
+
+std::uint32_t ResolveHost(std::string_view address) {
+  const std::string host = HostOfAddress(address);
+  if (host.empty() || !StartWinsock()) return 0;
+  const unsigned long dotted = inet_addr(host.c_str());
+  if (dotted != INADDR_NONE) return dotted;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return 0;
+  const std::uint32_t result = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+  freeaddrinfo(found);
+  return result;
+}
+
+std::string ServerExchange(std::string_view host, std::uint16_t port, std::string_view data,
+                           const ExchangeLimits& limits) {
+  if (!StartWinsock()) return {};
+  Socket s;
+  if (!s.valid()) return {};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = ResolveHost(host);
+  if (address.sin_addr.s_addr == 0) return {};
+  if (!ConnectWithTimeout(s.get(), address, limits.timeout_ms)) return {};
+
+  const DWORD timeout = limits.timeout_ms;
+  setsockopt(s.get(), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+  setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+
+  if (data.empty()) data = " ";
+  while (!data.empty()) {
+    const int chunk = static_cast<int>(std::min<std::size_t>(data.size(), 1u << 20));
+    const int sent = send(s.get(), data.data(), chunk, 0);
+    if (sent == SOCKET_ERROR) return {};
+    if (sent == 0) break;
+    data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+
+  std::string reply;
+  char buffer[4096];
+  for (;;) {
+    const int received = recv(s.get(), buffer, sizeof buffer, 0);
+    if (received <= 0) break;  // closed, error or time-out: keep what arrived
+    if (reply.size() + static_cast<std::size_t>(received) > limits.max_reply) return {};
+    reply.append(buffer, static_cast<std::size_t>(received));
+  }
+  return reply;
+}
+
+std::string NetCallWithWait(HWND owner, std::string_view request) {
+  const bool fire_and_forget = owner == kFireAndForget;
+  const bool with_window = !fire_and_forget && owner != nullptr;
+  auto record = std::make_shared<RequestRecord>();
+  try {
+    record->request.assign(request);
+    record->has_slot = !fire_and_forget;
+    // The worker's socket time-outs are never shorter than this caller's wait.
+    record->timeout_ms = with_window ? static_cast<std::uint32_t>(kWindowWaitTenths * 100) : kWindowlessWaitMs;
+    std::thread(ServerRequestThread, record).detach();
+  } catch (...) {
+    return {};  // no thread
+  }
+  if (fire_and_forget) return {};
+
+  const NetWaitHooks h = CurrentHooks();
+  const std::uint32_t start = Now(h);
+  std::unique_ptr<WaitPanel> panel;
+  if (with_window && IsWindow(owner)) panel = std::make_unique<WaitPanel>(owner);
+  while (!record->done) {
+    Wait(h, 8);
+    const std::uint32_t elapsed_ms = Now(h) - start;
+    if (!with_window) {
+      if (elapsed_ms > kWindowlessWaitMs) break;
+      continue;
+    }
+    const long long tenths = std::llrint(elapsed_ms / 100.0);
+    if (tenths > kWindowWaitTenths) break;
+    const std::string elapsed = ElapsedText(tenths);
+    if (panel) {
+      panel->Advance();
+      panel->Paint(elapsed);
+    }
+    if (h.frame_painted) h.frame_painted(elapsed);
+  }
+  panel.reset();
+
+  std::lock_guard<std::mutex> hold(record->lock);
+  record->has_slot = false;
+  return std::move(record->reply);
+}
+
+void DrawSpinnerDot(DrawContext& context, float angle, COLORREF color) {
+  const SpinnerPoint centre = SpinnerDotCentre(angle);
+  context.SetBrush(color);
+  context.Ellipse(centre.x - 5, centre.y - 5, 10, 10);
+}
+
+void SetServerTableForTesting(const std::array<std::string, 3>& stored) {
+  std::lock_guard<std::mutex> hold(table_lock);
+  table_override = stored;
+}
+
+void SetNetWaitHooksForTesting(NetWaitHooks replacement) {
+  std::lock_guard<std::mutex> hold(hooks_lock);
+  hooks = std::move(replacement);
+}
+
+}  // namespace cb
