@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "common/win/message_boxes.h"
+#include "common/win/window_ops.h"
 #include "framework/app_info.h"
 
 namespace cb {
@@ -48,12 +50,12 @@ int ShowMessage(HWND owner, const std::wstring& text, const std::wstring& captio
     show = message_function;
   }
   if (show) return show(owner, text, caption, type);
-  return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  return ShowMessageBox(owner, text, caption, type);
 }
 
-// The product-named message: the caption is the application's product name.
-int ShowProductMessage(HWND owner, const std::wstring& text, UINT type) {
-  return ShowMessage(owner, text, AppInfo.ProductName, type);
+// ShowProductMessage's caption, through the test seam.
+int ShowOutdatedMessage(HWND owner, const std::wstring& text) {
+  return ShowMessage(owner, text, AppInfo.ProductName, kWarningTopmost);
 }
 
 bool IsFile(const std::wstring& path) {
@@ -112,7 +114,7 @@ std::string OpenRosterbay(HWND owner, INT32 value, INT32 value2, std::string_vie
     std::lock_guard<std::recursive_mutex> hold(components_lock);
     if (IsFile(UpdatePath(rosterbay))) {
       if (rosterbay.module != nullptr) {
-        ShowProductMessage(owner, kRosterbayOutdated, kWarningTopmost);
+        ShowOutdatedMessage(owner, kRosterbayOutdated);
         return {};
       }
       ApplyUpdate(rosterbay);
@@ -162,7 +164,7 @@ extern "C" HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user,
     std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
     if (cb::IsFile(cb::UpdatePath(careline))) {
       if (careline.module != nullptr) {
-        cb::ShowProductMessage(owner, cb::kCarelineOutdated, cb::kWarningTopmost);
+        cb::ShowOutdatedMessage(owner, cb::kCarelineOutdated);
         return nullptr;
       }
       cb::ApplyUpdate(careline);
@@ -193,7 +195,7 @@ extern "C" void WINAPI BACKCARELINE(HWND host, UINT32 message, const cb::Boundar
 
 extern "C" void WINAPI CLOSECARELINE(HWND window) {
   try {
-    if (window != nullptr && IsWindow(window)) ShowWindow(window, SW_HIDE);
+    cb::ShowWindowIfValid(window, SW_HIDE);
     std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
     if (cb::IsFile(cb::UpdatePath(careline))) return;  // the chat client is not told
     cb::Load(careline);

@@ -13,6 +13,8 @@
 
 #include "common/core/scrambled_text.h"
 #include "common/core/server_request_rules.h"
+#include "common/win/message_pump.h"
+#include "common/win/window_ops.h"
 #include "framework/app_info.h"
 #include "framework/draw_context.h"
 
@@ -126,37 +128,11 @@ NetWaitHooks CurrentHooks() {
 
 std::uint32_t Now(const NetWaitHooks& h) { return h.tick_count ? h.tick_count() : GetTickCount(); }
 
-// Waits `milliseconds` on a waitable timer, dispatching the thread's messages
-// at every wake-up (dialog messages of the active window handled as such).
-void PumpingWait(int milliseconds) {
-  if (milliseconds <= 0) milliseconds = 1;
-  HANDLE timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
-  if (timer == nullptr) {
-    Sleep(static_cast<DWORD>(milliseconds));
-    return;
-  }
-  LARGE_INTEGER due;
-  due.QuadPart = -10000LL * milliseconds;
-  SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
-  for (;;) {
-    const DWORD woke = MsgWaitForMultipleObjects(1, &timer, FALSE, INFINITE, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      const HWND active = GetActiveWindow();
-      if (active != nullptr && IsDialogMessageW(active, &message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
-  }
-  CloseHandle(timer);
-}
-
 void Wait(const NetWaitHooks& h, int milliseconds) {
   if (h.wait) {
     h.wait(milliseconds);
   } else {
-    PumpingWait(milliseconds);
+    SleepPumping(milliseconds);
   }
 }
 
@@ -164,8 +140,7 @@ void Wait(const NetWaitHooks& h, int milliseconds) {
 class WaitPanel {
  public:
   explicit WaitPanel(HWND owner) {
-    InvalidateRect(owner, nullptr, TRUE);
-    UpdateWindow(owner);
+    RefreshWindow(owner);
     Wait(CurrentHooks(), 8);
     RECT client{};
     GetClientRect(owner, &client);

@@ -1,13 +1,12 @@
 #include "common/win/update_check.h"
 
-#include <shellapi.h>
-
 #include <mutex>
 
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
 #include "common/core/update_rule.h"
 #include "common/win/ini_file.h"
+#include "common/win/shell_ops.h"
 #include "framework/app_info.h"
 
 namespace cb {
@@ -66,7 +65,7 @@ int CheckForUpdates(std::int32_t program_id, const std::wstring& settings_file) 
   if (h.execute) {
     h.execute(updater, parameters, L"open");
   } else {
-    ShellExecuteW(nullptr, L"open", updater.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    ExecuteFile(updater, parameters, L"open");
   }
   return 0;
 }
