@@ -34,6 +34,15 @@ bool RunKeepingText(std::string& text, bool& holdsTextResult, Pass pass) {
   return outcome == PassOutcome::End;
 }
 
+// The kind of a text that went through every step. An unreduced text that
+// holds "错误" (typed by the user) is an error too, so that the kind never
+// disagrees with the test callers apply to the text.
+EvalKind FinishedKind(const std::string& text, bool holdsTextResult) {
+  if (IsErrorText(text)) return EvalKind::Error;
+  if (!holdsTextResult && IsNumberText(text)) return EvalKind::Number;
+  return EvalKind::Text;
+}
+
 bool IsNegativeZero(std::string_view text) {
   return text.size() > 1 && text.front() == '-' && IsNumberText(text) &&
          text.find_first_of("123456789") == std::string_view::npos;
@@ -74,7 +83,7 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, int depth) {
     return EndedResult(std::move(text));
   }
   FinishResult(text);
-  EvalKind kind = !holdsTextResult && IsNumberText(text) ? EvalKind::Number : EvalKind::Text;
+  const EvalKind kind = FinishedKind(text, holdsTextResult);
   return {std::move(text), kind};
 }
 

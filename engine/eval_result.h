@@ -12,7 +12,8 @@ enum class EvalKind {
   Overflow,  // a power too large for plain digits, in E notation with "e+" ("1e+020")
   Text,      // a named function's text (a date, base digits, the solver's list)
              // or anything the passes leave unreduced ("ABC", "3)"); also ""
-  Error,     // an error text; it contains "错误"
+  Error,     // an error text: exactly the results that contain "错误" (an
+             // unreduced text in which the user typed "错误" included)
 };
 
 struct EvalResult {

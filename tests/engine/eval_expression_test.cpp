@@ -136,6 +136,8 @@ TEST(EvalExpression, ConstantsAndUnreducedNames) {
       {"PIE", "PIE", EvalKind::Text},
       {"ABC", "ABC", EvalKind::Text},
       {"abc", "ABC", EvalKind::Text},
+      // A typed "错误" makes the text an error for every caller's test.
+      {U8(u8"ABC错误"), U8(u8"ABC错误"), EvalKind::Error},
   };
   CheckAll(std::begin(cases), std::end(cases));
 }
