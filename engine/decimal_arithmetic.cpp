@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/core/text_ops.h"
 #include "engine/digit_math.h"
 #include "engine/engine_errors.h"
 #include "engine/number_text.h"
@@ -32,12 +31,19 @@ std::string_view Operand(std::string_view text) {
   return trimmed.empty() ? std::string_view("0") : trimmed;
 }
 
+bool HasNonZeroDigit(std::string_view text) {
+  for (char c : text) {
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
 bool IsNegative(std::string_view operand) { return !operand.empty() && operand.front() == '-'; }
 
 // "-" in front of a magnitude; a magnitude of value zero gets no sign, so a
 // result never reads "-0".
 std::string Negate(std::string magnitude) {
-  if (magnitude.find_first_of("123456789") == std::string::npos) return "0";
+  if (!HasNonZeroDigit(magnitude)) return "0";
   return "-" + magnitude;
 }
 
@@ -266,9 +272,7 @@ std::string DecimalDivide(std::string_view a, std::string_view b) {
   }
   // A divisor whose digits are all zero although its numeric prefix is not
   // ("&HF") would make the long division subtract for ever: it is zero too.
-  bool divisorHasDigit = false;
-  for (char c : divisor) divisorHasDigit = divisorHasDigit || (c >= '1' && c <= '9');
-  if (!divisorHasDigit) return std::string(EngineErrorText(EngineError::DivideByZero));
+  if (!HasNonZeroDigit(divisor)) return std::string(EngineErrorText(EngineError::DivideByZero));
 
   // The long division yields one quotient digit per dividend digit and one per
   // zero brought down after it, at most 203, and stops early when the
@@ -314,9 +318,13 @@ std::string& TrimNumber(std::string& text) {
 }
 
 std::string& CleanNumber(std::string& text) {
-  text = StrReplaceAll(text, ",", "");
-  text = StrReplaceAll(text, "'", "");
-  text = StrReplaceAll(text, " ", "");
+  // One pass does what removing each of the three in turn does; operands
+  // rarely hold any, and then nothing is copied.
+  std::size_t kept = 0;
+  for (char c : text) {
+    if (c != ',' && c != '\'' && c != ' ') text[kept++] = c;
+  }
+  text.resize(kept);
   return text;
 }
 
@@ -360,7 +368,10 @@ bool IsNumberText(std::string_view text) {
   std::size_t point = text.find('.');
   std::string_view whole = text.substr(0, point);
   auto allDigits = [](std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    for (char c : s) {
+      if (c < '0' || c > '9') return false;
+    }
+    return !s.empty();
   };
   if (!allDigits(whole)) return false;
   return point == std::string_view::npos || allDigits(text.substr(point + 1));

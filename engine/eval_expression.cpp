@@ -48,7 +48,10 @@ bool IsNegativeZero(std::string_view text) {
          text.find_first_of("123456789") == std::string_view::npos;
 }
 
-EvalResult Evaluate(std::string_view input, FormulaTexts formulas, int depth) {
+// `nameList` is BuildNameList(formulas), made once per line: the formulas
+// cannot change during an evaluation.
+EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::string& nameList,
+                    int depth) {
   if (depth > kMaxBracketDepth) return ErrorResult(EngineError::BracketsTooDeep);
   if (input.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
   std::string text(input);
@@ -64,11 +67,12 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, int depth) {
   }
 
   bool holdsTextResult = false;
-  auto inner = [formulas, depth](std::string_view part) { return Evaluate(part, formulas, depth + 1); };
+  auto inner = [formulas, &nameList, depth](std::string_view part) {
+    return Evaluate(part, formulas, nameList, depth + 1);
+  };
   if (EvaluateBrackets(text, inner, holdsTextResult) == PassOutcome::End) {
     return EndedResult(std::move(text));
   }
-  const std::string nameList = BuildNameList(formulas);
   if (RunKeepingText(text, holdsTextResult, [&](std::string& t) { return ReplaceConstants(t, nameList); }) ||
       RunKeepingText(text, holdsTextResult, EvaluatePowers)) {
     return EndedResult(std::move(text));
@@ -90,7 +94,7 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, int depth) {
 }  // namespace
 
 EvalResult EvalExpression(std::string_view text, FormulaTexts formulas) {
-  return Evaluate(text, formulas, 0);
+  return Evaluate(text, formulas, BuildNameList(formulas), 0);
 }
 
 void UppercaseExpression(std::string& text) {

@@ -28,6 +28,18 @@ const cb::UserFormulaTable& Formulas() {
   return table;
 }
 
+// ASCII reads the same in UTF-8 and in code page 936: such lines (most of
+// them) skip the conversions.
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+std::string ToAnsi(const std::string& utf8) { return IsAscii(utf8) ? utf8 : cb::Utf8ToAnsi(utf8); }
+std::string ToUtf8(const std::string& ansi) { return IsAscii(ansi) ? ansi : cb::AnsiToUtf8(ansi); }
+
 std::string EscapeLineBreaks(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -45,8 +57,8 @@ int Run(std::istream& in) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) {
-      cb::EvalResult result = cb::EvalExpression(cb::Utf8ToAnsi(line), Formulas());
-      output += EscapeLineBreaks(cb::AnsiToUtf8(result.text));
+      cb::EvalResult result = cb::EvalExpression(ToAnsi(line), Formulas());
+      output += EscapeLineBreaks(ToUtf8(result.text));
     }
     output += '\n';
     if (output.size() >= 1 << 16) {
