@@ -107,20 +107,6 @@ bool MathValue(Builtin f, double x, double& value) {
   return std::isfinite(value);
 }
 
-// A named function's result that is no plain number: an optional "-", digits,
-// and optionally "." and digits.
-bool IsPlainNumber(std::string_view text) {
-  std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
-  const std::size_t digits_start = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  if (i == digits_start) return false;
-  if (i == text.size()) return true;
-  if (text[i] != '.') return false;
-  const std::size_t fraction_start = ++i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  return i == text.size() && i > fraction_start;
-}
-
 std::string NamedValue(Builtin f, const std::string& argument) {
   switch (f) {
     case Builtin::Wda: return FuncWda(argument);
@@ -204,7 +190,7 @@ PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& ho
         text = std::move(value);
         return PassOutcome::End;
       }
-      if (!IsPlainNumber(value)) holdsTextResult = true;
+      if (!IsNumberText(value)) holdsTextResult = true;
     }
     text.replace(p - 1, 3 + argument.size(), value);
   }

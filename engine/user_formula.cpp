@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/character_lists.h"
+#include "engine/engine_errors.h"
+#include "engine/engine_limits.h"
 #include "engine/eval_expression.h"
 #include "engine/function_pass.h"
 
@@ -76,9 +78,13 @@ std::string ArgumentError(const Formula& formula) {
          "\xB5\xC4\xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";                    // 的参数错误
 }
 
+enum class Expansion { Done, ArgumentError, TooLong };
+
 // The formula's expression with each parameter letter replaced by its
-// argument; false when a letter that occurs has no argument.
-bool PutInArguments(const Formula& formula, std::string_view arguments, std::string& out) {
+// argument. Stops at a letter that has no argument, and before the
+// expression outgrows the working text's bound (long arguments put in for
+// many letters would otherwise take memory without limit).
+Expansion PutInArguments(const Formula& formula, std::string_view arguments, std::string& out) {
   constexpr std::size_t kSlots = 26;
   std::array<std::string_view, kSlots> slots{};
   std::size_t filled = 0;
@@ -90,7 +96,7 @@ bool PutInArguments(const Formula& formula, std::string_view arguments, std::str
           start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
       // An empty piece after the last comma is not counted.
       if (comma == std::string_view::npos && piece.empty()) break;
-      if (filled == kSlots) return false;
+      if (filled == kSlots) return Expansion::ArgumentError;
       slots[filled++] = piece;
       if (comma == std::string_view::npos) break;
       start = comma + 1;
@@ -104,10 +110,11 @@ bool PutInArguments(const Formula& formula, std::string_view arguments, std::str
     if (i > 0 && IsUpperLetter(out[i - 1])) continue;
     if (i + 1 < out.size() && IsUpperLetter(out[i + 1])) continue;
     const std::string_view value = slots[static_cast<std::size_t>(out[i] - 'A')];
-    if (value.empty()) return false;
+    if (value.empty()) return Expansion::ArgumentError;
+    if (out.size() + value.size() > kMaxExpressionBytes) return Expansion::TooLong;
     out.replace(i, 1, value);
   }
-  return true;
+  return Expansion::Done;
 }
 
 }  // namespace
@@ -153,8 +160,14 @@ PassOutcome ExpandUserFormula(std::string& text, FormulaTexts formulas) {
     }
     const std::string_view arguments = GetFunctionArgument(text, end + 1);
     std::string expanded;
-    if (!PutInArguments(*formula, arguments, expanded)) {
+    const Expansion expansion = PutInArguments(*formula, arguments, expanded);
+    if (expansion == Expansion::ArgumentError) {
       text = ArgumentError(*formula);
+      return PassOutcome::End;
+    }
+    if (expansion == Expansion::TooLong ||
+        text.size() - name.size() - arguments.size() + expanded.size() + 2 > kMaxExpressionBytes) {
+      text = EngineErrorText(EngineError::ExpressionTooLong);
       return PassOutcome::End;
     }
     text.replace(pos, name.size() + arguments.size(), "(" + expanded + ")");

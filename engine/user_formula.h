@@ -28,7 +28,9 @@ FormulaEntry ReadFormulaEntry(std::string_view text);
 // replaced (EvalExpression then normalises and sweeps again, up to its own
 // bound on repetitions and on the text's length), Continue when none was, and
 // End with the error text "自定函数" + name + "的参数错误" in `text` for a
-// call with too many arguments or a missing one.
+// call with too many arguments or a missing one, or End with the
+// expression-too-long error when an expansion would take the text past
+// kMaxExpressionBytes.
 PassOutcome ExpandUserFormula(std::string& text, FormulaTexts formulas);
 
 }  // namespace cb

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/core/code_page.h"
+#include "engine/engine_errors.h"
 
 namespace cb {
 namespace {
@@ -69,6 +70,16 @@ TEST(ExpandUserFormula, MissingOrSurplusArgumentsEndWithTheFormulasError) {
   std::string too_many = "MANY(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27)";
   EXPECT_EQ(ExpandUserFormula(too_many, kFormulas), PassOutcome::End);
   EXPECT_EQ(AnsiToUtf8(too_many), Utf8(u8"自定函数Many的参数错误"));
+}
+
+TEST(ExpandUserFormula, EndsBeforeTheTextOutgrowsItsBound) {
+  const std::array<std::string, 2> formulas = {"Big|a+a+a+a+a+a+a|", ""};
+  std::string text = "BIG(" + std::string(10000, '7') + ")";
+  EXPECT_EQ(ExpandUserFormula(text, formulas), PassOutcome::End);
+  EXPECT_EQ(text, EngineErrorText(EngineError::ExpressionTooLong));
+  std::string fits = "BIG(" + std::string(9000, '7') + ")";
+  EXPECT_EQ(ExpandUserFormula(fits, formulas), PassOutcome::Repeat);
+  EXPECT_EQ(fits.size(), 7 * 9000 + 6 + 2u);
 }
 
 TEST(ExpandUserFormula, StopsAtTheFirstEmptyEntry) {
