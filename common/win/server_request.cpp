@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/core/date_text.h"
+#include "common/core/protocol_frame.h"
 #include "common/core/scrambled_text.h"
 #include "common/core/server_request_rules.h"
 #include "common/win/message_pump.h"
@@ -268,6 +270,20 @@ std::string NetCallWithWait(HWND owner, std::string_view request) {
   std::lock_guard<std::mutex> hold(record->lock);
   record->has_slot = false;
   return std::move(record->reply);
+}
+
+std::string FetchTipBoardText(std::int32_t program_id, std::uint16_t port) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const double serial = static_cast<double>(DaySerial(now.wYear, now.wMonth, now.wDay)) +
+                        TimeSerial(now.wHour, now.wMinute, now.wSecond);
+  std::string request = BuildTipBoardRequest(program_id, serial, MakeNonceText());
+  if (request.empty()) return {};
+  // A request that starts with the magic goes to 5252; any other port leads it.
+  if (port != kDefaultServerPort) request.insert(0, std::to_string(port));
+  std::string text;
+  ReadTipBoardReply(NetCallWithWait(nullptr, request), text);
+  return text;
 }
 
 void DrawSpinnerDot(DrawContext& context, float angle, COLORREF color) {

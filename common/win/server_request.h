@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/core/server_request_rules.h"
+
 namespace cb {
 
 class DrawContext;
@@ -55,6 +57,12 @@ std::uint32_t ResolveHost(std::string_view address);
 // "" on time-out or failure. A reply that comes after the caller stopped
 // waiting is dropped; the worker frees its own record.
 std::string NetCallWithWait(HWND owner, std::string_view request);
+
+// The tip board as the About window fetches it: one "DSLB" request (program
+// id and the local time now) without a window, sent to `port` (the servers'
+// 5252 by default). The board's text in code page 936, or "" when no server
+// answered "//qm//ok" with a text that inflates.
+std::string FetchTipBoardText(std::int32_t program_id, std::uint16_t port = kDefaultServerPort);
 
 // Draws one dot of the waiting panel: a circle of diameter 10 around the
 // point of SpinnerDotCentre(angle), filled with `color`, in the current pen.

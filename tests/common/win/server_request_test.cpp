@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/core/compressed_text.h"
+#include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
 #include "common/core/scrambled_text.h"
 #include "common/core/server_request_rules.h"
@@ -62,6 +63,36 @@ TEST_F(ServerRequestTest, TipBoardRequestGetsAnOkReply) {
   std::string text;
   ASSERT_TRUE(ReadTipBoardReply(reply, text));
   EXPECT_EQ(text, "\xbd\xf1\xc8\xd5\xcc\xe1\xca\xbe");  // 今日提示 in code page 936
+}
+
+TEST_F(ServerRequestTest, FetchTipBoardTextSendsDslbWithTheLocalTime) {
+  StandInServer server("127.0.0.1", 0, ServerBehaviour::kAnswer, "//qm//ok" + CompressText(kTipText));
+  SetTable("127.0.0.1", "127.0.0.1", "127.0.0.1");
+  SYSTEMTIME before;
+  GetLocalTime(&before);
+  EXPECT_EQ(FetchTipBoardText(40, server.port()), "\xbd\xf1\xc8\xd5\xcc\xe1\xca\xbe");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  FrameParts parts;
+  ASSERT_TRUE(ReadProtocolFrame(server.Requests()[0], "qmtx", parts));
+  EXPECT_EQ(parts.command, "DSLB");
+  std::string nonce;
+  std::vector<std::string> fields;
+  ASSERT_TRUE(ParsePlainBody(UncompressText(parts.body), nonce, fields));
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0], "40");
+  const double sent = std::stod(fields[1]);
+  const double day = static_cast<double>(DaySerial(before.wYear, before.wMonth, before.wDay));
+  EXPECT_GE(sent, day);
+  EXPECT_LT(sent, day + 2);
+  const double value = std::stod(nonce);
+  EXPECT_GE(value, 0.0);
+  EXPECT_LT(value, 1.0);
+}
+
+TEST_F(ServerRequestTest, FetchTipBoardTextIgnoresOtherAnswers) {
+  StandInServer server("127.0.0.1", 0, ServerBehaviour::kAnswer, "//qm//no");
+  SetTable("127.0.0.1", "127.0.0.1", "127.0.0.1");
+  EXPECT_EQ(FetchTipBoardText(40, server.port()), "");
 }
 
 TEST_F(ServerRequestTest, FirstAnsweringServerOfTheTableIsUsed) {
