@@ -68,7 +68,7 @@ void PadModel::UpdatePadMetrics() {
   int last = LastNonEmptyLine(Document());
   if (last > 0) {
     PadScrollBar& bar = host_.VScroll();
-    bar.SetMax(std::min(m.Visible + last - 1, kPadLineCount));
+    bar.SetMax(static_cast<int>(std::min<std::int64_t>(std::int64_t{m.Visible} + last - 1, kPadLineCount)));
     bar.SetLargeChange(m.Visible);
     bar.SetPageSize(m.Visible);
   }

@@ -407,3 +407,43 @@ TEST(PadKeyboard, KeysArriveInOrderWithSpeechSuspended) {
 
 }  // namespace
 }  // namespace cb
+
+namespace cb {
+namespace {
+
+// View fields and options as a hostile settings file may leave them: every
+// operation still runs without overflow (UBSan) and keeps the caret inside.
+TEST(PadHostileSettings, ExtremeViewFieldsNeverOverflow) {
+  struct ZeroFont : test::RecordingPadHost {
+    int TextHeight(std::wstring_view) override { return 0; }
+  };
+  const std::int32_t extremes[] = {2147483647, -2147483647 - 1, 0};
+  for (std::int32_t v : extremes) {
+    SCOPED_TRACE(v);
+    PadRig rig;
+    ZeroFont host;
+    PadModel pad(*rig.state, *rig.ring, host, rig.separators, nullptr);
+    rig.state->PadMargin = v;
+    rig.state->ShowLineNumbers = -1;
+    PadDocument& d = rig.Doc();
+    d.Line(1) = L"abc";
+    d.FirstLine = v;
+    d.ScrollX = v;
+    d.CaretColumn = v;
+    d.CaretLine = v;
+    pad.PadChar('x');
+    pad.PadKeyDown(kKeyRight);
+    pad.PadKeyDown(kKeyEnd);
+    pad.PadMouseDown(kMouseLeftButton, 10, 10);
+    pad.PadMouseMove(kMouseLeftButton, 300, 300);
+    pad.UpdatePadMetrics();
+    pad.UpdateCaret();
+    EXPECT_GE(d.CaretLine, 1);
+    EXPECT_LE(d.CaretLine, kPadLineCount);
+    EXPECT_GE(d.CaretColumn, 1);
+    EXPECT_GE(pad.LineHeight(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace cb
