@@ -1,5 +1,7 @@
 #include "engine/character_lists.h"
 
+#include "engine/user_formula.h"
+
 namespace cb {
 namespace {
 
@@ -39,9 +41,11 @@ std::string BuildNameList(FormulaTexts formulas) {
   for (std::size_t i = 0; i < formulas.size() && i < kMaxFormulas; ++i) {
     const std::string& entry = formulas[i];
     if (entry.empty()) break;
-    std::size_t bar = entry.find('|');
-    if (bar == std::string::npos) continue;
-    for (char c : std::string_view(entry).substr(0, bar)) {
+    // Split as the expansion of user formulas splits it, so that both agree
+    // on every name.
+    FormulaEntry fields = ReadFormulaEntry(entry);
+    if (!fields.valid) continue;
+    for (char c : fields.name) {
       list.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     }
     list.push_back(',');

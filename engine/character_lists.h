@@ -29,9 +29,9 @@ int CharacterBefore(std::string_view text, std::size_t p);
 int CharacterAfter(std::string_view text, std::size_t p, std::size_t n);
 
 // The name list: the built-in function names, each followed by ",", then the
-// upper-cased name (the part before the first "|") of each user formula from
-// index 0 up to the first empty entry, at most 200, each followed by ",".
-// An entry without "|" adds nothing.
+// upper-cased name (the part before the first "|", found as ReadFormulaEntry
+// finds it) of each user formula from index 0 up to the first empty entry, at
+// most 200, each followed by ",". An entry without "|" adds nothing.
 std::string BuildNameList(FormulaTexts formulas);
 
 // True when the three bytes of `text` starting at position p, followed by
