@@ -4,6 +4,13 @@
 // commands. The window it lives in is reached only through PadHost; the
 // expression engine only through the evaluator given at construction.
 //
+// Wiring to Picture1: WM_KEYDOWN (Escape excepted) → PadKeyDown, WM_CHAR →
+// PadChar, WM_LBUTTONDOWN → PadMouseDown, WM_MOUSEMOVE → PadMouseMove,
+// WM_RBUTTONDOWN → PadContextMenu, WM_MOUSEWHEEL → PadMouseWheel (signed high
+// word), STN_DBLCLK → SelectCaretLine, WM_SETFOCUS → repaint and UpdateCaret;
+// the scroll bars' changes → VScrollChanged and HScrollChanged; the menu's
+// edit commands → UndoCommand ... ShowHelpText.
+//
 // Threads: the model belongs to the GUI thread. The on-screen keyboard hands
 // the characters of one key to the pad window (SendMessage, so in order and
 // synchronously), whose handler calls TypeKeyboardKeys on the GUI thread.
