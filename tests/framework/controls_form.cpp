@@ -88,7 +88,7 @@ INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM para
   self.Group1.SetCornerRadius(3);
 
   self.Text1.Attach(MakeControl("TEXTBOX", hwnd, kText1, L"文本框", {20, 52, 130, 24},
-                                WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_MULTILINE, 0, "Text1"));
+                                WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, 0, "Text1"));
   self.Command1.Attach(MakeControl("BUTTON", hwnd, kCommand1, L"确定按钮", {160, 52, 130, 26},
                                    WS_TABSTOP | BS_PUSHBUTTON, 0, "Command1"));
   self.Check1.Attach(MakeControl("CHECKBOX", hwnd, kCheck1, L"复选框", {20, 84, 130, 22},
@@ -157,9 +157,11 @@ LRESULT CALLBACK ControlsFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       return 0;
     }
     // The form's own routing first; a 0 answer lets the caption bar see it.
+    // The shadow's duties answer nothing, so they run before the bar, which
+    // ends WM_NCACTIVATE with its own result.
     if (const LRESULT routed = ControlsFormRoute(*self, hwnd, message, wParam, lParam)) return routed;
-    if (const LRESULT bar = CaptionBarProc(self->MyDrawWin1, hwnd, message, wParam, lParam)) return bar;
     ShadowFormDuties(hwnd, message, wParam, lParam);
+    if (const LRESULT bar = CaptionBarProc(self->MyDrawWin1, hwnd, message, wParam, lParam)) return bar;
     if (message == WM_DESTROY) ControlsFormUnload(*self, hwnd);
     return FormDefaultProc(hwnd, message, wParam, lParam);
   } catch (...) {

@@ -1,0 +1,95 @@
+// The shadow window following its form under Wine.
+#include "framework/shadow_window.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/framework/controls_form.h"
+
+namespace cb::test {
+namespace {
+
+using ShadowWindowWine = ControlsFormTest;
+
+HWND ShadowOf(HWND form) { return static_cast<HWND>(GetPropW(form, kShadowProperty)); }
+
+RECT WindowRect(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+TEST_F(ShadowWindowWine, ShownBehindTheFormTwelveUnitsOut) {
+  self.options.withShadow = true;
+  Open();
+  SetWindowPos(hwnd, nullptr, 100, 100, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages(hwnd, ShadowStartDelay() + 200);
+  HWND shadow = ShadowOf(hwnd);
+  ASSERT_NE(shadow, nullptr);
+  wchar_t cls[64] = {};
+  GetClassNameW(shadow, cls, 64);
+  EXPECT_STREQ(cls, L"Shadow_window");
+  EXPECT_TRUE(IsWindowVisible(shadow));
+  const LONG ex = GetWindowLongW(shadow, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_LAYERED);
+  EXPECT_TRUE(ex & WS_EX_TRANSPARENT);
+  EXPECT_TRUE(ex & WS_EX_NOACTIVATE);
+  const RECT s = WindowRect(shadow);
+  EXPECT_EQ(s.left, 88);
+  EXPECT_EQ(s.top, 88);
+  EXPECT_EQ(s.right - s.left, 329);  // 300 + 28.8 rounded
+  EXPECT_EQ(s.bottom - s.top, 229);
+}
+
+TEST_F(ShadowWindowWine, FollowsMovesHidesWhenMinimisedAndClosesWithTheForm) {
+  self.options.withShadow = true;
+  Open();
+  PumpMessages(hwnd, ShadowStartDelay() + 200);
+  HWND shadow = ShadowOf(hwnd);
+  ASSERT_TRUE(shadow && IsWindowVisible(shadow));
+  SetWindowPos(hwnd, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages(hwnd, 50);
+  EXPECT_EQ(WindowRect(shadow).left, 188);
+  EXPECT_EQ(WindowRect(shadow).top, 138);
+  ShowWindow(hwnd, SW_MINIMIZE);
+  PumpMessages(hwnd, 50);
+  EXPECT_FALSE(IsWindowVisible(shadow));
+  ShowWindow(hwnd, SW_RESTORE);
+  PumpMessages(hwnd, ShadowStartDelay() + 200);
+  EXPECT_TRUE(IsWindowVisible(shadow));
+  DestroyWindow(hwnd);
+  PumpMessages(nullptr, 50);
+  EXPECT_FALSE(IsWindow(shadow));
+}
+
+TEST_F(ShadowWindowWine, ActivationRepaintsWithItsAlpha) {
+  self.options.withShadow = true;
+  Open();
+  PumpMessages(hwnd, ShadowStartDelay() + 200);
+  HWND shadow = ShadowOf(hwnd);
+  ASSERT_NE(shadow, nullptr);
+  // Both paths paint and keep the shadow shown behind the visible form.
+  SendMessageW(hwnd, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_TRUE(IsWindowVisible(shadow));
+  SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
+  EXPECT_TRUE(IsWindowVisible(shadow));
+  // Directly behind the form: the first visible window below it (hidden
+  // owned popups such as the combo box's list may sit in between).
+  HWND next = GetWindow(hwnd, GW_HWNDNEXT);
+  while (next && !IsWindowVisible(next)) next = GetWindow(next, GW_HWNDNEXT);
+  std::string order;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(w)) continue;
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    order += (w == hwnd ? "[form]" : w == shadow ? "[shadow]" : std::string(cls, cls + wcslen(cls))) + " ";
+  }
+  EXPECT_EQ(next, shadow) << order;
+}
+
+TEST_F(ShadowWindowWine, StartDelayByWindowsVersion) {
+  const DWORD delay = ShadowStartDelay();
+  EXPECT_TRUE(delay == 50 || delay == 150 || delay == 250) << delay;
+}
+
+}  // namespace
+}  // namespace cb::test
