@@ -110,9 +110,15 @@ Operands GetOperands(std::string_view text, std::size_t p) {
 PassOutcome EvaluateBrackets(std::string& text,
                              const std::function<EvalResult(std::string_view)>& evaluate,
                              bool& holdsTextResult) {
+  // Taking the first "(" again and again is a scan from left to right: the
+  // text before a replaced pair holds no "(" (an inner result never does),
+  // so it is final and goes to `done` once, instead of being copied again
+  // with every pair.
+  std::string done;
+  std::size_t from = 0;
   for (;;) {
-    std::size_t open = text.find('(');
-    if (open == std::string::npos) return PassOutcome::Continue;
+    std::size_t open = text.find('(', from);
+    if (open == std::string::npos) break;
     std::size_t partner = std::string::npos;
     int depth = 0;
     for (std::size_t i = open + 1; i < text.size(); ++i) {
@@ -129,9 +135,19 @@ PassOutcome EvaluateBrackets(std::string& text,
     if (partner == std::string::npos) return EndWith(text, EngineError::BracketMismatch);
     EvalResult inner = evaluate(std::string_view(text).substr(open + 1, partner - open - 1));
     if (IsErrorText(inner.text)) return EndWith(text, inner.text);
-    holdsTextResult = open == 0 && partner + 1 == text.size() && inner.kind == EvalKind::Text;
-    if (Splice(text, open, partner - open + 1, inner.text) == PassOutcome::End) return PassOutcome::End;
+    done.append(text, from, open - from);
+    if (done.size() + inner.text.size() + (text.size() - partner - 1) > kMaxExpressionBytes) {
+      return EndWith(text, EngineError::ExpressionTooLong);
+    }
+    holdsTextResult = done.empty() && partner + 1 == text.size() && inner.kind == EvalKind::Text;
+    done += inner.text;
+    from = partner + 1;
   }
+  if (from > 0) {
+    done.append(text, from, std::string::npos);
+    text = std::move(done);
+  }
+  return PassOutcome::Continue;
 }
 
 PassOutcome ReplaceConstants(std::string& text, std::string_view nameList) {

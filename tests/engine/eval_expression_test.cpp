@@ -57,6 +57,8 @@ TEST(EvalExpression, BracketValuesJoinTheirNeighbours) {
   const Case cases[] = {
       {"2(3)", "23", EvalKind::Number},
       {"(1+2)(3+4)", "37", EvalKind::Number},
+      {"(1)(2)(3)*2", "246", EvalKind::Number},
+      {"1+(2)", "3", EvalKind::Number},
       {"((2))", "2", EvalKind::Number},
       {"(1+(2*3))", "7", EvalKind::Number},
       {"(1+2", U8(u8"括号错误"), EvalKind::Error},
@@ -196,6 +198,10 @@ TEST(EvalExpression, BoundsTheWorkingText) {
   // Each division adds 203 digits to the running quotient: the bound ends it.
   EvalResult growing = EvalExpression("1" + Repeat("/3", 2000));
   EXPECT_EQ(AnsiToUtf8(growing.text), U8(u8"错误：表达式太长"));
+}
+
+TEST(EvalExpression, ManySiblingBracketsStayLinear) {
+  EXPECT_EQ(EvalExpression(Repeat("(1)", 20000)).text, Repeat("1", 20000));
 }
 
 TEST(EvalExpression, LeavesTheCallersTextAlone) {
