@@ -85,14 +85,45 @@ Builtin FindBuiltin(std::string_view three) {
 constexpr long double kRadiansPerDegree = 0.0174532925199432957692369076848861271L;
 constexpr long double kDegreesPerRadian = 57.2957795130823208767981548141051703L;
 
+// Sine and cosine of an angle in degrees. The angle is first reduced exactly
+// (fmod is exact) to a quadrant and a rest of 0 to 90 degrees, so that the
+// multiples of 90 give exact 0 and 1 instead of the traces of pi's rounding
+// (COS(90) would read -2.5e-20 here and -2.7e-20 with the x87 reduction of
+// the Windows build), and the two builds agree on every angle.
+struct SineCosine {
+  long double sine;
+  long double cosine;
+};
+
+SineCosine SineCosineOfDegrees(long double degrees) {
+  long double reduced = std::fmod(degrees, 360.0L);
+  if (reduced < 0) reduced += 360.0L;
+  const int quadrant = static_cast<int>(reduced / 90.0L) % 4;
+  const long double rest = reduced - 90.0L * quadrant;
+  const long double s = rest == 0 ? 0.0L : std::sin(rest * kRadiansPerDegree);
+  const long double c = rest == 0 ? 1.0L : std::cos(rest * kRadiansPerDegree);
+  switch (quadrant) {
+    case 0: return {s, c};
+    case 1: return {c, -s};
+    case 2: return {-s, -c};
+    default: return {-c, s};
+  }
+}
+
 // The value of a mathematical function, or nothing when it is not finite.
 bool MathValue(Builtin f, double x, double& value) {
   const long double lx = x;
   long double v = 0;
   switch (f) {
-    case Builtin::Sin: v = std::sin(lx * kRadiansPerDegree); break;
-    case Builtin::Cos: v = std::cos(lx * kRadiansPerDegree); break;
-    case Builtin::Tan: v = std::tan(lx * kRadiansPerDegree); break;
+    case Builtin::Sin: v = SineCosineOfDegrees(lx).sine; break;
+    case Builtin::Cos: v = SineCosineOfDegrees(lx).cosine; break;
+    case Builtin::Tan: {
+      // TAN(90) and its odd multiples have no value: the cosine is exactly 0.
+      const SineCosine sc = SineCosineOfDegrees(lx);
+      if (sc.cosine == 0) return false;
+      v = sc.sine / sc.cosine;
+      break;
+    }
     case Builtin::Log: v = std::log(lx); break;
     case Builtin::Abs: v = std::fabs(lx); break;
     case Builtin::Atn: v = std::atan(lx) * kDegreesPerRadian; break;
