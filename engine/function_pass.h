@@ -31,7 +31,10 @@ bool IsHexCall(std::string_view text, std::size_t p, std::size_t length,
 // value. Ends at the first other byte or at the end; may be empty.
 std::string_view GetFunctionArgument(std::string_view text, std::size_t start);
 
-// Sweeps the working text once, replacing each call by its value. `formulas`
+// Sweeps the working text once, replacing each call by its value. SIN, COS
+// and TAN take degrees (reduced exactly, so COS(90) is 0) and ATN gives
+// degrees; the eleven mathematical functions compute in extended precision
+// and write the double with 16 significant digits in plain digits. `formulas`
 // extends the name list that recognises calls written right after another
 // name. Returns Continue, or End with a function's error text in `text`: a
 // named function's error, or "<Name> 参数错误" for a mathematical function
