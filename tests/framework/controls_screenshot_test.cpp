@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/core/code_page.h"
 #include "tests/framework/controls_form.h"
 #include "tests/support/win/screenshot.h"
 
@@ -21,6 +22,8 @@ TEST_F(ControlsScreenshot, FormWithEveryControl) {
   PostMessageW(self.Group1.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(self.Group1.Items()[0].Left + 3, 12));
   PumpMessages(hwnd, 600);  // the shadow shows after its start delay
   const std::string path = std::string(CB_BINARY_DIR) + "/controls_form.png";
+  // SaveScreenshot waits for a complete PNG at the path: an old one must go first.
+  DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(SaveScreenshot(path)) << path;
 }
 
