@@ -1,0 +1,107 @@
+#include "common/win/message_pump.h"
+
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/core/code_page.h"
+#include "framework/core/app_record.h"
+#include "tests/common/win/test_window.h"
+
+namespace {
+
+using cb::test::Counts;
+
+ULONGLONG Elapsed(ULONGLONG start) { return GetTickCount64() - start; }
+
+class MessagePump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = cb::test::CreateCountingWindow();
+    ASSERT_NE(window_, nullptr);
+    cb::PumpMessages();
+    Counts().paints = 0;
+  }
+  void TearDown() override {
+    DestroyWindow(window_);
+    cb::PumpMessages();
+  }
+  HWND window_ = nullptr;
+};
+
+TEST_F(MessagePump, PumpMessagesDispatchesWhatIsWaiting) {
+  PostMessageW(window_, WM_USER + 1, 0, 0);
+  PostMessageW(window_, WM_USER + 1, 0, 0);
+  InvalidateRect(window_, nullptr, TRUE);
+  EXPECT_TRUE(cb::PumpMessages());
+  EXPECT_EQ(Counts().user, 2);
+  EXPECT_GE(Counts().paints, 1);
+}
+
+TEST_F(MessagePump, SleepPumpingKeepsTheWindowResponsive) {
+  SetTimer(window_, 1, 10, nullptr);
+  PostMessageW(window_, WM_USER + 1, 0, 0);
+  const ULONGLONG start = GetTickCount64();
+  cb::SleepPumping(200);
+  const ULONGLONG elapsed = Elapsed(start);
+  KillTimer(window_, 1);
+  EXPECT_GE(elapsed, 190u);
+  EXPECT_LT(elapsed, 2000u);
+  EXPECT_EQ(Counts().user, 1);
+  EXPECT_GE(Counts().timers, 5);
+}
+
+TEST_F(MessagePump, SleepPumpingRepaintsDuringTheWait) {
+  SetTimer(window_, 2, 20, [](HWND window, UINT, UINT_PTR, DWORD) { InvalidateRect(window, nullptr, TRUE); });
+  cb::SleepPumping(200);
+  KillTimer(window_, 2);
+  EXPECT_GE(Counts().paints, 3);
+}
+
+TEST_F(MessagePump, ZeroOrNegativeWaitsAboutOneMillisecond) {
+  for (int ms : {0, -5}) {
+    SCOPED_TRACE(ms);
+    const ULONGLONG start = GetTickCount64();
+    cb::SleepPumping(ms);
+    EXPECT_LT(Elapsed(start), 500u);
+  }
+}
+
+// Without a timer (its name taken by another kind of object) the wait used
+// to spin forever; it now waits for a tick-count deadline.
+TEST_F(MessagePump, WaitsWithoutATimer) {
+  const std::string name = cb::WideToAnsiString(cb::AppInfo.ExeName) + "Timer4242";
+  HANDLE blocker = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(blocker, nullptr);
+  ASSERT_EQ(CreateWaitableTimerA(nullptr, TRUE, name.c_str()), nullptr);  // the name is taken
+  const cb::TimerNumberSource previous = cb::SetTimerNumberSource([] { return 4242u; });
+  SetTimer(window_, 1, 10, nullptr);
+  const ULONGLONG start = GetTickCount64();
+  cb::SleepPumping(150);
+  const ULONGLONG elapsed = Elapsed(start);
+  KillTimer(window_, 1);
+  cb::SetTimerNumberSource(previous);
+  CloseHandle(blocker);
+  EXPECT_GE(elapsed, 140u);
+  EXPECT_LT(elapsed, 2000u);
+  EXPECT_GE(Counts().timers, 3);
+}
+
+// A pump that swallowed WM_QUIT would keep the modal loop waiting for it.
+TEST_F(MessagePump, QuitIsPostedAgainAndEndsTheWait) {
+  PostQuitMessage(3);
+  EXPECT_FALSE(cb::PumpMessages());
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 3u);
+
+  PostQuitMessage(4);
+  const ULONGLONG start = GetTickCount64();
+  cb::SleepPumping(3000);
+  EXPECT_LT(Elapsed(start), 1500u);
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 4u);
+}
+
+}  // namespace
