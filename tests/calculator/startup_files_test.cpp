@@ -14,6 +14,7 @@
 #include "common/core/code_page.h"
 #include "common/win/file_io.h"
 #include "common/win/ini_file.h"
+#include "tests/calculator/core/hand_edited_settings.h"
 
 namespace {
 
@@ -104,38 +105,14 @@ TEST_F(StartupFiles, FirstRunWritesDefaultsAndTheSecondRunIsNoFirstRun) {
 
 TEST_F(StartupFiles, EveryKeyEditedByHandIsReadBack) {
   // A settings file as a user saves it from a code page 936 editor.
-  const std::wstring text =
-      L"[设置]\r\n复制=-1\r\n关闭时保存=0\r\n每千=-1\r\n每万=-1\r\n小数点=8\r\n替换=0\r\n笔记本模式=-1\r\n"
-      L"到剪贴板=0\r\n用空格替换=-1\r\n语音=0\r\n键音=没声\r\n透明度=30\r\n自动透明=0\r\n边缘=7\r\n"
-      L"键盘位置=2\r\n滚动条Y=20\r\n滚动条X=4\r\n光标x=6\r\n光标y=25\r\n字体名=黑体\r\n字体尺寸=20\r\n行号=0\r\n"
-      L"[公式]\r\n数量=1\r\n0=Ssa|a*b/2|三角形\r\n";
+  std::wstring text = L"[设置]\r\n";
+  for (const auto& [key, value] : cb::test::HandEditedSettings()) text += key + L"=" + value + L"\r\n";
+  text += L"[公式]\r\n数量=1\r\n0=Ssa|a*b/2|三角形\r\n";
   WriteFileBytes(ini_, cb::WideToAnsiString(text));
   Run run = Start();
-  const cb::CalculatorState& s = *run.state;
   EXPECT_FALSE(run.outcome.FirstRun);
-  EXPECT_EQ(s.CopyResult, -1);
-  EXPECT_EQ(s.SaveOnClose, 0);
-  EXPECT_EQ(s.GroupThousands, -1);
-  EXPECT_EQ(s.GroupTenThousands, -1);
-  EXPECT_EQ(s.DecimalPlaces, 8);
-  EXPECT_EQ(s.ReplaceOperators, 0);
-  EXPECT_EQ(s.NotebookMode, -1);
-  EXPECT_EQ(s.ResultToClipboard, 0);
-  EXPECT_EQ(s.GroupWithBlanks, -1);
-  EXPECT_EQ(s.SpeakResults, 0);
-  EXPECT_EQ(s.KeySound, cb::WideToAnsiString(L"没声"));
-  EXPECT_EQ(s.WindowTransparency, 30);
-  EXPECT_EQ(s.EdgeAutoHide, 0);
-  EXPECT_EQ(s.PadMargin, 7);
-  EXPECT_EQ(s.KeyboardPosition, 2);
-  EXPECT_EQ(s.Document.FirstLine, 20);
-  EXPECT_EQ(s.Document.ScrollX, 4);
-  EXPECT_EQ(s.Document.CaretColumn, 6);
-  EXPECT_EQ(s.Document.CaretLine, 25);
-  EXPECT_EQ(s.FontName, cb::WideToAnsiString(L"黑体"));
-  EXPECT_EQ(s.FontSize, 20);
-  EXPECT_EQ(s.ShowLineNumbers, 0);
-  EXPECT_EQ(s.UserFormulaTable[0], cb::WideToAnsiString(L"Ssa|a*b/2|三角形"));
+  cb::test::ExpectHandEditedSettings(*run.state);
+  EXPECT_EQ(run.state->UserFormulaTable[0], cb::WideToAnsiString(L"Ssa|a*b/2|三角形"));
 }
 
 TEST_F(StartupFiles, HostileSettingsFileLoadsWithinBounds) {
