@@ -366,15 +366,16 @@ void ExpandExponent(std::string& text) {
 bool IsNumberText(std::string_view text) {
   if (!text.empty() && text.front() == '-') text.remove_prefix(1);
   std::size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
   auto allDigits = [](std::string_view s) {
     for (char c : s) {
       if (c < '0' || c > '9') return false;
     }
-    return !s.empty();
+    return true;
   };
-  if (!allDigits(whole)) return false;
-  return point == std::string_view::npos || allDigits(text.substr(point + 1));
+  if (point == std::string_view::npos) return !text.empty() && allDigits(text);
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = text.substr(point + 1);
+  return !fraction.empty() && allDigits(fraction) && allDigits(whole);
 }
 
 }  // namespace cb

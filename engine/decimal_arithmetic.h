@@ -57,7 +57,8 @@ std::string& CleanNumber(std::string& text);
 void ExpandExponent(std::string& text);
 
 // True when `text` is a NumberText as results come out: an optional "-",
-// digits, and optionally "." followed by digits.
+// digits, and optionally "." followed by digits. The digits before the point
+// may be missing: TrimNumber leaves "-.5" as it is, since the sign stops it.
 bool IsNumberText(std::string_view text);
 
 }  // namespace cb

@@ -190,7 +190,9 @@ TEST(IsNumberText, AcceptsOnlyTrimmedNumbers) {
   EXPECT_TRUE(IsNumberText("-12.5"));
   EXPECT_FALSE(IsNumberText(""));
   EXPECT_FALSE(IsNumberText("-"));
-  EXPECT_FALSE(IsNumberText(".5"));
+  EXPECT_TRUE(IsNumberText("-.5"));
+  EXPECT_FALSE(IsNumberText("-."));
+  EXPECT_FALSE(IsNumberText("-"));
   EXPECT_FALSE(IsNumberText("5."));
   EXPECT_FALSE(IsNumberText("1e+020"));
   EXPECT_FALSE(IsNumberText("FF"));

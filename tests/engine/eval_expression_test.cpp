@@ -123,6 +123,8 @@ TEST(EvalExpression, SignsAndMissingOperands) {
       {"5/", U8(u8"除的表达式错误"), EvalKind::Error},
       {"+5", U8(u8"加的表达式错误"), EvalKind::Error},
       {"-5", "-5", EvalKind::Number},
+      {"-.5", "-.5", EvalKind::Number},  // the sign keeps TrimNumber from adding "0"
+      {"-.5+0", "-0.5", EvalKind::Number},
   };
   CheckAll(std::begin(cases), std::end(cases));
 }
