@@ -44,7 +44,8 @@ PackedHsb Pack(Hsb hsb) {
 bool IsSystem(PackedHsb colour) { return (colour & kHsbSystemFlag) != 0; }
 
 // rint into an integer without overflow: callers mask the result to a few bits,
-// so saturating far outside that range changes nothing they can see.
+// so saturating far outside that range changes nothing they can see. Single-
+// precision products convert to double exactly, so they round the same here.
 long long Rint(double value) {
   if (!(value > -1e15)) return static_cast<long long>(-1e15);  // also NaN
   if (value > 1e15) return static_cast<long long>(1e15);
@@ -247,8 +248,7 @@ RgbColour HslValuesToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t
     case 4: red = m + k * f, green = m, blue = v; break;
     default: red = v, green = m, blue = v - k * f; break;
   }
-  return PackRgb(Rint(std::nearbyint(255.0f * red)), Rint(std::nearbyint(255.0f * green)),
-                 Rint(std::nearbyint(255.0f * blue)));
+  return PackRgb(Rint(255.0f * red), Rint(255.0f * green), Rint(255.0f * blue));
 }
 
 PackedHsl HsbToHsl(PackedHsb colour) {
@@ -259,8 +259,8 @@ PackedHsl HsbToHsl(PackedHsb colour) {
   const float l = v * (2.0f - s) * 0.5f;
   const float divisor = 1.0f - std::fabs(2.0f * l - 1.0f);
   const float sl = divisor == 0.0f ? 0.0f : s * v / divisor;
-  const long long slBits = Rint(std::nearbyint(100.0f * sl)) & 0x7F;
-  const long long lBits = Rint(std::nearbyint(100.0f * l)) & 0x7F;
+  const long long slBits = Rint(100.0f * sl) & 0x7F;
+  const long long lBits = Rint(100.0f * l) & 0x7F;
   return (colour & 0xFF7FC000u) | static_cast<std::uint32_t>(slBits) << 7 | static_cast<std::uint32_t>(lBits);
 }
 
@@ -270,8 +270,8 @@ PackedHsb HslToHsb(PackedHsl colour) {
   const float sl = static_cast<float>(colour >> 7 & 0x7F) / 100.0f;
   const float v = (2.0f * l + (1.0f - std::fabs(2.0f * l - 1.0f)) * sl) / 2.0f;
   const float s = v == 0.0f ? 0.0f : 2.0f * (v - l) / v;
-  const long long sBits = Rint(std::nearbyint(100.0f * s)) & 0x7F;
-  const long long vBits = Rint(std::nearbyint(100.0f * v)) & 0x7F;
+  const long long sBits = Rint(100.0f * s) & 0x7F;
+  const long long vBits = Rint(100.0f * v) & 0x7F;
   return (colour & 0xFF7FC000u) | static_cast<std::uint32_t>(sBits) << 7 | static_cast<std::uint32_t>(vBits);
 }
 
