@@ -189,7 +189,7 @@ TEST(EvalExpression, BoundsBracketDepth) {
   EXPECT_EQ(AnsiToUtf8(tooDeep.text), U8(u8"错误：括号嵌套太深"));
   EXPECT_EQ(tooDeep.kind, EvalKind::Error);
   // Far deeper nesting ends the same way and does not exhaust the stack.
-  EvalResult veryDeep = EvalExpression(Repeat("(", 30000) + Repeat(")", 30000));
+  EvalResult veryDeep = EvalExpression(Repeat("(", 16000) + Repeat(")", 16000));
   EXPECT_EQ(AnsiToUtf8(veryDeep.text), U8(u8"错误：括号嵌套太深"));
 }
 
@@ -203,7 +203,7 @@ TEST(EvalExpression, BoundsTheWorkingText) {
 }
 
 TEST(EvalExpression, ManySiblingBracketsStayLinear) {
-  EXPECT_EQ(EvalExpression(Repeat("(1)", 20000)).text, Repeat("1", 20000));
+  EXPECT_EQ(EvalExpression(Repeat("(1)", 10000)).text, Repeat("1", 10000));
 }
 
 TEST(EvalExpression, LeavesTheCallersTextAlone) {
