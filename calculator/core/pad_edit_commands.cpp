@@ -50,10 +50,11 @@ void PadModel::CopySelection() {
 void PadModel::CutSelection() {
   PadDocument& d = Document();
   if (!d.HasAnySelectionField()) return;
-  std::wstring text = SelectedText(d);
+  // The selection goes only once the clipboard holds it: a failed copy must
+  // not lose the user's text.
+  if (!host_.SetClipboardText(SelectedText(d))) return;
   PushSnapshot();
   DeleteSelection();
-  host_.SetClipboardText(text);
   host_.Repaint();
   host_.UpdateStatusText(d);
 }

@@ -94,7 +94,8 @@ class PadHost {
   // Clipboard: a result as 8-bit text (code page 936), the pad's own copies
   // as UTF-16 text. GetClipboardText gives empty when there is none.
   virtual void SetClipboardAnsiText(const std::string&) {}
-  virtual void SetClipboardText(const std::wstring&) {}
+  // Returns false when the clipboard did not take the text.
+  virtual bool SetClipboardText(const std::wstring&) { return false; }
   virtual std::wstring GetClipboardText() { return {}; }
 
   // Sounds: a WAV file of the sound folder, played asynchronously; a result

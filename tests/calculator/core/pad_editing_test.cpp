@@ -269,6 +269,17 @@ TEST(PadEditCommands, CopyAndCutTakeTheSelectedText) {
   EXPECT_EQ(rig.Doc().Line(4), L"ijkl");
 }
 
+TEST(PadEditCommands, CutKeepsTheTextWhenTheClipboardRefusesIt) {
+  PadRig rig;
+  rig.Doc().Line(1) = L"abcd";
+  rig.Doc().SelStartLine = 1; rig.Doc().SelStartColumn = 2;
+  rig.Doc().SelEndLine = 1; rig.Doc().SelEndColumn = 4;
+  rig.host.clipboardRefuses = true;
+  rig.pad.CutSelection();
+  EXPECT_EQ(rig.Doc().Line(1), L"abcd");
+  EXPECT_EQ(rig.ring->Index, 0);  // nothing to undo either
+}
+
 TEST(PadEditCommands, DeleteWithTheEndBeforeTheStartStaysInsideThePad) {
   PadRig rig;
   rig.Doc().Line(1) = L"abc";

@@ -30,7 +30,11 @@ struct RecordingPadHost : PadHost {
     return answer;
   }
   void SetClipboardAnsiText(const std::string& text) override { ansiClipboard.push_back(text); }
-  void SetClipboardText(const std::wstring& text) override { clipboard = text; }
+  bool SetClipboardText(const std::wstring& text) override {
+    if (clipboardRefuses) return false;
+    clipboard = text;
+    return true;
+  }
   std::wstring GetClipboardText() override { return clipboard; }
   void PlaySoundFile(const std::string& name) override { sounds.push_back(AnsiToWide(name)); }
   void SpeakResult(const std::string& text) override { sounds.push_back(L"speak:" + AnsiToWide(text)); }
@@ -44,6 +48,7 @@ struct RecordingPadHost : PadHost {
   bool shift = false;
   std::wstring answer;
   std::wstring clipboard;
+  bool clipboardRefuses = false;  // the clipboard is held by another program
   std::vector<int> commands;
   std::vector<std::wstring> requests;
   std::vector<std::string> ansiClipboard;
