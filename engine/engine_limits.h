@@ -12,10 +12,9 @@ inline constexpr int kMaxBracketDepth = 200;
 
 // The working text of any evaluation level, input included. Every pass
 // rewrites and rescans the whole text per operator, so time grows with the
-// square of the length (a chain of divisions adds 203 digits per "/"); 32 KiB
-// keeps the worst line near a tenth of a second while a product of two
-// 16000-digit numbers still fits.
-inline constexpr std::size_t kMaxExpressionBytes = 32768;
+// square of the length; 64 KiB keeps the worst line under a second while a
+// product of two 30000-digit numbers still fits.
+inline constexpr std::size_t kMaxExpressionBytes = 65536;
 
 // Repetitions of the normalise-and-expand loop of user formulas: a formula
 // that calls itself, directly or through others, would repeat without end.
