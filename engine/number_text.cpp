@@ -187,7 +187,20 @@ bool IsZeroNumberPrefix(std::string_view text) {
     return true;
   }
   if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) return true;
-  return ScanDecimal(text, i).digits.empty();
+  // The mantissa of the decimal beginning, as ScanDecimal reads it, without
+  // collecting its digits: a dividend may have tens of thousands of them.
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool seenPoint = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '1' && c <= '9') return false;
+    if (c == '.' && !seenPoint) {
+      seenPoint = true;
+    } else if (c != '0') {
+      break;
+    }
+  }
+  return true;
 }
 
 double RoundHalfEven(double value) {
