@@ -59,14 +59,19 @@ std::vector<Formula> ReadFormulas(FormulaTexts formulas) {
 }
 
 // The partner of the "(" at `open`, found as the bracket pass finds it;
-// npos when there is none.
+// npos when there is none. Called once per expanded call with a bracket, so
+// it is kept to a plain pointer walk, and a text with no ")" after the
+// bracket is answered by one memchr.
 std::size_t FindPartner(std::string_view text, std::size_t open) {
+  if (text.find(')', open + 1) == std::string_view::npos) return std::string_view::npos;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
   int depth = 0;
-  for (std::size_t i = open + 1; i < text.size(); ++i) {
-    if (text[i] == ')') {
-      if (depth == 0) return i;
+  for (const char* c = begin + open + 1; c != end; ++c) {
+    if (*c == ')') {
+      if (depth == 0) return static_cast<std::size_t>(c - begin);
       --depth;
-    } else if (text[i] == '(') {
+    } else if (*c == '(') {
       ++depth;
     }
   }
