@@ -32,15 +32,19 @@ bool IsCallWith(std::string_view text, std::size_t p, std::size_t length,
   return p > 3 && ThreeBytesInNameList(text, p - 3, nameList);
 }
 
-// The argument of HEF: hexadecimal digits, one point per comma-separated
-// value, ",", "'" and a "-" as first byte; no blank.
-std::string_view GetHexArgument(std::string_view text, std::size_t p) {
+// The argument list from position p: digits, one point per comma-separated
+// value, ",", "'" and a "-" as first byte; for HEF also "A" to "F" but no
+// blank, for every other function also blanks.
+std::string_view ReadArgument(std::string_view text, std::size_t p, bool hex) {
+  if (p < 1 || p > text.size()) return std::string_view();
   const std::size_t start = p - 1;
   std::size_t end = start;
   bool point_taken = false;
   for (; end < text.size(); ++end) {
     const char c = text[end];
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '\'') continue;
+    if ((c >= '0' && c <= '9') || c == '\'') continue;
+    if (hex ? (c >= 'A' && c <= 'F') : c == ' ') continue;
+    // Each value of a list may carry its own point (PJS(1.5,2.5)).
     if (c == ',') {
       point_taken = false;
       continue;
@@ -170,26 +174,7 @@ bool IsHexCall(std::string_view text, std::size_t p, std::size_t length,
 }
 
 std::string_view GetFunctionArgument(std::string_view text, std::size_t p) {
-  if (p < 1 || p > text.size()) return std::string_view();
-  const std::size_t start = p - 1;
-  std::size_t end = start;
-  bool point_taken = false;
-  for (; end < text.size(); ++end) {
-    const char c = text[end];
-    if ((c >= '0' && c <= '9') || c == '\'' || c == ' ') continue;
-    // Each value of a list may carry its own point (PJS(1.5,2.5)).
-    if (c == ',') {
-      point_taken = false;
-      continue;
-    }
-    if (c == '.' && !point_taken) {
-      point_taken = true;
-      continue;
-    }
-    if (c == '-' && end == start) continue;
-    break;
-  }
-  return text.substr(start, end - start);
+  return ReadArgument(text, p, false);
 }
 
 PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& holdsTextResult) {
@@ -202,8 +187,7 @@ PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& ho
     if (f == Builtin::None) continue;
     const bool hex = f == Builtin::Hef;
     if (!(hex ? IsHexCall(text, p, 3, names) : IsFunctionCall(text, p, 3, names))) continue;
-    const std::string argument(hex ? GetHexArgument(text, p + 3)
-                                   : GetFunctionArgument(text, p + 3));
+    const std::string argument(ReadArgument(text, p + 3, hex));
     std::string value;
     if (f <= Builtin::Sqr) {
       std::string number = argument;
