@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/function_errors.h"
+
 namespace cb {
 namespace {
 
@@ -39,8 +41,7 @@ int BitsPerDigit(int base) { return base == 16 ? 4 : base == 8 ? 3 : 1; }
 char DigitChar(unsigned v) { return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10)); }
 
 std::string BaseErrorName(int base) {
-  const char* name = base == 16 ? "Hex" : base == 8 ? "Oct" : "Byt";
-  return std::string(name) + " \xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";  // 参数错误
+  return FunctionArgumentError(base == 16 ? "Hex" : base == 8 ? "Oct" : "Byt");
 }
 
 // Writes the magnitude of a decimal digit text in the base. Non-digits count

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "common/core/date_text.h"
+#include "engine/function_errors.h"
 #include "engine/number_text.h"
 
 namespace cb {
 namespace {
-
-constexpr std::string_view kParameterError = " \xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";  // " 参数错误"
-
-std::string ErrorOf(std::string_view name) { return std::string(name) + std::string(kParameterError); }
 
 // The first `count - 1` fields each end at their own comma; the last field is
 // the whole rest. Empty when a comma is missing.
@@ -53,9 +50,9 @@ std::string TwoDigits(int v) {
 
 std::string FuncWda(std::string_view arguments) {
   const auto fields = SplitFields(arguments, 3);
-  if (!fields || (*fields)[2].empty()) return ErrorOf("Wda");
+  if (!fields || (*fields)[2].empty()) return FunctionArgumentError("Wda");
   const auto serial = DateOfFields((*fields)[0], (*fields)[1], (*fields)[2]);
-  if (!serial) return ErrorOf("Wda");
+  if (!serial) return FunctionArgumentError("Wda");
   // Serial 2 (1900-01-01) was a Monday.
   const std::int64_t weekday = (((*serial - 2) % 7) + 7) % 7 + 1;
   return std::to_string(weekday);
@@ -63,15 +60,15 @@ std::string FuncWda(std::string_view arguments) {
 
 std::string FuncDad(std::string_view arguments) {
   const auto fields = SplitFields(arguments, 4);
-  if (!fields) return ErrorOf("Dad");
+  if (!fields) return FunctionArgumentError("Dad");
   const auto serial = DateOfFields((*fields)[0], (*fields)[1], (*fields)[2]);
-  if (!serial) return ErrorOf("Dad");
+  if (!serial) return FunctionArgumentError("Dad");
   const double days = std::trunc(ReadNumberPrefix((*fields)[3]));
   // A shift that leaves the years 1..9999 is refused before it is converted
   // to an integer (which would be undefined for huge values).
-  if (!(std::fabs(days) <= 4.0e6)) return ErrorOf("Dad");
+  if (!(std::fabs(days) <= 4.0e6)) return FunctionArgumentError("Dad");
   const std::int64_t moved = *serial + static_cast<std::int64_t>(days);
-  if (!IsSerialInDateRange(moved)) return ErrorOf("Dad");
+  if (!IsSerialInDateRange(moved)) return FunctionArgumentError("Dad");
   const CalendarDate date = CalendarDateFromSerial(moved);
   std::string year = std::to_string(date.year);
   if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
@@ -81,10 +78,10 @@ std::string FuncDad(std::string_view arguments) {
 
 std::string FuncDdf(std::string_view arguments) {
   const auto fields = SplitFields(arguments, 6);
-  if (!fields || (*fields)[5].empty()) return ErrorOf("Ddf");
+  if (!fields || (*fields)[5].empty()) return FunctionArgumentError("Ddf");
   const auto first = DateOfFields((*fields)[0], (*fields)[1], (*fields)[2]);
   const auto second = DateOfFields((*fields)[3], (*fields)[4], (*fields)[5]);
-  if (!first || !second) return ErrorOf("Ddf");
+  if (!first || !second) return FunctionArgumentError("Ddf");
   return std::to_string(*second - *first);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/date_functions.h"
 #include "engine/decimal_arithmetic.h"
 #include "engine/engine_errors.h"
+#include "engine/function_errors.h"
 #include "engine/list_functions.h"
 #include "engine/number_text.h"
 #include "engine/solver24.h"
@@ -193,8 +194,7 @@ PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& ho
       std::string number = argument;
       double x = 0;
       if (!MathValue(f, ReadNumberPrefix(CleanNumber(number)), x)) {
-        text = std::string(kBuiltins[static_cast<int>(f)].title) +
-               " \xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";  // " 参数错误"
+        text = FunctionArgumentError(kBuiltins[static_cast<int>(f)].title);
         return PassOutcome::End;
       }
       value = DoubleToText(x);

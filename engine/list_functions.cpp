@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "engine/decimal_arithmetic.h"
+#include "engine/function_errors.h"
 #include "engine/number_text.h"
 
 namespace cb {
 namespace {
-
-std::string ErrorOf(std::string_view name) {
-  return std::string(name) + " \xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";  // " 参数错误"
-}
 
 std::vector<std::string_view> SplitAtCommas(std::string_view text) {
   std::vector<std::string_view> values;
@@ -57,7 +54,7 @@ std::int64_t Gcd(std::int64_t a, std::int64_t b) {
 
 std::string FuncPjs(std::string_view arguments) {
   const std::vector<std::string_view> values = SplitAtCommas(arguments);
-  if (values.size() < 2) return ErrorOf("Pjs");
+  if (values.size() < 2) return FunctionArgumentError("Pjs");
   std::string sum;
   for (std::string_view value : values) sum = DecimalAdd(sum, std::string(value));
   return DecimalDivide(sum, std::to_string(values.size()));
@@ -65,7 +62,7 @@ std::string FuncPjs(std::string_view arguments) {
 
 std::string FuncMxs(std::string_view arguments) {
   const auto values = ReadPositiveIntegers(arguments);
-  if (!values) return ErrorOf("Mxs");
+  if (!values) return FunctionArgumentError("Mxs");
   std::int64_t divisor = (*values)[0];
   for (std::int64_t v : *values) divisor = Gcd(divisor, v);
   return std::to_string(divisor);
@@ -73,11 +70,11 @@ std::string FuncMxs(std::string_view arguments) {
 
 std::string FuncMis(std::string_view arguments) {
   const auto values = ReadPositiveIntegers(arguments);
-  if (!values) return ErrorOf("Mis");
+  if (!values) return FunctionArgumentError("Mis");
   std::int64_t multiple = 1;
   for (std::int64_t v : *values) {
     const std::int64_t step = v / Gcd(multiple, v);
-    if (multiple > std::numeric_limits<std::int64_t>::max() / step) return ErrorOf("Mis");
+    if (multiple > std::numeric_limits<std::int64_t>::max() / step) return FunctionArgumentError("Mis");
     multiple *= step;
   }
   return std::to_string(multiple);

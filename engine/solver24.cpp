@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/function_errors.h"
 #include "engine/number_text.h"
 
 namespace cb {
@@ -101,7 +102,6 @@ constexpr std::string_view kNoSolution = "\xCE\xDE\xBD\xE2";  // 无解
 constexpr std::string_view kCountHead = "\xB9\xB2\xD3\xD0";   // 共有
 constexpr std::string_view kCountTail =
     "\xD6\xD6\xBD\xE2\xB7\xA8\xA3\xAC\xC8\xE7\xCF\xC2\xA3\xBA";  // 种解法，如下：
-constexpr std::string_view kRsdError = "Rsd \xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";  // Rsd 参数错误
 
 // "Rsd 第n个参数错误"
 std::string FieldError(int n) {
@@ -144,13 +144,13 @@ std::string FuncRsd(std::string_view arguments) {
     const std::size_t comma = arguments.find(',', start);
     std::string_view field;
     if (i < 3) {
-      if (comma == std::string_view::npos) return std::string(kRsdError);
+      if (comma == std::string_view::npos) return FunctionArgumentError("Rsd");
       field = arguments.substr(start, comma - start);
       start = comma + 1;
     } else {
       field = comma == std::string_view::npos ? arguments.substr(start)
                                               : arguments.substr(start, comma - start);
-      if (start >= arguments.size()) return std::string(kRsdError);
+      if (start >= arguments.size()) return FunctionArgumentError("Rsd");
     }
     x[i] = static_cast<float>(ReadNumberPrefix(field));
     // Written so that a not-a-number is refused too.
