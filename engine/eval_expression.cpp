@@ -48,6 +48,27 @@ bool IsNegativeZero(std::string_view text) {
          text.find_first_of("123456789") == std::string_view::npos;
 }
 
+// Quick tests that let a line skip a pass that cannot change it, which most
+// typed lines allow: the two sweeps look at every position of the text.
+//
+// A user formula's name in the text is a run of bytes other than the
+// separators "()+-*/^0123456789. ,"; a text of separators alone names none.
+bool MayNameFormula(std::string_view text) {
+  constexpr std::string_view kSeparators = "()+-*/^0123456789. ,";
+  for (char c : text) {
+    if (kSeparators.find(c) == std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// Every built-in function's name is three letters "A" to "Z".
+bool MayCallFunction(std::string_view text) {
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') return true;
+  }
+  return false;
+}
+
 // `nameList` is BuildNameList(formulas), made once per line: the formulas
 // cannot change during an evaluation.
 EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::string& nameList,
@@ -59,6 +80,7 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::st
 
   for (int sweep = 1;; ++sweep) {
     NormalizeExpression(text);
+    if (!MayNameFormula(text)) break;
     PassOutcome outcome = ExpandUserFormula(text, formulas);
     if (outcome == PassOutcome::End) return EndedResult(std::move(text));
     if (text.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
@@ -77,7 +99,7 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::st
       RunKeepingText(text, holdsTextResult, EvaluatePowers)) {
     return EndedResult(std::move(text));
   }
-  if (EvaluateFunctions(text, formulas, holdsTextResult) == PassOutcome::End) {
+  if (MayCallFunction(text) && EvaluateFunctions(text, formulas, holdsTextResult) == PassOutcome::End) {
     return EndedResult(std::move(text));
   }
   if (text.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
