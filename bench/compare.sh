@@ -62,15 +62,22 @@ with open(f"{work}/long_mul.txt", "w") as m, open(f"{work}/long_div.txt", "w") a
         o.write(f"{n} {digits(n)} {digits(n)}\n")
 PY
 
-# Seconds taken by a command reading a file on standard input.
+# CPU seconds (user + system) that a command reading a file on standard
+# input takes: steadier than the wall clock on a loaded machine. The best of
+# three runs.
 seconds() {
   local input="$1"; shift
   python3 - "$input" "$@" <<'PY'
-import subprocess, sys, time
-start = time.perf_counter()
-with open(sys.argv[1], "rb") as f:
-    subprocess.run(sys.argv[2:], stdin=f, stdout=subprocess.DEVNULL, check=True)
-print(f"{time.perf_counter() - start:.4f}")
+import resource, subprocess, sys
+best = None
+for _ in range(3):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    with open(sys.argv[1], "rb") as f:
+        subprocess.run(sys.argv[2:], stdin=f, stdout=subprocess.DEVNULL, check=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    used = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    best = used if best is None else min(best, used)
+print(f"{max(best, 0.0005):.4f}")
 PY
 }
 
@@ -93,7 +100,7 @@ PY
 
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 
-echo "== Everyday lines ($lines lines, one process each)"
+echo "== Everyday lines ($lines lines, one process each; CPU seconds, best of 3)"
 t_driver=$(seconds "$work/everyday.txt" "$build/evalline")
 t_bc=$(BC_LINE_LENGTH=0 seconds "$work/everyday.txt.bc" bc -q)
 t_py=$(seconds "$work/everyday.txt" python3 "$work/pydecimal.py")
@@ -102,7 +109,7 @@ printf "  %-22s %8.3f s  %10.0f lines/s\n" "bc (scale=200)" "$t_bc" "$(ratio "$l
 printf "  %-22s %8.3f s  %10.0f lines/s\n" "python3 decimal" "$t_py" "$(ratio "$lines" "$t_py")"
 echo "  driver speed / bc speed: $(ratio "$t_bc" "$t_driver")x   driver / python: $(ratio "$t_py" "$t_driver")x"
 
-echo "== 1000-digit operands, 200 lines per file, one process each"
+echo "== 1000-digit operands, 200 lines per file, one process each (CPU seconds)"
 for op in mul div; do
   t_driver=$(seconds "$work/long_$op.txt" "$build/evalline")
   t_bc=$(BC_LINE_LENGTH=0 seconds "$work/long_$op.txt.bc" bc -q)
