@@ -12,6 +12,7 @@
 # 3. Long operands, in process: DecimalMultiply/DecimalDivide from the
 #    Google Benchmark program against Python decimal's * and / with the
 #    precision set to the dividend's digits + 203.
+# Every figure is CPU time, steadier than the wall clock on a busy machine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/bench}"
@@ -117,23 +118,23 @@ for op in mul div; do
     "$op" "$t_driver" "$t_bc" "$(ratio "$t_bc" "$t_driver")"
 done
 
-echo "== In process: DecimalMultiply / DecimalDivide vs Python decimal (prec = dividend digits + 203)"
+echo "== In process, CPU time per operation: DecimalMultiply / DecimalDivide vs Python decimal (prec = dividend digits + 203)"
 "$build/benchmarks" --benchmark_filter='BM_Decimal(Multiply|Divide)/(1000|10000)$' \
   --benchmark_format=json --benchmark_min_time=0.3 > "$work/bench.json" 2>/dev/null
 python3 - "$work/bench.json" "$work/operands.txt" <<'PY'
-import json, sys, timeit
+import json, sys, time, timeit
 from decimal import Decimal, getcontext
 ours = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
-    ours[b["name"]] = b["real_time"] * scale
+    ours[b["name"]] = b["cpu_time"] * scale
 for row in open(sys.argv[2]):
     n, a, b = row.split()
     getcontext().prec = int(n) + 203
     x, y = Decimal(a), Decimal(b)
     for name, op in (("Multiply", lambda: x * y), ("Divide", lambda: x / y)):
         number = 200 if int(n) <= 1000 else 20
-        py = min(timeit.repeat(op, number=number, repeat=5)) / number
+        py = min(timeit.repeat(op, number=number, repeat=5, timer=time.process_time)) / number
         mine = ours.get(f"BM_Decimal{name}/{n}")
         if mine is None:
             continue
