@@ -80,9 +80,9 @@ float ScaleX(float units) { return ScaleByRatio(units, DpiRatioX()); }
 float ScaleY(float units) { return ScaleByRatio(units, DpiRatioY()); }
 float UnscaleX(float pixels) { return UnscaleByRatio(pixels, DpiRatioX()); }
 float UnscaleY(float pixels) { return UnscaleByRatio(pixels, DpiRatioY()); }
-int ScaleXi(float units) { return RoundHalfEven(ScaleX(units)); }
-int ScaleYi(float units) { return RoundHalfEven(ScaleY(units)); }
-int UnscaleXi(float pixels) { return RoundHalfEven(UnscaleX(pixels)); }
-int UnscaleYi(float pixels) { return RoundHalfEven(UnscaleY(pixels)); }
+int ScaleXi(float units) { return RoundHalfEvenInt(ScaleX(units)); }
+int ScaleYi(float units) { return RoundHalfEvenInt(ScaleY(units)); }
+int UnscaleXi(float pixels) { return RoundHalfEvenInt(UnscaleX(pixels)); }
+int UnscaleYi(float pixels) { return RoundHalfEvenInt(UnscaleY(pixels)); }
 
 }  // namespace cb

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/core/code_page.h"
+#include "common/core/colour_model.h"
 #include "framework/app_info.h"
 #include "framework/color_resolve.h"
 #include "framework/core/dpi_math.h"
@@ -15,10 +16,8 @@ namespace cb {
 
 namespace {
 
-std::uint32_t OpaqueArgb(COLORREF c) {
-  return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
+// Opaque ARGB of a COLORREF (Part 1.104's RgbToArgb).
+std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
 
 COLORREF Pick(std::int32_t own, COLORREF group) { return own != -1 ? static_cast<COLORREF>(own) : group; }
 
@@ -41,20 +40,13 @@ ButtonGroupItem Stored(const ButtonGroupItem& item) {
 
 int ButtonGroup::AddItem(const std::wstring& text, const std::wstring& tip, int glyph, HICON icon, int state,
                          int farEnd) {
-  if (!Valid()) return -1;
-  ButtonGroupItem item;
-  item.Text = CutText(text, kButtonItemTextMax);
-  item.TipText = CutText(tip, kButtonItemTipMax);
-  item.Glyph = glyph;
-  item.Icon = icon;
-  item.State = state;
-  item.FarEnd = farEnd;
-  return static_cast<int>(SendMessageW(hwnd_, kBgAddItem, 0, reinterpret_cast<LPARAM>(&item)));
+  return InsertItem(-1, text, tip, glyph, icon, state, farEnd);
 }
 
 int ButtonGroup::InsertItem(int index, const std::wstring& text, const std::wstring& tip, int glyph, HICON icon,
                             int state, int farEnd) {
   if (!Valid()) return -1;
+  // An item with every override -1 and an empty rectangle; index -1 appends.
   ButtonGroupItem item;
   item.Text = CutText(text, kButtonItemTextMax);
   item.TipText = CutText(tip, kButtonItemTipMax);
@@ -62,7 +54,9 @@ int ButtonGroup::InsertItem(int index, const std::wstring& text, const std::wstr
   item.Icon = icon;
   item.State = state;
   item.FarEnd = farEnd;
-  return static_cast<int>(SendMessageW(hwnd_, kBgInsertItem, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+  const UINT message = index == -1 ? kBgAddItem : kBgInsertItem;
+  const WPARAM where = index == -1 ? 0 : static_cast<WPARAM>(index);
+  return static_cast<int>(SendMessageW(hwnd_, message, where, reinterpret_cast<LPARAM>(&item)));
 }
 
 int ButtonGroup::RemoveItem(int index) {
@@ -468,7 +462,7 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
     const int p = pressedHere ? 1 : 0;
     int gx = s.Left;
     if (item.Icon) {
-      gx = RoundHalfEven((s.Width - s.TextWidth - iconSize_ - 4) / 2.0 + s.Left);
+      gx = RoundHalfEvenInt((s.Width - s.TextWidth - iconSize_ - 4) / 2.0 + s.Left);
       DrawIconEx(dc.GetBufferDC(), dc.PixelX(static_cast<float>(gx + 3 + p)),
                  dc.PixelY(static_cast<float>(s.Top + 2 + p)), item.Icon,
                  dc.PixelX(static_cast<float>(iconSize_)), dc.PixelY(static_cast<float>(iconSize_)), 0, nullptr,
@@ -481,8 +475,8 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
       }
       gx += iconSize_;
     } else if (item.Glyph != 0) {
-      gx = RoundHalfEven((s.Width - s.TextWidth - iconSize_ - 4) / 2.0 + s.Left);
-      dc.SetFont(iconFontFace_, RoundHalfEven(iconSize_ * 10 / 16.0), false);
+      gx = RoundHalfEvenInt((s.Width - s.TextWidth - iconSize_ - 4) / 2.0 + s.Left);
+      dc.SetFont(iconFontFace_, RoundHalfEvenInt(iconSize_ * 10 / 16.0), false);
       dc.SetTextColor(itemText, kNoColor);
       const wchar_t glyph[2] = {static_cast<wchar_t>(item.Glyph), L'\0'};
       dc.DrawText(gx + p, s.Top + p, iconSize_ + 4, s.Height, glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -2,28 +2,23 @@
 
 #include <cmath>
 
+#include "common/core/colour_model.h"
 #include "framework/app_info.h"
 #include "framework/core/caption_bar_rules.h"
 #include "framework/core/dpi_math.h"
 #include "framework/draw_context.h"
+#include "framework/windows_version.h"
 
 namespace cb {
 
 namespace {
 
-std::uint32_t OpaqueArgb(COLORREF c) {
-  return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
+// Opaque ARGB of a COLORREF (Part 1.104's RgbToArgb).
+std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
 
 bool OlderThanNt6() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  GetVersionExW(&info);
-#pragma GCC diagnostic pop
-  return info.dwPlatformId != VER_PLATFORM_WIN32_NT || info.dwMajorVersion <= 5;
+  const WindowsVersion version = ReadWindowsVersion();
+  return version.PlatformId != VER_PLATFORM_WIN32_NT || version.Major <= 5;
 }
 
 int DlgFrame() { return GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CYDLGFRAME); }
@@ -56,7 +51,7 @@ CaptionGeometry GeometryOf(const CaptionBar& bar, HWND hwnd) {
 void Paint(CaptionBar& bar, HWND hwnd) { PaintCaptionBar(bar, hwnd, GetForegroundWindow() == hwnd); }
 
 void SetRegion(const CaptionBar& bar, HWND hwnd, int w, int h) {
-  if (IsZoomed(hwnd)) w = RoundHalfEven(w + ScaleX(10.0f));
+  if (IsZoomed(hwnd)) w = RoundHalfEvenInt(w + ScaleX(10.0f));
   const RegionSize size = CaptionRegionSize(bar.SideBorder, bar.BottomBorder, bar.CaptionHeight, w, h);
   if (size.Right <= 0) return;
   HRGN region = CreateRoundRectRgn(0, 0, size.Right, size.Bottom, ScaleXi(static_cast<float>(bar.CornerSize)),
@@ -293,9 +288,9 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   // Icon.
   HICON icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 96));
   if (icon) {
-    DrawIconEx(dc.GetBufferDC(), RoundHalfEven(ScaleX(2.0f) + d + bar.SideBorder),
-               RoundHalfEven(bar.CaptionHeight - ScaleY(18.0f) + d), icon, RoundHalfEven(ScaleX(16.0f)),
-               RoundHalfEven(ScaleY(16.0f)), 0, nullptr, DI_NORMAL);
+    DrawIconEx(dc.GetBufferDC(), RoundHalfEvenInt(ScaleX(2.0f) + d + bar.SideBorder),
+               RoundHalfEvenInt(bar.CaptionHeight - ScaleY(18.0f) + d), icon, RoundHalfEvenInt(ScaleX(16.0f)),
+               RoundHalfEvenInt(ScaleY(16.0f)), 0, nullptr, DI_NORMAL);
   }
 
   // Frame: grey, then K darkened, one corner unit larger.
@@ -308,8 +303,8 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   dc.GdipRoundRect(0.0f, 0.0f, static_cast<float>(W - 1), static_cast<float>(H - 1), cw + 1, ch + 1, 15);
 
   // Buttons, from the right.
-  int x = RoundHalfEven(UnscaleX(static_cast<float>(W)) - UnscaleX(static_cast<float>(bar.SideBorder)) - 19 - d);
-  const int y0 = RoundHalfEven(d + 6 - (24 - UnscaleY(static_cast<float>(bar.CaptionHeight))) / 2.0);
+  int x = RoundHalfEvenInt(UnscaleX(static_cast<float>(W)) - UnscaleX(static_cast<float>(bar.SideBorder)) - 19 - d);
+  const int y0 = RoundHalfEvenInt(d + 6 - (24 - UnscaleY(static_cast<float>(bar.CaptionHeight))) / 2.0);
   const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
   const std::vector<int> order = CaptionButtonOrder(GeometryOf(bar, hwnd));
   bool userFontSet = false;
@@ -387,7 +382,7 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   GetWindowTextW(hwnd, title.data(), length + 1);
   title.resize(static_cast<std::size_t>(length));
   const int left = icon ? d + 24 : d + 3;
-  dc.DrawText(left, d, x - d, RoundHalfEven(UnscaleY(static_cast<float>(bar.CaptionHeight)) - 1), title,
+  dc.DrawText(left, d, x - d, RoundHalfEvenInt(UnscaleY(static_cast<float>(bar.CaptionHeight)) - 1), title,
               DT_SINGLELINE | DT_BOTTOM | DT_END_ELLIPSIS);
 
   // Only the frame and the caption reach the screen.

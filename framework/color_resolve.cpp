@@ -1,26 +1,21 @@
 #include "framework/color_resolve.h"
 
-#include <atomic>
+#include "common/core/colour_model.h"
 
 namespace cb {
-namespace {
 
-std::uint32_t PlatformSystemColor(int index) { return GetSysColor(index); }
+// System colours come from the common library's one replaceable reader, so a
+// test that replaces it changes the framework's and the colour models' alike.
+void SetSystemColorSource(SystemColorSource source) { SetSystemColourSource(source); }
 
-std::atomic<SystemColorSource> source{&PlatformSystemColor};
-
-}  // namespace
-
-void SetSystemColorSource(SystemColorSource s) { source.store(s ? s : &PlatformSystemColor); }
-
-COLORREF SystemColor(int index) { return source.load()(index); }
+COLORREF SystemColor(int index) { return SystemColour(index); }
 
 COLORREF ResolveColor(ColorValue value, COLORREF defaultColor) {
-  return ResolveColorWith(value, defaultColor, source.load());
+  return ResolveColorWith(value, defaultColor, &SystemColour);
 }
 
 std::uint32_t ResolveColorArgb(ColorValue value, std::uint32_t defaultArgb) {
-  return ResolveColorArgbWith(value, defaultArgb, source.load());
+  return ResolveColorArgbWith(value, defaultArgb, &SystemColour);
 }
 
 }  // namespace cb

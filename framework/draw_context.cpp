@@ -23,8 +23,8 @@ Gdiplus::Color ArgbColor(std::uint32_t argb) { return Gdiplus::Color(static_cast
 
 DrawContext::~DrawContext() { ReleaseAll(); }
 
-int DrawContext::PixelX(float units) const { return RoundHalfEven(static_cast<double>(units) * factorX_); }
-int DrawContext::PixelY(float units) const { return RoundHalfEven(static_cast<double>(units) * factorY_); }
+int DrawContext::PixelX(float units) const { return RoundHalfEvenInt(static_cast<double>(units) * factorX_); }
+int DrawContext::PixelY(float units) const { return RoundHalfEvenInt(static_cast<double>(units) * factorY_); }
 
 void DrawContext::Reset() {
   paint_ = PAINTSTRUCT{};
@@ -210,7 +210,7 @@ void DrawContext::SetHatchBrush(int hatchStyle, COLORREF color) {
 void DrawContext::SetFont(std::wstring_view face, int pointSize, bool bold, bool italic, bool underline,
                           bool strikeout) {
   if (!bufferDC_) return;
-  HFONT font = MakeFont(face, pointSize, RoundHalfEven(96.0 * factorX_), bold ? 700 : 400, italic, underline,
+  HFONT font = MakeFont(face, pointSize, RoundHalfEvenInt(96.0 * factorX_), bold ? 700 : 400, italic, underline,
                         strikeout);
   if (!font) return;
   SelectInto(font, &originalFont_);
@@ -302,7 +302,7 @@ int DrawContext::TextExtent(std::wstring_view text) {
   SIZE size{};
   GetTextExtentPoint32W(bufferDC_, text.data(), static_cast<int>(text.size()), &size);
   if (factorX_ == 1.0f) return size.cx;
-  return RoundHalfEven(size.cx / factorX_);
+  return RoundHalfEvenInt(size.cx / factorX_);
 }
 
 void DrawContext::DrawResourceImage(HMODULE module, std::string_view pictureSpec, int x, int y, int width,

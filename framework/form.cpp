@@ -7,7 +7,7 @@
 #include "framework/color_resolve.h"
 #include "framework/control.h"
 #include "framework/core/form_rules.h"
-#include "framework/core/font_spec.h"
+#include "engine/number_text.h"
 #include "framework/tooltip.h"
 #include "framework/window_layer.h"
 #include "common/core/code_page.h"

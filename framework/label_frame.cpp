@@ -1,5 +1,6 @@
 #include "framework/label_frame.h"
 
+#include "common/core/colour_model.h"
 #include "framework/color_resolve.h"
 #include "framework/core/control_flags.h"
 #include "framework/core/dpi_math.h"
@@ -15,10 +16,8 @@ ColorValue FromArgb(std::uint32_t argb) {
   return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
 }
 
-std::uint32_t OpaqueArgb(COLORREF c) {
-  return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
+// Opaque ARGB of a COLORREF (Part 1.104's RgbToArgb).
+std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
 
 std::uint32_t ArgbOr(ColorValue value, int systemIndex) {
   const std::uint32_t argb = ResolveColorArgb(value, 0);
@@ -207,7 +206,7 @@ void Frame::Draw(DrawContext& dc, HWND parent, COLORREF defaultBack) {
   const int width = record->RectWidth - 20, height = record->RectHeight;
   const int measured = dc.DrawText(left, top, width, height, record->Caption, format | DT_CALCRECT);
   const float factor = dc.GetFactorY() > 0 ? dc.GetFactorY() : 1.0f;
-  const int h = RoundHalfEven(RoundHalfEven(measured / factor) / 2.0);
+  const int h = RoundHalfEvenInt(RoundHalfEvenInt(measured / factor) / 2.0);
 
   const std::uint32_t borderWidth = FrameBorderWidth(record->Flags);
   dc.SetGdipPen(static_cast<float>(borderWidth), ArgbOr(BorderValue(*record), COLOR_WINDOWTEXT));

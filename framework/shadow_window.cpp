@@ -11,6 +11,7 @@
 #include "framework/core/dpi_math.h"
 #include "framework/gdiplus_session.h"
 #include "framework/window_layer.h"
+#include "framework/windows_version.h"
 
 namespace cb {
 
@@ -59,14 +60,9 @@ void DelayedShowThread(HWND window) {
 }  // namespace
 
 DWORD ShadowStartDelay() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  GetVersionExW(&info);
-#pragma GCC diagnostic pop
-  if (info.dwMajorVersion <= 5) return 50;
-  if (info.dwMinorVersion < 2) return 250;
+  const WindowsVersion version = ReadWindowsVersion();
+  if (version.Major <= 5) return 50;
+  if (version.Minor < 2) return 250;
   return 150;
 }
 
@@ -95,10 +91,10 @@ void PaintShadow(HWND shadow, HWND form, int s, BYTE alpha) {
   if (!IsWindow(shadow) || !IsWindow(form)) return;
   RECT rect{};
   GetWindowRect(form, &rect);
-  POINT position{RoundHalfEven(rect.left - ScaleX(static_cast<float>(s))),
-                 RoundHalfEven(rect.top - ScaleY(static_cast<float>(s)))};
-  SIZE size{RoundHalfEven(ScaleX(s * 2.4f) + (rect.right - rect.left)),
-            RoundHalfEven(ScaleY(s * 2.4f) + (rect.bottom - rect.top))};
+  POINT position{RoundHalfEvenInt(rect.left - ScaleX(static_cast<float>(s))),
+                 RoundHalfEvenInt(rect.top - ScaleY(static_cast<float>(s)))};
+  SIZE size{RoundHalfEvenInt(ScaleX(s * 2.4f) + (rect.right - rect.left)),
+            RoundHalfEvenInt(ScaleY(s * 2.4f) + (rect.bottom - rect.top))};
   if (IsIconic(form) || IsZoomed(form)) return;
   if (size.cx <= 0 || size.cy <= 0) return;
 
@@ -125,7 +121,7 @@ void PaintShadow(HWND shadow, HWND form, int s, BYTE alpha) {
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     Gdiplus::Bitmap* image = ShadowTemplate();
-    const int c = RoundHalfEven(24 * ScaleX(1.0f));
+    const int c = RoundHalfEvenInt(24 * ScaleX(1.0f));
     const int W = size.cx, H = size.cy;
     auto draw = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
       if (w <= 0 || h <= 0) return;
@@ -170,8 +166,8 @@ void ShadowFormDuties(HWND form, UINT message, WPARAM wParam, LPARAM /*lParam*/)
     case WM_MOVE: {
       RECT rect{};
       GetWindowRect(form, &rect);
-      SetWindowPos(shadow, form, RoundHalfEven(rect.left - ScaleX(static_cast<float>(kShadowWidth))),
-                   RoundHalfEven(rect.top - ScaleY(static_cast<float>(kShadowWidth))), 0, 0,
+      SetWindowPos(shadow, form, RoundHalfEvenInt(rect.left - ScaleX(static_cast<float>(kShadowWidth))),
+                   RoundHalfEvenInt(rect.top - ScaleY(static_cast<float>(kShadowWidth))), 0, 0,
                    SWP_NOSIZE | SWP_NOACTIVATE);
       break;
     }

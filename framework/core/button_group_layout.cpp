@@ -26,7 +26,7 @@ namespace {
 // Part 3.109's m-rule for a text box beside a picture in a fixed width.
 int FixedWidthTextBox(int w, int t, int iconSize) {
   if (t == 0) return 0;
-  const int m = RoundHalfEven((w - t - iconSize - 4) / 2.0);
+  const int m = RoundHalfEvenInt((w - t - iconSize - 4) / 2.0);
   return m < 2 ? w - iconSize - 8 : w - iconSize - 4 - 2 * m;
 }
 
@@ -56,12 +56,12 @@ std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& p,
 
     // Step 1: the cross-axis place.
     if (!p.Vertical) {
-      s.Top = RoundHalfEven((H - p.IconSize - 4) / 2.0);
+      s.Top = RoundHalfEvenInt((H - p.IconSize - 4) / 2.0);
       s.Height = h;
     } else {
       w = std::min(w, W - 4);
       s.Width = w;
-      s.Left = RoundHalfEven((W - w) / 2.0);
+      s.Left = RoundHalfEvenInt((W - w) / 2.0);
       s.Height = h;
     }
 
@@ -182,7 +182,7 @@ std::uint32_t MixCheckedHover(std::uint32_t back, std::uint32_t text) {
   for (int shift = 0; shift <= 16; shift += 8) {
     const double b = (back >> shift) & 0xFF;
     const double t = (text >> shift) & 0xFF;
-    const int v = std::min(255, RoundHalfEven(0.8 * b + 0.2 * t));
+    const int v = std::min(255, RoundHalfEvenInt(0.8 * b + 0.2 * t));
     out |= static_cast<std::uint32_t>(v) << shift;
   }
   return out;

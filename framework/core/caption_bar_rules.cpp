@@ -55,12 +55,12 @@ int CaptionHitTest(const CaptionGeometry& g, int x, int y) {
 
   // Buttons from the right; B (the button width) stays unrounded.
   const float b = 24.0f * g.RatioX;
-  int m = RoundHalfEven(static_cast<float>(W) - 23.0f * g.RatioX - static_cast<float>(side) -
+  int m = RoundHalfEvenInt(static_cast<float>(W) - 23.0f * g.RatioX - static_cast<float>(side) -
                         static_cast<float>(d));
   if (m <= x && x < m + b) return kHitClose;
   const std::vector<int> order = CaptionButtonOrder(g);
   for (std::size_t i = 1; i < order.size(); ++i) {
-    m = RoundHalfEven(static_cast<float>(m) - b);
+    m = RoundHalfEvenInt(static_cast<float>(m) - b);
     if (m < x && x < m + b) return order[i];
   }
 
@@ -155,7 +155,7 @@ std::uint32_t CaptionTitleColor(std::uint32_t k) {
 }
 
 std::uint32_t CaptionDarkFrameArgb(std::uint32_t k) {
-  auto dim = [](int v) { return static_cast<std::uint32_t>(std::min(255, RoundHalfEven(v * 0.7))); };
+  auto dim = [](int v) { return static_cast<std::uint32_t>(std::min(255, RoundHalfEvenInt(v * 0.7))); };
   const std::uint32_t r = dim(k & 0xFF), g = dim((k >> 8) & 0xFF), b = dim((k >> 16) & 0xFF);
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }

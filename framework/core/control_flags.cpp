@@ -81,7 +81,7 @@ void MakeShadowTemplate(std::uint8_t (&alpha)[kShadowTemplateSize * kShadowTempl
       } else {
         // 0 on the diagonal, 1 on the middle row or column.
         const double t = static_cast<double>(far - near) / (24 - near);
-        value = RoundHalfEven(kDiagonal[near] + (kEdge[near] - kDiagonal[near]) * t);
+        value = RoundHalfEvenInt(kDiagonal[near] + (kEdge[near] - kDiagonal[near]) * t);
       }
       alpha[y * n + x] = static_cast<std::uint8_t>(value);
     }

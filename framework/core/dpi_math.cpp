@@ -19,19 +19,9 @@ float UnscaleByRatio(float value, float ratio) {
   return value / ratio;
 }
 
-int RoundHalfEven(double value) {
+int RoundHalfEvenInt(double value) {
   if (std::isnan(value)) return 0;
-  // Ties to even, whatever rounding mode the process runs in.
-  double floor = std::floor(value);
-  double diff = value - floor;
-  double rounded;
-  if (diff > 0.5) {
-    rounded = floor + 1.0;
-  } else if (diff < 0.5) {
-    rounded = floor;
-  } else {
-    rounded = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
-  }
+  double rounded = RoundHalfEven(value);
   if (rounded >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   if (rounded <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
   return static_cast<int>(rounded);

@@ -3,6 +3,10 @@
 // the screen's logical pixels per inch once and calls these.
 #pragma once
 
+// RoundHalfEven (to a double) and the numeric-prefix reading come from the
+// system's one implementation.
+#include "engine/number_text.h"
+
 namespace cb {
 
 // The ratio of an axis: logical pixels per inch over 96.0, as a single-precision
@@ -19,7 +23,7 @@ float UnscaleByRatio(float value, float ratio);
 
 // Rounds to the nearest integer, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2),
 // the rule for every integer the framework stores. Values beyond the int range
-// are clamped to it.
-int RoundHalfEven(double value);
+// are clamped to it; NaN gives 0.
+int RoundHalfEvenInt(double value);
 
 }  // namespace cb

@@ -1,9 +1,8 @@
 #include "framework/core/font_spec.h"
 
-#include <cmath>
 #include <cstdlib>
 
-#include "framework/core/dpi_math.h"
+#include "engine/number_text.h"
 
 namespace cb {
 namespace {
@@ -14,61 +13,7 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-int DigitIn(char c, int base) {
-  int d = -1;
-  if (c >= '0' && c <= '9') d = c - '0';
-  else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-  return d >= 0 && d < base ? d : -1;
-}
-
 }  // namespace
-
-long long ReadIntegerPrefix(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  text.remove_prefix(i);
-  if (text.size() >= 2 && text[0] == '&') {
-    int base = 0;
-    switch (text[1]) {
-      case 'h': case 'H': base = 16; break;
-      case 'o': case 'O': base = 8; break;
-      case 'b': case 'B': base = 2; break;
-      default: break;
-    }
-    if (base) {
-      unsigned long long value = 0;
-      for (std::size_t k = 2; k < text.size(); ++k) {
-        int d = DigitIn(text[k], base);
-        if (d < 0) break;
-        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-      }
-      return static_cast<long long>(value);
-    }
-  }
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return 0;
-  // The longest decimal beginning: sign, digits, point, fraction, exponent (e or d).
-  std::string number;
-  std::size_t k = 0;
-  if (k < text.size() && (text[k] == '+' || text[k] == '-')) number += text[k++];
-  bool digits = false;
-  while (k < text.size() && text[k] >= '0' && text[k] <= '9') { number += text[k++]; digits = true; }
-  if (k < text.size() && text[k] == '.') {
-    number += text[k++];
-    while (k < text.size() && text[k] >= '0' && text[k] <= '9') { number += text[k++]; digits = true; }
-  }
-  if (!digits) return 0;
-  if (k < text.size() && (text[k] == 'e' || text[k] == 'E' || text[k] == 'd' || text[k] == 'D')) {
-    std::size_t e = k + 1;
-    std::string exponent = "e";
-    if (e < text.size() && (text[e] == '+' || text[e] == '-')) exponent += text[e++];
-    bool expDigits = false;
-    while (e < text.size() && text[e] >= '0' && text[e] <= '9') { exponent += text[e++]; expDigits = true; }
-    if (expDigits) number += exponent;
-  }
-  double value = std::strtod(number.c_str(), nullptr);
-  return RoundHalfEven(value);
-}
 
 FontSpecFields ParseFontSpec(std::string_view spec) {
   std::string_view fields[6];

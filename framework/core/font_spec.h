@@ -20,16 +20,10 @@ struct FontSpecFields {
 
 // Splits at most six comma-separated fields, trims blanks around each, and
 // applies the defaults; text after a sixth comma is ignored; missing fields
-// count as empty. Numbers are read by their numeric prefix ("12pt" is 12,
-// "&HC" is 12, "x" is 0); italic, underline and strikeout look at the low
+// count as empty. Numbers are read by their numeric prefix
+// (ReadIntegerPrefix: "12pt" is 12, "&HC" is 12, "x" is 0); italic, underline and strikeout look at the low
 // byte only (256 is off). Never fails.
 FontSpecFields ParseFontSpec(std::string_view spec);
-
-// The numeric-prefix reading of an integer: leading blanks, "&H"/"&O"/"&B"
-// (any case) read in base 16/8/2, otherwise the longest decimal number
-// (sign, digits, point, exponent with e or d) rounded halves to even; 0
-// when there is none.
-long long ReadIntegerPrefix(std::string_view text);
 
 // The font height of a LOGFONT for a point size at a resolution:
 //   a resolution above 0 first makes size = size * resolution / logPixelsY

@@ -13,7 +13,7 @@ int ClampTransparency(int percent) {
 int TransparencyAlpha(int percent) {
   // The double nearest 2.55, then ties to even: 70% -> 76.5 -> 76, 30% -> 178.5 -> 178.
   double alpha = (100 - ClampTransparency(percent)) * 2.55;
-  return RoundHalfEven(alpha) & 0xFF;
+  return RoundHalfEvenInt(alpha) & 0xFF;
 }
 
 Rect ClampToWorkArea(Rect r, int workRight, int workBottom) {

@@ -7,7 +7,7 @@
 namespace cb {
 
 int AutoScrollPage(int min, int logicalMax) {
-  const int page = RoundHalfEven((static_cast<double>(logicalMax) - min) / 5.0);
+  const int page = RoundHalfEvenInt((static_cast<double>(logicalMax) - min) / 5.0);
   return page < 1 ? 1 : page;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace cb {
 namespace {
@@ -66,6 +68,31 @@ TEST(ControlMap, NullHandleIsNeverRegistered) {
   map.Set(nullptr, Rec(1));
   EXPECT_EQ(map.ChunkCount(), 0u);
   EXPECT_EQ(map.Find(nullptr), nullptr);
+}
+
+// The on-screen keyboard's form runs on a thread of its own: registrations
+// from two threads at once must not lose or tear pairs.
+TEST(ControlMap, ConcurrentRegistrationsAreAllKept) {
+  ControlMap map;
+  constexpr std::uintptr_t kPerThread = 500;
+  std::vector<std::thread> threads;
+  for (std::uintptr_t t = 0; t < 4; ++t) {
+    threads.emplace_back([&map, t] {
+      for (std::uintptr_t i = 1; i <= kPerThread; ++i) {
+        std::uintptr_t n = t * 10000 + i;
+        map.Set(Handle(n), Rec(n));
+        if (map.Find(Handle(n)) != Rec(n)) return;
+        if (i % 2 == 0) map.Remove(Handle(n));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::uintptr_t t = 0; t < 4; ++t) {
+    for (std::uintptr_t i = 1; i <= kPerThread; ++i) {
+      std::uintptr_t n = t * 10000 + i;
+      EXPECT_EQ(map.Find(Handle(n)), i % 2 == 0 ? nullptr : Rec(n)) << n;
+    }
+  }
 }
 
 }  // namespace

@@ -36,17 +36,6 @@ TEST(ParseFontSpec, Table) {
   }
 }
 
-TEST(ReadIntegerPrefix, Table) {
-  struct Case { const char* text; long long value; };
-  const Case cases[] = {{"12", 12},    {"  7x", 7},   {"-3", -3},   {"&H1F", 31}, {"&hE601", 0xE601},
-                        {"&O17", 15},  {"&B101", 5},  {"0x1F", 0},  {"abc", 0},   {"", 0},
-                        {"2.5", 2},    {"3.5", 4},    {"1e2", 100}, {"1d1", 10},  {".5", 0}, {"1e", 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ReadIntegerPrefix(c.text), c.value);
-  }
-}
-
 TEST(FontHeightForSize, ResolutionAndQuality) {
   int converted = 0;
   EXPECT_EQ(FontHeightForSize(9, 96, 96, &converted), -12);
