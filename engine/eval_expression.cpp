@@ -99,8 +99,16 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::st
       RunKeepingText(text, holdsTextResult, EvaluatePowers)) {
     return EndedResult(std::move(text));
   }
-  if (MayCallFunction(text) && EvaluateFunctions(text, formulas, holdsTextResult) == PassOutcome::End) {
-    return EndedResult(std::move(text));
+  if (MayCallFunction(text)) {
+    // The sweep marks a text it splices in; a bracket's text that was already
+    // the whole line stays marked only while the sweep leaves it alone.
+    const std::string before = holdsTextResult ? text : std::string();
+    const bool held = holdsTextResult;
+    holdsTextResult = false;
+    if (EvaluateFunctions(text, formulas, holdsTextResult) == PassOutcome::End) {
+      return EndedResult(std::move(text));
+    }
+    if (held && text == before) holdsTextResult = true;
   }
   if (text.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
   if (RunKeepingText(text, holdsTextResult, EvaluatePercent) ||
