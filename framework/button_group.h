@@ -68,7 +68,8 @@ class ButtonGroup : public Control {
  public:
   ButtonGroup() = default;
 
-  // Without a window: -1.
+  // AddItem (WM_USER+100) and InsertItem (WM_USER+101; index -1 or above the
+  // count appends) cut the texts to 128 and 1024; the new index, -1 without a window.
   int AddItem(const std::wstring& text, const std::wstring& tip, int glyph, HICON icon, int state, int farEnd);
   int InsertItem(int index, const std::wstring& text, const std::wstring& tip, int glyph, HICON icon, int state,
                  int farEnd);

@@ -10,6 +10,7 @@
 #include "framework/font_cache.h"
 #include "framework/picture.h"
 #include "framework/window_layer.h"
+#include "framework/windows_version.h"
 
 namespace cb {
 
@@ -38,13 +39,8 @@ void CopyBounded(wchar_t* field, std::size_t fieldUnits, const std::wstring& tex
 HMODULE ResourceModule() { return AppInstance() ? AppInstance() : CurrentModule(); }
 
 int NtMajorVersion() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  if (!GetVersionExW(&info)) return 0;
-#pragma GCC diagnostic pop
-  return info.dwPlatformId == VER_PLATFORM_WIN32_NT ? static_cast<int>(info.dwMajorVersion) : 0;
+  const WindowsVersion version = ReadWindowsVersion();
+  return version.PlatformId == VER_PLATFORM_WIN32_NT ? static_cast<int>(version.Major) : 0;
 }
 
 BOOL SetItemState(HMENU menu, int position, UINT state) {
