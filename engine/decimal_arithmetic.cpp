@@ -344,7 +344,7 @@ void ExpandExponent(std::string& text) {
   if (point == std::string_view::npos) {
     digits.assign(mantissa);
   } else {
-    digits.assign(mantissa.substr(0, 1));
+    if (point > 0) digits.push_back(mantissa.front());
     digits.append(mantissa.substr(point + 1));
   }
   std::string out = negative ? "-" : "";

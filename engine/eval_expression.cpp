@@ -146,7 +146,7 @@ void FinishResult(std::string& text) {
     text.erase(text.find_last_not_of(' ') + 1);
     text.erase(0, first);
   }
-  if (IsNegativeZero(text)) text = "0";
+  if (IsNegativeZero(text)) text.assign(1, '0');
 }
 
 }  // namespace cb
