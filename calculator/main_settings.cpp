@@ -1,0 +1,132 @@
+#include "calculator/main_settings.h"
+
+#include <string_view>
+#include <utility>
+
+#include "calculator/core/document_commands.h"
+#include "calculator/core/document_file.h"
+#include "calculator/core/settings_load.h"
+#include "calculator/main_form.h"
+#include "calculator/pad_window.h"
+#include "common/core/code_page.h"
+#include "common/core/date_text.h"
+#include "common/win/component_loader.h"
+#include "common/win/file_dialogs.h"
+#include "common/win/file_io.h"
+#include "common/win/ini_file.h"
+#include "common/win/message_boxes.h"
+#include "common/win/update_check.h"
+#include "framework/app_info.h"
+#include "framework/font_cache.h"
+
+namespace cb {
+namespace {
+
+DocumentDialog& Dialog() {
+  static DocumentDialog dialog;
+  return dialog;
+}
+
+std::wstring ChooseDocumentPath(bool save, const std::wstring& proposedName) {
+  if (Dialog()) return Dialog()(save, proposedName);
+  HWND owner = Form1.form.GetHwnd();
+  if (save) {
+    return SaveFileDialog(owner, kSaveDocumentTitle, proposedName, L"", kDocumentFilter, L"",
+                          OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, true);
+  }
+  return OpenFileDialog(owner, kOpenDocumentTitle, L"", L"", kDocumentFilter, kOpenDocumentDefaultExtension,
+                        OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS, true);
+}
+
+std::string FileBytes(const std::wstring& path) {
+  ByteArray bytes;
+  LoadFileBytes(path, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+DocumentCommandSeams Seams() {
+  DocumentCommandSeams seams;
+  seams.ChooseSavePath = [](const std::wstring& proposed) { return ChooseDocumentPath(true, proposed); };
+  seams.ChooseOpenPath = [] { return ChooseDocumentPath(false, L""); };
+  seams.SaveFile = [](const std::wstring& path, const std::string& bytes) {
+    return SaveFileBytes(path, bytes) == kSaveOk;
+  };
+  seams.LoadFile = FileBytes;
+  seams.PushUndo = [] { PushUndo(TheUndoRing(), TheCalculatorState.Document); };
+  seams.ShowError = [](std::wstring_view text, std::wstring_view caption) {
+    ShowMessageBox(Form1.form.GetHwnd(), std::wstring(text), std::wstring(caption), MB_OK | MB_ICONERROR);
+  };
+  return seams;
+}
+
+// The scroll bars follow the view fields after the pad was replaced or restored.
+void RestoreScrollBars() {
+  PadDocument& d = TheCalculatorState.Document;
+  const ScrollBarPosition v = RestoreScrollBar(Form1.VScroll1.GetMax(), d.FirstLine);
+  Form1.VScroll1.SetMax(v.Max);
+  Form1.VScroll1.SetValue(v.Value);
+  const ScrollBarPosition h = RestoreScrollBar(Form1.HScroll1.GetMax(), d.ScrollX);
+  Form1.HScroll1.SetMax(h.Max);
+  Form1.HScroll1.SetValue(h.Value);
+}
+
+}  // namespace
+
+std::wstring SettingsFilePath() { return AppInfo.AppPath + L"zir.ini"; }
+
+SettingsReader SettingsFileReader() {
+  return [path = SettingsFilePath()](std::wstring_view section, std::wstring_view key, std::wstring_view def) {
+    return IniRead(path, std::wstring(section), std::wstring(key), std::wstring(def));
+  };
+}
+
+SettingsWriter SettingsFileWriter() {
+  return [path = SettingsFilePath()](std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+    IniWrite(path, std::wstring(section), std::wstring(key), std::wstring(value));
+  };
+}
+
+SectionReader SettingsSectionReader() {
+  return [path = SettingsFilePath()](std::wstring_view section) { return IniReadSection(path, std::wstring(section)); };
+}
+
+void LoadSettings() {
+  CalculatorState& state = TheCalculatorState;
+  const std::string document = FileBytes(AppInfo.AppPath + kDocumentFileName);
+  const SettingsLoadOutcome outcome =
+      LoadSettingsValues(state, FunctionNameList, SeparatorSet, SettingsFileReader(), SettingsFileWriter(),
+                         ScreenLogPixelsX(), document);
+  if (state.WindowTransparency != 0) Form1.form.SetTransparency(state.WindowTransparency);
+  if (outcome.ShowHelpText) ThePad().ShowHelpText();
+  ThePad().UpdatePadMetrics();
+  RestoreScrollBars();
+  Form1.Picture1.Refresh();
+  CheckForUpdates(kProgramId, L"zir.ini");
+}
+
+LRESULT MainFormClose(HWND window) {
+  Form1.form.SavePlacement(SettingsFilePath(), L"Form1");
+  // The atomic save: a failed write leaves the previous zir.TXT in place.
+  const std::wstring path = AppInfo.AppPath + kDocumentFileName;
+  SaveDocumentOnClose(
+      TheCalculatorState, [&path](const std::string& image) { return SaveFileBytes(path, image) == kSaveOk; },
+      SettingsFileWriter());
+  CLOSECARELINE(window);
+  return 0;
+}
+
+void SetDocumentDialog(DocumentDialog dialog) { Dialog() = std::move(dialog); }
+
+void SaveDocumentAsCommand() {
+  SaveDocumentAs(TheCalculatorState.Document, Seams(), AnsiToWide(FormatNow(1)));
+}
+
+void OpenDocumentCommand() {
+  if (OpenDocument(TheCalculatorState.Document, Seams()) != DocumentCommandResult::Done) return;
+  ThePad().UpdatePadMetrics();
+  RestoreScrollBars();
+  Form1.Picture1.Refresh();
+  UpdateStatusText();
+}
+
+}  // namespace cb

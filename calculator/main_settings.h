@@ -1,0 +1,45 @@
+// The main window's files: "zir.ini" read at start-up into the calculator
+// state, "zir.TXT" read at start-up and written on close, and the pad's Save
+// As and Open commands. GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "calculator/core/calculator_state.h"
+#include "calculator/core/colour_schemes.h"
+
+namespace cb {
+
+// The settings file: AppInfo's program folder + "zir.ini" (wide, for the
+// platform), and the reader, writer and section reader over it.
+std::wstring SettingsFilePath();
+SettingsReader SettingsFileReader();
+SettingsWriter SettingsFileWriter();
+SectionReader SettingsSectionReader();
+
+// LoadSettings: the "设置" keys, the user formulas (writing the defaults and
+// "数量" on a first run), FunctionNameList, SeparatorSet, the document file
+// (UTF-16 or code page 936), the transparency, the help text on a first run
+// without a document, the scroll bars at the stored position, a repaint and
+// the update check.
+void LoadSettings();
+
+// WM_CLOSE of Form1: the placement to section "Form1"; with 关闭时保存 on the
+// document through the atomic save and the four pad-position keys; the chat
+// component told. Returns 0: the close goes on.
+LRESULT MainFormClose(HWND window);
+
+// The file dialogs of Save As and Open: `save` true for the save dialog with
+// the proposed name; returns the chosen path or "" when cancelled. Tests
+// replace it; an empty function restores the real dialogs.
+using DocumentDialog = std::function<std::wstring(bool save, const std::wstring& proposedName)>;
+void SetDocumentDialog(DocumentDialog dialog);
+
+// Menu commands 108 and 107.
+void SaveDocumentAsCommand();
+void OpenDocumentCommand();
+
+}  // namespace cb

@@ -1,0 +1,257 @@
+#include "calculator/pad_window.h"
+
+#include <mmsystem.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "calculator/core/pad_engine.h"
+#include "calculator/core/pad_paint_plan.h"
+#include "calculator/core/status_text.h"
+#include "calculator/main_form.h"
+#include "calculator/pad_painter.h"
+#include "common/core/code_page.h"
+#include "common/win/clipboard.h"
+#include "framework/app_info.h"
+#include "framework/draw_context.h"
+
+namespace cb {
+namespace {
+
+// A framework scroll bar as the pad model drives it.
+class FormScrollBar final : public PadScrollBar {
+ public:
+  explicit FormScrollBar(ScrollBar& bar) : bar_(bar) {}
+  int GetValue() const override { return bar_.GetValue(); }
+  void SetValue(int value) override { bar_.SetValue(value); }
+  int GetMin() const override { return bar_.GetMin(); }
+  int GetMax() const override { return bar_.GetMax(); }
+  void SetMax(int maximum) override { bar_.SetMax(maximum); }
+  void SetLargeChange(int step) override { bar_.SetLargeChange(step); }
+  void SetPageSize(int size) override { bar_.SetPageSize(size); }
+
+ private:
+  ScrollBar& bar_;
+};
+
+ArgumentPrompt& Prompt() {
+  static ArgumentPrompt prompt;
+  return prompt;
+}
+
+// The pad font, remade when FontName or FontSize changes.
+struct PadFontCache {
+  std::string face;
+  int size = 0;
+  HFONT font = nullptr;
+};
+PadFontCache fontCache;
+
+class PadWindow final : public PadHost {
+ public:
+  explicit PadWindow(MainForm& form) : form_(form), vertical_(form.VScroll1), horizontal_(form.HScroll1) {}
+
+  int TextWidth(std::wstring_view text) override { return Measure(text).cx; }
+  int TextHeight(std::wstring_view text) override { return Measure(text).cy; }
+  int ClientWidth() override { return form_.form.GetClientWidth(); }
+  int ClientHeight() override { return form_.form.GetClientHeight(); }
+  int PadWidth() override { return form_.Picture1.GetWidth(); }
+  int PadHeight() override { return form_.Picture1.GetHeight(); }
+  double ScaleX(double units) override { return cb::ScaleX(static_cast<float>(units)); }
+  double ScaleY(double units) override { return cb::ScaleY(static_cast<float>(units)); }
+  PadScrollBar& VScroll() override { return vertical_; }
+  PadScrollBar& HScroll() override { return horizontal_; }
+
+  bool IsCtrlDown() override { return GetAsyncKeyState(VK_LCONTROL) != 0 || GetAsyncKeyState(VK_RCONTROL) != 0; }
+  bool IsShiftDown() override { return GetAsyncKeyState(VK_LSHIFT) != 0 || GetAsyncKeyState(VK_RSHIFT) != 0; }
+  bool IsCtrlHeld() override { return GetKeyState(VK_CONTROL) < 0; }
+
+  void PostCommand(int id) override { PostMessageW(form_.form.GetHwnd(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
+
+  std::wstring AskArguments(const std::wstring& request) override {
+    form_.form.SetTag(request);
+    form_.Picture1.SetTag(L"");
+    POINT caret{};
+    GetCaretPos(&caret);
+    RECT window{};
+    GetWindowRect(form_.form.GetHwnd(), &window);
+    POINT at{static_cast<LONG>(std::nearbyint(cb::ScaleX(6) + caret.x + window.left)),
+             static_cast<LONG>(std::nearbyint(cb::ScaleX(24) + caret.y + window.top + ThePad().LineHeight()))};
+    if (Prompt()) form_.Picture1.SetTag(Prompt()(request, at));
+    return form_.Picture1.GetTag();
+  }
+
+  void SetClipboardAnsiText(const std::string& text) override { cb::SetClipboardText(text); }
+  bool SetClipboardText(const std::wstring& text) override { return PutClipboardText(text); }
+  std::wstring GetClipboardText() override { return ReadClipboardText(); }
+
+  void PlaySoundFile(const std::string& name) override {
+    const std::wstring path = AppInfo.AppPath + L"声音\\" + AnsiToWide(name);
+    PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+  }
+  void Beep() override { ::Beep(1000, 250); }
+
+  void UpdateStatusText(const PadDocument& document) override {
+    form_.QMbunGroup1.SetItemText(kStatusItem,
+                                  StatusText(document, SeparatorSet, TheCalculatorState.UserFormulaTable));
+  }
+  void SetStatusText(const std::wstring& text) override { form_.QMbunGroup1.SetItemText(kStatusItem, text); }
+
+  void Repaint() override { form_.Picture1.Refresh(); }
+  void ShowCaret(int x, int y, int width, int height) override {
+    HWND pad = form_.Picture1.GetHwnd();
+    if (!pad || GetFocus() != pad) return;
+    CreateCaret(pad, nullptr, width, height);
+    SetCaretPos(x, y);
+    ::ShowCaret(pad);
+  }
+  // The evaluation runs without pumping messages; the wait cursor shows it.
+  void SetBusy(bool busy) override {
+    static HCURSOR previous = nullptr;
+    if (busy) previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    else SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_IBEAM));
+  }
+  void FocusPad() override {
+    HWND pad = form_.Picture1.GetHwnd();
+    if (pad && GetFocus() != pad) SetFocus(pad);
+  }
+  // Hovering near an edge shows its bar; leaving the bar hides it again.
+  void ShowScrollBars(bool vertical, bool horizontal) override {
+    if (vertical && !form_.VScroll1.GetVisible()) form_.VScroll1.SetVisible(true);
+    if (horizontal && !form_.HScroll1.GetVisible()) form_.HScroll1.SetVisible(true);
+  }
+  void ShowContextMenu() override { form_.PopupMenu1.Popup(form_.form.GetHwnd(), 0, 0); }
+
+ private:
+  SIZE Measure(std::wstring_view text) {
+    SIZE size{};
+    if (text.empty()) return size;
+    if (!measureDC_) measureDC_ = CreateCompatibleDC(nullptr);
+    if (!measureDC_) return size;
+    SelectObject(measureDC_, CurrentPadFont());
+    GetTextExtentPoint32W(measureDC_, text.data(), static_cast<int>(text.size()), &size);
+    return size;
+  }
+
+  MainForm& form_;
+  FormScrollBar vertical_;
+  FormScrollBar horizontal_;
+  HDC measureDC_ = nullptr;
+};
+
+struct PadParts {
+  UndoRing ring;
+  PadWindow host{Form1};
+  PadModel model{TheCalculatorState, ring, host, SeparatorSet, EngineEvaluator(TheCalculatorState.UserFormulaTable)};
+};
+
+PadParts& Parts() {
+  static PadParts* parts = new PadParts;  // lives for the process: the on-screen keyboard may type late
+  return *parts;
+}
+
+}  // namespace
+
+PadModel& ThePad() { return Parts().model; }
+UndoRing& TheUndoRing() { return Parts().ring; }
+
+void SetArgumentPrompt(ArgumentPrompt prompt) { Prompt() = std::move(prompt); }
+
+HFONT CurrentPadFont() {
+  const CalculatorState& s = TheCalculatorState;
+  if (!fontCache.font || fontCache.face != s.FontName || fontCache.size != s.FontSize) {
+    HFONT font = MakePadFont(s.FontName, s.FontSize);
+    if (!font) return fontCache.font ? fontCache.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // The old font may still sit in the measuring DC: select the new one there first.
+    HFONT old = fontCache.font;
+    fontCache = {s.FontName, s.FontSize, font};
+    if (old) DeleteObject(old);
+  }
+  return fontCache.font;
+}
+
+void UpdateStatusText() { Parts().host.UpdateStatusText(TheCalculatorState.Document); }
+
+LRESULT PadMessage(HWND, HWND pad, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS:
+      Form1.Picture1.Refresh();
+      ThePad().UpdateCaret();
+      return 0;
+    case WM_KILLFOCUS:
+      Form1.Picture1.Refresh();
+      HideCaret(pad);
+      DestroyCaret();
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) != HTCLIENT) return 0;
+      SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
+      return -1;
+    case WM_ERASEBKGND: return -1;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (wParam != VK_ESCAPE) ThePad().PadKeyDown(static_cast<int>(wParam));
+      return 0;
+    case WM_CHAR: ThePad().PadChar(static_cast<int>(wParam)); return 0;
+    default: return 0;
+  }
+}
+
+LRESULT PadPaint(HWND, HWND pad) {
+  HideCaret(pad);
+  const CalculatorState& s = TheCalculatorState;
+  const std::vector<std::wstring> names = PaintNames(FunctionNameList);
+  DrawContext context;
+  context.Begin(pad, s.SchemePalette[kPadBackColor], true);
+  PadPaintResult result;
+  if (HDC dc = context.GetBufferDC()) {
+    HGDIOBJ previous = SelectObject(dc, CurrentPadFont());
+    const PadPaintView view{&s.Document, &s.SchemePalette, SeparatorSet, &names, s.ShowLineNumbers != 0,
+                            s.PadMargin, cb::ScaleX(1.0f)};
+    RECT client{};
+    GetClientRect(pad, &client);
+    result = PaintPad(dc, client.right, client.bottom, view);
+    SelectObject(dc, previous);
+    Form1.HScroll1.SetMax(PadHorizontalRange(result.Widest, client.right));
+  }
+  context.End();
+  if (GetFocus() == pad) SetCaretPos(result.CaretX, result.CaretY);
+  ShowCaret(pad);
+  return -1;
+}
+
+bool PutClipboardText(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  bool stored = false;
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes)) {
+    if (void* data = GlobalLock(block)) {
+      std::memcpy(data, text.c_str(), bytes);
+      GlobalUnlock(block);
+      stored = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    }
+    if (!stored) GlobalFree(block);
+  }
+  CloseClipboard();
+  return stored;
+}
+
+std::wstring ReadClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* data = static_cast<const wchar_t*>(GlobalLock(block))) {
+      const std::size_t units = GlobalSize(block) / sizeof(wchar_t);
+      std::size_t length = 0;
+      while (length < units && data[length] != 0) ++length;  // never past the block
+      text.assign(data, length);
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+}  // namespace cb

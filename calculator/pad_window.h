@@ -1,0 +1,48 @@
+// The pad's window side: the PadHost over Form1 (Picture1, the scroll bars,
+// the toolbar's status cell, the clipboard, sounds, the caret), the process's
+// one pad model, and Picture1's message hook and paint. GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "calculator/core/pad_model.h"
+#include "calculator/core/undo_ring.h"
+
+namespace cb {
+
+// The pad model of the process over TheCalculatorState and Form1, made at
+// first use.
+PadModel& ThePad();
+UndoRing& TheUndoRing();
+
+// Picture1's message hook: focus, cursor, background, dialog code, keys and
+// characters. A non-zero result ends the message; 0 lets the control's own
+// procedure run.
+LRESULT PadMessage(HWND parent, HWND pad, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Picture1's WM_PAINT: hides the caret, paints the pad double-buffered, sets
+// the horizontal scroll range, places and shows the caret. Returns -1.
+LRESULT PadPaint(HWND parent, HWND pad);
+
+// Rebuilds the status cell (toolbar item 4) from the document.
+void UpdateStatusText();
+
+// The pad font for the current FontName and FontSize, kept until they change.
+HFONT CurrentPadFont();
+
+// The argument prompt (Form2): given the request ("SIN,1") as Form1's Tag and
+// the screen point below the caret, returns Picture1's Tag afterwards ("(...)"
+// or "" when cancelled). Tests replace it; an empty function asks nothing.
+using ArgumentPrompt = std::function<std::wstring(const std::wstring& request, POINT screen)>;
+void SetArgumentPrompt(ArgumentPrompt prompt);
+
+// Puts `text` on the clipboard as CF_UNICODETEXT; false when the clipboard
+// could not be opened or did not take it.
+bool PutClipboardText(const std::wstring& text);
+// The clipboard's CF_UNICODETEXT text; "" when there is none.
+std::wstring ReadClipboardText();
+
+}  // namespace cb
