@@ -99,9 +99,10 @@ class PadHost {
   virtual std::wstring GetClipboardText() { return {}; }
 
   // Sounds: a WAV file of the sound folder, played asynchronously; a result
-  // spoken on a worker thread; the beep of a full line.
+  // spoken on a worker thread (`isNumber`: the engine's kind, since only a
+  // number is read out); the beep of a full line.
   virtual void PlaySoundFile(const std::string&) {}
-  virtual void SpeakResult(const std::string&) {}
+  virtual void SpeakResult(const std::string& /*text*/, bool /*isNumber*/) {}
   virtual void Beep() {}
 
   // The status cell: rebuilt from the document after keys, clicks and edits;

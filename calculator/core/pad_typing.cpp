@@ -112,7 +112,7 @@ void PadModel::EvaluateCaretLine(const std::string& text) {
   if (failed) {
     if (keySound && state_.SpeakResults == -1) host_.PlaySoundFile(Utf8ToAnsi("等于.wav"));
   } else {
-    if (state_.SpeakResults != 0) host_.SpeakResult(result.Text);
+    if (state_.SpeakResults != 0) host_.SpeakResult(result.Text, result.IsNumber);
     if (result.IsNumber) shown = FormatNumberResult(result.Text, state_);
     if (state_.ResultToClipboard != 0) host_.SetClipboardAnsiText(shown);
   }

@@ -241,6 +241,7 @@ TEST(PadEnter, SoundsComeInTheirOrder) {
     const char* keySound;
     const char* result;
     std::vector<std::wstring> sounds;
+    bool number = true;
   } cases[] = {
       {"key sound, then nothing spoken", 0, "键音01.WAV", "3", {L"键音01.WAV"}},
       {"spoken result, no key sound", -1, "键音01.WAV", "3", {L"speak:3"}},
@@ -248,13 +249,14 @@ TEST(PadEnter, SoundsComeInTheirOrder) {
       {"error without speech: the key sound", 0, "键音01.WAV", "括号错误", {L"键音01.WAV"}},
       {"no key sound: only the spoken result", -1, "没声", "3", {L"speak:3"}},
       {"no key sound, error: silence", -1, "没声", "括号错误", {}},
+      {"base digits reach the speaker as text", -1, "键音01.WAV", "101", {L"speak text:101"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PadRig rig;
     rig.state->SpeakResults = c.speak;
     rig.state->KeySound = Utf8ToAnsi(c.keySound);
-    rig.Result("9", c.result, true);
+    rig.Result("9", c.result, c.number);
     rig.Doc().Line(1) = L"9";
     rig.SetCaret(1, 2);
     rig.pad.PadChar(13);

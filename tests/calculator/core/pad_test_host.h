@@ -37,7 +37,9 @@ struct RecordingPadHost : PadHost {
   }
   std::wstring GetClipboardText() override { return clipboard; }
   void PlaySoundFile(const std::string& name) override { sounds.push_back(AnsiToWide(name)); }
-  void SpeakResult(const std::string& text) override { sounds.push_back(L"speak:" + AnsiToWide(text)); }
+  void SpeakResult(const std::string& text, bool isNumber) override {
+    sounds.push_back((isNumber ? L"speak:" : L"speak text:") + AnsiToWide(text));
+  }
   void Beep() override { ++beeps; }
   void UpdateStatusText(const PadDocument&) override { ++statusUpdates; }
   void SetStatusText(const std::wstring& text) override { status.push_back(text); }
