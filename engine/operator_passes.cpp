@@ -44,7 +44,8 @@ PassOutcome SpliceOperation(std::string& text, std::size_t p, const Operands& op
 
 std::string Cleaned(std::string_view operand) {
   std::string text(operand);
-  return CleanNumber(text);
+  CleanNumber(text);
+  return text;
 }
 
 std::size_t Find(std::string_view text, char c, std::size_t from = 0) {
