@@ -216,6 +216,27 @@ TEST_F(ButtonGroupWine, CheckedAndPlainItemsPaintTheirColours) {
   EXPECT_EQ(self.Group1.Items()[1].FrameStyleOverride, 1);
 }
 
+TEST_F(ButtonGroupWine, CheckedItemUnderTheMouseShowsTheMixAndPressedTheSelectedColour) {
+  Open();
+  HWND group = self.Group1.GetHwnd();
+  const ButtonGroupItem& checked = self.Group1.Items()[3];  // state 10
+  const POINT p = ItemCentre(self.Group1, 3);
+  const int probeX = checked.Left + 2, probeY = checked.Top + checked.Height / 2;
+  auto pixel = [&] {
+    HDC dc = GetDC(group);
+    const COLORREF c = GetPixel(dc, probeX, probeY);
+    ReleaseDC(group, dc);
+    return c;
+  };
+  SendMessageW(group, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  ASSERT_EQ(self.Group1.GetHotItem(), 3);
+  EXPECT_EQ(pixel(), MixCheckedHover(0x00B85600, 0xFFFFFF));  // 80 % selected back, 20 % selected text
+  SendMessageW(group, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(pixel(), 0x00B85600u);  // pressed: the plain selected colour
+  SendMessageW(group, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(pixel(), 0x00B85600u);  // checked, not hot
+}
+
 TEST_F(ButtonGroupWine, OperationsWithoutAWindow) {
   ButtonGroup lonely;
   EXPECT_EQ(lonely.AddItem(L"x", L"", 0, nullptr, 0, 0), -1);

@@ -43,6 +43,32 @@ TEST_F(LabelFrameWine, HiddenLabelDrawsNothingAndSettersStillStore) {
   EXPECT_EQ(self.Label1.GetCaption(), L"新标题");
 }
 
+// Pixels of the label's rectangle that differ from its back colour.
+int InkInLabel(HWND hwnd, const ControlRecord& r) {
+  HDC dc = GetDC(hwnd);
+  int ink = 0;
+  for (int y = r.RectTop + 1; y < r.RectTop + r.RectHeight - 1; ++y)
+    for (int x = r.RectLeft + 1; x < r.RectLeft + r.RectWidth - 1; ++x)
+      if (GetPixel(dc, x, y) != 0x00C0F0FFu) ++ink;
+  ReleaseDC(hwnd, dc);
+  return ink;
+}
+
+TEST_F(LabelFrameWine, MnemonicBitHidesTheAmpersand) {
+  Open();
+  ControlRecord* r = self.Label1.Record();
+  ASSERT_NE(r, nullptr);
+  self.Label1.SetCaption(L"&&&&");
+  self.Label1.SetMnemonic(0);
+  const int shown = InkInLabel(hwnd, *r);  // four ampersands
+  self.Label1.SetMnemonic(1);
+  const int hidden = InkInLabel(hwnd, *r);  // "&&" is one escaped "&": two drawn
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(hidden, shown);
+  self.Label1.SetEllipsis(1);
+  EXPECT_TRUE(self.Label1.GetEllipsis());
+}
+
 TEST_F(LabelFrameWine, ColoursInRgbAndArgb) {
   Open();
   self.Label1.SetForeColor(0x00123456);
