@@ -1,0 +1,250 @@
+#include "calculator/param_prompt_form.h"
+
+#include "calculator/core/param_prompt_text.h"
+#include "framework/form_proc.h"
+#include "framework/modal_loop.h"
+#include "framework/shadow_window.h"
+#include "framework/window_layer.h"
+
+namespace cb {
+
+ParamForm Form2;
+
+namespace {
+
+constexpr char kFont[] = "Microsoft YaHei,9,0";
+
+LRESULT CALLBACK ParamFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ParamControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void ParamFormCreate(ParamForm& self, HWND hwnd, const POINT* point);
+void ParamFormPaint(ParamForm& self, HWND hwnd, DrawContext& context);
+LRESULT ParamFormCommand(ParamForm& self, int id, int code);
+void ParamFormUnload(ParamForm& self, HWND hwnd);
+LRESULT ParamTextChanged(ParamForm& self);
+void ParamTextKeyDown(ParamForm& self, int key);
+LRESULT ParamOk(ParamForm& self);
+LRESULT ParamCancel(ParamForm& self);
+void UpdateParamCount(ParamForm& self);
+
+ParamForm* FormOf(HWND hwnd, UINT message, LPARAM lParam) {
+  WindowObject* object = WindowObjectFromMessage(hwnd, message, lParam);
+  return object ? static_cast<ParamForm*>(object->FormObject) : nullptr;
+}
+
+// The Tag of a window's record (a form or a windowed control); "" without one.
+std::wstring RecordTag(HWND hwnd) {
+  const ControlRecord* record = hwnd ? FindControlData(hwnd) : nullptr;
+  return record ? record->Tag : std::wstring();
+}
+
+void SetRecordTag(HWND hwnd, std::wstring_view tag) {
+  if (ControlRecord* record = hwnd ? FindControlData(hwnd) : nullptr) record->Tag.assign(tag);
+}
+
+// Picture1: where the pre-fill comes from and the answer goes.
+HWND PadWindowOf(const ParamForm& self) {
+  if (self.PadWindow) return self.PadWindow;
+  const ControlRecord* record = FindControlData(self.form.GetHwnd());
+  return record && record->ParentHwnd ? GetDlgItem(record->ParentHwnd, kPadControlId) : nullptr;
+}
+
+HWND OwnerOf(const ParamForm& self) {
+  const ControlRecord* record = FindControlData(self.form.GetHwnd());
+  return record ? record->ParentHwnd : nullptr;
+}
+
+HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
+  HWND hwnd = CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top,
+                            design.rect.width, design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle,
+                            ParamControlProc);
+  if (hwnd) AddControlRecord(hwnd, form, design);
+  return hwnd;
+}
+
+}  // namespace
+
+INT_PTR ShowParamForm(ParamForm& self, HWND owner, int modal, const POINT* point) {
+  try {
+    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
+      self.form.Activate();
+      return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
+    }
+    FormWindowSpec spec;
+    spec.className = L"calcboard_Form2";
+    spec.caption = L"参数输入";
+    spec.proc = ParamFormProc;
+    spec.style = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    spec.exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
+    spec.width = 211;
+    spec.height = 204;
+    spec.owner = owner;
+    spec.centre = false;  // ParamFormCreate places it at the caret
+    spec.formObject = &self;
+    WindowObject* object = CreateFormWindow(spec);
+    if (!object) return 0;
+    HWND hwnd = object->Hwnd;
+    self.form.SetHwnd(hwnd);
+    RegisterFormRecord(hwnd, owner, "Form2");
+
+    AddWindowlessRecord(hwnd, {kParamLabel1Id, "Label1", L"Label1", {1, 1, 207, 14}, SystemColorValue(COLOR_WINDOWTEXT),
+                               SystemColorValue(COLOR_BTNFACE), kFont});
+    self.Label1.SetId(kParamLabel1Id);
+    self.Label1.SetParentHwnd(hwnd);
+    AddWindowlessRecord(hwnd, {kParamLabel2Id, "Label2", L"现有 0 个参数", {4, 18, 201, 17}, kDefaultColorValue,
+                               kDefaultColorValue, kFont});
+    self.Label2.SetId(kParamLabel2Id);
+    self.Label2.SetParentHwnd(hwnd);
+    self.Text1.Attach(MakeControl("TEXTBOX", hwnd,
+                                  {kParamText1Id, "Text1", L"", {3, 35, 204, 132}, SystemColorValue(COLOR_WINDOWTEXT),
+                                   SystemColorValue(COLOR_WINDOW), kFont},
+                                  WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL |
+                                      ES_AUTOHSCROLL,
+                                  WS_EX_CLIENTEDGE));
+    self.Command1.Attach(MakeControl("BUTTON", hwnd, {kParamCommand1Id, "Command1", L"确定", {33, 173, 52, 26},
+                                                      kDefaultColorValue, kDefaultColorValue, kFont},
+                                     WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0));
+    self.Command2.Attach(MakeControl("BUTTON", hwnd, {kParamCommand2Id, "Command2", L"取消", {128, 173, 50, 25},
+                                                      kDefaultColorValue, kDefaultColorValue, kFont},
+                                     WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0));
+
+    ParamFormCreate(self, hwnd, point);
+    PostFormReady(hwnd, reinterpret_cast<LPARAM>(point));
+    self.Text1.SetFocus();
+    return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::wstring AskParamArguments(ParamForm& self, HWND form1, HWND pad, std::wstring_view request, POINT point) {
+  try {
+    SetRecordTag(pad, L"");
+    SetRecordTag(form1, request);
+    self.PadWindow = pad;
+    ShowParamForm(self, form1, 1, &point);
+    return RecordTag(pad);
+  } catch (...) {
+    return {};
+  }
+}
+
+namespace {
+
+LRESULT CALLBACK ParamFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    ParamForm* self = FormOf(hwnd, message, lParam);
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (IsFormReady(message, wParam)) {
+      AnswerFormReady(hwnd);
+      RefreshForm(hwnd);
+      CreateShadow(hwnd);
+      return 0;
+    }
+    ShadowFormDuties(hwnd, message, wParam, lParam);
+    switch (message) {
+      case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) ApplyAnchors(hwnd);
+        return 0;
+      case WM_PAINT:
+        PaintForm(hwnd, [self, hwnd](DrawContext& context) { ParamFormPaint(*self, hwnd, context); });
+        return 0;
+      case WM_COMMAND:
+        if (ParamFormCommand(*self, LOWORD(wParam), HIWORD(wParam))) return 0;
+        break;
+      case WM_DESTROY: ParamFormUnload(*self, hwnd); break;
+      default: break;
+    }
+    return FormDefaultProc(hwnd, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+LRESULT CALLBACK ParamControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    WindowObject* object = FindWindowObject(GetParent(hwnd));
+    ParamForm* self = object ? static_cast<ParamForm*>(object->FormObject) : nullptr;
+    if (self && message == WM_KEYDOWN && GetDlgCtrlID(hwnd) == kParamText1Id)
+      ParamTextKeyDown(*self, static_cast<int>(wParam));
+    return ControlDefaultProc(hwnd, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void ParamFormCreate(ParamForm& self, HWND hwnd, const POINT* point) {
+  self.form.Move(point ? point->x : 0, point ? point->y : 0, 0, 0);
+  self.Text1.SetText(ParamPrefillText(RecordTag(PadWindowOf(self))));
+  // From the end to the selection's end, which is still 0: all of the
+  // pre-fill is selected, so typing replaces it.
+  self.Text1.SetSelStart(self.Text1.GetTextLength());
+  self.Text1.SetFocus();
+  const ParamRequest request = ParseParamRequest(RecordTag(OwnerOf(self)));
+  self.RequiredArgCount = request.Count;
+  self.Label1.SetParentHwnd(hwnd);
+  self.Label1.SetCaption(ParamRequestCaption(request));
+  UpdateParamCount(self);
+}
+
+void ParamFormPaint(ParamForm& self, HWND hwnd, DrawContext& context) {
+  self.Label1.Draw(context, hwnd);
+  self.Label2.Draw(context, hwnd);
+}
+
+LRESULT ParamFormCommand(ParamForm& self, int id, int code) {
+  switch (id) {
+    case kParamText1Id: return code == EN_CHANGE ? ParamTextChanged(self) : 0;
+    case kParamCommand1Id: return code == BN_CLICKED ? ParamOk(self) : 0;
+    case kParamCommand2Id: return code == BN_CLICKED ? ParamCancel(self) : 0;
+    case IDCANCEL: return ParamCancel(self);  // Escape while a button has the focus
+    default: return 0;
+  }
+}
+
+void ParamFormUnload(ParamForm& self, HWND hwnd) {
+  self.form.Destruct();
+  self.Text1.Destruct();
+  self.Command1.Destruct();
+  self.Command2.Destruct();
+  self.Label1.SetParentHwnd(hwnd);
+  self.Label1.Destruct();
+  self.Label2.SetParentHwnd(hwnd);
+  self.Label2.Destruct();
+  self.Text1.Attach(nullptr);
+  self.Command1.Attach(nullptr);
+  self.Command2.Attach(nullptr);
+  self.Label1.SetParentHwnd(nullptr);
+  self.Label2.SetParentHwnd(nullptr);
+  self.PadWindow = nullptr;
+  self.form.SetHwnd(nullptr);
+}
+
+LRESULT ParamTextChanged(ParamForm& self) {
+  UpdateParamCount(self);
+  return 1;
+}
+
+void ParamTextKeyDown(ParamForm& self, int key) {
+  if (key == VK_RETURN && self.EnteredArgCount >= self.RequiredArgCount) self.Command1.Click();
+  else if (key == VK_ESCAPE) ParamCancel(self);
+}
+
+LRESULT ParamOk(ParamForm& self) {
+  SetRecordTag(PadWindowOf(self), JoinParamArguments(self.Text1.GetText()));
+  self.form.Close();
+  return 1;
+}
+
+LRESULT ParamCancel(ParamForm& self) {
+  self.form.Close();
+  return 1;
+}
+
+void UpdateParamCount(ParamForm& self) {
+  const std::wstring text = self.Text1.GetText();
+  self.EnteredArgCount = CountParamArguments(text);
+  self.Label2.SetCaption(ParamCountCaption(text));
+}
+
+}  // namespace
+}  // namespace cb
