@@ -143,15 +143,23 @@ void Button::SetPicture(const std::string& spec) {
     std::string name = spec;
     icon = IconFromResourceSpec(name, AppInstance() ? AppInstance() : CurrentModule());
   }
-  LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
-  if (icon && GetWindowTextLengthW(hwnd_) == 0) style |= BS_ICON;
-  else style &= ~BS_ICON;
-  SetWindowLongW(hwnd_, GWL_STYLE, style);
-  HICON previous = reinterpret_cast<HICON>(
-      SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
-  // Destroy the icon this button made before, and only that one.
-  if (ownIcon_ && (previous == ownIcon_ || previous == nullptr)) DestroyIcon(ownIcon_);
-  ownIcon_ = icon;
+  // BS_ICON set before the image goes in and cleared after it: a plain
+  // user32 button takes an image only while it has BS_ICON.
+  const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+  const bool iconOnly = icon && GetWindowTextLengthW(hwnd_) == 0;
+  if (iconOnly) SetWindowLongW(hwnd_, GWL_STYLE, style | BS_ICON);
+  SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  if (!iconOnly) SetWindowLongW(hwnd_, GWL_STYLE, style & ~BS_ICON);
+  // Destroy the icon this button made before once the button no longer shows
+  // it, and never one it did not make. A button that refused the new icon
+  // (a plain user32 button with a caption takes none) keeps its old one.
+  const HICON held = reinterpret_cast<HICON>(SendMessageW(hwnd_, BM_GETIMAGE, IMAGE_ICON, 0));
+  if (ownIcon_ && ownIcon_ != held) {
+    DestroyIcon(ownIcon_);
+    ownIcon_ = nullptr;
+  }
+  if (icon && icon == held) ownIcon_ = icon;
+  else if (icon) DestroyIcon(icon);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 

@@ -4,7 +4,8 @@
 // Without a window every operation does nothing and returns 0 or "".
 //
 // Mended fault: Button.SetPicture destroys the icon it made for the previous
-// picture (the icon it replaces), never an icon it did not make.
+// picture once the button no longer shows it, never an icon it did not make,
+// and destroys a new icon that the button refused.
 #pragma once
 
 #include <windows.h>

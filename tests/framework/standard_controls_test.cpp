@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/core/code_page.h"
+#include "framework/app_info.h"
 #include "framework/window_layer.h"
 #include "tests/framework/controls_form.h"
 
@@ -78,6 +80,67 @@ TEST_F(StandardControlsWine, ButtonClickRunsTheHandlerAndPictureIsReplaced) {
   EXPECT_FALSE(GetWindowLongW(self.Command1.GetHwnd(), GWL_STYLE) & BS_ICON);
   self.Command1.SetPicture("");
   EXPECT_EQ(SendMessageW(self.Command1.GetHwnd(), BM_GETIMAGE, IMAGE_ICON, 0), 0);
+}
+
+// The application icon lives in calcboard.exe's resources: the test reads it
+// from there by making that file the module that pictures come from.
+class ButtonPictureWine : public ControlsFormTest {
+ protected:
+  void SetUp() override {
+    ControlsFormTest::SetUp();
+    const std::wstring exe = L"Z:" + Utf8ToWide(std::string(CB_BINARY_DIR) + "/calcboard.exe");
+    resources_ = LoadLibraryExW(exe.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (!resources_) GTEST_SKIP() << "calcboard.exe is not built";
+    savedInstance_ = AppInfo.hInstance;
+    AppInfo.hInstance = resources_;
+  }
+  void TearDown() override {
+    if (resources_) {
+      AppInfo.hInstance = savedInstance_;
+      ControlsFormTest::TearDown();
+      FreeLibrary(resources_);
+    } else {
+      ControlsFormTest::TearDown();
+    }
+  }
+  HMODULE resources_ = nullptr;
+  void* savedInstance_ = nullptr;
+};
+
+TEST_F(ButtonPictureWine, IconOnlyWhenUncaptionedAndTheReplacedIconIsDestroyed) {
+  Open();
+  Button& b = self.Command1;
+  HWND button = b.GetHwnd();
+  auto image = [&] { return reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0)); };
+  auto alive = [](HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return false;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return true;
+  };
+  b.SetCaption(L"");
+  b.SetPicture("AAAAA_APPICON");
+  EXPECT_TRUE(GetWindowLongW(button, GWL_STYLE) & BS_ICON);  // uncaptioned: an icon-only button
+  const HICON first = image();
+  ASSERT_NE(first, nullptr);
+  b.SetPicture("AAAAA_APPICON");
+  const HICON second = image();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(alive(first));  // the icon it replaced is destroyed, not leaked
+  EXPECT_TRUE(alive(second));
+  b.SetPicture("");
+  EXPECT_FALSE(GetWindowLongW(button, GWL_STYLE) & BS_ICON);
+  EXPECT_FALSE(alive(second));
+  // A captioned button gets BS_ICON cleared (icon beside the text with the
+  // version-6 common controls; the test program's plain button takes none).
+  b.SetCaption(L"确定");
+  b.SetPicture("AAAAA_APPICON");
+  EXPECT_FALSE(GetWindowLongW(button, GWL_STYLE) & BS_ICON);
+  // An icon that no button holds is never kept alive by the object.
+  const HICON shown = image();
+  if (shown) EXPECT_TRUE(alive(shown));
 }
 
 TEST_F(StandardControlsWine, ListBoxKeepsDataAndSelectionAcrossSetItemText) {
