@@ -310,6 +310,7 @@ void ControlsFormUnload(ControlsForm& self, HWND hwnd) {
 }  // namespace
 }  // namespace cb::test
 
+#include "common/core/code_page.h"
 #include "framework/gdiplus_session.h"
 
 namespace cb::test {
@@ -331,6 +332,21 @@ HWND ControlsFormTest::Open() {
   SetForegroundWindow(hwnd);
   PumpMessages(hwnd, 60);
   return hwnd;
+}
+
+void CalcboardResourcesTest::SetUp() {
+  ControlsFormTest::SetUp();
+  const std::wstring exe = L"Z:" + Utf8ToWide(std::string(CB_BINARY_DIR) + "/calcboard.exe");
+  resources_ = LoadLibraryExW(exe.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  if (!resources_) GTEST_SKIP() << "calcboard.exe is not built";
+  savedInstance_ = AppInfo.hInstance;
+  AppInfo.hInstance = resources_;
+}
+
+void CalcboardResourcesTest::TearDown() {
+  if (resources_) AppInfo.hInstance = savedInstance_;
+  ControlsFormTest::TearDown();
+  if (resources_) FreeLibrary(resources_);
 }
 
 }  // namespace cb::test

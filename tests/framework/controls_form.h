@@ -96,4 +96,15 @@ class ControlsFormTest : public testing::Test {
   HWND hwnd = nullptr;
 };
 
+// ControlsFormTest with pictures taken from calcboard.exe's resources (its
+// application icon "AAAAA_APPICON"): AppInfo.hInstance points at that file,
+// loaded without running it. Skips when calcboard.exe is not built.
+class CalcboardResourcesTest : public ControlsFormTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  HMODULE resources_ = nullptr;
+  void* savedInstance_ = nullptr;
+};
+
 }  // namespace cb::test

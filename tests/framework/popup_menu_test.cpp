@@ -195,6 +195,23 @@ TEST_F(PopupMenuWine, PopupReturnsTheChosenIdAndPostsIt) {
   EXPECT_NE(text.find("Command 0"), std::string::npos) << text;
 }
 
+using PopupMenuPictureWine = CalcboardResourcesTest;
+
+TEST_F(PopupMenuPictureWine, IconPictureFromTheResourcesBecomesTheItemBitmap) {
+  Open();
+  PopupMenu& menu = self.PopupMenu1;
+  menu.AddItem(0, L"关于", 121, "AAAAA_APPICON", true, false, false, "");
+  menu.AddItem(0, L"没有图", 122, "BITMAP_MISSING", true, false, false, "");
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_CHECKMARKS;
+  ASSERT_TRUE(GetMenuItemInfoW(menu.GetHandle(), 0, TRUE, &info));
+  EXPECT_NE(info.hbmpUnchecked, nullptr);
+  EXPECT_EQ(menu.FirstNode()->ItemBitmap, info.hbmpUnchecked);
+  ASSERT_TRUE(GetMenuItemInfoW(menu.GetHandle(), 1, TRUE, &info));
+  EXPECT_EQ(info.hbmpUnchecked, nullptr);  // a missing resource leaves no picture
+}
+
 TEST_F(PopupMenuWine, WithoutRecordEverythingIsInert) {
   PopupMenu orphan;
   EXPECT_EQ(orphan.AddItem(0, L"x", 1, "", true, false, false, ""), 0);

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/core/code_page.h"
-#include "framework/app_info.h"
 #include "framework/window_layer.h"
 #include "tests/framework/controls_form.h"
 
@@ -82,30 +80,7 @@ TEST_F(StandardControlsWine, ButtonClickRunsTheHandlerAndPictureIsReplaced) {
   EXPECT_EQ(SendMessageW(self.Command1.GetHwnd(), BM_GETIMAGE, IMAGE_ICON, 0), 0);
 }
 
-// The application icon lives in calcboard.exe's resources: the test reads it
-// from there by making that file the module that pictures come from.
-class ButtonPictureWine : public ControlsFormTest {
- protected:
-  void SetUp() override {
-    ControlsFormTest::SetUp();
-    const std::wstring exe = L"Z:" + Utf8ToWide(std::string(CB_BINARY_DIR) + "/calcboard.exe");
-    resources_ = LoadLibraryExW(exe.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    if (!resources_) GTEST_SKIP() << "calcboard.exe is not built";
-    savedInstance_ = AppInfo.hInstance;
-    AppInfo.hInstance = resources_;
-  }
-  void TearDown() override {
-    if (resources_) {
-      AppInfo.hInstance = savedInstance_;
-      ControlsFormTest::TearDown();
-      FreeLibrary(resources_);
-    } else {
-      ControlsFormTest::TearDown();
-    }
-  }
-  HMODULE resources_ = nullptr;
-  void* savedInstance_ = nullptr;
-};
+using ButtonPictureWine = CalcboardResourcesTest;
 
 TEST_F(ButtonPictureWine, IconOnlyWhenUncaptionedAndTheReplacedIconIsDestroyed) {
   Open();
