@@ -1,6 +1,7 @@
 #include "calculator/param_prompt_form.h"
 
 #include "calculator/core/param_prompt_text.h"
+#include "framework/core/form_rules.h"
 #include "framework/form_proc.h"
 #include "framework/modal_loop.h"
 #include "framework/shadow_window.h"
@@ -17,6 +18,7 @@ constexpr char kFont[] = "Microsoft YaHei,9,0";
 LRESULT CALLBACK ParamFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ParamControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ParamFormCreate(ParamForm& self, HWND hwnd, const POINT* point);
+void KeepInWorkArea(ParamForm& self);
 void ParamFormPaint(ParamForm& self, HWND hwnd, DrawContext& context);
 LRESULT ParamFormCommand(ParamForm& self, int id, int code);
 void ParamFormUnload(ParamForm& self, HWND hwnd);
@@ -174,6 +176,7 @@ LRESULT CALLBACK ParamControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 void ParamFormCreate(ParamForm& self, HWND hwnd, const POINT* point) {
   self.form.Move(point ? point->x : 0, point ? point->y : 0, 0, 0);
+  KeepInWorkArea(self);
   self.Text1.SetText(ParamPrefillText(RecordTag(PadWindowOf(self))));
   // From the end to the selection's end, which is still 0: all of the
   // pre-fill is selected, so typing replaces it.
@@ -184,6 +187,24 @@ void ParamFormCreate(ParamForm& self, HWND hwnd, const POINT* point) {
   self.Label1.SetParentHwnd(hwnd);
   self.Label1.SetCaption(ParamRequestCaption(request));
   UpdateParamCount(self);
+}
+
+// Below a caret near the screen's bottom the prompt would hang off the
+// screen, and with it 确定, the only way to confirm a long argument list:
+// it moves back inside the work area of its monitor.
+void KeepInWorkArea(ParamForm& self) {
+  RECT window{};
+  if (!GetWindowRect(self.form.GetHwnd(), &window)) return;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  const Rect inside = ClampToWorkArea({window.left - work.left, window.top - work.top, window.right - work.left,
+                                       window.bottom - work.top},
+                                      work.right - work.left, work.bottom - work.top);
+  if (inside.left + work.left != window.left || inside.top + work.top != window.top)
+    self.form.Move(inside.left + work.left, inside.top + work.top, inside.right - inside.left,
+                   inside.bottom - inside.top);
 }
 
 void ParamFormPaint(ParamForm& self, HWND hwnd, DrawContext& context) {

@@ -52,8 +52,8 @@ struct ParamForm {
 // The process's argument prompt.
 extern ParamForm Form2;
 
-// Creates Form2 with its top-left corner at `point` (screen pixels; not kept
-// on the screen) over `owner`, which stays disabled while it is up, and with
+// Creates Form2 with its top-left corner at `point` (screen pixels; moved
+// back inside its monitor's work area where it would hang off) over `owner`, which stays disabled while it is up, and with
 // `modal` non-zero runs the modal loop until the window is gone, returning
 // the framework's modal result (0). With `modal` 0 returns the window. When
 // the window already exists it is brought forward and its handle returned;

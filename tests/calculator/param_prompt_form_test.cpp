@@ -198,6 +198,24 @@ TEST_F(ParamPromptForm, OpensAtThePointWithItsLabelsAndStaysSingle) {
   EXPECT_EQ(cb::Form2.RequiredArgCount, 10000);  // kept after the window is gone
 }
 
+TEST_F(ParamPromptForm, StaysInsideTheWorkAreaBelowALowCaret) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  SetTags(L"SIN,1", L"");
+  StepRunner runner({[&work] {
+                       RECT rect{};
+                       GetWindowRect(Prompt(), &rect);
+                       EXPECT_EQ(rect.right, work.right);
+                       EXPECT_EQ(rect.bottom, work.bottom);
+                       EXPECT_EQ(rect.right - rect.left, cb::ScaleXi(211));
+                     },
+                     Press(VK_ESCAPE)});
+  POINT point{work.right - 20, work.bottom - 10};
+  EXPECT_EQ(cb::ShowParamForm(cb::Form2, form1_, 1, &point), 0);
+  AfterClose();
+  EXPECT_TRUE(StepRunner::AllRan());
+}
+
 // The pad's exchange for a bare user formula "Ssa", with one screenshot.
 TEST_F(ParamPromptForm, AskArgumentsCompletesACall) {
   SetTags(L"old request", L"(old answer)");
