@@ -172,7 +172,7 @@ TEST_F(CaptionBarWine, HoverTimerRunsAndIsKilledWithTheForm) {
   EXPECT_EQ(self.MyDrawWin1.HoverTimerOn, 1);
   EXPECT_EQ(self.MyDrawWin1.HotHit, HTCLOSE);
   SetCursorPos(1200, 1000);  // far from the caption: the next tick ends the hover
-  PumpMessages(hwnd, 250);
+  PumpMessages(hwnd, 400);
   EXPECT_EQ(self.MyDrawWin1.HoverTimerOn, 0);
   EXPECT_EQ(self.MyDrawWin1.HotHit, 0);
   SendMessageW(hwnd, WM_NCMOUSEMOVE, HTCAPTION, 0);

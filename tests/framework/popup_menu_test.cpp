@@ -171,14 +171,24 @@ TEST_F(PopupMenuWine, EnabledCheckedAndCaptionSetters) {
 TEST_F(PopupMenuWine, PopupReturnsTheChosenIdAndPostsIt) {
   Open();
   AddCalculatorItems(self.PopupMenu1);
-  auto keys = [](std::vector<WPARAM> sequence) {
-    return std::thread([sequence] {
-      Sleep(300);
-      HWND menuWindow = FindWindowW(L"#32768", nullptr);
+  // Keys for the menu once it is on screen; a menu that never shows or never
+  // closes is cancelled, so the test cannot hang in TrackPopupMenu.
+  HWND form = hwnd;
+  auto keys = [form](std::vector<WPARAM> sequence) {
+    return std::thread([sequence, form] {
+      HWND menuWindow = nullptr;
+      for (int i = 0; i < 250 && !(menuWindow && IsWindowVisible(menuWindow)); ++i) {
+        Sleep(20);
+        menuWindow = FindWindowW(L"#32768", nullptr);
+      }
+      Sleep(50);
       for (WPARAM key : sequence) {
-        PostMessageW(menuWindow, WM_KEYDOWN, key, 0);
+        if (menuWindow) PostMessageW(menuWindow, WM_KEYDOWN, key, 0);
         Sleep(50);
       }
+      for (int i = 0; i < 150 && (menuWindow = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menuWindow); ++i)
+        Sleep(20);
+      if (menuWindow && IsWindowVisible(menuWindow)) PostMessageW(form, WM_CANCELMODE, 0, 0);
     });
   };
   std::thread chooser = keys({VK_DOWN, VK_RETURN});
