@@ -1,5 +1,7 @@
 #include "framework/control_record.h"
 
+#include "framework/tooltip.h"
+
 #include <atomic>
 
 namespace cb {
@@ -18,18 +20,42 @@ void ReleaseRecordResources(ControlRecord& record) {
     DeleteObject(record.BackBrush);
     record.BackBrush = nullptr;
   }
-  if (record.ToolTipHwnd) {
-    if (IsWindow(record.ToolTipHwnd)) DestroyWindow(record.ToolTipHwnd);
-    record.ToolTipHwnd = nullptr;
-  }
-  if (record.Cursor && record.CursorOwned) DestroyCursor(record.Cursor);
-  record.Cursor = nullptr;
-  record.CursorOwned = false;
+  DestroyRecordToolTip(&record);
+  SetRecordCursor(record, nullptr, false);
   // The same icon may be both big and small: destroy it once.
   if (record.IconBig && record.IconBigOwned) DestroyIcon(record.IconBig);
   if (record.IconSmall && record.IconSmallOwned && record.IconSmall != record.IconBig) DestroyIcon(record.IconSmall);
   record.IconBig = record.IconSmall = nullptr;
   record.IconBigOwned = record.IconSmallOwned = false;
+}
+
+void DestroyRecordToolTip(ControlRecord* record) {
+  if (!record || !record->ToolTipHwnd) return;
+  if (IsWindow(record->ToolTipHwnd)) DestroyWindow(record->ToolTipHwnd);
+  record->ToolTipHwnd = nullptr;
+}
+
+void RemakeRecordToolTip(ControlRecord& record, HWND owner, const RECT& area) {
+  DestroyRecordToolTip(&record);
+  if (record.ToolTip.empty()) return;
+  record.ToolTipHwnd = CreateToolTip(owner, record.ToolTip, record.ToolTipBalloon, area.left, area.top,
+                                     area.right - area.left, area.bottom - area.top);
+}
+
+void SetRecordCursor(ControlRecord& record, HCURSOR cursor, bool owned) {
+  if (record.Cursor && record.CursorOwned && record.Cursor != cursor) DestroyCursor(record.Cursor);
+  record.Cursor = cursor;
+  record.CursorOwned = owned && cursor != nullptr;
+}
+
+LONG_PTR ReadUserData(const ControlRecord* record, int index) {
+  if (!record || index < 0 || index > 99) return 0;
+  return record->UserData[static_cast<std::size_t>(index)];
+}
+
+void WriteUserData(ControlRecord* record, int index, LONG_PTR value) {
+  if (!record || index < 0 || index > 99) return;
+  record->UserData[static_cast<std::size_t>(index)] = value;
 }
 
 void ReleaseControlRecord(HWND control) {

@@ -88,6 +88,23 @@ inline void RemoveControlData(HWND hwnd) { RemoveControlData(static_cast<const v
 // owned icons (each once), leaving the handles 0. Does not free the record.
 void ReleaseRecordResources(ControlRecord& record);
 
+// Destroys the record's tooltip window (nothing for a null record).
+void DestroyRecordToolTip(ControlRecord* record);
+
+// Destroys the record's tooltip window and, when its ToolTip text is not
+// empty, makes a new one on `owner` over `area` (owner client pixels; an
+// empty area means the whole client area) with the record's balloon flag.
+void RemakeRecordToolTip(ControlRecord& record, HWND owner, const RECT& area);
+
+// Puts `cursor` into the record: an owned cursor it replaces is destroyed
+// (never the new one); `owned` says whether the record destroys this one.
+void SetRecordCursor(ControlRecord& record, HCURSOR cursor, bool owned);
+
+// User-data slots 0-99 of a record: outside the range, or without a record,
+// reads 0 and writes nothing.
+LONG_PTR ReadUserData(const ControlRecord* record, int index);
+void WriteUserData(ControlRecord* record, int index, LONG_PTR value);
+
 // Frees a windowed control's record: RemoveControlData, resources, delete.
 void ReleaseControlRecord(HWND control);
 

@@ -1,29 +1,16 @@
 #include "framework/form.h"
 
-#include <cwchar>
 #include <string>
 
 #include "framework/app_info.h"
 #include "framework/color_resolve.h"
-#include "framework/control.h"
-#include "framework/core/form_rules.h"
-#include "engine/number_text.h"
-#include "framework/tooltip.h"
-#include "framework/window_layer.h"
 #include "common/core/code_page.h"
+#include "engine/number_text.h"
+#include "framework/core/form_rules.h"
+#include "framework/window_layer.h"
 
 namespace cb {
 namespace {
-
-RECT RectInParentOf(HWND hwnd) {
-  RECT rect{};
-  GetWindowRect(hwnd, &rect);
-  MapWindowPoints(HWND_DESKTOP, ::GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
-constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 
 bool WriteKey(const std::wstring& file, const std::wstring& section, const wchar_t* key, const std::wstring& value) {
   return WritePrivateProfileStringW(section.c_str(), key, value.c_str(), file.c_str()) != 0;
@@ -39,16 +26,6 @@ bool ReadKey(const std::wstring& file, const std::wstring& section, const wchar_
 
 }  // namespace
 
-void Form::Destruct() {
-  ControlRecord* record = ValidRecord();
-  if (record && record->ToolTipHwnd) {
-    if (IsWindow(record->ToolTipHwnd)) DestroyWindow(record->ToolTipHwnd);
-    record->ToolTipHwnd = nullptr;
-  }
-}
-
-ControlRecord* Form::Record() const { return hwnd_ ? FindControlData(hwnd_) : nullptr; }
-
 void Form::Hide() {
   if (Valid()) ShowWindow(hwnd_, SW_HIDE);
 }
@@ -63,79 +40,6 @@ std::wstring Form::GetCaption() const {
 
 void Form::SetCaption(std::wstring_view caption) {
   if (Valid()) SetWindowTextW(hwnd_, std::wstring(caption).c_str());
-}
-
-bool Form::GetEnabled() const { return Valid() && IsWindowEnabled(hwnd_); }
-void Form::SetEnabled(bool enabled) {
-  if (Valid()) EnableWindow(hwnd_, enabled);
-}
-void Form::SetFocus() {
-  if (Valid()) ::SetFocus(hwnd_);
-}
-
-std::wstring Form::GetTag() const {
-  ControlRecord* record = ValidRecord();
-  return record ? record->Tag : std::wstring();
-}
-void Form::SetTag(std::wstring_view tag) {
-  if (ControlRecord* record = ValidRecord()) record->Tag = tag;
-}
-
-int Form::GetLeft() const { return Valid() ? RectInParentOf(hwnd_).left : 0; }
-int Form::GetTop() const { return Valid() ? RectInParentOf(hwnd_).top : 0; }
-
-void Form::SetLeft(int x) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  SetWindowPos(hwnd_, nullptr, x, GetTop(), 0, 0, kMoveOnly);
-  record->RectLeft = UnscaleXi(static_cast<float>(x));
-}
-void Form::SetTop(int y) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  SetWindowPos(hwnd_, nullptr, GetLeft(), y, 0, 0, kMoveOnly);
-  record->RectTop = UnscaleYi(static_cast<float>(y));
-}
-
-int Form::GetWidth() const {
-  RECT r{};
-  return Valid() && GetWindowRect(hwnd_, &r) ? r.right - r.left : 0;
-}
-int Form::GetHeight() const {
-  RECT r{};
-  return Valid() && GetWindowRect(hwnd_, &r) ? r.bottom - r.top : 0;
-}
-void Form::SetWidth(int width) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  SetWindowPos(hwnd_, nullptr, 0, 0, width, GetHeight(), kSizeOnly);
-  record->RectWidth = UnscaleXi(static_cast<float>(width));
-}
-void Form::SetHeight(int height) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  SetWindowPos(hwnd_, nullptr, 0, 0, GetWidth(), height, kSizeOnly);
-  record->RectHeight = UnscaleYi(static_cast<float>(height));
-}
-
-void Form::Move(int left, int top, int width, int height) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  if (width <= 0) width = GetWidth();
-  if (height <= 0) height = GetHeight();
-  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  record->RectLeft = UnscaleXi(static_cast<float>(left));
-  record->RectTop = UnscaleYi(static_cast<float>(top));
-  record->RectWidth = UnscaleXi(static_cast<float>(width));
-  record->RectHeight = UnscaleYi(static_cast<float>(height));
-}
-
-void Form::SetSize(int width, int height) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  SetWindowPos(hwnd_, nullptr, 0, 0, width, height, kSizeOnly);
-  record->RectWidth = UnscaleXi(static_cast<float>(width));
-  record->RectHeight = UnscaleYi(static_cast<float>(height));
 }
 
 bool Form::GetVisible() const { return Valid() && IsWindowVisible(hwnd_); }
@@ -175,12 +79,6 @@ int Form::GetClientHeight() const {
   return Valid() && GetClientRect(hwnd_, &r) ? r.bottom - r.top : 0;
 }
 
-void Form::Refresh() {
-  if (!Valid()) return;
-  InvalidateRect(hwnd_, nullptr, TRUE);
-  UpdateWindow(hwnd_);
-}
-
 void Form::Center(HWND reference) {
   if (Valid()) CenterWindow(hwnd_, reference);
 }
@@ -202,10 +100,6 @@ void Form::SetParent(HWND parent) {
 }
 
 bool Form::GetTopMost() const { return Valid() && (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST); }
-
-void Form::SetZOrder(HWND insertAfter) {
-  if (Valid()) SetWindowPos(hwnd_, insertAfter, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
-}
 
 bool Form::Activate() {
   if (!Valid()) return false;
@@ -258,18 +152,6 @@ std::wstring Form::GetClassName() const {
   wchar_t name[261] = {};
   ::GetClassNameW(hwnd_, name, 261);
   return name;
-}
-
-LONG_PTR Form::GetUserData(int index) const {
-  ControlRecord* record = ValidRecord();
-  if (!record || index < 0 || index > 99) return 0;
-  return record->UserData[static_cast<std::size_t>(index)];
-}
-
-void Form::SetUserData(int index, LONG_PTR value) {
-  ControlRecord* record = ValidRecord();
-  if (!record || index < 0 || index > 99) return;
-  record->UserData[static_cast<std::size_t>(index)] = value;
 }
 
 bool Form::GetMouseTransparent() const {
@@ -334,12 +216,6 @@ void Form::SetTransparentColor(COLORREF color) {
   ApplyLayered(color);
 }
 
-void Form::SetAcceptFiles(bool accept) {
-  if (!Valid()) return;
-  LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
-  SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~LONG_PTR(WS_EX_ACCEPTFILES)));
-}
-
 bool Form::SavePlacement(std::wstring_view iniFile, std::wstring_view section) {
   if (!Valid()) return false;
   WINDOWPLACEMENT placement{};
@@ -385,31 +261,8 @@ bool Form::RestorePlacement(std::wstring_view iniFile, std::wstring_view section
   return SetWindowPlacement(hwnd_, &placement) != 0;
 }
 
-int Form::GetMousePointer() const {
-  ControlRecord* record = ValidRecord();
-  return record ? record->MousePointer : 0;
-}
-
-void Form::SetMousePointer(int code) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  record->MousePointer = code;
-  if (record->Cursor && record->CursorOwned) DestroyCursor(record->Cursor);
-  record->Cursor = SystemCursorForCode(code);
-  record->CursorOwned = false;
-}
-
-HCURSOR Form::GetCursor() const {
-  ControlRecord* record = ValidRecord();
-  return record ? record->Cursor : nullptr;
-}
-
 void Form::SetCursor(HCURSOR cursor) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  if (record->Cursor && record->CursorOwned && record->Cursor != cursor) DestroyCursor(record->Cursor);
-  record->Cursor = cursor;
-  record->CursorOwned = false;
+  if (ControlRecord* record = ValidRecord()) SetRecordCursor(*record, cursor, false);
 }
 
 COLORREF Form::GetBackColor() const {
@@ -428,36 +281,6 @@ void Form::SetBackColor(COLORREF color) {
   // System colour brushes are shared and never deleted.
   if (old && old != GetSysColorBrush(COLOR_BTNFACE) && old != GetSysColorBrush(COLOR_WINDOW)) DeleteObject(old);
   Refresh();
-}
-
-std::wstring Form::GetToolTip() const {
-  ControlRecord* record = ValidRecord();
-  return record ? record->ToolTip : std::wstring();
-}
-
-void Form::RemakeToolTip(ControlRecord& record) {
-  if (record.ToolTipHwnd && IsWindow(record.ToolTipHwnd)) DestroyWindow(record.ToolTipHwnd);
-  record.ToolTipHwnd = nullptr;
-  if (!record.ToolTip.empty()) record.ToolTipHwnd = CreateToolTip(hwnd_, record.ToolTip, record.ToolTipBalloon, 0, 0, 0, 0);
-}
-
-void Form::SetToolTip(std::wstring_view text) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  record->ToolTip = text;
-  RemakeToolTip(*record);
-}
-
-bool Form::GetToolTipBalloon() const {
-  ControlRecord* record = ValidRecord();
-  return record && record->ToolTipBalloon;
-}
-
-void Form::SetToolTipBalloon(bool balloon) {
-  ControlRecord* record = ValidRecord();
-  if (!record) return;
-  record->ToolTipBalloon = balloon;
-  RemakeToolTip(*record);
 }
 
 }  // namespace cb

@@ -1,17 +1,11 @@
 #include "framework/windowless_control.h"
 
 #include "framework/app_info.h"
-#include "framework/tooltip.h"
 
 namespace cb {
 
 void WindowlessControl::Destruct() {
-  if (!parent_ || !IsWindow(parent_)) return;
-  ControlRecord* record = Record();
-  if (record && record->ToolTipHwnd) {
-    if (IsWindow(record->ToolTipHwnd)) DestroyWindow(record->ToolTipHwnd);
-    record->ToolTipHwnd = nullptr;
-  }
+  if (parent_ && IsWindow(parent_)) DestroyRecordToolTip(Record());
 }
 
 void WindowlessControl::RepaintParent() const {
@@ -131,12 +125,8 @@ std::wstring WindowlessControl::GetToolTip() const {
 }
 
 void WindowlessControl::RemakeToolTip(ControlRecord& record) const {
-  if (record.ToolTipHwnd && IsWindow(record.ToolTipHwnd)) DestroyWindow(record.ToolTipHwnd);
-  record.ToolTipHwnd = nullptr;
-  if (record.ToolTip.empty()) return;
-  RECT r = PixelRect();
-  record.ToolTipHwnd = CreateToolTip(parent_, record.ToolTip, record.ToolTipBalloon, r.left, r.top,
-                                     r.right - r.left, r.bottom - r.top);
+  // Over the control's rectangle as it is now; moving the control later does not move the tool.
+  RemakeRecordToolTip(record, parent_, PixelRect());
 }
 
 void WindowlessControl::SetToolTip(std::wstring_view text) {
@@ -158,16 +148,7 @@ void WindowlessControl::SetToolTipBalloon(bool balloon) {
   RemakeToolTip(*record);
 }
 
-LONG_PTR WindowlessControl::GetUserData(int index) const {
-  ControlRecord* record = Record();
-  if (!record || index < 0 || index > 99) return 0;
-  return record->UserData[static_cast<std::size_t>(index)];
-}
-
-void WindowlessControl::SetUserData(int index, LONG_PTR value) {
-  ControlRecord* record = Record();
-  if (!record || index < 0 || index > 99) return;
-  record->UserData[static_cast<std::size_t>(index)] = value;
-}
+LONG_PTR WindowlessControl::GetUserData(int index) const { return ReadUserData(Record(), index); }
+void WindowlessControl::SetUserData(int index, LONG_PTR value) { WriteUserData(Record(), index, value); }
 
 }  // namespace cb
