@@ -16,7 +16,7 @@ namespace cb {
 
 namespace {
 
-// Opaque ARGB of a COLORREF (Part 1.104's RgbToArgb).
+// Opaque ARGB of a COLORREF.
 std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
 
 COLORREF Pick(std::int32_t own, COLORREF group) { return own != -1 ? static_cast<COLORREF>(own) : group; }

@@ -1,4 +1,4 @@
-// ButtonGroup (Part 3.109): a windowed control that draws a row or a column
+// ButtonGroup: a windowed control that draws a row or a column
 // of buttons (its items) and reports a click on an item to its parent by
 // WM_NOTIFY (idFrom = the group's id, code = the 0-based item). The items
 // live in this object; its operations send the item messages WM_USER+100 ...
@@ -24,7 +24,7 @@
 
 namespace cb {
 
-// The item messages (wParam: 0-based index; see Part 3.109's table).
+// The item messages (wParam: 0-based index).
 enum ButtonGroupMessage : UINT {
   kBgAddItem = WM_USER + 100,
   kBgInsertItem = WM_USER + 101,

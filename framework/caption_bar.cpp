@@ -13,7 +13,7 @@ namespace cb {
 
 namespace {
 
-// Opaque ARGB of a COLORREF (Part 1.104's RgbToArgb).
+// Opaque ARGB of a COLORREF.
 std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
 
 bool OlderThanNt6() {

@@ -1,4 +1,4 @@
-// CaptionBar (Part 3.111): draws a form's whole non-client area itself (frame,
+// CaptionBar: draws a form's whole non-client area itself (frame,
 // caption, icon, title and caption buttons) and takes over its hit testing,
 // so that a borderless-looking form with rounded corners can still be moved,
 // sized, minimised, maximised and closed. A click on a caption button is

@@ -16,7 +16,7 @@ ColorValue FromArgb(std::uint32_t argb) {
   return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
 }
 
-// Opaque ARGB of a COLORREF (Part 1.104's RgbToArgb).
+// Opaque ARGB of a COLORREF.
 std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
 
 std::uint32_t ArgbOr(ColorValue value, int systemIndex) {

@@ -1,4 +1,4 @@
-// Label and Frame (Part 3.114): windowless controls drawn by their form. A
+// Label and Frame: windowless controls drawn by their form. A
 // label is a text in a rectangle; a frame a rounded border with its caption in
 // the top edge. State lives in the ControlRecord of the form's chain: Caption,
 // Font, ForeColor, BackColor, the rectangle (96-DPI units) and the style bits

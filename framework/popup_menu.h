@@ -1,4 +1,4 @@
-// PopupMenu (Part 3.110): a Win32 popup menu filled item by item, shown at
+// PopupMenu: a Win32 popup menu filled item by item, shown at
 // the cursor on demand. Items may carry a picture (bitmap, icon or a glyph of
 // the icon font) and a shortcut that extends the owner form's accelerator
 // table. The framework keeps its own list of the items (MenuItemNode) to find
@@ -46,7 +46,7 @@ class PopupMenu {
   // From Owner's record along the chain to the record whose Id is the menu's.
   ControlRecord* FindRecord() const;
 
-  // Appends one item (Part 3.110's AddItem). Parent id 0 adds to the root
+  // Appends one item . Parent id 0 adds to the root
   // menu, another id to the submenu of the first item with that id (made when
   // missing). Returns AppendMenuW's result; 0 without a record.
   BOOL AddItem(int parentId, const std::wstring& caption, int commandId, const std::string& picture,

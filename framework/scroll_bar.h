@@ -1,4 +1,4 @@
-// ScrollBar (Part 3.112): a stand-alone SCROLLBAR window with a logical
+// ScrollBar: a stand-alone SCROLLBAR window with a logical
 // range, a page that can follow the range (PageSize 0 = automatic) and the
 // arrow and trough steps. The owner form passes WM_HSCROLL/WM_VSCROLL from the
 // bar to OnScroll, which moves the thumb and returns the new position.

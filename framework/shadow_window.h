@@ -1,4 +1,4 @@
-// Shadow window (Part 3.108): a soft drop shadow behind a popup form, drawn
+// Shadow window: a soft drop shadow behind a popup form, drawn
 // by a layered, click-through, never-activated popup of class "Shadow_window"
 // with per-pixel alpha. The form finds it in its window property
 // "FCP_SHADOW_HWND"; the form procedure calls ShadowFormDuties for WM_DESTROY,
@@ -26,7 +26,7 @@ void PaintShadow(HWND shadow, HWND form, int shadowWidth, BYTE alpha);
 // The form procedure's shadow duties; does nothing without the property.
 void ShadowFormDuties(HWND form, UINT message, WPARAM wParam, LPARAM lParam);
 // The start delay: 50 ms for major version 5 or below, else 250 ms for a
-// minor version below 2, else 150 ms (Part 3.108, as written).
+// minor version below 2, else 150 ms.
 DWORD ShadowStartDelay();
 // The shadow's window procedure.
 LRESULT CALLBACK ShadowWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

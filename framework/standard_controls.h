@@ -1,4 +1,4 @@
-// Standard windowed controls (Part 3.115): thin classes over the Win32
+// Standard windowed controls: thin classes over the Win32
 // EDIT, BUTTON (push, check, radio), LISTBOX, COMBOBOX and STATIC (picture)
 // controls. Each is a Control (position, size, font, colours, tooltip...).
 // Without a window every operation does nothing and returns 0 or "".
@@ -114,7 +114,7 @@ class ComboBox : public Control {
   int FindItem(int after, const std::wstring& text) const;
   int FindItemExact(int after, const std::wstring& text) const;
   int FindItemData(int after, LPARAM data) const;
-  // The combo box keeps no redraw flag: always false (Part 3.115 leaves it open).
+  // The combo box keeps no redraw flag: always false (nothing depends on it).
   bool GetRedraw() const { return false; }
   void SetRedraw(bool redraw);
   int GetItemHeight() const;

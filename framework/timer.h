@@ -1,4 +1,4 @@
-// Timer (Part 3.116): a periodic WM_TIMER on the owner form's window, with
+// Timer: a periodic WM_TIMER on the owner form's window, with
 // the control id as the timer id. Its settings live in a ControlRecord of the
 // owner's windowless chain: Flags bit 0 enabled, bits 16-31 the interval.
 //
@@ -47,7 +47,7 @@ class Timer {
   int id_ = 0;
 };
 
-// The form procedure's WM_TIMER duty (Part 0.3): when `timerId` is a timer of
+// The form procedure's WM_TIMER duty: when `timerId` is a timer of
 // the form's chain, the timer is stopped before `handler` runs and started
 // again afterwards only while it is still enabled (and the form still exists),
 // so a slow handler never queues a second tick and a handler that disables

@@ -1,4 +1,4 @@
-// TrayIcon (Part 3.113): one icon of a form in the notification area, kept
+// TrayIcon: one icon of a form in the notification area, kept
 // there when the shell restarts ("TaskbarCreated"), with balloon tips; the
 // shell's mouse events reach the owner as WM_USER + CallbackMessage. No window
 // of its own: its ControlRecord sits in the owner form's chain, found by Id.

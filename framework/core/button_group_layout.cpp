@@ -23,7 +23,7 @@ int ToggledButtonState(int state) {
 
 namespace {
 
-// Part 3.109's m-rule for a text box beside a picture in a fixed width.
+// The m-rule for a text box beside a picture in a fixed width.
 int FixedWidthTextBox(int w, int t, int iconSize) {
   if (t == 0) return 0;
   const int m = RoundHalfEvenInt((w - t - iconSize - 4) / 2.0);

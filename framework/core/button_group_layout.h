@@ -1,4 +1,4 @@
-// Window-free core of the button group (Part 3.109): item states, the layout
+// Window-free core of the button group: item states, the layout
 // that each paint runs, the hit test, the click toggle, the checked-hover mix
 // and the colour-scheme tables. framework/button_group.cpp converts pixels and
 // draws; everything here works in 96-DPI units and never touches a window.
@@ -18,7 +18,7 @@ inline constexpr std::size_t kButtonItemTipMax = 1024;
 // The glyph font's face field: 30 characters.
 inline constexpr std::size_t kButtonIconFontFaceMax = 30;
 
-// What a state code means (Part 3.109's table, tested in this order).
+// What a state code means (tested in this order).
 enum class ButtonItemLook { Hidden, Separator, Disabled, Plain, Normal, Checked };
 
 // The look of `state`; `windowDisabled` makes every visible, non-separator
@@ -62,7 +62,7 @@ struct ButtonLayoutSlot {
 // Measures a text in the group's text font, in 96-DPI units.
 using TextExtentFn = std::function<int(const std::wstring&)>;
 
-// Runs Part 3.109's layout over all items in index order. Never fails; an
+// Runs the layout over all items in index order. Never fails; an
 // empty list gives an empty result.
 std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& params,
                                                 const std::vector<ButtonLayoutItem>& items,

@@ -1,4 +1,4 @@
-// Window-free core of the caption bar (Part 3.111): the non-client hit test,
+// Window-free core of the caption bar: the non-client hit test,
 // the order of the caption buttons, the hover/press/click state machine, the
 // click notifications with their default actions, and the title colour.
 // framework/caption_bar.cpp reads the window and calls these.
@@ -10,7 +10,7 @@
 
 namespace cb {
 
-// Hit codes of Part 3.111 (Win32 values and the bar's own).
+// Hit codes (Win32 values and the bar's own).
 enum CaptionHit : int {
   kHitNowhere = 0,
   kHitClient = 1,
@@ -57,7 +57,7 @@ struct CaptionGeometry {
 // pin, skin, then user buttons 0.. while their glyph is not 0.
 std::vector<int> CaptionButtonOrder(const CaptionGeometry& g);
 
-// Part 3.111's hit test; x and y are relative to the window's top-left, pixels.
+// The hit test; x and y are relative to the window's top-left, pixels.
 int CaptionHitTest(const CaptionGeometry& g, int x, int y);
 
 // Hover and press state: idle (0, 0), hovering (code, 0), pressing (code, 1).

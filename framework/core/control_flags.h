@@ -1,6 +1,6 @@
 // Window-free core of the flag words of windowless controls: the label's and
-// frame's packed style bits and draw formats (Part 3.114) and the timer's
-// enabled bit and interval (Part 3.116). The Win32 classes store these in
+// frame's packed style bits and draw formats and the timer's
+// enabled bit and interval. The Win32 classes store these in
 // ControlRecord.Flags.
 #pragma once
 
@@ -41,7 +41,7 @@ std::uint32_t LabelDrawFormat(std::uint32_t flags);
 // and 3-5; always DT_SINGLELINE | DT_EXPANDTABS.
 std::uint32_t FrameCaptionFormat(std::uint32_t flags);
 
-// Timer: bit 0 enabled, bits 16-31 the interval as Part 3.116 stores it. An
+// Timer: bit 0 enabled, bits 16-31 the interval as the record stores it. An
 // interval above 65535 ms does not fit those bits: the exact value is kept
 // elsewhere (framework/timer.h) and the bits hold 65535.
 std::uint32_t SetTimerEnabledBit(std::uint32_t flags, bool enabled);
@@ -49,7 +49,7 @@ bool TimerEnabledBit(std::uint32_t flags);
 std::uint32_t SetTimerIntervalBits(std::uint32_t flags, std::uint32_t ms);
 std::uint32_t TimerIntervalBits(std::uint32_t flags);
 
-// The shadow's 49 x 49 alpha template (Part 3.108), made from the profile
+// The shadow's 49 x 49 alpha template, made from the profile
 // the Part gives: exact along the middle row and column and along both
 // diagonals, interpolated between them elsewhere. Index y * 49 + x.
 inline constexpr int kShadowTemplateSize = 49;

@@ -1,4 +1,4 @@
-// Window-free core of the popup menu (Part 3.110): shortcut parsing for the
+// Window-free core of the popup menu: shortcut parsing for the
 // accelerator table, the picture spec's kinds, the fixed field cuts and the
 // item text. framework/popup_menu.cpp makes the Win32 menu from these.
 #pragma once
@@ -22,7 +22,7 @@ struct ShortcutKey {
   std::uint16_t Key = 0;   // virtual-key code
 };
 
-// Part 3.110 step 6: upper-case the text; "CTRL+", then "SHIFT+", then "ALT+"
+// Step 6 of adding an item: upper-case the text; "CTRL+", then "SHIFT+", then "ALT+"
 // each add their flag and drop everything up to and including them; the rest
 // must be exactly F1-F12, 0-9 or A-Z. Anything else: no accelerator.
 // "Alt+Ctrl+K" gives FCONTROL with 'K'; "Ctrl+F13" gives none.
@@ -36,7 +36,7 @@ inline constexpr std::size_t kMenuPictureMax = 30;   // bytes
 // The item's string: the caption, then "\t" and the shortcut when one is given.
 std::wstring MenuItemText(const std::wstring& caption, const std::string& shortcut);
 
-// What an item's picture spec names, by the first rule of Part 3.110 step 5
+// What an item's picture spec names, by the first matching rule of picture resolution
 // that matches (unlike PictureSpec, another name gives no picture). Numbers
 // are read with ReadIntegerPrefix (engine/number_text.h).
 enum class MenuPictureKind { None, RcData, Bitmap, Icon, IconFont };

@@ -1,4 +1,4 @@
-// Window-free core of the scroll bar (Part 3.112): the automatic page, the
+// Window-free core of the scroll bar: the automatic page, the
 // logical maximum versus the window's maximum, the setters' bounds and the
 // scroll-code steps. framework/scroll_bar.cpp reads and writes SCROLLINFO.
 #pragma once
