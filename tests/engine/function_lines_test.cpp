@@ -256,7 +256,7 @@ TEST(UserFormulaLines, DefaultFormulas) {
 TEST(UserFormulaLines, FormulasOfTheTable) {
   const std::vector<std::string> formulas = {"Ssa|a*b/2|x", "Stx|(a+b)*c/2|x", "Ab|a+1|x",
                                              "Dbl|Ssa(a,2)*2|x", "Half|a/2|", "Pie|pi*a|",
-                                             "Ch|" + Utf8ToAnsi("三乘a") + "|", ""};
+                                             "Ch|" + Utf8ToAnsi(Utf8(u8"三乘a")) + "|", ""};
   ExpectLines(
       {
           {u8"Ab(5)", u8"6"},
