@@ -7,9 +7,11 @@
 #include "calculator/core/calculator_state.h"
 #include "calculator/core/main_form_rules.h"
 #include "calculator/core/settings_load.h"
+#include "calculator/app_startup.h"
 #include "calculator/main_settings.h"
 #include "calculator/pad_window.h"
 #include "calculator/scheme_colours.h"
+#include "calculator/window_life.h"
 #include "common/core/code_page.h"
 #include "common/win/component_loader.h"
 #include "common/win/ini_file.h"
@@ -301,7 +303,7 @@ LRESULT CALLBACK MainControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     } else if ((id == kVScroll1 || id == kHScroll1) && message == WM_MOUSELEAVE) {
       (id == kVScroll1 ? self->VScroll1 : self->HScroll1).SetVisible(false);
     }
-    // ButtonGroupHover would unfold a window folded at the screen edge; there is no fold yet.
+    if (id == kQMbunGroup1 && message == WM_MOUSEMOVE) ShowFromScreenEdge(self->form);  // ButtonGroupHover
 
     if ((id == kVScroll1 || id == kHScroll1) && message == WM_MOUSEMOVE) {
       TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, HOVER_DEFAULT};
@@ -333,6 +335,8 @@ void MainFormCreate(MainForm& self, HWND, LPARAM) {
   self.MyDrawWin1.UserCommands = {kCommandPadFontSmaller, kCommandPadFontLarger, kCommandRedo, kCommandUndo,
                                   kCommandClearPad};
 
+  // The form object outlives its window: a form made again starts without the old items.
+  while (self.QMbunGroup1.GetItemCount() > 0) self.QMbunGroup1.RemoveItem(0);
   self.QMbunGroup1.AddItem(L"消息", L"", 0xE61A, nullptr, 0, 0);
   self.QMbunGroup1.AddItem(L"设置", L"", 0xE603, nullptr, 0, 1);
   self.QMbunGroup1.AddItem(L"配色", L"", 0xE600, nullptr, 0, 1);
@@ -355,7 +359,10 @@ void MainFormShown(MainForm& self, HWND hwnd, LPARAM) {
   const BoundaryText user = LendBoundaryText(empty), password = LendBoundaryText(empty);
   BACKCARELINE(hwnd, kHostNotification, &user, &password, kProgramId);
   self.Picture1.SetFocus();
-  // A start at log-on would fold the window at the screen edge here; there is no fold yet.
+  if (CommandLineText() == L"1") {
+    Sleep(1000);
+    HideAtScreenEdge(self.form, true);
+  }
 }
 
 LRESULT MainFormMessage(MainForm& self, HWND, UINT message, WPARAM wParam, LPARAM) {
@@ -364,10 +371,12 @@ LRESULT MainFormMessage(MainForm& self, HWND, UINT message, WPARAM wParam, LPARA
       self.QMbunGroup1.SetItemText(0, ChatButtonText(static_cast<std::int32_t>(wParam)));
       break;
     case WM_NCACTIVATE: {
+      if (!wParam && TheCalculatorState.EdgeAutoHide != 0) HideAtScreenEdge(self.form, false);
       const auto& palette = TheCalculatorState.SchemePalette;
       ColourToolbar(wParam ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
       break;
     }
+    case WM_NCMOUSEMOVE: ShowFromScreenEdge(self.form); break;
     default: break;
   }
   return 0;
@@ -403,32 +412,15 @@ LRESULT ButtonGroupClick(MainForm&, HWND hwnd, HWND, int item) {
   return 0;
 }
 
-// Minimise hides the window to the tray (with a one-time hint); the fold at
-// the screen edge is not built yet, so it stands in for it too.
 LRESULT CaptionBarNotify(MainForm& self, HWND hwnd, int code) {
   switch (code) {
-    case 103: {
-      self.form.SetVisible(false);
-      const std::wstring ini = SettingsFilePath();
-      if (SettingToInt(IniRead(ini, setting_keys::kSection, setting_keys::kMinimiseHint, L"0")) == 0) {
-        self.TrayIco1.ShowBalloon(L"最小化到这里了哦！\r\n点击一下，zir就出来了。", L"", 0);
-        IniWrite(ini, setting_keys::kSection, setting_keys::kMinimiseHint, L"1");
-      }
-      return -1;
-    }
+    case 103: return MinimiseMainForm(self);
     case 106: self.PopupMenu1.Popup(hwnd, 0, 0); return 0;
     default: return 0;
   }
 }
 
-void TrayClick(MainForm& self, HWND) {
-  if (self.form.GetVisible()) {
-    self.form.SetVisible(false);
-  } else {
-    self.form.SetVisible(true);
-    self.form.Activate();
-  }
-}
+void TrayClick(MainForm& self, HWND) { ToggleFromTray(self); }
 
 void TrayRightClick(MainForm& self, HWND hwnd) { self.PopupMenu1.Popup(hwnd, 0, 0); }
 

@@ -1,7 +1,5 @@
 #include "calculator/pad_window.h"
 
-#include <mmsystem.h>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -11,6 +9,9 @@
 #include "calculator/core/status_text.h"
 #include "calculator/main_form.h"
 #include "calculator/pad_painter.h"
+#include "calculator/param_prompt_form.h"
+#include "calculator/sound_player.h"
+#include "calculator/window_life.h"
 #include "common/core/code_page.h"
 #include "common/win/clipboard.h"
 #include "framework/app_info.h"
@@ -70,26 +71,26 @@ class PadWindow final : public PadHost {
   void PostCommand(int id) override { PostMessageW(form_.form.GetHwnd(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
   std::wstring AskArguments(const std::wstring& request) override {
-    form_.form.SetTag(request);
-    form_.Picture1.SetTag(L"");
     POINT caret{};
     GetCaretPos(&caret);
     RECT window{};
     GetWindowRect(form_.form.GetHwnd(), &window);
-    POINT at{static_cast<LONG>(std::nearbyint(cb::ScaleX(6) + caret.x + window.left)),
-             static_cast<LONG>(std::nearbyint(cb::ScaleX(24) + caret.y + window.top + ThePad().LineHeight()))};
-    if (Prompt()) form_.Picture1.SetTag(Prompt()(request, at));
-    return form_.Picture1.GetTag();
+    const POINT at{static_cast<LONG>(std::nearbyint(cb::ScaleX(6) + caret.x + window.left)),
+                   static_cast<LONG>(std::nearbyint(cb::ScaleX(24) + caret.y + window.top + ThePad().LineHeight()))};
+    if (Prompt()) {
+      form_.form.SetTag(request);
+      form_.Picture1.SetTag(Prompt()(request, at));
+      return form_.Picture1.GetTag();
+    }
+    return AskParamArguments(Form2, form_.form.GetHwnd(), form_.Picture1.GetHwnd(), request, at);
   }
 
   void SetClipboardAnsiText(const std::string& text) override { cb::SetClipboardText(text); }
   bool SetClipboardText(const std::wstring& text) override { return PutClipboardText(text); }
   std::wstring GetClipboardText() override { return ReadClipboardText(); }
 
-  void PlaySoundFile(const std::string& name) override {
-    const std::wstring path = AppInfo.AppPath + L"声音\\" + AnsiToWide(name);
-    PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
-  }
+  void PlaySoundFile(const std::string& name) override { cb::PlaySoundFile(name); }
+  void SpeakResult(const std::string& text, bool isNumber) override { cb::SpeakResult(text, isNumber); }
   void Beep() override { ::Beep(1000, 250); }
 
   void UpdateStatusText(const PadDocument& document) override {
@@ -122,6 +123,7 @@ class PadWindow final : public PadHost {
     if (horizontal && !form_.HScroll1.GetVisible()) form_.HScroll1.SetVisible(true);
   }
   void ShowContextMenu() override { form_.PopupMenu1.Popup(form_.form.GetHwnd(), 0, 0); }
+  void ShowFromScreenEdge() override { cb::ShowFromScreenEdge(form_.form); }
 
  private:
   SIZE Measure(std::wstring_view text) {

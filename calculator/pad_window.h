@@ -33,9 +33,9 @@ void UpdateStatusText();
 // The pad font for the current FontName and FontSize, kept until they change.
 HFONT CurrentPadFont();
 
-// The argument prompt (Form2): given the request ("SIN,1") as Form1's Tag and
-// the screen point below the caret, returns Picture1's Tag afterwards ("(...)"
-// or "" when cancelled). Tests replace it; an empty function asks nothing.
+// A stand-in for the argument prompt Form2 in tests: given the request
+// ("SIN,1") and the screen point below the caret, returns the answer ("(...)"
+// or "" when cancelled). An empty function restores Form2.
 using ArgumentPrompt = std::function<std::wstring(const std::wstring& request, POINT screen)>;
 void SetArgumentPrompt(ArgumentPrompt prompt);
 

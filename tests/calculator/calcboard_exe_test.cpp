@@ -145,7 +145,9 @@ TEST_F(CalcboardExe, TypesEvaluatesSavesAndRestores) {
     SetWindowPos(main, nullptr, 130, 90, 520, 360, SWP_NOZORDER | SWP_NOACTIVATE);
     Sleep(300);
     GetWindowRect(main, &placed);
-    cb::test::SaveScreenshot(std::string(CB_BINARY_DIR) + "/screenshots/calcboard_exe_typed.png");
+    const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/calcboard_exe_typed.png";
+    DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());  // the saver waits for a complete PNG at the path
+    cb::test::SaveScreenshot(shot);
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.WaitExit(10000), 0u);
   }

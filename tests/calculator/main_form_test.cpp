@@ -1,0 +1,432 @@
+// Form1 in the test process, shown modeless over a program folder of its
+// own: keys, mouse and commands by real messages, the pad's pixels sampled
+// from its window, the status cell, the clipboard, the document commands
+// through the dialog seam, and screenshots of each state.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "calculator/core/colour_schemes.h"
+#include "calculator/core/document_file.h"
+#include "calculator/main_form.h"
+#include "calculator/main_settings.h"
+#include "calculator/pad_window.h"
+#include "calculator/param_prompt_form.h"
+#include "common/core/code_page.h"
+#include "common/win/file_io.h"
+#include "common/win/ini_file.h"
+#include "framework/app_info.h"
+#include "framework/gdiplus_session.h"
+#include "framework/window_layer.h"
+#include "tests/support/win/screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Pump(int ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  MSG msg;
+  do {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  } while (static_cast<int>(end - GetTickCount()) > 0);
+}
+
+// Saves the display as screenshots/<name>.png; an old file goes first, since
+// the saver waits only until a complete PNG is at the path.
+void Shot(const char* name) {
+  const std::string path = std::string(CB_BINARY_DIR) + "/screenshots/" + name + ".png";
+  DeleteFileW((L"Z:" + cb::Utf8ToWide(path)).c_str());
+  cb::test::SaveScreenshot(path);
+}
+
+// The pad's client pixels as COLORREF values, read back from its window.
+struct PadPixels {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // How many pixels of the rectangle have exactly `colour`.
+  int Count(int left, int top, int right, int bottom, COLORREF colour) const {
+    int n = 0;
+    for (int y = std::max(0, top); y < std::min(height, bottom); ++y) {
+      for (int x = std::max(0, left); x < std::min(width, right); ++x) n += At(x, y) == colour;
+    }
+    return n;
+  }
+};
+
+PadPixels Capture(HWND pad) {
+  RedrawWindow(pad, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  PadPixels p;
+  RECT r{};
+  GetClientRect(pad, &r);
+  p.width = r.right;
+  p.height = r.bottom;
+  HDC source = GetDC(pad);
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), p.width, -p.height, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, p.width, p.height, source, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* data = static_cast<const DWORD*>(bits);
+  for (int i = 0; i < p.width * p.height; ++i) {
+    const DWORD v = data[i];
+    p.pixels.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(pad, source);
+  return p;
+}
+
+int PadTextWidth(std::wstring_view text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, cb::CurrentPadFont());
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  DeleteDC(dc);
+  return size.cx;
+}
+
+class MainFormTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    cb::InitAppInfo(cb::kCalcboardVersion);
+    cb::OverrideDpiRatio(1.0f, 1.0f);
+    ASSERT_TRUE(cb::StartGdiplus());
+    // calcboard.exe registers its icon font from its resources; the test program has none.
+    static const int iconFont = AddFontResourceExW(
+        (L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE, nullptr);
+    (void)iconFont;
+    folder_ = fs::temp_directory_path() /
+              (L"cb_form1_" + cb::Utf8ToWide(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    cb::AppInfo.AppPath = folder_.wstring() + L"\\";
+    cb::TheCalculatorState = cb::CalculatorState{};
+    cb::TheSchemeColors = cb::SchemeColors{};
+    cb::TheUndoRing() = cb::UndoRing{};
+    cb::FunctionNameList.clear();
+    cb::SeparatorSet.clear();
+    fs::create_directories(std::string(CB_BINARY_DIR) + "/screenshots");
+    hwnd_ = reinterpret_cast<HWND>(cb::ShowMainForm(cb::Form1, nullptr, false, 0));
+    ASSERT_TRUE(IsWindow(hwnd_));
+    SetForegroundWindow(hwnd_);
+    Pump(300);
+    pad_ = GetDlgItem(hwnd_, cb::kPicture1);
+  }
+  void TearDown() override {
+    cb::SetArgumentPrompt({});
+    cb::SetDocumentDialog({});
+    if (IsWindow(hwnd_)) {
+      PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+      Pump(200);
+    }
+    cb::StopGdiplus();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  cb::PadDocument& Doc() { return cb::TheCalculatorState.Document; }
+  const std::array<std::uint32_t, 12>& Palette() { return cb::TheCalculatorState.SchemePalette; }
+
+  void Key(UINT vk) {
+    PostMessageW(pad_, WM_KEYDOWN, vk, 1);
+    Pump(20);
+  }
+  void Type(std::wstring_view text) {
+    for (wchar_t c : text) {
+      if (c == L'\r') Key(VK_RETURN);
+      else PostMessageW(pad_, WM_CHAR, c, 1);
+    }
+    Pump(150);
+  }
+  void Clear() {
+    SendMessageW(hwnd_, WM_COMMAND, 118, 0);
+    Pump(50);
+  }
+
+  // Geometry of the pad as the painter lays it out.
+  int Pitch() { return static_cast<int>(std::nearbyint(PadTextWidthHeight().cy * 1.2)); }
+  SIZE PadTextWidthHeight() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, cb::CurrentPadFont());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, L"A", 1, &size);
+    DeleteDC(dc);
+    return size;
+  }
+  int Top() { return static_cast<int>(std::nearbyint(cb::TheCalculatorState.PadMargin / 2.0)); }
+  int LineY(int line) { return (line - Doc().FirstLine) * Pitch() + Top(); }
+  int TextX() {
+    const int numbers = static_cast<int>(std::nearbyint(PadTextWidth(L"888") + 3.0));
+    return cb::TheCalculatorState.PadMargin + (cb::TheCalculatorState.ShowLineNumbers ? numbers : 0);
+  }
+
+  fs::path folder_;
+  HWND hwnd_ = nullptr;
+  HWND pad_ = nullptr;
+};
+
+TEST_F(MainFormTest, FirstRunWritesDefaultsAndShowsHelp) {
+  const std::wstring ini = cb::SettingsFilePath();
+  EXPECT_EQ(cb::IniRead(ini, L"公式", L"数量", L""), L"10");
+  EXPECT_EQ(cb::IniRead(ini, L"ThemesWin", L"WThemID", L""), L"2");
+  EXPECT_EQ(Doc().Line(1), L"澄禾_云珠盘，演草屏表达式zir软件");
+  EXPECT_EQ(cb::Form1.form.GetCaption(), cb::AppInfo.ProductName + L" 4.2.2");
+  EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemCount(), 5);
+  EXPECT_TRUE(cb::Form1.TrayIco1.IsShown());
+  Shot("form1_help");
+  Clear();
+  Shot("form1_empty");
+  // An empty pad: the caret band on line 1 and the line-number column only.
+  const PadPixels p = Capture(pad_);
+  EXPECT_EQ(p.At(p.width - 3, LineY(1) + Pitch() / 2), Palette()[cb::kCurrentLineColor]);
+  EXPECT_EQ(p.At(p.width - 3, LineY(3) + Pitch() / 2), Palette()[cb::kPadBackColor]);
+  EXPECT_EQ(p.At(2, LineY(3) + 1), Palette()[cb::kLineNumberBackColor]);
+}
+
+TEST_F(MainFormTest, KeysEvaluateAndThePadPaintsResultOperatorsAndBand) {
+  Clear();
+  Key('1');
+  Key(VK_ADD);
+  Key('2');
+  Key(VK_RETURN);
+  Type(L"三加四\r");
+  Type(L"sin(30)\r");
+  EXPECT_EQ(Doc().Line(1), L"1＋2=3");
+  EXPECT_EQ(Doc().Line(2), L"三＋四=7");
+  EXPECT_EQ(Doc().Line(3), L"sin(30)=0.5");
+  EXPECT_EQ(Doc().CaretLine, 4);
+  EXPECT_EQ(Doc().CaretColumn, 1);
+  Shot("form1_lines");
+
+  const PadPixels p = Capture(pad_);
+  const int x = TextX(), y1 = LineY(1), pitch = Pitch();
+  const int resultLeft = x + PadTextWidth(L"1＋2="), resultRight = x + PadTextWidth(L"1＋2=3");
+  EXPECT_GT(p.Count(resultLeft, y1, resultRight, y1 + pitch, Palette()[cb::kResultColor]), 0);
+  EXPECT_EQ(p.Count(resultLeft, y1, resultRight, y1 + pitch, Palette()[cb::kPadTextColor]), 0);
+  const int plusLeft = x + PadTextWidth(L"1"), plusRight = x + PadTextWidth(L"1＋");
+  EXPECT_GT(p.Count(plusLeft, y1, plusRight, y1 + pitch, Palette()[cb::kOperatorColor]), 0);
+  EXPECT_GT(p.Count(x, y1, plusLeft, y1 + pitch, Palette()[cb::kPadTextColor]), 0);
+  // After the Chinese characters of line 2 the result still sits after "=".
+  const int y2 = LineY(2);
+  const int seven = x + PadTextWidth(L"三＋四=");
+  EXPECT_GT(p.Count(seven, y2, x + PadTextWidth(L"三＋四=7"), y2 + pitch, Palette()[cb::kResultColor]), 0);
+  // The name SIN in the name colour on line 3.
+  const int y3 = LineY(3);
+  EXPECT_GT(p.Count(x, y3, x + PadTextWidth(L"sin"), y3 + pitch, Palette()[cb::kNameColor]), 0);
+  // The caret band on line 4, none on line 1.
+  EXPECT_EQ(p.At(p.width - 3, LineY(4) + pitch / 2), Palette()[cb::kCurrentLineColor]);
+  EXPECT_EQ(p.At(p.width - 3, y1 + pitch / 2), Palette()[cb::kPadBackColor]);
+}
+
+TEST_F(MainFormTest, SelectionPaintsInItsColoursAndCountsInTheStatusCell) {
+  Clear();
+  Type(L"12345\r");
+  Doc().CaretLine = 1;
+  Doc().CaretColumn = 1;
+  SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(cb::kPicture1, STN_DBLCLK), reinterpret_cast<LPARAM>(pad_));
+  Pump(50);
+  EXPECT_EQ(Doc().SelStartLine, 1);
+  EXPECT_EQ(Doc().SelEndColumn, 12);  // "12345=12345" selected up to its end
+  EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(cb::kStatusItem), L"选择：11个字符，");
+  Shot("form1_selection");
+  const PadPixels p = Capture(pad_);
+  const int x = TextX(), y = LineY(1);
+  const int selectionBack = p.Count(x, y, x + PadTextWidth(L"12345=12345"), y + Pitch(), Palette()[cb::kSelectionBackColor]);
+  EXPECT_GT(selectionBack, PadTextWidth(L"12345") * Pitch() / 3);
+  EXPECT_GT(p.Count(x, y, x + PadTextWidth(L"12345=12345"), y + Pitch(), Palette()[cb::kSelectionTextColor]), 0);
+}
+
+TEST_F(MainFormTest, StatusCellShowsPositionAndHelp) {
+  Clear();
+  Doc().Line(3) = L"2*sin(30)";
+  Doc().CaretLine = 3;
+  Doc().CaretColumn = 5;
+  cb::UpdateStatusText();
+  EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(cb::kStatusItem), L"行3,列5  sin : 正弦，Sin(以度为单位的角)");
+  Doc().CaretLine = 7;
+  Doc().CaretColumn = 1;
+  Key(VK_HOME);
+  EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(cb::kStatusItem), L"行7,列1  ");
+}
+
+TEST_F(MainFormTest, MouseAndWheelAreHandledOnceEach) {
+  Clear();
+  for (int i = 1; i <= 60; ++i) Doc().Line(i) = std::to_wstring(i);
+  cb::ThePad().UpdatePadMetrics();
+  const int before = Doc().FirstLine;
+  SendMessageW(pad_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  Pump(30);
+  EXPECT_EQ(Doc().FirstLine, before + 1);
+  const int ringIndex = cb::TheUndoRing().Index;
+  SendMessageW(pad_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(TextX() + 2, LineY(before + 3) + 2));
+  SendMessageW(pad_, WM_LBUTTONUP, 0, MAKELPARAM(TextX() + 2, LineY(before + 3) + 2));
+  Pump(30);
+  EXPECT_EQ(Doc().CaretLine, before + 3);
+  EXPECT_EQ(cb::TheUndoRing().Index, ringIndex);
+
+  // A right click opens one menu: a timer inside its loop counts the menus
+  // and has a screenshot taken while the loop paints; a second one dismisses it.
+  static int menus = 0;
+  static std::thread shot;
+  menus = -1;
+  SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    menus = 0;
+    EnumWindows([](HWND w, LPARAM) -> BOOL {
+      wchar_t name[16] = {};
+      GetClassNameW(w, name, 16);
+      if (std::wstring(name) == L"#32768" && IsWindowVisible(w)) ++menus;
+      return TRUE;
+    }, 0);
+    shot = std::thread([] { Shot("form1_menu"); });
+    SetTimer(nullptr, 0, 1500, [](HWND, UINT, UINT_PTR second, DWORD) {
+      KillTimer(nullptr, second);
+      EndMenu();
+    });
+  });
+  POINT at{60, 60};
+  ClientToScreen(pad_, &at);
+  SetCursorPos(at.x, at.y);
+  PostMessageW(pad_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 60));
+  Pump(2500);
+  if (shot.joinable()) shot.join();
+  EXPECT_EQ(menus, 1);
+}
+
+TEST_F(MainFormTest, ClipboardRoundTripsThroughTheRealClipboard) {
+  Clear();
+  Doc().Line(1) = L"abcd";
+  Doc().Line(2) = L"efgh";
+  Doc().Line(3) = L"ijkl";
+  Doc().SelStartLine = 1;
+  Doc().SelStartColumn = 3;
+  Doc().SelEndLine = 3;
+  Doc().SelEndColumn = 2;
+  SendMessageW(hwnd_, WM_COMMAND, 114, 0);
+  EXPECT_EQ(cb::ReadClipboardText(), L"cd\r\nefgh\r\ni");
+
+  // A clipboard held by another program: cut keeps the selection.
+  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr), release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    OpenClipboard(owner);
+    SetEvent(held);
+    WaitForSingleObject(release, 5000);
+    CloseClipboard();
+    DestroyWindow(owner);
+  });
+  WaitForSingleObject(held, 5000);
+  SendMessageW(hwnd_, WM_COMMAND, 113, 0);
+  EXPECT_EQ(Doc().Line(1), L"abcd");
+  EXPECT_EQ(Doc().Line(3), L"ijkl");
+  SetEvent(release);
+  holder.join();
+  CloseHandle(held);
+  CloseHandle(release);
+
+  SendMessageW(hwnd_, WM_COMMAND, 113, 0);
+  EXPECT_EQ(Doc().Line(1), L"abjkl");
+  EXPECT_EQ(Doc().Line(2), L"");
+  EXPECT_EQ(cb::ReadClipboardText(), L"cd\r\nefgh\r\ni");
+  // Paste at the caret: the caret line's tail stays behind the first piece.
+  SendMessageW(hwnd_, WM_COMMAND, 115, 0);
+  EXPECT_EQ(Doc().Line(1), L"abcdjkl");
+  EXPECT_EQ(Doc().Line(2), L"efgh");
+  EXPECT_EQ(Doc().Line(3), L"i");
+  EXPECT_EQ(Doc().CaretLine, 3);
+  EXPECT_EQ(Doc().CaretColumn, 2);
+  // Undo of the paste, then of the cut.
+  SendMessageW(hwnd_, WM_COMMAND, 110, 0);
+  EXPECT_EQ(Doc().Line(1), L"abjkl");
+}
+
+TEST_F(MainFormTest, SaveAsAndOpenThroughTheDialogSeam) {
+  Clear();
+  Doc().Line(1) = L"1+1=2";
+  Doc().Line(1000) = L"末行";
+  const std::wstring saved = (folder_ / L"saved.TXT").wstring();
+  std::wstring proposed;
+  cb::SetDocumentDialog([&](bool save, const std::wstring& name) {
+    if (save) proposed = name;
+    return saved;
+  });
+  SendMessageW(hwnd_, WM_COMMAND, 108, 0);
+  EXPECT_EQ(proposed.size(), 14u);  // yyyymmddhhmmss
+  EXPECT_EQ(cb::LoadFileText(saved), cb::EncodeDocumentImage(Doc()));
+
+  // An 8-bit file opens through code page 936; Undo brings the pad back.
+  const std::wstring ansi = (folder_ / L"ansi.TXT").wstring();
+  ASSERT_EQ(cb::SaveFileBytes(ansi, cb::Utf8ToAnsi("1+1\r\n中文*3")), cb::kSaveOk);
+  cb::SetDocumentDialog([&](bool, const std::wstring&) { return ansi; });
+  SendMessageW(hwnd_, WM_COMMAND, 107, 0);
+  EXPECT_EQ(Doc().Line(1), L"1+1");
+  EXPECT_EQ(Doc().Line(2), L"中文*3");
+  EXPECT_EQ(Doc().Line(1000), L"");
+  SendMessageW(hwnd_, WM_COMMAND, 110, 0);
+  EXPECT_EQ(Doc().Line(1000), L"末行");
+  // A cancelled open changes nothing.
+  cb::SetDocumentDialog([](bool, const std::wstring&) { return std::wstring(); });
+  SendMessageW(hwnd_, WM_COMMAND, 107, 0);
+  EXPECT_EQ(Doc().Line(1), L"1+1=2");
+}
+
+TEST_F(MainFormTest, FontCommandsChatCountAndLayout) {
+  cb::TheCalculatorState.FontSize = 12;
+  SendMessageW(hwnd_, WM_COMMAND, 9011, 0);
+  EXPECT_EQ(cb::TheCalculatorState.FontSize, 14);
+  EXPECT_EQ(cb::IniRead(cb::SettingsFilePath(), L"设置", L"字体尺寸", L""), L"14");
+  SendMessageW(hwnd_, WM_COMMAND, 9010, 0);
+  EXPECT_EQ(cb::TheCalculatorState.FontSize, 12);
+
+  SendMessageW(hwnd_, cb::kHostNotification, 3, 3);
+  EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(0), L"消息(3)");
+  SendMessageW(hwnd_, cb::kHostNotification, 0, 0);
+  EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(0), L"消息");
+
+  SendMessageW(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300));
+  RECT pad{}, group{};
+  GetWindowRect(pad_, &pad);
+  GetWindowRect(cb::Form1.QMbunGroup1.GetHwnd(), &group);
+  EXPECT_EQ(pad.right - pad.left, 400);
+  EXPECT_EQ(pad.bottom - pad.top, 280);
+  EXPECT_EQ(group.bottom - group.top, 20);
+}
+
+TEST_F(MainFormTest, EnterAfterABareNameAsksForTheArguments) {
+  Clear();
+  // The real argument prompt: a timer inside its modal loop types the
+  // arguments, saves a screenshot and confirms.
+  SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND prompt = cb::Form2.form.GetHwnd();
+    if (!IsWindow(prompt)) return;
+    SetWindowTextW(cb::Form2.Text1.GetHwnd(), L"3\r\n4");
+    Shot("form1_prompt");
+    PostMessageW(prompt, WM_COMMAND, MAKEWPARAM(cb::kParamCommand1Id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(cb::Form2.Command1.GetHwnd()));
+  });
+  Type(L"Ssa\r");
+  Pump(1500);
+  EXPECT_EQ(Doc().Line(1), L"Ssa(3,4)");
+  Type(L"\r");
+  EXPECT_EQ(Doc().Line(1), L"Ssa(3,4)=6");
+}
+
+}  // namespace
