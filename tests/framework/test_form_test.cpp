@@ -209,6 +209,34 @@ TEST_F(TestFormTest, MinimisingDoesNotRunAnchors) {
   DestroyWindow(hwnd);
 }
 
+// The ratio through the seam (144 pixels per inch): windows are made in
+// pixels, records keep 96-DPI units, also after the anchors ran.
+TEST_F(TestFormTest, ScaledRatioScalesWindowsAndKeepsUnits) {
+  OverrideDpiRatio(1.5f, 1.5f);
+  TestForm form;
+  HWND hwnd = reinterpret_cast<HWND>(ShowTestForm(form, nullptr, false, 0));
+  ASSERT_TRUE(IsWindow(hwnd));
+  PumpFor(30);
+  EXPECT_EQ(form.form.GetWidth(), 480);
+  EXPECT_EQ(form.Command1.GetWidth(), 120);
+  EXPECT_EQ(form.Command1.GetHeight(), 42);
+  ControlRecord* record = FindControlData(form.Command1.GetHwnd());
+  ASSERT_NE(record, nullptr);
+  int clientBefore = form.form.GetClientWidth();
+  SetWindowPos(hwnd, nullptr, 0, 0, 480 + 150, 400, SWP_NOMOVE | SWP_NOZORDER);
+  int grownUnits = UnscaleXi(static_cast<float>(form.form.GetClientWidth())) - UnscaleXi(static_cast<float>(clientBefore));
+  EXPECT_EQ(record->RectWidth, 80);
+  EXPECT_EQ(record->RectLeft, 220 + grownUnits);
+  EXPECT_EQ(form.Command1.GetLeft(), ScaleXi(static_cast<float>(record->RectLeft)));
+  // The windowless label's pixel rectangle scales each edge on its own.
+  RECT label = form.Label1.PixelRect();
+  EXPECT_EQ(label.left, 15);
+  EXPECT_EQ(label.right - label.left, 300);
+  DestroyWindow(hwnd);
+  OverrideDpiRatio(1.0f, 1.0f);
+  EXPECT_EQ(LiveControlRecords(), recordsBefore_);
+}
+
 TEST_F(TestFormTest, ScreenshotShowsTheForm) {
   TestForm form;
   HWND hwnd = reinterpret_cast<HWND>(ShowTestForm(form, nullptr, false, 0));
