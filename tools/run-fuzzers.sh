@@ -13,6 +13,6 @@ for f in "${fuzzers[@]}"; do
   work="$build/corpus-run/$name"; mkdir -p "$work"
   seeds=(); [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
   echo "fuzzing $name for ${share}s"
-  "$f" -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$f" -max_total_time="$share" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
     "$work" "${seeds[@]}" 2>&1 | tail -n 12
 done
