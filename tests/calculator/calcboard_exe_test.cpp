@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/core/code_page.h"
@@ -202,6 +203,39 @@ TEST_F(CalcboardExe, SecondCopyBringsTheFirstForwardAndEnds) {
   EXPECT_EQ(MainWindows(0).size(), 1u);
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(first.WaitExit(10000), 0u);
+}
+
+// A settings file edited by hand with hostile values, the user's own colour
+// schemes with WThemID naming none of them, and an 8-bit zir.TXT: the program
+// starts, keeps the schemes, reads the document through code page 936 and
+// writes it back as UTF-16.
+TEST_F(CalcboardExe, HostileSettingsAndAnEightBitDocument) {
+  const std::wstring ini = (folder_ / L"zir.ini").wstring();
+  const std::pair<const wchar_t*, const wchar_t*> hostile[] = {
+      {L"光标y", L"99999"},       {L"光标x", L"-7"},        {L"滚动条Y", L"5000"},  {L"滚动条X", L"2147483647"},
+      {L"字体尺寸", L"0"},        {L"小数点", L"-5"},       {L"边缘", L"-100000"},  {L"透明度", L"250"},
+      {L"每千", L"abc"},          {L"键音", L"..\\..\\x"}, {L"行号", L"&HFFFFFFFF"}, {L"键盘位置", L"9"},
+  };
+  for (const auto& [key, value] : hostile) cb::IniWrite(ini, L"设置", key, value);
+  cb::IniWrite(ini, L"公式", L"数量", L"10");
+  cb::IniWrite(ini, L"ThemesWin", L"1", L"我的|2A2891|25CD51|2C103D|1C9045");
+  cb::IniWrite(ini, L"ThemesWin", L"WThemID", L"7");
+  ASSERT_EQ(cb::SaveFileBytes((folder_ / L"zir.TXT").wstring(), cb::Utf8ToAnsi("1+1\r\n中文*3")), cb::kSaveOk);
+
+  Process p;
+  HWND main = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Start(p, true, &main));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.WaitExit(10000), 0u);
+
+  EXPECT_EQ(cb::IniRead(ini, L"ThemesWin", L"1", L""), L"我的|2A2891|25CD51|2C103D|1C9045");
+  EXPECT_EQ(cb::IniRead(ini, L"ThemesWin", L"29", L"none"), L"none");
+  const std::vector<std::wstring> lines = DocumentLines();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines[0], L"1+1");
+  EXPECT_EQ(lines[1], L"中文*3");
+  EXPECT_EQ(Setting(L"光标y"), L"1000");
+  EXPECT_EQ(Setting(L"光标x"), L"1");
 }
 
 }  // namespace
