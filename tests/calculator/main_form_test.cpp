@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "calculator/app_startup.h"
 #include "calculator/core/colour_schemes.h"
 #include "calculator/core/document_file.h"
 #include "calculator/main_form.h"
@@ -371,6 +372,31 @@ TEST_F(MainFormTest, SaveAsAndOpenThroughTheDialogSeam) {
   EXPECT_EQ(proposed.size(), 14u);  // yyyymmddhhmmss
   EXPECT_EQ(cb::LoadFileText(saved), cb::EncodeDocumentImage(Doc()));
 
+  // A write that fails is reported: a timer inside the message box's loop
+  // reads its caption and text and answers it.
+  static std::wstring caption, text;
+  caption.clear();
+  text.clear();
+  cb::SetDocumentDialog([&](bool, const std::wstring&) { return (folder_ / L"missing" / L"x.TXT").wstring(); });
+  SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND box = FindWindowW(L"#32770", nullptr);
+    if (!box) return;
+    wchar_t buffer[128] = {};
+    GetWindowTextW(box, buffer, 128);
+    caption = buffer;
+    EnumChildWindows(box, [](HWND child, LPARAM) -> BOOL {
+      wchar_t line[128] = {};
+      GetWindowTextW(child, line, 128);
+      if (GetDlgCtrlID(child) == 0xFFFF) text = line;  // the message's static text
+      return TRUE;
+    }, 0);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageW(hwnd_, WM_COMMAND, 108, 0);
+  EXPECT_EQ(caption, L"发生错误！");
+  EXPECT_EQ(text, L"保存文件失败！");
+
   // An 8-bit file opens through code page 936; Undo brings the pad back.
   const std::wstring ansi = (folder_ / L"ansi.TXT").wstring();
   ASSERT_EQ(cb::SaveFileBytes(ansi, cb::Utf8ToAnsi("1+1\r\n中文*3")), cb::kSaveOk);
@@ -427,6 +453,26 @@ TEST_F(MainFormTest, EnterAfterABareNameAsksForTheArguments) {
   EXPECT_EQ(Doc().Line(1), L"Ssa(3,4)");
   Type(L"\r");
   EXPECT_EQ(Doc().Line(1), L"Ssa(3,4)=6");
+}
+
+// A main window that cannot be made ends the program with a non-zero code
+// (the creation is refused by a hook, as a failing system would).
+TEST(RunCalcboard, EndsWithAnErrorCodeWithoutAMainWindow) {
+  cb::InitAppInfo(cb::kCalcboardVersion);
+  HHOOK hook = SetWindowsHookExW(
+      WH_CBT,
+      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (code == HCBT_CREATEWND) {
+          const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+          if (!IS_INTRESOURCE(create->lpcs->lpszClass) && std::wstring(create->lpcs->lpszClass) == L"Calcboard") return 1;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  EXPECT_EQ(cb::RunCalcboard(GetModuleHandleW(nullptr)), cb::kExitNoMainWindow);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(FindWindowW(L"Calcboard", nullptr), nullptr);
 }
 
 }  // namespace
