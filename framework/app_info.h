@@ -16,11 +16,14 @@ namespace cb {
 // own code). Called once at start-up (the DLL: on process attach). Never throws.
 void InitAppInfo(const VersionData& version);
 
-// AppInfo.hInstance as the module handle.
-inline HINSTANCE AppInstance() { return static_cast<HINSTANCE>(AppInfo.hInstance); }
-
 // The module this framework code is linked into (exe or DLL).
 HMODULE CurrentModule();
+
+// AppInfo.hInstance as the module handle; before InitAppInfo, the module
+// this code is linked into.
+inline HINSTANCE AppInstance() {
+  return AppInfo.hInstance ? static_cast<HINSTANCE>(AppInfo.hInstance) : CurrentModule();
+}
 
 // The full path of a module, however long: the buffer grows until the path
 // fits. "" when the module has no path.

@@ -27,6 +27,18 @@ Box MeasuredSize(HWND hwnd) {
   return {0, 0, UnscaleXi(static_cast<float>(rect.right - rect.left)), UnscaleYi(static_cast<float>(rect.bottom - rect.top))};
 }
 
+// The application's filter, the form's accelerators, MDI system keys and
+// dialog navigation, in that order; true when one of them took the message.
+bool HandledBeforeDispatch(MSG& message, HWND form, int mdi) {
+  AppMessageFilter filter = appFilter.load();
+  if (filter && filter(message)) return true;
+  // Through the window: the object is freed with the form's WM_DESTROY.
+  WindowObject* object = FindWindowObject(form);
+  if (object && object->Accelerators && TranslateAcceleratorW(form, object->Accelerators, &message)) return true;
+  if (mdi == -1 && TranslateMDISysAccel(form, &message)) return true;
+  return IsDialogMessageW(form, &message) != 0;
+}
+
 }  // namespace
 
 void SetAppMessageFilter(AppMessageFilter filter) { appFilter.store(filter); }
@@ -41,7 +53,7 @@ HWND TopLevelOwner(HWND start) {
   return owner;
 }
 
-INT_PTR ShowForm(WindowObject* object, int modal, HWND form, HWND owner, int showCmd, int mdi) {
+INT_PTR ShowForm(WindowObject*, int modal, HWND form, HWND owner, int showCmd, int mdi) {
   if (!form || !IsWindow(form)) return 0;
   LONG_PTR ex = GetWindowLongPtrW(form, GWL_EXSTYLE);
   if (ex & WS_EX_MDICHILD) modal = 0;
@@ -66,13 +78,8 @@ INT_PTR ShowForm(WindowObject* object, int modal, HWND form, HWND owner, int sho
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
-    if (got == -1) break;
-    AppMessageFilter filter = appFilter.load();
-    if (filter && filter(message)) {
-    } else if (object && object->Accelerators && TranslateAcceleratorW(form, object->Accelerators, &message)) {
-    } else if (mdi == -1 && TranslateMDISysAccel(form, &message)) {
-      continue;
-    } else if (!IsDialogMessageW(form, &message)) {
+    if (got == -1) break;  // an error return would otherwise spin forever
+    if (!HandledBeforeDispatch(message, form, mdi)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }

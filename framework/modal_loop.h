@@ -19,7 +19,9 @@ void SetAppMessageFilter(AppMessageFilter filter);
 // modeless; WS_EX_NOACTIVATE turns SW_SHOWNORMAL into SW_SHOWNOACTIVATE.
 // The loop ends on GetMessageW 0 or -1; on WM_QUIT it posts WM_QUIT again so
 // outer loops end too; when it ends it re-enables the owner it disabled
-// (also when the form went away without WM_CLOSE).
+// (also when the form went away without WM_CLOSE). The window object's
+// accelerators are read through the form's window while it lives (the
+// object is freed with the form).
 INT_PTR ShowForm(WindowObject* object, int modal, HWND form, HWND owner, int showCmd, int mdi);
 
 // The top-level owner: from `start`, up through parents while the window has

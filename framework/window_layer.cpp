@@ -37,7 +37,6 @@ bool EnsureClass(const FormWindowSpec& spec, const std::wstring& name) {
 }  // namespace
 
 WindowObject* CreateFormWindow(const FormWindowSpec& spec) {
-  if (!AppInstance()) AppInfo.hInstance = CurrentModule();
   auto* object = new WindowObject;
   object->ClassName = spec.className.empty()
                           ? L"TDWWindowClass" + std::to_wstring(generatedClasses.fetch_add(1) + 1)
