@@ -1,0 +1,234 @@
+// calcboard.exe off the screen and back, under Wine: minimised to the tray
+// with its one-time hint and restored by the tray icon's callback message;
+// folded at the left, right and top screen edge when a window of this test
+// takes the foreground, and slid back by a mouse move over its frame.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "common/core/code_page.h"
+#include "common/win/ini_file.h"
+#include "tests/calculator/calcboard_process.h"
+#include "tests/support/win/screenshot.h"
+
+namespace cb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kTrayCallbackMessage = WM_USER + 400;
+constexpr int kTrayIconId = 105;
+
+// Waits up to `ms` for `done`, dispatching this thread's messages meanwhile.
+bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
+  for (int waited = 0;; waited += 20) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (done()) return true;
+    if (waited >= ms) return false;
+    Sleep(20);
+  }
+}
+
+void Screenshot(const std::string& name) {
+  const std::string folder = std::string(CB_BINARY_DIR) + "/screenshots";
+  std::error_code ignored;
+  fs::create_directories(L"Z:" + Utf8ToWide(folder), ignored);
+  SaveScreenshot(folder + "/" + name);
+}
+
+RECT WindowRect(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+std::string Describe(HWND hwnd) {
+  const RECT r = WindowRect(hwnd);
+  return "window at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+// A balloon tip on screen: the shell shows it as a visible tooltip window of
+// its own process.
+bool BalloonShown() {
+  struct Search {
+    bool found = false;
+  } search;
+  EnumWindows(
+      [](HWND hwnd, LPARAM lParam) -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(hwnd, name, 64);
+        if (std::wstring(name) == L"tooltips_class32" && IsWindowVisible(hwnd) &&
+            (GetWindowLongW(hwnd, GWL_STYLE) & TTS_BALLOON)) {
+          reinterpret_cast<Search*>(lParam)->found = true;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The caption bar's minimise button, pressed and released.
+void ClickMinimise(HWND main) {
+  PostMessageW(main, WM_NCLBUTTONDOWN, HTMINBUTTON, 0);
+  PostMessageW(main, WM_NCLBUTTONUP, HTMINBUTTON, 0);
+}
+
+// The shell reporting a left click on the tray icon.
+void ClickTrayIcon(HWND main) { PostMessageW(main, kTrayCallbackMessage, kTrayIconId, WM_LBUTTONDOWN); }
+
+class WindowLife : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              (L"cb_life_" + Utf8ToWide(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::copy_file(L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/calcboard.exe", folder_ / L"calcboard.exe");
+  }
+  void TearDown() override {
+    if (other_) DestroyWindow(other_);
+    if (main_) PostMessageW(main_, WM_CLOSE, 0, 0);
+    process_.WaitExit(10000);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::wstring Ini() const { return (folder_ / L"zir.ini").wstring(); }
+  std::wstring Setting(const wchar_t* key) const { return IniRead(Ini(), L"设置", key, L"?"); }
+
+  // Starts calcboard with 自动透明 (edge folding) set as given.
+  void Start(bool edgeFolding) {
+    IniWrite(Ini(), L"设置", L"自动透明", edgeFolding ? L"-1" : L"0");
+    main_ = StartCalcboard(process_, (folder_ / L"calcboard.exe").wstring(), folder_.wstring());
+    ASSERT_NE(main_, nullptr) << "calcboard's main window did not appear";
+    width_ = WindowRect(main_).right - WindowRect(main_).left;
+    height_ = WindowRect(main_).bottom - WindowRect(main_).top;
+  }
+
+  // Puts calcboard's window at (left, top) and makes it the foreground window.
+  void PlaceAndActivate(int left, int top) {
+    SetWindowPos(main_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; })) << "calcboard did not come forward";
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(main_).left == left && WindowRect(main_).top == top; }));
+  }
+
+  // A window of this test process takes the foreground from calcboard.
+  void ActivateOtherWindow() {
+    if (!other_) {
+      other_ = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 560, 600, 240,
+                               120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ASSERT_NE(other_, nullptr);
+    SetForegroundWindow(other_);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other_; }));
+  }
+
+  int Screen() const { return GetSystemMetrics(SM_CXSCREEN); }
+
+  fs::path folder_;
+  Process process_;
+  HWND main_ = nullptr;
+  HWND other_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+TEST_F(WindowLife, MinimiseHidesToTheTrayWithTheHintOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  EXPECT_EQ(Setting(L"最小化提示"), L"?");
+
+  ClickMinimise(main_);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main_); })) << "the minimise button did not hide the window";
+  EXPECT_FALSE(IsIconic(main_));  // hidden, not minimised
+  EXPECT_TRUE(WaitFor([&] { return Setting(L"最小化提示") == L"1"; }));
+  EXPECT_TRUE(WaitFor(BalloonShown, 5000)) << "no balloon";
+
+  ClickTrayIcon(main_);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main_); })) << "the tray icon did not bring the window back";
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }));
+
+  // The second time the window hides without a hint; the key stays 1.
+  IniWrite(Ini(), L"设置", L"最小化提示", L"1");
+  ClickMinimise(main_);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main_); }));
+  EXPECT_EQ(Setting(L"最小化提示"), L"1");
+  ClickTrayIcon(main_);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main_); }));
+  // A visible window hides again on a tray click.
+  ClickTrayIcon(main_);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main_); }));
+}
+
+// A window near an edge folds there when another program comes to the front,
+// leaving a 5-pixel strip, and a mouse move over its frame slides it back
+// flush with that edge.
+TEST_F(WindowLife, FoldsAtEachEdgeWhenAnotherWindowTakesTheForeground) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  const int w = Screen();
+  struct Case {
+    const char* edge;
+    int left, top;
+    std::function<bool(const RECT&)> folded;
+    std::function<bool(const RECT&)> back;
+  } cases[] = {
+      {"left", 50, 300, [&](const RECT& r) { return r.left == 5 - width_ && r.top == 300; },
+       [&](const RECT& r) { return r.left == 0 && r.top == 300; }},
+      {"right", w - width_ - 60, 300, [&](const RECT& r) { return r.left == w - 5 && r.top == 300; },
+       [&](const RECT& r) { return r.right == w && r.top == 300; }},
+      {"top", 400, 40, [&](const RECT& r) { return r.top == 5 - height_ && r.left == 400; },
+       [&](const RECT& r) { return r.top == 0 && r.left == 400; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(c.left, c.top));
+    ASSERT_NO_FATAL_FAILURE(ActivateOtherWindow());
+    EXPECT_TRUE(WaitFor([&] { return c.folded(WindowRect(main_)); })) << Describe(main_);
+    if (std::string(c.edge) == "left") {
+      Screenshot("calcboard_folded_left.png");
+    }
+    PostMessageW(main_, WM_NCMOUSEMOVE, HTRIGHT, 0);
+    EXPECT_TRUE(WaitFor([&] { return c.back(WindowRect(main_)); })) << Describe(main_);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }));
+  }
+
+  // Far from every edge nothing folds.
+  ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(300, 300));
+  ASSERT_NO_FATAL_FAILURE(ActivateOtherWindow());
+  Sleep(400);
+  EXPECT_EQ(WindowRect(main_).left, 300);
+  EXPECT_EQ(WindowRect(main_).top, 300);
+}
+
+// With folding on, the minimise button and the tray icon fold the window at
+// the nearest edge (forced, wherever it stands) and the tray icon unfolds it.
+TEST_F(WindowLife, MinimiseAndTrayFoldAtTheNearestEdge) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  const int w = Screen();
+  ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(w - width_ - 300, 350));  // nearer the right than the left
+  ClickMinimise(main_);
+  EXPECT_TRUE(WaitFor([&] { return WindowRect(main_).left == w - 5; })) << Describe(main_);
+  EXPECT_TRUE(IsWindowVisible(main_));
+  EXPECT_EQ(Setting(L"最小化提示"), L"?");  // no tray hint when folding
+
+  ClickTrayIcon(main_);
+  EXPECT_TRUE(WaitFor([&] { return WindowRect(main_).right == w; })) << Describe(main_);
+
+  // Top nearer than half the side distance: the tray icon folds it upwards.
+  ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(390, 150));
+  ClickTrayIcon(main_);
+  EXPECT_TRUE(WaitFor([&] { return WindowRect(main_).top == 5 - height_; })) << Describe(main_);
+  // The toolbar's strip (a mouse move over it) brings it back.
+  PostMessageW(GetDlgItem(main_, 102), WM_MOUSEMOVE, 0, MAKELPARAM(20, 5));
+  EXPECT_TRUE(WaitFor([&] { return WindowRect(main_).top == 0; })) << Describe(main_);
+}
+
+}  // namespace
+}  // namespace cb::test
