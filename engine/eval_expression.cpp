@@ -43,6 +43,21 @@ EvalKind FinishedKind(const std::string& text, bool holdsTextResult) {
   return EvalKind::Text;
 }
 
+// An optional "-", then digits and at most one point: what TrimNumber is
+// meant for ("0.50", "007", "5.", ".5").
+bool IsPlainNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  bool point = false;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool IsNegativeZero(std::string_view text) {
   return text.size() > 1 && text.front() == '-' && IsNumberText(text) &&
          text.find_first_of("123456789") == std::string_view::npos;
@@ -134,18 +149,22 @@ void UppercaseExpression(std::string& text) {
 }
 
 void FinishResult(std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, first);
+  // Only one plain number is cut and trimmed: a list left in a bracket
+  // ("1.5,20", "0,5") must reach its function with every digit, and a long
+  // solver answer must not lose its tail.
+  if (!IsPlainNumber(text)) return;
   std::size_t point = text.find('.');
   if (point != std::string::npos && text.size() - point - 1 >= kResultFractionDigits) {
     text.resize(point + 1 + kResultFractionDigits);
   }
   TrimNumber(text);
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-  } else {
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, first);
-  }
   if (IsNegativeZero(text)) text.assign(1, '0');
 }
 

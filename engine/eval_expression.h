@@ -27,9 +27,11 @@ EvalResult EvalExpression(std::string_view text, FormulaTexts formulas = {});
 // Step 1: every byte "a" to "z" becomes "A" to "Z" in place; other bytes stay.
 void UppercaseExpression(std::string& text);
 
-// Step 11: cuts the text after the first "." to 200 characters (no
-// rounding), applies TrimNumber and trims blanks at both ends, in place. A
-// negative zero ("-0") becomes "0".
+// Step 11, in place: blanks are trimmed at both ends; then a text that is
+// one plain number (an optional "-", digits and at most one ".") is cut to
+// 200 characters after its point (no rounding) and goes through TrimNumber,
+// a negative zero ("-0") becoming "0". Any other text (a list such as
+// "1.5,20", a solver's answer) keeps every character.
 void FinishResult(std::string& text);
 
 }  // namespace cb

@@ -66,14 +66,17 @@ enum class Builtin { Sin, Cos, Tan, Log, Abs, Atn, Exp, Fix, Int, Sgn, Sqr, Wda,
 struct BuiltinName {
   std::string_view upper;
   std::string_view title;  // as the error texts spell it
+  // The result is a text, not a number, even where it looks like one: base
+  // digits ("101" from BYT5), a date, the solver's list.
+  bool givesText = false;
 };
 
 constexpr BuiltinName kBuiltins[] = {
     {"SIN", "Sin"}, {"COS", "Cos"}, {"TAN", "Tan"}, {"LOG", "Log"}, {"ABS", "Abs"},
     {"ATN", "Atn"}, {"EXP", "Exp"}, {"FIX", "Fix"}, {"INT", "Int"}, {"SGN", "Sgn"},
-    {"SQR", "Sqr"}, {"WDA", "Wda"}, {"DAD", "Dad"}, {"DDF", "Ddf"}, {"PJS", "Pjs"},
-    {"MXS", "Mxs"}, {"MIS", "Mis"}, {"RSD", "Rsd"}, {"HEX", "Hex"}, {"HEF", "Hef"},
-    {"OCT", "Oct"}, {"OCF", "Ocf"}, {"BYT", "Byt"}, {"BYF", "Byf"},
+    {"SQR", "Sqr"}, {"WDA", "Wda"}, {"DAD", "Dad", true}, {"DDF", "Ddf"}, {"PJS", "Pjs"},
+    {"MXS", "Mxs"}, {"MIS", "Mis"}, {"RSD", "Rsd", true}, {"HEX", "Hex", true}, {"HEF", "Hef"},
+    {"OCT", "Oct", true}, {"OCF", "Ocf"}, {"BYT", "Byt", true}, {"BYF", "Byf"},
 };
 
 Builtin FindBuiltin(std::string_view three) {
@@ -178,6 +181,16 @@ std::string_view GetFunctionArgument(std::string_view text, std::size_t p) {
   return ReadArgument(text, p, false);
 }
 
+std::vector<HexArgumentSpan> FindHexArguments(std::string_view text, std::string_view nameList) {
+  std::vector<HexArgumentSpan> spans;
+  for (std::size_t at = text.find("HEF"); at != std::string_view::npos; at = text.find("HEF", at + 1)) {
+    if (!IsHexCall(text, at + 1, 3, nameList)) continue;
+    const std::size_t length = ReadArgument(text, at + 4, true).size();
+    if (length > 0) spans.push_back({at + 3, at + 3 + length});
+  }
+  return spans;
+}
+
 PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& holdsTextResult) {
   if (text.size() < 3) return PassOutcome::Continue;
   const std::string names = BuildNameList(formulas);
@@ -205,7 +218,7 @@ PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& ho
         text = std::move(value);
         return PassOutcome::End;
       }
-      if (!IsNumberText(value)) holdsTextResult = true;
+      if (kBuiltins[static_cast<int>(f)].givesText) holdsTextResult = true;
     }
     text.replace(p - 1, 3 + argument.size(), value);
   }

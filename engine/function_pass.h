@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/formula_texts.h"
 #include "engine/pass_outcome.h"
@@ -31,6 +32,15 @@ bool IsHexCall(std::string_view text, std::size_t p, std::size_t length,
 // value. Ends at the first other byte or at the end; may be empty.
 std::string_view GetFunctionArgument(std::string_view text, std::size_t start);
 
+// The argument of each HEF call in `text`, as the HEF reader takes it: byte
+// offsets from 0, `begin` inclusive and `end` exclusive, in text order, never
+// empty. The constants pass leaves an "E" inside them alone: it is a digit.
+struct HexArgumentSpan {
+  std::size_t begin;
+  std::size_t end;
+};
+std::vector<HexArgumentSpan> FindHexArguments(std::string_view text, std::string_view nameList);
+
 // Sweeps the working text once, replacing each call by its value. SIN, COS
 // and TAN take degrees (reduced exactly, so COS(90) is 0) and ATN gives
 // degrees; the eleven mathematical functions compute in extended precision
@@ -39,9 +49,9 @@ std::string_view GetFunctionArgument(std::string_view text, std::size_t start);
 // name. Returns Continue, or End with a function's error text in `text`: a
 // named function's error, or "<Name> 参数错误" for a mathematical function
 // whose value is not finite (LOG(0), SQR(-1), EXP(1000)).
-// Sets `holdsTextResult` to true when it splices in a named function's result
-// that is a text rather than a plain number (a date, base digits with
-// letters, the solver's list); leaves it alone otherwise.
+// Sets `holdsTextResult` to true when it splices in the result of a function
+// that gives a text rather than a number (HEX, OCT, BYT, DAD, RSD), even one
+// that reads like a number ("101"); leaves it alone otherwise.
 PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& holdsTextResult);
 
 }  // namespace cb

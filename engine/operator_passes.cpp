@@ -4,6 +4,7 @@
 #include "engine/decimal_arithmetic.h"
 #include "engine/engine_errors.h"
 #include "engine/engine_limits.h"
+#include "engine/function_pass.h"
 
 namespace cb {
 namespace {
@@ -161,14 +162,24 @@ PassOutcome ReplaceConstants(std::string& text, std::string_view nameList) {
       return PassOutcome::End;
     }
   }
+  // An E inside a HEF argument (0x1E is HEF1E) is a digit. The arguments are
+  // found once; each E replaced before them moves them by `shift` bytes.
+  const std::vector<HexArgumentSpan> hex = FindHexArguments(text, nameList);
+  std::size_t next = 0;
+  std::size_t shift = 0;
   from = 0;
   for (;;) {
     std::size_t at = text.find('E', from);
     if (at == std::string::npos) break;
-    if (IsStandaloneName(text, at + 1, 1, nameList) && Splice(text, at, 1, kE) == PassOutcome::End) {
-      return PassOutcome::End;
-    }
     from = at + 1;
+    const std::size_t unshifted = at - shift;
+    while (next < hex.size() && hex[next].end <= unshifted) ++next;
+    if (next < hex.size() && hex[next].begin <= unshifted) continue;
+    if (IsStandaloneName(text, at + 1, 1, nameList)) {
+      if (Splice(text, at, 1, kE) == PassOutcome::End) return PassOutcome::End;
+      shift += kE.size() - 1;
+      from = at + kE.size();
+    }
   }
   return PassOutcome::Continue;
 }

@@ -53,7 +53,8 @@ PassOutcome EvaluateBrackets(std::string& text,
 
 // Step 5: the stand-alone names "PI" and "E" become
 // "3.1415926535897932384626433832795" and "2.718282" (upper case only: the
-// "e" of E notation is no constant).
+// "e" of E notation is no constant). An "E" inside the argument of a HEF call
+// is a hexadecimal digit and stays (0x1E, &H1E).
 PassOutcome ReplaceConstants(std::string& text, std::string_view nameList);
 
 // Step 6: every "^" with its operands becomes DecimalPower of them, from left

@@ -212,7 +212,7 @@ TEST(EvalExpression, LeavesTheCallersTextAlone) {
   EXPECT_EQ(line, "abc+1");
 }
 
-TEST(FinishResult, CutsTrimsAndDropsTheSignOfZero) {
+TEST(FinishResult, CutsAndTrimsOnlyOnePlainNumber) {
   const std::pair<std::string, std::string> cases[] = {
       {"1." + Repeat("9", 250), "1." + Repeat("9", 200)},
       {"0.500", "0.5"},
@@ -221,6 +221,12 @@ TEST(FinishResult, CutsTrimsAndDropsTheSignOfZero) {
       {"-0.0", "0"},
       {"-", "-"},
       {"ABC", "ABC"},
+      {"5.", "5"},
+      {".50", "0.5"},
+      // Lists keep every digit for the function they belong to.
+      {"1.5,20", "1.5,20"},
+      {"0,5", "0,5"},
+      {"2.50\r\n" + Repeat("9", 250), "2.50\r\n" + Repeat("9", 250)},
   };
   for (const auto& [in, out] : cases) {
     SCOPED_TRACE(in.substr(0, 40));

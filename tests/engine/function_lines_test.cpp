@@ -182,35 +182,47 @@ TEST(FunctionLines, NamedFunctions) {
       Defaults());
 }
 
-// Lists in brackets reach the named functions only once the finishing step
-// trims a result that is one plain number and nothing else: today "0,5"
-// loses its leading zero and "1.5,20" its last one. Enable with that change.
-TEST(FunctionLines, DISABLED_ListsInsideBracketsKeepEveryDigit) {
+// Lists in brackets reach the named functions with every digit: only a
+// result that is one plain number is trimmed.
+TEST(FunctionLines, ListsInsideBracketsKeepEveryDigit) {
   ExpectLines(
       {
           {u8"PJS(1.5,20)", u8"10.75"},
           {u8"MXS(0,5)", u8"Mxs 参数错误"},
           {u8"MIS(10,20)", u8"20"},
           {u8"PJS(0.5,0.5)", u8"0.5"},
+          {u8"PJS(1,0.10)*2", u8"1.1"},
       },
       Defaults());
 }
 
-// The E of a hexadecimal argument is a digit, not the constant e. Enable once
-// the constants pass passes over the argument of HEF.
-TEST(FunctionLines, DISABLED_HexadecimalEStaysADigit) {
+// The E of a hexadecimal argument is a digit, not the constant e.
+TEST(FunctionLines, HexadecimalEStaysADigit) {
   ExpectLines(
       {
           {u8"0x1E", u8"30"},
           {u8"&H1E", u8"30"},
           {u8"HEF(1E)+1", u8"31"},
           {u8"&HE", u8"14"},
+          {u8"&H1E+E", u8"32.718282"},
+          {u8"&HEE*2", u8"476"},
+          {u8"2*&H1E1E", u8"15420"},
+          {u8"SQR&H1E", u8"5.477225575051661"},
+          {u8"1E", u8"1E"},
       },
       Defaults());
 }
 
 TEST(FunctionLines, ResultKinds) {
-  EXPECT_EQ(EvalExpression("HEX(255)", Defaults()).kind, EvalKind::Text);
+  // Base digits are a text even where they read like a number.
+  for (const char* line : {"HEX(255)", "BYT5", "BYT(5)", "OCT(64)", "HEX(9)", "(BYT(5))", "((OCT8))"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(EvalExpression(line, Defaults()).kind, EvalKind::Text);
+  }
+  EXPECT_EQ(EvalExpression("BYT(5)+1", Defaults()).text, "102");
+  EXPECT_EQ(EvalExpression("BYT(5)+1", Defaults()).kind, EvalKind::Number);
+  EXPECT_EQ(EvalExpression("HEF(FF)", Defaults()).kind, EvalKind::Number);
+  EXPECT_EQ(EvalExpression("DDF(2024,1,1,2024,12,31)", Defaults()).kind, EvalKind::Number);
   EXPECT_EQ(EvalExpression("DAD(2024,1,15,10)", Defaults()).kind, EvalKind::Text);
   EXPECT_EQ(EvalExpression("RSD(1,1,1,1)", Defaults()).kind, EvalKind::Text);
   EXPECT_EQ(EvalExpression("WDA(2024,1,1)", Defaults()).kind, EvalKind::Number);

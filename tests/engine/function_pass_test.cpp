@@ -151,7 +151,10 @@ TEST(EvaluateFunctions, ReportsTextResults) {
   EXPECT_TRUE(Sweep("HEX255").holds_text);
   EXPECT_TRUE(Sweep("DAD2024,1,15,10").holds_text);
   EXPECT_TRUE(Sweep("RSD1,1,1,1").holds_text);
-  EXPECT_FALSE(Sweep("HEX9").holds_text);
+  // Base digits are a text even where they read like a number.
+  EXPECT_TRUE(Sweep("HEX9").holds_text);
+  EXPECT_TRUE(Sweep("BYT5").holds_text);
+  EXPECT_FALSE(Sweep("HEF1E").holds_text);
   EXPECT_FALSE(Sweep("PJS1,2").holds_text);
   EXPECT_FALSE(Sweep("WDA2024,1,1").holds_text);
 }

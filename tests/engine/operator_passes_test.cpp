@@ -75,7 +75,11 @@ TEST(ReplaceConstants, ReplacesStandaloneUpperCaseNamesOnly) {
       {"PIE", "PIE"},
       {"EXP", "EXP"},
       {"1e+020", "1e+020"},
-      {"HEF1E", "HEF12.718282"},
+      // An E of a hexadecimal argument is a digit.
+      {"HEF1E", "HEF1E"},
+      {"HEFEE+E", "HEFEE+2.718282"},
+      {"E-HEF1E-E*HEF2E", "2.718282-HEF1E-2.718282*HEF2E"},
+      {"2HEF1E", "2HEF12.718282"},  // no call: a digit before HEF
   };
   for (const auto& [in, out] : cases) {
     SCOPED_TRACE(in);
