@@ -361,6 +361,59 @@ TEST_F(FormPropertiesTest, FontCacheOneFontPerSpec) {
   EXPECT_EQ(font.lfWeight, 400);
 }
 
+TEST_F(FormPropertiesTest, FormGeometry) {
+  form_.form.Move(30, 40, 0, 300);  // width 0 keeps the width
+  EXPECT_EQ(form_.form.GetLeft(), 30);
+  EXPECT_EQ(form_.form.GetTop(), 40);
+  EXPECT_EQ(form_.form.GetHeight(), 300);
+  ControlRecord* record = form_.form.Record();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->RectLeft, 30);
+  EXPECT_EQ(record->RectHeight, 300);
+  EXPECT_EQ(record->RectWidth, form_.form.GetWidth());
+  form_.form.Center(nullptr);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  int expectedLeft = work.left + ((work.right - work.left) - form_.form.GetWidth()) / 2;
+  EXPECT_NEAR(form_.form.GetLeft(), expectedLeft, 1);
+  EXPECT_EQ(form_.form.GetWindowState(), 0);
+  form_.form.SetCaption(L"新标题");
+  EXPECT_EQ(form_.form.GetCaption(), L"新标题");
+  EXPECT_EQ(form_.form.GetClassName(), L"calcboard_TestForm");
+  EXPECT_EQ(form_.form.GetParent(), nullptr);
+  form_.form.SetVisible(false);
+  EXPECT_FALSE(form_.form.GetVisible());
+  form_.form.SetVisible(true);
+  EXPECT_TRUE(form_.form.GetVisible());
+}
+
+// A chain member hosting a window (FocusHwnd) is anchored like a control:
+// the hosted window moves and the record keeps the new rectangle.
+TEST_F(FormPropertiesTest, AnchoredChainMemberMovesItsHostedWindow) {
+  HWND hosted = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 100, 100, 50, 20, hwnd_, nullptr,
+                                nullptr, nullptr);
+  ControlDesign design;
+  design.id = 150;
+  design.name = "Browser1";
+  design.rect = {100, 100, 50, 20};
+  design.anchor = 9;  // bottom-right
+  ControlRecord* member = AddWindowlessRecord(hwnd_, design);
+  ASSERT_NE(member, nullptr);
+  member->FocusHwnd = hosted;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  SetWindowPos(hwnd_, nullptr, 0, 0, form_.form.GetWidth() + 40, form_.form.GetHeight() + 30, SWP_NOMOVE | SWP_NOZORDER);
+  RECT after{};
+  GetClientRect(hwnd_, &after);
+  EXPECT_EQ(member->RectLeft, 100 + (after.right - client.right));
+  EXPECT_EQ(member->RectTop, 100 + (after.bottom - client.bottom));
+  RECT moved{};
+  GetWindowRect(hosted, &moved);
+  MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&moved), 2);
+  EXPECT_EQ(moved.left, member->RectLeft);
+  EXPECT_EQ(moved.top, member->RectTop);
+}
+
 std::uint32_t FixedSystemColors(int index) { return index == COLOR_BTNFACE ? 0x00112233 : 0x00445566; }
 
 TEST_F(FormPropertiesTest, SystemColoursThroughTheSeam) {
