@@ -10,61 +10,10 @@ namespace cb {
 
 namespace {
 
-constexpr bool kWideIsUtf16 = sizeof(wchar_t) == 2;
-
-void PutUnit(std::string& out, std::uint32_t unit) {
-  out.push_back(static_cast<char>(unit & 0xFF));
-  out.push_back(static_cast<char>((unit >> 8) & 0xFF));
-}
-
-// UTF-16 code units of one line: wide texts are UTF-16 on Windows already;
-// natively (UTF-32) characters past the BMP become surrogate pairs.
-void PutLineUnits(std::string& out, const std::wstring& line) {
-  for (wchar_t c : line) {
-    auto code = static_cast<std::uint32_t>(c);
-    if (!kWideIsUtf16 && code > 0xFFFF && code <= 0x10FFFF) {
-      code -= 0x10000;
-      PutUnit(out, 0xD800 + (code >> 10));
-      PutUnit(out, 0xDC00 + (code & 0x3FF));
-    } else {
-      PutUnit(out, code);
-    }
-  }
-}
-
-std::size_t LineUnitCount(const std::wstring& line) {
-  if constexpr (kWideIsUtf16) {
-    return line.size();
-  } else {
-    std::size_t n = 0;
-    for (wchar_t c : line) n += (static_cast<std::uint32_t>(c) >> 16) != 0 ? 2 : 1;
-    return n;
-  }
-}
-
 std::uint16_t UnitAt(std::string_view bytes, std::size_t unitIndex) {
   auto lo = static_cast<unsigned char>(bytes[unitIndex * 2]);
   auto hi = static_cast<unsigned char>(bytes[unitIndex * 2 + 1]);
   return static_cast<std::uint16_t>(lo | hi << 8);
-}
-
-// UTF-16LE code units [first, last) of `bytes` as a wide text.
-std::wstring WideFromUnits(std::string_view bytes, std::size_t first, std::size_t last) {
-  std::wstring text;
-  text.reserve(last - first);
-  for (std::size_t i = first; i < last; ++i) {
-    std::uint32_t unit = UnitAt(bytes, i);
-    if (!kWideIsUtf16 && unit >= 0xD800 && unit <= 0xDBFF && i + 1 < last) {
-      std::uint32_t low = UnitAt(bytes, i + 1);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
-        ++i;
-        continue;
-      }
-    }
-    text.push_back(static_cast<wchar_t>(unit));
-  }
-  return text;
 }
 
 bool BeginsWithByteOrderMark(std::string_view bytes) {
@@ -79,7 +28,7 @@ void ReadUtf16Lines(std::string_view bytes, PadDocument& document) {
   std::size_t cut = 1;  // the unit after the byte-order mark
   auto setLine = [&](std::size_t end) {
     ++line;
-    if (end > cut) document.Line(line) = WideFromUnits(bytes, cut, end);
+    if (end > cut) document.Line(line) = Utf16LeBytesToWide(bytes.substr(2 * cut, 2 * (end - cut)));
   };
   for (std::size_t i = 1; i + 1 < unitCount && line < kPadLineCount; ++i) {
     if (UnitAt(bytes, i) == 0x000D && UnitAt(bytes, i + 1) == 0x000A) {
@@ -105,15 +54,13 @@ void ReadAnsiLines(std::string_view bytes, PadDocument& document) {
 
 std::string EncodeDocumentImage(const PadDocument& document) {
   std::size_t size = 2;
-  for (const std::wstring& line : document.Lines) size += 2 * LineUnitCount(line) + 4;
+  for (const std::wstring& line : document.Lines) size += 2 * line.size() + 4;
   std::string image;
-  image.reserve(size);
-  image.push_back(static_cast<char>(0xFF));
-  image.push_back(static_cast<char>(0xFE));
+  image.reserve(size);  // a guess: natively a character beyond the BMP takes two units
+  image.assign("\xFF\xFE");
   for (const std::wstring& line : document.Lines) {
-    PutLineUnits(image, line);
-    PutUnit(image, 0x000D);
-    PutUnit(image, 0x000A);
+    image += WideToUtf16LeBytes(line);
+    image.append("\r\0\n\0", 4);
   }
   return image;
 }

@@ -111,27 +111,50 @@ std::string WideUtf8(std::wstring_view s) {
 
 std::wstring AnsiToWide(std::string_view ansi) { return AnsiWide(ansi); }
 
-std::string AnsiToWideBytes(std::string_view ansi) {
-  std::wstring wide = AnsiWide(ansi);
+std::string AnsiToWideBytes(std::string_view ansi) { return WideToUtf16LeBytes(AnsiWide(ansi)); }
+
+std::string WideToUtf16LeBytes(std::wstring_view wide) {
   std::string bytes;
   bytes.reserve(wide.size() * 2);
+  auto put = [&bytes](unsigned unit) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
+  };
   for (wchar_t ch : wide) {
-    // Natively a wchar_t may hold a code point beyond the BMP: write it as a
-    // surrogate pair, as UTF-16 would.
-    auto put = [&bytes](unsigned unit) {
-      bytes.push_back(static_cast<char>(unit & 0xFF));
-      bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
-    };
     unsigned cp = static_cast<unsigned>(ch);
-    if (cp > 0xFFFF) {
+    if (cp > 0xFFFF && cp <= 0x10FFFF) {
       cp -= 0x10000;
       put(0xD800 + (cp >> 10));
       put(0xDC00 + (cp & 0x3FF));
     } else {
-      put(cp);
+      put(cp & 0xFFFF);
     }
   }
   return bytes;
+}
+
+std::wstring Utf16LeBytesToWide(std::string_view bytes) {
+  auto unitAt = [bytes](std::size_t i) -> unsigned {
+    return static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1]) << 8;
+  };
+  const std::size_t count = bytes.size() / 2;
+  std::wstring wide;
+  wide.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned unit = unitAt(i);
+    if constexpr (sizeof(wchar_t) >= 4) {
+      if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
+        const unsigned low = unitAt(i + 1);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          wide.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
+          ++i;
+          continue;
+        }
+      }
+    }
+    wide.push_back(static_cast<wchar_t>(unit));
+  }
+  return wide;
 }
 
 std::string WideToAnsiString(std::wstring_view wide) { return WideAnsi(wide); }

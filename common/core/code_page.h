@@ -25,6 +25,15 @@ std::wstring AnsiToWide(std::string_view ansi);
 // 8-bit -> UTF-16LE bytes held in a byte string, no terminator ("AB" -> 41 00 42 00).
 std::string AnsiToWideBytes(std::string_view ansi);
 
+// Wide -> UTF-16LE bytes, no byte-order mark and no terminator. Natively a
+// character beyond the BMP becomes a surrogate pair, as UTF-16 holds it.
+std::string WideToUtf16LeBytes(std::wstring_view wide);
+
+// UTF-16LE bytes -> wide. A trailing odd byte is no unit and is dropped;
+// natively a surrogate pair becomes one character, a lone surrogate stays
+// as it is.
+std::wstring Utf16LeBytesToWide(std::string_view bytes);
+
 // Wide -> 8-bit, the whole text.
 std::string WideToAnsiString(std::wstring_view wide);
 

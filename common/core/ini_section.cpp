@@ -23,33 +23,12 @@ std::string_view TrimSpaces(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// UTF-16LE bytes as wide units. Where wchar_t is 32 bits a surrogate pair
-// becomes one character, so the code-page layer sees what Windows would.
-std::wstring WideFromUtf16Le(std::string_view bytes) {
-  std::wstring wide;
-  wide.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const unsigned unit = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if constexpr (sizeof(wchar_t) >= 4) {
-      if (unit >= 0xDC00 && unit <= 0xDFFF && !wide.empty()) {
-        const unsigned lead = static_cast<unsigned>(wide.back());
-        if (lead >= 0xD800 && lead <= 0xDBFF) {
-          wide.back() = static_cast<wchar_t>(0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
-          continue;
-        }
-      }
-    }
-    wide.push_back(static_cast<wchar_t>(unit));
-  }
-  return wide;
-}
-
 }  // namespace
 
 std::string IniFileTextToAnsi(std::string_view fileBytes) {
   if (fileBytes.substr(0, 3) == "\xEF\xBB\xBF") return Utf8ToAnsi(fileBytes.substr(3));
   if (fileBytes.substr(0, 2) == "\xFF\xFE") {
-    const std::wstring wide = WideFromUtf16Le(fileBytes.substr(2));
+    const std::wstring wide = Utf16LeBytesToWide(fileBytes.substr(2));
     if (wide.empty()) return "";
     return WideBufferToAnsi(wide.data(), wide.size());
   }

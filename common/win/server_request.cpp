@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/core/code_page.h"
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
 #include "common/core/scrambled_text.h"
@@ -167,7 +168,7 @@ class WaitPanel {
     const COLORREF white = RGB(255, 255, 255);
     context_.DrawOutlinedText(10, 23, 100, 25, L"\x8054\x7f51\x4e2d", white, kFormat);  // 联网中
     context_.DrawOutlinedText(10, 49, 100, 25, L"\x8bf7\x7a0d\x7b49\x54e6", white, kFormat);  // 请稍等哦
-    context_.DrawOutlinedText(10, 73, 100, 25, std::wstring(elapsed.begin(), elapsed.end()), white,
+    context_.DrawOutlinedText(10, 73, 100, 25, AnsiToWide(elapsed), white,
                               kFormat);
     context_.Flush();
   }

@@ -82,8 +82,9 @@ TEST(PadRandom, InvariantsHoldAfterEveryStep) {
       }
       CheckInvariants(rig.Doc(), step);
       if (HasFatalFailure()) return;
-      if (step % 500 == 0)
+      if (step % 500 == 0) {
         for (const std::wstring& line : rig.Doc().Lines) ASSERT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos);
+      }
     }
   }
 }
