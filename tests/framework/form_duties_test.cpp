@@ -13,22 +13,7 @@
 namespace cb {
 namespace {
 
-class FormDutiesTest : public testing::Test {
- protected:
-  void SetUp() override {
-    InitAppInfo(kCalcboardVersion);
-    OverrideDpiRatio(1.0f, 1.0f);
-    ASSERT_TRUE(StartGdiplus());
-    hwnd_ = reinterpret_cast<HWND>(test::ShowTestForm(form_, nullptr, false, 0));
-    ASSERT_TRUE(IsWindow(hwnd_));
-  }
-  void TearDown() override {
-    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-    StopGdiplus();
-  }
-  test::TestForm form_;
-  HWND hwnd_ = nullptr;
-};
+using FormDutiesTest = test::OpenTestForm;
 
 TEST_F(FormDutiesTest, FocusReturnsToTheLastFocusedChild) {
   SetForegroundWindow(hwnd_);

@@ -17,20 +17,8 @@
 namespace cb {
 namespace {
 
-class FormPropertiesTest : public testing::Test {
+class FormPropertiesTest : public test::OpenTestForm {
  protected:
-  void SetUp() override {
-    InitAppInfo(kCalcboardVersion);
-    OverrideDpiRatio(1.0f, 1.0f);
-    ASSERT_TRUE(StartGdiplus());
-    hwnd_ = reinterpret_cast<HWND>(test::ShowTestForm(form_, nullptr, false, 0));
-    ASSERT_TRUE(IsWindow(hwnd_));
-  }
-  void TearDown() override {
-    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-    OverrideDpiRatio(1.0f, 1.0f);
-    StopGdiplus();
-  }
   std::wstring TempIni(const wchar_t* name) {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
@@ -38,8 +26,6 @@ class FormPropertiesTest : public testing::Test {
     DeleteFileW(path.c_str());
     return path;
   }
-  test::TestForm form_;
-  HWND hwnd_ = nullptr;
 };
 
 struct Layered {

@@ -3,6 +3,7 @@
 
 #include "framework/app_info.h"
 #include "framework/form_proc.h"
+#include "framework/gdiplus_session.h"
 #include "framework/modal_loop.h"
 #include "framework/window_layer.h"
 
@@ -72,6 +73,20 @@ INT_PTR ShowTestForm(TestForm& self, HWND owner, bool modal, LPARAM param) {
   PostFormReady(hwnd, param);
   SetFocus(text1);
   return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+}
+
+void OpenTestForm::SetUp() {
+  InitAppInfo(kCalcboardVersion);
+  OverrideDpiRatio(1.0f, 1.0f);
+  ASSERT_TRUE(StartGdiplus());
+  hwnd_ = reinterpret_cast<HWND>(ShowTestForm(form_, nullptr, false, 0));
+  ASSERT_TRUE(IsWindow(hwnd_));
+}
+
+void OpenTestForm::TearDown() {
+  if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  OverrideDpiRatio(1.0f, 1.0f);
+  StopGdiplus();
 }
 
 std::string EventText(const TestForm& self) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -47,5 +48,16 @@ INT_PTR ShowTestForm(TestForm& self, HWND owner, bool modal, LPARAM param);
 
 // Joins the events with ", " (for failure messages).
 std::string EventText(const TestForm& self);
+
+// A fixture with the test form open (modeless) at 96 DPI, GDI+ running and
+// AppInfo filled; the form is destroyed after the test.
+class OpenTestForm : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  TestForm form_;
+  HWND hwnd_ = nullptr;
+};
 
 }  // namespace cb::test
