@@ -22,11 +22,17 @@ unsigned RandomNumber() { return static_cast<unsigned>(std::rand()); }
 
 std::atomic<TimerNumberSource> timerNumberSource{&RandomNumber};
 
-// Each wait has its own timer: waits on several threads never share one.
+// Each wait has its own timer: waits on several threads never share one. The
+// random numbers repeat (each thread's rand() starts from the same seed), so
+// a name that already belongs to another wait is not opened but passed over
+// for an unnamed timer; re-arming a shared timer would cut the other wait short.
 HANDLE CreateSleepTimer() {
   std::string name = WideToAnsiString(AppInfo.ExeName) + "Timer" + std::to_string(timerNumberSource.load()());
   if (name.size() > 255) name.resize(255);
-  return CreateWaitableTimerA(nullptr, TRUE, name.c_str());
+  HANDLE timer = CreateWaitableTimerA(nullptr, TRUE, name.c_str());
+  if (timer == nullptr || GetLastError() != ERROR_ALREADY_EXISTS) return timer;
+  CloseHandle(timer);
+  return CreateWaitableTimerA(nullptr, TRUE, nullptr);
 }
 
 // The fallback when no timer can be had: the same waits against a deadline.

@@ -10,10 +10,11 @@ namespace cb {
 // modal loop that waits for it still ends. Returns false when it met WM_QUIT.
 bool PumpMessages();
 
-// Waits `milliseconds` (0 or less counts as 1) on a waitable timer of its own,
-// dispatching messages as PumpMessages does after every wake-up. Without a
-// timer it waits for a tick-count deadline instead; it returns early when a
-// wait fails or WM_QUIT arrives.
+// Waits `milliseconds` (0 or less counts as 1) on a waitable timer of its own
+// (never one that another wait holds under the same name), dispatching
+// messages as PumpMessages does after every wake-up. Without a timer it
+// waits for a tick-count deadline instead; it returns early when a wait
+// fails or WM_QUIT arrives.
 void SleepPumping(int milliseconds);
 
 // Test seam: the random number in the timer's name (rand() by default);

@@ -88,6 +88,27 @@ TEST_F(MessagePump, WaitsWithoutATimer) {
   EXPECT_GE(Counts().timers, 3);
 }
 
+// Two waits that drew the same number must not share one timer: the second
+// would re-arm the first one's timer and end that wait at its own time.
+TEST_F(MessagePump, NameOfAnotherWaitsTimerIsNotShared) {
+  const std::string name = cb::WideToAnsiString(cb::AppInfo.ExeName) + "Timer4343";
+  HANDLE other = CreateWaitableTimerA(nullptr, TRUE, name.c_str());
+  ASSERT_NE(other, nullptr);
+  LARGE_INTEGER due;
+  due.QuadPart = -10000LL * 60000;  // a minute away
+  ASSERT_TRUE(SetWaitableTimer(other, &due, 0, nullptr, nullptr, FALSE));
+  const cb::TimerNumberSource previous = cb::SetTimerNumberSource([] { return 4343u; });
+  const ULONGLONG start = GetTickCount64();
+  cb::SleepPumping(100);
+  const ULONGLONG elapsed = Elapsed(start);
+  cb::SetTimerNumberSource(previous);
+  EXPECT_EQ(WaitForSingleObject(other, 0), static_cast<DWORD>(WAIT_TIMEOUT));  // still a minute away
+  CancelWaitableTimer(other);
+  CloseHandle(other);
+  EXPECT_GE(elapsed, 90u);
+  EXPECT_LT(elapsed, 2000u);
+}
+
 // A pump that swallowed WM_QUIT would keep the modal loop waiting for it.
 TEST_F(MessagePump, QuitIsPostedAgainAndEndsTheWait) {
   PostQuitMessage(3);
