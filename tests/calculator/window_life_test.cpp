@@ -11,10 +11,14 @@
 #include <functional>
 #include <string>
 
+#include "calculator/core/calculator_state.h"
+#include "calculator/window_life.h"
 #include "common/core/code_page.h"
 #include "common/win/ini_file.h"
+#include "framework/app_info.h"
 #include "tests/calculator/calcboard_process.h"
 #include "tests/support/win/screenshot.h"
+#include "tests/support/win/test_form.h"
 
 namespace cb::test {
 namespace {
@@ -40,6 +44,15 @@ void Screenshot(const std::string& name) {
   std::error_code ignored;
   fs::create_directories(L"Z:" + Utf8ToWide(folder), ignored);
   SaveScreenshot(folder + "/" + name);
+}
+
+// Waits for a slide to reach `done`, then for the slide to end: the last
+// position may come with a step before the final pumping wait, and requests
+// that arrive while a slide runs are dropped.
+bool WaitForSlide(const std::function<bool()>& done, int ms = 3000) {
+  const bool reached = WaitFor(done, ms);
+  Sleep(100);
+  return reached;
 }
 
 RECT WindowRect(HWND hwnd) {
@@ -104,9 +117,9 @@ class WindowLife : public testing::Test {
   std::wstring Setting(const wchar_t* key) const { return IniRead(Ini(), L"设置", key, L"?"); }
 
   // Starts calcboard with 自动透明 (edge folding) set as given.
-  void Start(bool edgeFolding) {
+  void Start(bool edgeFolding, const std::wstring& arguments = L"") {
     IniWrite(Ini(), L"设置", L"自动透明", edgeFolding ? L"-1" : L"0");
-    main_ = StartCalcboard(process_, (folder_ / L"calcboard.exe").wstring(), folder_.wstring());
+    main_ = StartCalcboard(process_, (folder_ / L"calcboard.exe").wstring(), folder_.wstring(), arguments);
     ASSERT_NE(main_, nullptr) << "calcboard's main window did not appear";
     width_ = WindowRect(main_).right - WindowRect(main_).left;
     height_ = WindowRect(main_).bottom - WindowRect(main_).top;
@@ -190,12 +203,12 @@ TEST_F(WindowLife, FoldsAtEachEdgeWhenAnotherWindowTakesTheForeground) {
     SCOPED_TRACE(c.edge);
     ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(c.left, c.top));
     ASSERT_NO_FATAL_FAILURE(ActivateOtherWindow());
-    EXPECT_TRUE(WaitFor([&] { return c.folded(WindowRect(main_)); })) << Describe(main_);
+    EXPECT_TRUE(WaitForSlide([&] { return c.folded(WindowRect(main_)); })) << Describe(main_);
     if (std::string(c.edge) == "left") {
       Screenshot("calcboard_folded_left.png");
     }
     PostMessageW(main_, WM_NCMOUSEMOVE, HTRIGHT, 0);
-    EXPECT_TRUE(WaitFor([&] { return c.back(WindowRect(main_)); })) << Describe(main_);
+    EXPECT_TRUE(WaitForSlide([&] { return c.back(WindowRect(main_)); })) << Describe(main_);
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }));
   }
 
@@ -214,20 +227,68 @@ TEST_F(WindowLife, MinimiseAndTrayFoldAtTheNearestEdge) {
   const int w = Screen();
   ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(w - width_ - 300, 350));  // nearer the right than the left
   ClickMinimise(main_);
-  EXPECT_TRUE(WaitFor([&] { return WindowRect(main_).left == w - 5; })) << Describe(main_);
+  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == w - 5; })) << Describe(main_);
   EXPECT_TRUE(IsWindowVisible(main_));
   EXPECT_EQ(Setting(L"最小化提示"), L"?");  // no tray hint when folding
 
   ClickTrayIcon(main_);
-  EXPECT_TRUE(WaitFor([&] { return WindowRect(main_).right == w; })) << Describe(main_);
+  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).right == w; })) << Describe(main_);
 
   // Top nearer than half the side distance: the tray icon folds it upwards.
   ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(390, 150));
   ClickTrayIcon(main_);
-  EXPECT_TRUE(WaitFor([&] { return WindowRect(main_).top == 5 - height_; })) << Describe(main_);
+  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).top == 5 - height_; })) << Describe(main_);
   // The toolbar's strip (a mouse move over it) brings it back.
   PostMessageW(GetDlgItem(main_, 102), WM_MOUSEMOVE, 0, MAKELPARAM(20, 5));
-  EXPECT_TRUE(WaitFor([&] { return WindowRect(main_).top == 0; })) << Describe(main_);
+  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).top == 0; })) << Describe(main_);
+}
+
+// Started at log-on (command line "1"), the window folds away by itself once
+// it is shown: from its first place at the top left corner, to the left.
+TEST_F(WindowLife, StartAtLogOnFoldsTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start(true, L"1"));
+  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == 5 - width_; }, 5000)) << Describe(main_);
+  PostMessageW(main_, WM_NCMOUSEMOVE, HTRIGHT, 0);
+  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == 0; })) << Describe(main_);
+}
+
+// In one process: a window of calcboard's own taking the foreground (as its
+// options window would) never folds the main window; repeated requests are
+// ignored.
+TEST(WindowLifeInProcess, OwnWindowTakingTheForegroundDoesNotFold) {
+  OverrideDpiRatio(1.0f, 1.0f);
+  TheCalculatorState = CalculatorState{};
+  TestForm main, options;
+  HWND mainWindow = reinterpret_cast<HWND>(ShowTestForm(main, nullptr, false, 0));
+  HWND optionsWindow = reinterpret_cast<HWND>(ShowTestForm(options, nullptr, false, 0));
+  ASSERT_TRUE(IsWindow(mainWindow) && IsWindow(optionsWindow));
+  SetWindowPos(mainWindow, nullptr, 50, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(optionsWindow, nullptr, 600, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetForegroundWindow(optionsWindow);
+  const int width = WindowRect(mainWindow).right - WindowRect(mainWindow).left;
+
+  HideAtScreenEdge(main.form, false);
+  EXPECT_EQ(WindowRect(mainWindow).left, 50);
+  EXPECT_EQ(TheCalculatorState.EdgeHideState, 0);
+
+  ShowFromScreenEdge(main.form);  // shown: nothing to unfold
+  EXPECT_EQ(WindowRect(mainWindow).left, 50);
+
+  HideAtScreenEdge(main.form, true);
+  EXPECT_EQ(WindowRect(mainWindow).left, 5 - width);
+  EXPECT_EQ(TheCalculatorState.EdgeHideState, 1);
+  SetWindowPos(mainWindow, nullptr, 500, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  HideAtScreenEdge(main.form, true);  // already folded: ignored
+  EXPECT_EQ(WindowRect(mainWindow).left, 500);
+  SetWindowPos(mainWindow, nullptr, 5 - width, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+  ShowFromScreenEdge(main.form);
+  EXPECT_EQ(WindowRect(mainWindow).left, 0);
+  EXPECT_EQ(TheCalculatorState.EdgeHideState, 0);
+  EXPECT_FALSE(EdgeSlideRunning());
+  DestroyWindow(optionsWindow);
+  DestroyWindow(mainWindow);
+  TheCalculatorState = CalculatorState{};
 }
 
 }  // namespace
