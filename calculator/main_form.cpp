@@ -146,7 +146,7 @@ INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool*
   self.VScroll1.SetSmallChange(1);
   self.VScroll1.SetLargeChange(10);
 
-  AddWindowlessRecord(hwnd, {kTrayIco1, "TrayIco1", L"", {0, 0, 0, 0}});
+  AddWindowlessRecord(hwnd, {kTrayIco1, "TrayIco1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.SetId(kTrayIco1);
   self.TrayIco1.SetPicture("AAAAA_APPICON");
@@ -156,7 +156,7 @@ INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool*
 
   self.Picture1.Attach(MakeControl("LABEL", hwnd, kPicture1, "Picture1", {176, 86, 170, 92}, labelStyle));
 
-  AddWindowlessRecord(hwnd, {kPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}});
+  AddWindowlessRecord(hwnd, {kPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.PopupMenu1.SetOwner(hwnd);
   self.PopupMenu1.SetId(kPopupMenu1);
   self.PopupMenu1.SetHandle(CreatePopupMenu());
@@ -165,7 +165,7 @@ INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool*
                             false, false, "");
   }
 
-  AddWindowlessRecord(hwnd, {kMyDrawWin1, "MyDrawWin1", L"", {0, 0, 0, 0}});
+  AddWindowlessRecord(hwnd, {kMyDrawWin1, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   if (ControlRecord* bar = FindWindowlessRecord(hwnd, kMyDrawWin1)) bar->TypeCode = kCaptionBarTypeCode;
   self.MyDrawWin1 = CaptionBar{};
   self.MyDrawWin1.SetOwner(hwnd);
