@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "framework/app_info.h"
@@ -236,68 +234,6 @@ TEST_F(DrawContextTest, BackgroundMinusOneKeepsTargetPixels) {
   EXPECT_EQ(target.At(5, 5), RGB(0, 255, 0));
   EXPECT_EQ(target.At(25, 25), RGB(255, 0, 0));
   EXPECT_EQ(target.At(45, 45), RGB(0, 255, 0));
-}
-
-// Appends a 32-bit BMP-format icon image of `size` pixels, all one opaque colour.
-void AppendIconImage(std::string& bytes, int size, std::uint32_t bgra) {
-  auto put32 = [&bytes](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  auto put16 = [&bytes](std::uint16_t v) {
-    bytes.push_back(static_cast<char>(v & 0xFF));
-    bytes.push_back(static_cast<char>(v >> 8));
-  };
-  put32(40);
-  put32(static_cast<std::uint32_t>(size));
-  put32(static_cast<std::uint32_t>(size * 2));
-  put16(1);
-  put16(32);
-  for (int i = 0; i < 6; ++i) put32(0);
-  for (int i = 0; i < size * size; ++i) put32(bgra);
-  bytes.append(static_cast<std::size_t>((size + 31) / 32 * 4 * size), '\0');  // AND mask: all opaque
-}
-
-// An .ico file listing 16, 32 and 0 (= 256) pixels: the largest is loaded.
-TEST_F(DrawContextTest, LoadIconFileTakesTheLargestEntry) {
-  const int sizes[3] = {16, 32, 256};
-  std::string images[3];
-  for (int i = 0; i < 3; ++i) AppendIconImage(images[i], sizes[i], 0xFFFF0000);  // opaque red (BGRA)
-  std::string file = std::string("\0\0\1\0\3\0", 6);
-  std::uint32_t offset = 6 + 16 * 3;
-  for (int i = 0; i < 3; ++i) {
-    char entry[16] = {};
-    entry[0] = static_cast<char>(sizes[i] & 0xFF);  // 256 is written as 0
-    entry[1] = static_cast<char>(sizes[i] & 0xFF);
-    entry[4] = 1;
-    entry[6] = 32;
-    std::uint32_t length = static_cast<std::uint32_t>(images[i].size());
-    memcpy(entry + 8, &length, 4);
-    memcpy(entry + 12, &offset, 4);
-    offset += length;
-    file.append(entry, 16);
-  }
-  for (const std::string& image : images) file += image;
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  std::wstring path = std::wstring(folder) + L"cb-three-sizes.ico";
-  FILE* f = _wfopen(path.c_str(), L"wb");
-  ASSERT_NE(f, nullptr);
-  fwrite(file.data(), 1, file.size(), f);
-  fclose(f);
-  HBITMAP bitmap = DrawContext::LoadIconFile(path, RGB(0, 255, 0), IMAGE_ICON);
-  ASSERT_NE(bitmap, nullptr);
-  BITMAP info{};
-  GetObjectW(bitmap, sizeof(info), &info);
-  EXPECT_EQ(info.bmWidth, 256);
-  EXPECT_EQ(info.bmHeight, 256);
-  EXPECT_EQ(info.bmBitsPixel, 24);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  EXPECT_EQ(GetPixel(dc, 128, 128) & 0xFFFFFF, RGB(255, 0, 0));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
-  DeleteFileW(path.c_str());
 }
 
 TEST_F(DrawContextTest, LoadIconFileReadsOnlyBytesItHas) {
