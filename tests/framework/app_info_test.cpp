@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace cb {
 namespace {
@@ -27,6 +28,31 @@ TEST(ModuleFileName, MatchesALargeBuffer) {
   GetModuleFileNameW(GetModuleHandleW(L"kernel32.dll"), big, 4096);
   EXPECT_EQ(viaFramework, big);
   EXPECT_TRUE(ModuleFileName(reinterpret_cast<HMODULE>(0x10)).empty());
+}
+
+// A module whose path is longer than MAX_PATH: the whole path comes back.
+TEST(ModuleFileName, LongPathIsNotCut) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(L"\\\\?\\") + temp + L"cb-long-path";
+  std::vector<std::wstring> made;
+  CreateDirectoryW(folder.c_str(), nullptr);
+  made.push_back(folder);
+  while (folder.size() < 300) {
+    folder += L"\\" + std::wstring(40, L'd');
+    CreateDirectoryW(folder.c_str(), nullptr);
+    made.push_back(folder);
+  }
+  std::wstring copy = folder + L"\\copy-of-test.exe";
+  ASSERT_TRUE(CopyFileW(ModuleFileName(nullptr).c_str(), copy.c_str(), FALSE));
+  HMODULE module = LoadLibraryExW(copy.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_NE(module, nullptr);
+  std::wstring path = ModuleFileName(module);
+  EXPECT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
+  EXPECT_EQ(SplitModulePath(path).FileName, L"copy-of-test.exe");
+  FreeLibrary(module);
+  DeleteFileW(copy.c_str());
+  for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(it->c_str());
 }
 
 TEST(DpiScaling, RatioThroughTheSeam) {
