@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app_info.h"
@@ -234,6 +235,31 @@ TEST_F(TestFormTest, ScaledRatioScalesWindowsAndKeepsUnits) {
   EXPECT_EQ(label.right - label.left, 300);
   DestroyWindow(hwnd);
   OverrideDpiRatio(1.0f, 1.0f);
+  EXPECT_EQ(LiveControlRecords(), recordsBefore_);
+}
+
+// The on-screen keyboard runs its form on a thread of its own: forms opened
+// and closed on two threads at once keep the map and the font cache whole.
+TEST_F(TestFormTest, FormsOnTwoThreadsAtOnce) {
+  auto openAndClose = [](int rounds, int* closed) {
+    for (int i = 0; i < rounds; ++i) {
+      TestForm form;
+      form.onEvent = [i](TestForm& self, const std::string& event) {
+        if (event.rfind("Shown", 0) == 0) {
+          self.Text1.SetFont(i % 2 ? "Microsoft YaHei,10,1" : "SimSun,11");
+          PostMessageW(self.form.GetHwnd(), WM_CLOSE, 0, 0);
+        }
+      };
+      ShowTestForm(form, nullptr, true, i);
+      if (form.events.back() == "Unload") ++*closed;
+    }
+  };
+  int closedHere = 0, closedThere = 0;
+  std::thread other(openAndClose, 8, &closedThere);
+  openAndClose(8, &closedHere);
+  other.join();
+  EXPECT_EQ(closedHere, 8);
+  EXPECT_EQ(closedThere, 8);
   EXPECT_EQ(LiveControlRecords(), recordsBefore_);
 }
 
