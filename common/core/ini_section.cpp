@@ -38,7 +38,9 @@ std::string IniFileTextToAnsi(std::string_view fileBytes) {
 std::string ExtractIniSection(std::string_view fileText, std::string_view section) {
   std::vector<std::string> lines;
   if (SplitText(fileText, "\r\n", lines) < 0) return "";
-  const std::string header = "[" + UpperAscii(section) + "]";
+  std::string header = UpperAscii(section);
+  header.insert(header.begin(), '[');
+  header.push_back(']');
   bool inSection = false;
   std::string result;
   for (const std::string& line : lines) {
