@@ -56,9 +56,9 @@ void FreeWindowObject(HWND hwnd);
 // text is taken as a class name itself.
 std::wstring ControlClassForKeyword(std::string_view keyword);
 
-// Creates a control by keyword in 96-DPI units (scaled and rounded), installs
-// `subclassProc` keeping the previous procedure in the window property
-// "OLDWNDPROC", and sets the parent's font-free defaults. 0 on failure.
+// Creates a control (always WS_CHILD) by keyword in 96-DPI units (scaled and
+// rounded), and installs `subclassProc`, keeping the previous procedure in the
+// window property "OLDWNDPROC". 0 on failure.
 HWND CreateControl(std::string_view keyword, HWND parent, int id, std::wstring_view text, int left, int top,
                    int width, int height, DWORD style, DWORD exStyle, WNDPROC subclassProc);
 
