@@ -11,6 +11,7 @@
 #include "engine/function_pass.h"
 #include "engine/normalize_expression.h"
 #include "engine/solver24.h"
+#include "engine/user_formula.h"
 
 namespace {
 
@@ -22,10 +23,11 @@ const cb::UserFormulaTable& Formulas() {
 // A working text as the pass receives it: upper-cased, brackets resolved.
 void BM_FunctionPass(benchmark::State& state) {
   const std::string line = "SIN30+COS60*TAN45-ATN1+SQR2+LOG10+EXP1+ABS-5+INT2.5+WDA2024,1,1+HEX255";
+  const std::string names = cb::BuildNameList(Formulas());
   for (auto _ : state) {
     std::string text = line;
     bool holds_text = false;
-    benchmark::DoNotOptimize(cb::EvaluateFunctions(text, Formulas(), holds_text));
+    benchmark::DoNotOptimize(cb::EvaluateFunctions(text, names, holds_text));
     benchmark::DoNotOptimize(text);
   }
 }
@@ -48,6 +50,18 @@ void BM_UserFormulaCall(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cb::EvalExpression("Stx(1.5,2.5,3)+Ssa(3,4)", Formulas()));
 }
 BENCHMARK(BM_UserFormulaCall);
+
+// Lines that call functions inside brackets, through the whole evaluation:
+// every bracket level runs the formula and function passes again.
+void BM_FunctionLines(benchmark::State& state) {
+  const std::string lines[] = {"SIN(30)+COS(60)*(TAN(45)-ATN(1))", "SQR(ABS(-16))*(2+INT(2.5))",
+                               "DDF(2024,1,1,2024,12,31)/(7*(1+1))", "HEX(255)", "Ssa(3,(4))*2"};
+  for (auto _ : state) {
+    for (const std::string& line : lines) benchmark::DoNotOptimize(cb::EvalExpression(line, Formulas()));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(lines)));
+}
+BENCHMARK(BM_FunctionLines);
 
 void BM_Rsd(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cb::FuncRsd("1,2,3,4"));

@@ -4,10 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
-
-#include "engine/formula_texts.h"
 
 namespace cb {
 
@@ -28,11 +25,10 @@ int CharacterBefore(std::string_view text, std::size_t p);
 // the text.
 int CharacterAfter(std::string_view text, std::size_t p, std::size_t n);
 
-// The name list: the built-in function names, each followed by ",", then the
-// upper-cased name (the part before the first "|", found as ReadFormulaEntry
-// finds it) of each user formula from index 0 up to the first empty entry, at
-// most 200, each followed by ",". An entry without "|" adds nothing.
-std::string BuildNameList(FormulaTexts formulas);
+// The built-in function names, each followed by ",": the start of the name
+// list (user_formula.h's BuildNameList adds the user formulas' names).
+inline constexpr std::string_view kBuiltinFunctionTable =
+    "SIN,COS,TAN,LOG,ABS,ATN,EXP,FIX,INT,SGN,SQR,WDA,DAD,DDF,PJS,MXS,MIS,RSD,HEX,HEF,OCT,OCF,BYT,BYF,";
 
 // True when the three bytes of `text` starting at position p, followed by
 // ",", occur in `nameList` (a substring search, as the passes do it).

@@ -1,9 +1,11 @@
 #include "engine/eval_expression.h"
 
-#include "engine/character_lists.h"
+#include <optional>
+
 #include "engine/decimal_arithmetic.h"
 #include "engine/engine_errors.h"
 #include "engine/engine_limits.h"
+#include "engine/formula_entry.h"
 #include "engine/function_pass.h"
 #include "engine/normalize_expression.h"
 #include "engine/operator_passes.h"
@@ -76,18 +78,32 @@ bool MayNameFormula(std::string_view text) {
   return false;
 }
 
-// Every built-in function's name is three letters "A" to "Z".
-bool MayCallFunction(std::string_view text) {
+// Every built-in function's name is three letters "A" to "Z", and the
+// constants are "PI" and "E".
+bool HasLetter(std::string_view text) {
   for (char c : text) {
     if (c >= 'A' && c <= 'Z') return true;
   }
   return false;
 }
 
-// `nameList` is BuildNameList(formulas), made once per line: the formulas
-// cannot change during an evaluation.
-EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::string& nameList,
-                    int depth) {
+// The formulas of one line, read when a level first needs them (most lines
+// name none) and then kept for every level: they cannot change during an
+// evaluation.
+class LineFormulas {
+ public:
+  explicit LineFormulas(FormulaTexts texts) : texts_(texts) {}
+  const UserFormulaList& Get() {
+    if (!list_) list_ = ReadUserFormulas(texts_);
+    return *list_;
+  }
+
+ private:
+  FormulaTexts texts_;
+  std::optional<UserFormulaList> list_;
+};
+
+EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
   if (depth > kMaxBracketDepth) return ErrorResult(EngineError::BracketsTooDeep);
   if (input.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
   std::string text(input);
@@ -96,7 +112,7 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::st
   for (int sweep = 1;; ++sweep) {
     NormalizeExpression(text);
     if (!MayNameFormula(text)) break;
-    PassOutcome outcome = ExpandUserFormula(text, formulas);
+    PassOutcome outcome = ExpandUserFormula(text, formulas.Get());
     if (outcome == PassOutcome::End) return EndedResult(std::move(text));
     if (text.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
     if (outcome != PassOutcome::Repeat) break;
@@ -104,23 +120,24 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::st
   }
 
   bool holdsTextResult = false;
-  auto inner = [formulas, &nameList, depth](std::string_view part) {
-    return Evaluate(part, formulas, nameList, depth + 1);
+  auto inner = [&formulas, depth](std::string_view part) {
+    return Evaluate(part, formulas, depth + 1);
   };
   if (EvaluateBrackets(text, inner, holdsTextResult) == PassOutcome::End) {
     return EndedResult(std::move(text));
   }
-  if (RunKeepingText(text, holdsTextResult, [&](std::string& t) { return ReplaceConstants(t, nameList); }) ||
+  const auto constants = [&formulas](std::string& t) { return ReplaceConstants(t, formulas.Get().nameList); };
+  if ((HasLetter(text) && RunKeepingText(text, holdsTextResult, constants)) ||
       RunKeepingText(text, holdsTextResult, EvaluatePowers)) {
     return EndedResult(std::move(text));
   }
-  if (MayCallFunction(text)) {
+  if (HasLetter(text)) {
     // The sweep marks a text it splices in; a bracket's text that was already
     // the whole line stays marked only while the sweep leaves it alone.
     const std::string before = holdsTextResult ? text : std::string();
     const bool held = holdsTextResult;
     holdsTextResult = false;
-    if (EvaluateFunctions(text, formulas, holdsTextResult) == PassOutcome::End) {
+    if (EvaluateFunctions(text, formulas.Get().nameList, holdsTextResult) == PassOutcome::End) {
       return EndedResult(std::move(text));
     }
     if (held && text == before) holdsTextResult = true;
@@ -139,13 +156,12 @@ EvalResult Evaluate(std::string_view input, FormulaTexts formulas, const std::st
 }  // namespace
 
 EvalResult EvalExpression(std::string_view text, FormulaTexts formulas) {
-  return Evaluate(text, formulas, BuildNameList(formulas), 0);
+  LineFormulas lineFormulas(formulas);
+  return Evaluate(text, lineFormulas, 0);
 }
 
 void UppercaseExpression(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : text) c = UppercaseAsciiByte(c);
 }
 
 void FinishResult(std::string& text) {

@@ -191,9 +191,8 @@ std::vector<HexArgumentSpan> FindHexArguments(std::string_view text, std::string
   return spans;
 }
 
-PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& holdsTextResult) {
+PassOutcome EvaluateFunctions(std::string& text, std::string_view names, bool& holdsTextResult) {
   if (text.size() < 3) return PassOutcome::Continue;
-  const std::string names = BuildNameList(formulas);
   // From the last name position to the first: results are spliced to the
   // right of p, so the sweep never meets them again.
   for (std::size_t p = text.size() - 2; p >= 1; --p) {

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/formula_texts.h"
 #include "engine/pass_outcome.h"
 
 namespace cb {
@@ -44,14 +43,14 @@ std::vector<HexArgumentSpan> FindHexArguments(std::string_view text, std::string
 // Sweeps the working text once, replacing each call by its value. SIN, COS
 // and TAN take degrees (reduced exactly, so COS(90) is 0) and ATN gives
 // degrees; the eleven mathematical functions compute in extended precision
-// and write the double with 16 significant digits in plain digits. `formulas`
-// extends the name list that recognises calls written right after another
+// and write the double with 16 significant digits in plain digits.
+// `nameList` (BuildNameList) recognises calls written right after another
 // name. Returns Continue, or End with a function's error text in `text`: a
 // named function's error, or "<Name> 参数错误" for a mathematical function
 // whose value is not finite (LOG(0), SQR(-1), EXP(1000)).
 // Sets `holdsTextResult` to true when it splices in the result of a function
 // that gives a text rather than a number (HEX, OCT, BYT, DAD, RSD), even one
 // that reads like a number ("101"); leaves it alone otherwise.
-PassOutcome EvaluateFunctions(std::string& text, FormulaTexts formulas, bool& holdsTextResult);
+PassOutcome EvaluateFunctions(std::string& text, std::string_view nameList, bool& holdsTextResult);
 
 }  // namespace cb

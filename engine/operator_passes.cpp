@@ -109,6 +109,23 @@ Operands GetOperands(std::string_view text, std::size_t p) {
   return operands;
 }
 
+std::size_t FindBracketPartner(std::string_view text, std::size_t open) {
+  // A text with no ")" after the bracket is answered by one memchr.
+  if (text.find(')', open + 1) == std::string_view::npos) return std::string_view::npos;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  int depth = 0;
+  for (const char* c = begin + open + 1; c != end; ++c) {
+    if (*c == ')') {
+      if (depth == 0) return static_cast<std::size_t>(c - begin);
+      --depth;
+    } else if (*c == '(') {
+      ++depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
 PassOutcome EvaluateBrackets(std::string& text,
                              const std::function<EvalResult(std::string_view)>& evaluate,
                              bool& holdsTextResult) {
@@ -121,19 +138,7 @@ PassOutcome EvaluateBrackets(std::string& text,
   for (;;) {
     std::size_t open = text.find('(', from);
     if (open == std::string::npos) break;
-    std::size_t partner = std::string::npos;
-    int depth = 0;
-    for (std::size_t i = open + 1; i < text.size(); ++i) {
-      if (text[i] == ')') {
-        if (depth == 0) {
-          partner = i;
-          break;
-        }
-        --depth;
-      } else if (text[i] == '(') {
-        ++depth;
-      }
-    }
+    const std::size_t partner = FindBracketPartner(text, open);
     if (partner == std::string::npos) return EndWith(text, EngineError::BracketMismatch);
     EvalResult inner = evaluate(std::string_view(text).substr(open + 1, partner - open - 1));
     if (IsErrorText(inner.text)) return EndWith(text, inner.text);

@@ -42,6 +42,11 @@ struct Operands {
 };
 Operands GetOperands(std::string_view text, std::size_t p);
 
+// The partner of the "(" at byte offset `open` (from 0): the first ")" after
+// it at depth 0, counting "(" up and ")" down; npos when there is none. The
+// bracket pass and the user-formula expansion pair brackets alike.
+std::size_t FindBracketPartner(std::string_view text, std::size_t open);
+
 // Step 4: while the text holds "(", the first "(" and its partner are replaced
 // by `evaluate` of the text between them (EvalExpression one level deeper).
 // Ends with "括号错误" for a "(" without partner, or with an inner result that

@@ -6,8 +6,9 @@
 #include "engine/character_lists.h"
 #include "engine/engine_errors.h"
 #include "engine/engine_limits.h"
-#include "engine/eval_expression.h"
+#include "engine/formula_entry.h"
 #include "engine/function_pass.h"
+#include "engine/operator_passes.h"
 
 namespace cb {
 namespace {
@@ -19,67 +20,17 @@ bool IsSeparator(char c) {
 
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
-// Upper-cased byte by byte, as the evaluator's first step treats typed text,
-// so that names compare the same way.
-std::string Uppercased(std::string_view text) {
-  std::string out(text);
-  UppercaseExpression(out);
-  return out;
-}
-
-bool IsLeadByte(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u >= 0x81 && u <= 0xFE;
-}
-
-std::size_t FindBar(std::string_view text, std::size_t from) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (text[i] == '|') return i;
-    if (IsLeadByte(text[i])) ++i;
+// Whether `spelled`, upper-cased as UppercaseAscii does it, equals `upper`.
+bool UppercaseEquals(std::string_view spelled, std::string_view upper) {
+  if (spelled.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < spelled.size(); ++i) {
+    if (UppercaseAsciiByte(spelled[i]) != upper[i]) return false;
   }
-  return std::string_view::npos;
+  return true;
 }
 
-struct Formula {
-  std::string spelled_name;  // as the entry spells it, for the error text
-  std::string name;          // upper-cased
-  std::string expression;    // upper-cased
-};
-
-std::vector<Formula> ReadFormulas(FormulaTexts formulas) {
-  std::vector<Formula> list;
-  for (const std::string& text : formulas) {
-    if (text.empty()) break;
-    const FormulaEntry entry = ReadFormulaEntry(text);
-    if (!entry.valid) continue;
-    list.push_back(Formula{std::string(entry.name), Uppercased(entry.name),
-                           Uppercased(entry.expression)});
-  }
-  return list;
-}
-
-// The partner of the "(" at `open`, found as the bracket pass finds it;
-// npos when there is none. Called once per expanded call with a bracket, so
-// it is kept to a plain pointer walk, and a text with no ")" after the
-// bracket is answered by one memchr.
-std::size_t FindPartner(std::string_view text, std::size_t open) {
-  if (text.find(')', open + 1) == std::string_view::npos) return std::string_view::npos;
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  int depth = 0;
-  for (const char* c = begin + open + 1; c != end; ++c) {
-    if (*c == ')') {
-      if (depth == 0) return static_cast<std::size_t>(c - begin);
-      --depth;
-    } else if (*c == '(') {
-      ++depth;
-    }
-  }
-  return std::string_view::npos;
-}
-
-std::string ArgumentError(const Formula& formula) {
-  return "\xD7\xD4\xB6\xA8\xBA\xAF\xCA\xFD" + formula.spelled_name +   // 自定函数
+std::string ArgumentError(const UserFormula& formula) {
+  return "\xD7\xD4\xB6\xA8\xBA\xAF\xCA\xFD" + std::string(formula.name) +   // 自定函数
          "\xB5\xC4\xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";                    // 的参数错误
 }
 
@@ -89,7 +40,7 @@ enum class Expansion { Done, ArgumentError, TooLong };
 // argument. Stops at a letter that has no argument, and before the
 // expression outgrows the working text's bound (long arguments put in for
 // many letters would otherwise take memory without limit).
-Expansion PutInArguments(const Formula& formula, std::string_view arguments, std::string& out) {
+Expansion PutInArguments(const UserFormula& formula, std::string_view arguments, std::string& out) {
   constexpr std::size_t kSlots = 26;
   std::array<std::string_view, kSlots> slots{};
   std::size_t filled = 0;
@@ -107,7 +58,7 @@ Expansion PutInArguments(const Formula& formula, std::string_view arguments, std
       start = comma + 1;
     }
   }
-  out = formula.expression;
+  out = UppercaseAscii(formula.expression);
   // From the last byte to the first, so that a replacement never moves a
   // byte still to be examined.
   for (std::size_t i = out.size(); i-- > 0;) {
@@ -124,33 +75,34 @@ Expansion PutInArguments(const Formula& formula, std::string_view arguments, std
 
 }  // namespace
 
-FormulaEntry ReadFormulaEntry(std::string_view text) {
-  FormulaEntry entry;
-  const std::size_t first = FindBar(text, 0);
-  if (first == std::string_view::npos) return entry;
-  entry.valid = true;
-  entry.name = text.substr(0, first);
-  const std::size_t second = FindBar(text, first + 1);
-  entry.expression = second == std::string_view::npos
-                         ? text.substr(first + 1)
-                         : text.substr(first + 1, second - first - 1);
-  return entry;
+UserFormulaList ReadUserFormulas(FormulaTexts formulas) {
+  UserFormulaList list;
+  list.nameList = kBuiltinFunctionTable;
+  ForEachFormulaEntry(formulas, [&list](std::size_t, const FormulaEntry& entry) {
+    list.nameList += UppercaseAscii(entry.name);
+    list.nameList += ',';
+    list.formulas.push_back({entry.name, entry.expression});
+    return true;
+  });
+  return list;
 }
 
-PassOutcome ExpandUserFormula(std::string& text, FormulaTexts formulas) {
-  const std::vector<Formula> list = ReadFormulas(formulas);
+std::string BuildNameList(FormulaTexts formulas) { return ReadUserFormulas(formulas).nameList; }
+
+PassOutcome ExpandUserFormula(std::string& text, const UserFormulaList& formulas) {
+  const std::vector<UserFormula>& list = formulas.formulas;
   if (list.empty()) return PassOutcome::Continue;
-  const std::string names = BuildNameList(formulas);
+  const std::string& names = formulas.nameList;
   bool replaced = false;
   for (std::size_t pos = text.size(); pos-- > 0;) {
     if (pos > 0 && !IsSeparator(text[pos - 1])) continue;  // inside a name
     std::size_t end = pos;
     while (end < text.size() && !IsSeparator(text[end])) ++end;
     if (end == pos) continue;
-    const std::string name = Uppercased(std::string_view(text).substr(pos, end - pos));
-    const Formula* formula = nullptr;
-    for (const Formula& f : list) {
-      if (f.name == name) {
+    const std::string name = UppercaseAscii(std::string_view(text).substr(pos, end - pos));
+    const UserFormula* formula = nullptr;
+    for (const UserFormula& f : list) {
+      if (UppercaseEquals(f.name, name)) {
         formula = &f;
         break;
       }
@@ -159,7 +111,7 @@ PassOutcome ExpandUserFormula(std::string& text, FormulaTexts formulas) {
     if (!IsFunctionCall(text, pos + 1, name.size(), names)) continue;
 
     if (end < text.size() && text[end] == '(') {
-      const std::size_t partner = FindPartner(text, end);
+      const std::size_t partner = FindBracketPartner(text, end);
       if (partner != std::string::npos) text.erase(partner, 1);
       text.erase(end, 1);
     }

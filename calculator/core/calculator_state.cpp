@@ -159,11 +159,11 @@ std::vector<std::string> BuildFunctionNameList(const UserFormulaTable& table) {
   list.emplace_back();
   for (std::string_view name : BuiltinFunctionNames()) list.emplace_back(name);
   for (const std::string& entry : table) {
-    UserFormulaFields f = SplitUserFormula(entry);
-    if (!f.HasBar) continue;
+    FormulaEntry f = ReadFormulaEntry(entry);
+    if (!f.valid) continue;
     // The list is built as one text joined and split at ",": a name that
     // holds "," therefore adds several names.
-    std::string name = UpperAscii(f.Name);
+    std::string name = UppercaseAscii(f.name);
     std::size_t start = 0;
     for (std::size_t comma; (comma = name.find(',', start)) != std::string::npos; start = comma + 1)
       list.push_back(name.substr(start, comma - start));

@@ -42,12 +42,12 @@ std::string ArgumentRequest(std::wstring_view line, std::wstring_view separators
                             const UserFormulaTable& formulas) {
   std::wstring_view word = LastWord(line, separators);
   if (word.empty()) return {};
-  std::string upper = UpperAscii(WideToAnsiString(word));
+  std::string upper = UppercaseAscii(WideToAnsiString(word));
   if (std::string_view count = BuiltinArgumentCount(upper); !count.empty()) return upper + std::string(count);
   int index = FindUserFormula(formulas, upper);
   if (index < 0) return {};
-  UserFormulaFields f = SplitUserFormula(formulas[static_cast<std::size_t>(index)]);
-  int parameters = CountFormulaParameters(UpperAscii(f.Expression));
+  FormulaEntry f = ReadFormulaEntry(formulas[static_cast<std::size_t>(index)]);
+  int parameters = CountFormulaParameters(UppercaseAscii(f.expression));
   if (parameters <= 0) return {};
   return upper + "," + std::to_string(parameters);
 }

@@ -66,8 +66,8 @@ std::wstring FormulaHelp(const UserFormulaTable& formulas, std::string_view uppe
   int index = FindUserFormula(formulas, upperWord);
   if (index < 0) return {};
   const std::string& entry = formulas[static_cast<std::size_t>(index)];
-  UserFormulaFields fields = SplitUserFormula(entry);
-  return AnsiToWide(fields.HasSecondBar ? fields.Description : std::string_view(entry));
+  FormulaEntry fields = ReadFormulaEntry(entry);
+  return AnsiToWide(fields.hasDescription ? fields.description : std::string_view(entry));
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ std::wstring StatusText(const PadDocument& document, std::wstring_view separator
   std::wstring word = WordAtCaret(document.Line(document.CaretLine), document.CaretColumn, separators);
   std::wstring info = word;
   if (!word.empty()) {
-    std::string upper = UpperAscii(WideToAnsiString(word));
+    std::string upper = UppercaseAscii(WideToAnsiString(word));
     std::wstring help(BuiltinHelpText(upper));
     if (help.empty()) help = FormulaHelp(formulas, upper);
     if (!help.empty()) info += L" : " + help;

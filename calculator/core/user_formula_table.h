@@ -1,8 +1,11 @@
-// The 200 user formulas and how their entries are read.
+// The 200 user formulas. Their entries are read by the engine's rule
+// (engine/formula_entry.h: ReadFormulaEntry, UppercaseAscii,
+// FindUserFormula), so that the pad, the status text and the engine agree on
+// every name; a table converts to the engine's FormulaTexts as it is.
 //
-// Header-only on purpose: the expression engine (cb_engine) reads the table,
-// and cb_calc_core links cb_engine, so the engine must not need a .cpp of
-// calculator/core. Every text here is 8-bit, code page 936.
+// Header-only on purpose: the expression engine's tests and tools use the
+// default table, and the engine must not need a .cpp of calculator/core.
+// Every text here is 8-bit, code page 936.
 #pragma once
 
 #include <array>
@@ -10,9 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/formula_entry.h"
+
 namespace cb {
 
-inline constexpr int kUserFormulaCount = 200;
+inline constexpr int kUserFormulaCount = static_cast<int>(kMaxUserFormulas);
 
 // Entry i is one text "name|expression|description" (index 0 to 199). An empty
 // entry ends the table for every reader that walks it (engine, pad, keyboard).
@@ -50,71 +55,6 @@ inline UserFormulaTable DefaultUserFormulaTable() {
   for (std::size_t i = 0; i < kDefaultUserFormulas.size(); ++i)
     table[i] = std::string(kDefaultUserFormulas[i]);
   return table;
-}
-
-// Position (0-based) of the first '|' at or after `from`, skipping the trail
-// byte of every double-byte character of code page 936 (億 is 83 7C: its 7C
-// is no separator); npos when there is none.
-inline std::size_t FindFormulaBar(std::string_view entry, std::size_t from = 0) {
-  for (std::size_t i = from; i < entry.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(entry[i]);
-    if (c == '|') return i;
-    if (c >= 0x81 && c <= 0xFE) ++i;  // lead byte: skip its trail byte
-  }
-  return std::string_view::npos;
-}
-
-// The three fields of an entry. HasBar is false for an entry without '|'
-// (it names no formula); Expression runs to the entry's end when there is no
-// second '|', and Description is then empty.
-struct UserFormulaFields {
-  bool HasBar = false;
-  bool HasSecondBar = false;
-  std::string_view Name;
-  std::string_view Expression;
-  std::string_view Description;
-};
-
-inline UserFormulaFields SplitUserFormula(std::string_view entry) {
-  UserFormulaFields f;
-  std::size_t first = FindFormulaBar(entry);
-  if (first == std::string_view::npos) return f;
-  f.HasBar = true;
-  f.Name = entry.substr(0, first);
-  std::size_t second = FindFormulaBar(entry, first + 1);
-  if (second == std::string_view::npos) {
-    f.Expression = entry.substr(first + 1);
-  } else {
-    f.HasSecondBar = true;
-    f.Expression = entry.substr(first + 1, second - first - 1);
-    f.Description = entry.substr(second + 1);
-  }
-  return f;
-}
-
-// ASCII a-z to A-Z; every other byte unchanged (double-byte characters too,
-// since their trail bytes are skipped).
-inline std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c >= 0x81 && c <= 0xFE) { ++i; continue; }
-    if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-// Index of the first formula whose name, upper-cased, equals `upperName`,
-// searching from entry 0 and stopping at the first empty entry; -1 if none.
-// Entries without '|' are passed over.
-inline int FindUserFormula(const UserFormulaTable& table, std::string_view upperName) {
-  for (int i = 0; i < kUserFormulaCount; ++i) {
-    const std::string& entry = table[static_cast<std::size_t>(i)];
-    if (entry.empty()) return -1;
-    UserFormulaFields f = SplitUserFormula(entry);
-    if (f.HasBar && UpperAscii(f.Name) == upperName) return i;
-  }
-  return -1;
 }
 
 }  // namespace cb

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/core/code_page.h"
-#include "engine/character_lists.h"
+#include "engine/user_formula.h"
 
 namespace cb {
 namespace {
@@ -26,7 +26,7 @@ struct Swept {
 
 Swept Sweep(std::string text) {
   bool holds_text = false;
-  const PassOutcome outcome = EvaluateFunctions(text, kFormulas, holds_text);
+  const PassOutcome outcome = EvaluateFunctions(text, BuildNameList(kFormulas), holds_text);
   return {AnsiToUtf8(text), outcome, holds_text};
 }
 

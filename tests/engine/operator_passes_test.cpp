@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/character_lists.h"
+#include "engine/user_formula.h"
 
 namespace cb {
 namespace {

@@ -1,5 +1,5 @@
 // User formula expansion: one sweep of ExpandUserFormula over working texts
-// (upper-cased and normalised), and the reading of formula texts.
+// (upper-cased and normalised).
 #include "engine/user_formula.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST(ExpandUserFormula, ReplacesEachCallInOneSweep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;
-    EXPECT_EQ(ExpandUserFormula(text, kFormulas), c.outcome);
+    EXPECT_EQ(ExpandUserFormula(text, ReadUserFormulas(kFormulas)), c.outcome);
     EXPECT_EQ(text, Utf8(c.result));
   }
 }
@@ -61,56 +61,39 @@ TEST(ExpandUserFormula, MissingOrSurplusArgumentsEndWithTheFormulasError) {
   for (const char* c : cases) {
     SCOPED_TRACE(c);
     std::string text = c;
-    EXPECT_EQ(ExpandUserFormula(text, kFormulas), PassOutcome::End);
+    EXPECT_EQ(ExpandUserFormula(text, ReadUserFormulas(kFormulas)), PassOutcome::End);
     EXPECT_EQ(AnsiToUtf8(text), Utf8(u8"自定函数Ssa的参数错误"));
   }
   std::string many = "MANY(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26)";
-  EXPECT_EQ(ExpandUserFormula(many, kFormulas), PassOutcome::Repeat);
+  EXPECT_EQ(ExpandUserFormula(many, ReadUserFormulas(kFormulas)), PassOutcome::Repeat);
   EXPECT_EQ(many, "(1+26)");
   std::string too_many = "MANY(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27)";
-  EXPECT_EQ(ExpandUserFormula(too_many, kFormulas), PassOutcome::End);
+  EXPECT_EQ(ExpandUserFormula(too_many, ReadUserFormulas(kFormulas)), PassOutcome::End);
   EXPECT_EQ(AnsiToUtf8(too_many), Utf8(u8"自定函数Many的参数错误"));
 }
 
 TEST(ExpandUserFormula, EndsBeforeTheTextOutgrowsItsBound) {
   const std::array<std::string, 2> formulas = {"Big|a+a+a+a+a+a+a|", ""};
   std::string text = "BIG(" + std::string(10000, '7') + ")";
-  EXPECT_EQ(ExpandUserFormula(text, formulas), PassOutcome::End);
+  EXPECT_EQ(ExpandUserFormula(text, ReadUserFormulas(formulas)), PassOutcome::End);
   EXPECT_EQ(text, EngineErrorText(EngineError::ExpressionTooLong));
   std::string fits = "BIG(" + std::string(9000, '7') + ")";
-  EXPECT_EQ(ExpandUserFormula(fits, formulas), PassOutcome::Repeat);
+  EXPECT_EQ(ExpandUserFormula(fits, ReadUserFormulas(formulas)), PassOutcome::Repeat);
   EXPECT_EQ(fits.size(), 7 * 9000 + 6 + 2u);
 }
 
 TEST(ExpandUserFormula, StopsAtTheFirstEmptyEntry) {
   const std::array<std::string, 3> formulas = {"Ssa|a*b/2|", "", "Late|1|"};
   std::string text = "LATE";
-  EXPECT_EQ(ExpandUserFormula(text, formulas), PassOutcome::Continue);
+  EXPECT_EQ(ExpandUserFormula(text, ReadUserFormulas(formulas)), PassOutcome::Continue);
   EXPECT_EQ(text, "LATE");
 }
 
 TEST(ExpandUserFormula, OnlyStandaloneLettersAreParameters) {
   const std::array<std::string, 2> formulas = {"Sq|sqr(a)+pi*b|", ""};
   std::string text = "SQ(16,2)";
-  EXPECT_EQ(ExpandUserFormula(text, formulas), PassOutcome::Repeat);
+  EXPECT_EQ(ExpandUserFormula(text, ReadUserFormulas(formulas)), PassOutcome::Repeat);
   EXPECT_EQ(text, "(SQR(16)+PI*2)");
-}
-
-TEST(ReadFormulaEntry, SplitsAtBarsThatAreWholeCharacters) {
-  // 億 is 83 7C in code page 936: its trail byte equals "|" and is no separator.
-  const std::string entry = "Yi|a*100000000|" + Utf8ToAnsi(reinterpret_cast<const char*>(u8"一億"));
-  const FormulaEntry f = ReadFormulaEntry(entry);
-  ASSERT_TRUE(f.valid);
-  EXPECT_EQ(f.name, "Yi");
-  EXPECT_EQ(f.expression, "a*100000000");
-  const std::string chinese_name = Utf8ToAnsi(reinterpret_cast<const char*>(u8"億倍|a*2|x"));
-  const FormulaEntry g = ReadFormulaEntry(chinese_name);
-  ASSERT_TRUE(g.valid);
-  EXPECT_EQ(g.name, Utf8ToAnsi(reinterpret_cast<const char*>(u8"億倍")));
-  EXPECT_EQ(g.expression, "a*2");
-  EXPECT_FALSE(ReadFormulaEntry("NoBar").valid);
-  const FormulaEntry h = ReadFormulaEntry("N|expr");
-  EXPECT_EQ(h.expression, "expr");
 }
 
 }  // namespace

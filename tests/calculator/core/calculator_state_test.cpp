@@ -118,16 +118,16 @@ TEST(UserFormulaTable, TenDefaultsDecodeToTheirTexts) {
 TEST(UserFormulaTable, SplitSkipsTheTrailByteOfDoubleByteCharacters) {
   // 億 is 83 7C in code page 936: its second byte is no separator.
   std::string entry = "A\x83\x7C" "B|x*2|\x83\x7C";
-  UserFormulaFields f = SplitUserFormula(entry);
-  ASSERT_TRUE(f.HasBar);
-  EXPECT_EQ(f.Name, "A\x83\x7C" "B");
-  EXPECT_EQ(f.Expression, "x*2");
-  EXPECT_TRUE(f.HasSecondBar);
-  EXPECT_EQ(f.Description, "\x83\x7C");
-  EXPECT_FALSE(SplitUserFormula("abc").HasBar);
-  UserFormulaFields g = SplitUserFormula("n|e|d|more");
-  EXPECT_EQ(g.Expression, "e");
-  EXPECT_EQ(g.Description, "d|more");
+  FormulaEntry f = ReadFormulaEntry(entry);
+  ASSERT_TRUE(f.valid);
+  EXPECT_EQ(f.name, "A\x83\x7C" "B");
+  EXPECT_EQ(f.expression, "x*2");
+  EXPECT_TRUE(f.hasDescription);
+  EXPECT_EQ(f.description, "\x83\x7C");
+  EXPECT_FALSE(ReadFormulaEntry("abc").valid);
+  FormulaEntry g = ReadFormulaEntry("n|e|d|more");
+  EXPECT_EQ(g.expression, "e");
+  EXPECT_EQ(g.description, "d|more");
 }
 
 TEST(UserFormulaTable, FindStopsAtTheFirstEmptyEntry) {
