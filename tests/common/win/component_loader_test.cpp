@@ -84,6 +84,25 @@ TEST_F(ComponentLoaderTest, WithoutCarelineEveryExportReturnsQuietly) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// Only the component folder counts: a library of the same name in the
+// current folder or on the search path is never loaded in its place.
+TEST_F(ComponentLoaderTest, CarelineElsewhereOnTheSearchPathIsNotLoaded) {
+  ProgramFolder elsewhere;  // a second folder; AppInfo goes back to folder_ below
+  ASSERT_TRUE(elsewhere.Install(L"careline_plain.dll", L"Careline.dll"));
+  AppInfo.AppPath = folder_.path();
+  wchar_t saved[MAX_PATH + 1] = {};
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, saved), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(elsewhere.path().c_str()));
+  ASSERT_TRUE(SetDllDirectoryW(elsewhere.path().c_str()));
+  EXPECT_EQ(Open(), nullptr);
+  Back(nullptr);
+  EXPECT_FALSE(IsCarelineLoaded());
+  EXPECT_EQ(GetModuleHandleW((elsewhere.path() + L"Careline.dll").c_str()), nullptr);
+  SetDllDirectoryW(nullptr);
+  SetCurrentDirectoryW(saved);
+  EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(ComponentLoaderTest, FoundInTheProgramFolderAndKeptLoaded) {
   ASSERT_TRUE(folder_.Install(L"careline_plain.dll", L"Careline.dll"));
   EXPECT_EQ(Open("user1", "0123456789abcdef0123456789abcdef"), kFromPlain);
