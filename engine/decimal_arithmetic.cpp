@@ -196,6 +196,19 @@ std::size_t TakePoint(std::string& text) {
   return fraction;
 }
 
+// Signs of a product or quotient: the "-" of each operand is removed, and
+// the result is negative when exactly one had one.
+bool TakeSigns(std::string_view& a, std::string_view& b) {
+  bool negative = false;
+  for (std::string_view* operand : {&a, &b}) {
+    if (IsNegative(*operand)) {
+      negative = !negative;
+      operand->remove_prefix(1);
+    }
+  }
+  return negative;
+}
+
 // The quotient's last digit raised by one, the carry moving left over the
 // point; a carry past the first digit puts "1" in front.
 void AddUnitInLastPlace(std::string& quotient) {
@@ -219,15 +232,7 @@ std::string DecimalSubtract(std::string_view a, std::string_view b) { return Add
 std::string DecimalMultiply(std::string_view a, std::string_view b) {
   a = Operand(a);
   b = Operand(b);
-  bool negative = false;
-  if (IsNegative(a)) {
-    negative = !negative;
-    a.remove_prefix(1);
-  }
-  if (IsNegative(b)) {
-    negative = !negative;
-    b.remove_prefix(1);
-  }
+  const bool negative = TakeSigns(a, b);
   std::string x(a), y(b);
   std::size_t fraction = TakePoint(x) + TakePoint(y);
   // An empty multiplier (a lone "-") forms no partial product at all.
@@ -245,15 +250,7 @@ std::string DecimalDivide(std::string_view a, std::string_view b) {
   if (IsZeroNumberPrefix(a)) return "0";
   b = TrimBlanks(b);
   if (IsZeroNumberPrefix(b)) return std::string(EngineErrorText(EngineError::DivideByZero));
-  bool negative = false;
-  if (IsNegative(a)) {
-    negative = !negative;
-    a.remove_prefix(1);
-  }
-  if (IsNegative(b)) {
-    negative = !negative;
-    b.remove_prefix(1);
-  }
+  const bool negative = TakeSigns(a, b);
   // Scaling: the divisor loses its point and the dividend's point moves as
   // many places to the right.
   std::string dividend(a), divisor(b);

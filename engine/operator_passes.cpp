@@ -71,6 +71,32 @@ Chosen Choose(std::size_t first, std::size_t second) {
   return {second, false};
 }
 
+// The two operators of a left-to-right pass of equal rank and what each does.
+struct OperatorPair {
+  char first;
+  char second;
+  std::size_t secondFrom;  // where the search for `second` starts (0-based)
+  EngineError firstError;
+  EngineError secondError;
+  std::string (*firstApply)(std::string_view, std::string_view);
+  std::string (*secondApply)(std::string_view, std::string_view);
+};
+
+PassOutcome EvaluatePair(std::string& text, const OperatorPair& pair) {
+  for (;;) {
+    Chosen op = Choose(Find(text, pair.first), Find(text, pair.second, pair.secondFrom));
+    if (op.position == 0) return PassOutcome::Continue;
+    if (!IsOperatorOperand(text, op.position, 1)) {
+      return EndWith(text, op.isFirst ? pair.firstError : pair.secondError);
+    }
+    Operands operands = GetOperands(text, op.position);
+    std::string value = (op.isFirst ? pair.firstApply : pair.secondApply)(Cleaned(operands.left),
+                                                                          Cleaned(operands.right));
+    if (IsErrorText(value)) return EndWith(text, value);
+    if (SpliceOperation(text, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
+  }
+}
+
 }  // namespace
 
 bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length,
@@ -224,35 +250,16 @@ PassOutcome EvaluatePercent(std::string& text) {
 }
 
 PassOutcome EvaluateProducts(std::string& text) {
-  for (;;) {
-    Chosen op = Choose(Find(text, '*'), Find(text, '/'));
-    if (op.position == 0) return PassOutcome::Continue;
-    if (!IsOperatorOperand(text, op.position, 1)) {
-      return EndWith(text, op.isFirst ? EngineError::MultiplyOperand : EngineError::DivideOperand);
-    }
-    Operands operands = GetOperands(text, op.position);
-    std::string left = Cleaned(operands.left);
-    std::string right = Cleaned(operands.right);
-    std::string value = op.isFirst ? DecimalMultiply(left, right) : DecimalDivide(left, right);
-    if (IsErrorText(value)) return EndWith(text, value);
-    if (SpliceOperation(text, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
-  }
+  static constexpr OperatorPair kProducts = {'*', '/', 0, EngineError::MultiplyOperand,
+                                             EngineError::DivideOperand, DecimalMultiply, DecimalDivide};
+  return EvaluatePair(text, kProducts);
 }
 
 PassOutcome EvaluateSums(std::string& text) {
-  for (;;) {
-    // A "-" in the first position is the sign of the first number.
-    Chosen op = Choose(Find(text, '+'), Find(text, '-', 1));
-    if (op.position == 0) return PassOutcome::Continue;
-    if (!IsOperatorOperand(text, op.position, 1)) {
-      return EndWith(text, op.isFirst ? EngineError::AddOperand : EngineError::SubtractOperand);
-    }
-    Operands operands = GetOperands(text, op.position);
-    std::string left = Cleaned(operands.left);
-    std::string right = Cleaned(operands.right);
-    std::string value = op.isFirst ? DecimalAdd(left, right) : DecimalSubtract(left, right);
-    if (SpliceOperation(text, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
-  }
+  // A "-" in the first position is the sign of the first number.
+  static constexpr OperatorPair kSums = {'+', '-', 1, EngineError::AddOperand,
+                                         EngineError::SubtractOperand, DecimalAdd, DecimalSubtract};
+  return EvaluatePair(text, kSums);
 }
 
 }  // namespace cb
