@@ -45,19 +45,11 @@ EvalKind FinishedKind(const std::string& text, bool holdsTextResult) {
   return EvalKind::Text;
 }
 
-// An optional "-", then digits and at most one point: what TrimNumber is
-// meant for ("0.50", "007", "5.", ".5").
+// One number that TrimNumber is meant for: a NumberText ("0.50", "007",
+// ".5"), one with a bare trailing point ("5."), or a sign or point alone.
 bool IsPlainNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  bool point = false;
-  for (char c : text) {
-    if (c == '.' && !point) {
-      point = true;
-    } else if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  return true;
+  if (!text.empty() && text.back() == '.' && text.find('.') + 1 == text.size()) text.remove_suffix(1);
+  return text.empty() || text == "-" || IsNumberText(text);
 }
 
 bool IsNegativeZero(std::string_view text) {

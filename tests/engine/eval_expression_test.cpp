@@ -223,6 +223,8 @@ TEST(FinishResult, CutsAndTrimsOnlyOnePlainNumber) {
       {"ABC", "ABC"},
       {"5.", "5"},
       {".50", "0.5"},
+      {".", ""},
+      {"1.5.50", "1.5.50"},
       // Lists keep every digit for the function they belong to.
       {"1.5,20", "1.5,20"},
       {"0,5", "0,5"},
