@@ -33,26 +33,31 @@ PadRange OrderedSelection(const PadDocument& d) {
   return r;
 }
 
-void MoveLinesDown(PadDocument& d, int from, int count) {
-  if (count <= 0 || from > kPadLineCount) return;
+namespace {
+
+// The shared start of a move by `count` lines from line `from` (bounded
+// below by 1): false when nothing moves; when the move reaches past line
+// 1000, every line from `from` on is emptied here and false returned too.
+bool PrepareMove(PadDocument& d, int& from, int count) {
+  if (count <= 0 || from > kPadLineCount) return false;
   from = std::max(from, 1);
+  if (count < kPadLineCount - from + 1) return true;
+  std::for_each(d.Lines.begin() + (from - 1), d.Lines.end(), [](std::wstring& line) { line.clear(); });
+  return false;
+}
+
+}  // namespace
+
+void MoveLinesDown(PadDocument& d, int from, int count) {
+  if (!PrepareMove(d, from, count)) return;
   auto first = d.Lines.begin() + (from - 1);
-  if (count >= kPadLineCount - from + 1) {
-    std::for_each(first, d.Lines.end(), [](std::wstring& line) { line.clear(); });
-    return;
-  }
   std::move_backward(first, d.Lines.end() - count, d.Lines.end());
   std::for_each(first, first + count, [](std::wstring& line) { line.clear(); });
 }
 
 void MoveLinesUp(PadDocument& d, int from, int count) {
-  if (count <= 0 || from > kPadLineCount) return;
-  from = std::max(from, 1);
+  if (!PrepareMove(d, from, count)) return;
   auto first = d.Lines.begin() + (from - 1);
-  if (count >= kPadLineCount - from + 1) {
-    std::for_each(first, d.Lines.end(), [](std::wstring& line) { line.clear(); });
-    return;
-  }
   std::move(first + count, d.Lines.end(), first);
   std::for_each(d.Lines.end() - count, d.Lines.end(), [](std::wstring& line) { line.clear(); });
 }
