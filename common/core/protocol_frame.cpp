@@ -18,6 +18,9 @@ std::uint32_t ReadLittleEndian32(std::string_view bytes) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24;
 }
 
+// The magic and the length word: what decides whether a frame can be read.
+constexpr std::size_t kLengthEnd = 8;
+
 void AppendLittleEndian32(std::uint32_t value, std::string& out) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
@@ -101,8 +104,15 @@ FrameReader::FrameReader(std::string_view magic, std::size_t max_frame)
 
 FrameStatus FrameReader::Feed(std::string_view bytes) {
   if (status_ == FrameStatus::kBadMagic || status_ == FrameStatus::kBadLength) return status_;
-  // Store only what the header allows: never more than one capped frame
-  // beyond what the caller has not taken yet.
+  // The header first: a wrong magic or length is found before any byte
+  // behind it is stored.
+  if (pending_.size() < kLengthEnd) {
+    const std::size_t header = std::min(bytes.size(), kLengthEnd - pending_.size());
+    pending_.append(bytes.substr(0, header));
+    bytes.remove_prefix(header);
+    status_ = Evaluate();
+    if (status_ == FrameStatus::kBadMagic || status_ == FrameStatus::kBadLength) return status_;
+  }
   pending_.append(bytes);
   status_ = Evaluate();
   return status_;
@@ -113,7 +123,7 @@ FrameStatus FrameReader::Evaluate() {
   if (std::string_view(pending_).substr(0, magic_bytes) != std::string_view(magic_).substr(0, magic_bytes)) {
     return FrameStatus::kBadMagic;
   }
-  if (pending_.size() < 8) return FrameStatus::kNeedMore;
+  if (pending_.size() < kLengthEnd) return FrameStatus::kNeedMore;
   const std::uint32_t length = ReadLittleEndian32(std::string_view(pending_).substr(4, 4));
   if (length < kFrameHeaderSize || length > max_frame_) return FrameStatus::kBadLength;
   return pending_.size() >= length ? FrameStatus::kComplete : FrameStatus::kNeedMore;

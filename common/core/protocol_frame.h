@@ -67,8 +67,9 @@ enum class FrameStatus {
 };
 
 // Reads frames from a byte stream that may arrive in pieces of any size.
-// The declared length is checked against `max_frame` before any body byte is
-// stored; after an error the reader stays in it until Reset().
+// The magic and the declared length are checked (the length against
+// `max_frame`) before any byte behind them is stored; after an error the
+// reader stays in it until Reset().
 class FrameReader {
  public:
   explicit FrameReader(std::string_view magic, std::size_t max_frame = 8u << 20);
@@ -77,6 +78,8 @@ class FrameReader {
   // wait in the reader for the next Take().
   FrameStatus Feed(std::string_view bytes);
   FrameStatus status() const { return status_; }
+  // Bytes held and not taken yet (after an error, at most the header).
+  std::size_t buffered() const { return pending_.size(); }
 
   // The completed frame; the reader moves on to bytes already fed after it.
   FrameParts Take();

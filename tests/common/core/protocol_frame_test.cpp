@@ -146,6 +146,13 @@ TEST(FrameReader, HostileHeadersEndInAnErrorWithoutAllocating) {
     SCOPED_TRACE(c.label);
     FrameReader reader("qmtx");
     EXPECT_EQ(reader.Feed(c.bytes), c.expected);
+    // A refused header keeps nothing of what came behind it, even in one read.
+    const std::string flood(1u << 20, 'x');
+    if (c.expected == FrameStatus::kBadMagic || c.expected == FrameStatus::kBadLength) {
+      FrameReader flooded("qmtx");
+      EXPECT_EQ(flooded.Feed(c.bytes + flood), c.expected);
+      EXPECT_LE(flooded.buffered(), 8u);
+    }
   }
 }
 
