@@ -80,6 +80,7 @@ constexpr BuiltinName kBuiltins[] = {
 };
 
 Builtin FindBuiltin(std::string_view three) {
+  if (three[0] < 'A' || three[0] > 'Z') return Builtin::None;  // most positions: digits, operators
   for (std::size_t i = 0; i < sizeof kBuiltins / sizeof kBuiltins[0]; ++i) {
     if (kBuiltins[i].upper == three) return static_cast<Builtin>(i);
   }
