@@ -41,6 +41,14 @@ class ServerRequestTest : public ::testing::Test {
   }
 };
 
+// The nonce and fields of a "DSLB" frame as the stand-in server received it.
+void ReadTipBoardRequest(const std::string& request, std::string& nonce, std::vector<std::string>& fields) {
+  FrameParts parts;
+  ASSERT_TRUE(ReadProtocolFrame(request, "qmtx", parts));
+  EXPECT_EQ(parts.command, "DSLB");
+  ASSERT_TRUE(ParsePlainBody(UncompressText(parts.body), nonce, fields));
+}
+
 const std::string kTipText = "\xe4\xbb\x8a\xe6\x97\xa5\xe6\x8f\x90\xe7\xa4\xba";  // 今日提示 (UTF-8)
 
 TEST_F(ServerRequestTest, TipBoardRequestGetsAnOkReply) {
@@ -53,12 +61,9 @@ TEST_F(ServerRequestTest, TipBoardRequestGetsAnOkReply) {
 
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0], frame);  // the port prefix is not sent
-  FrameParts parts;
-  ASSERT_TRUE(ReadProtocolFrame(server.Requests()[0], "qmtx", parts));
-  EXPECT_EQ(parts.command, "DSLB");
   std::string nonce;
   std::vector<std::string> fields;
-  ASSERT_TRUE(ParsePlainBody(UncompressText(parts.body), nonce, fields));
+  ASSERT_NO_FATAL_FAILURE(ReadTipBoardRequest(server.Requests()[0], nonce, fields));
   EXPECT_EQ(fields, (std::vector<std::string>{"40", "46366.29513888889"}));
   std::string text;
   ASSERT_TRUE(ReadTipBoardReply(reply, text));
@@ -72,12 +77,9 @@ TEST_F(ServerRequestTest, FetchTipBoardTextSendsDslbWithTheLocalTime) {
   GetLocalTime(&before);
   EXPECT_EQ(FetchTipBoardText(40, server.port()), "\xbd\xf1\xc8\xd5\xcc\xe1\xca\xbe");
   ASSERT_EQ(server.Requests().size(), 1u);
-  FrameParts parts;
-  ASSERT_TRUE(ReadProtocolFrame(server.Requests()[0], "qmtx", parts));
-  EXPECT_EQ(parts.command, "DSLB");
   std::string nonce;
   std::vector<std::string> fields;
-  ASSERT_TRUE(ParsePlainBody(UncompressText(parts.body), nonce, fields));
+  ASSERT_NO_FATAL_FAILURE(ReadTipBoardRequest(server.Requests()[0], nonce, fields));
   ASSERT_EQ(fields.size(), 2u);
   EXPECT_EQ(fields[0], "40");
   const double sent = std::stod(fields[1]);
