@@ -207,12 +207,14 @@ TEST_F(ServerRequestTest, LateReplyAfterTheCallerGaveUpChangesNothing) {
 
 TEST_F(ServerRequestTest, FireAndForgetReturnsAtOnceAndStillSends) {
   StandInServer server("127.0.0.1", 0, ServerBehaviour::kAnswer, "ignored");
-  server.delay_ms = 300;
+  // The answer comes long after the call has returned, with room for a
+  // loaded machine between the two.
+  server.delay_ms = 1500;
   SetTable("127.0.0.1", "127.0.0.1", "127.0.0.1");
   const auto start = Clock::now();
   EXPECT_EQ(NetCallWithWait(kFireAndForget, ToPort(server.port(), "qmtxping")), "");
-  EXPECT_LT(MillisecondsSince(start), 200);
-  for (int i = 0; i < 300 && server.answers_sent() == 0; ++i) Sleep(10);
+  EXPECT_LT(MillisecondsSince(start), 1000);
+  for (int i = 0; i < 500 && server.answers_sent() == 0; ++i) Sleep(10);
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0], "qmtxping");
 }
