@@ -131,8 +131,10 @@ class PadWindow final : public PadHost {
     if (text.empty()) return size;
     if (!measureDC_) measureDC_ = CreateCompatibleDC(nullptr);
     if (!measureDC_) return size;
-    SelectObject(measureDC_, CurrentPadFont());
+    // Selected only while measuring, so that a font change can delete the old font.
+    HGDIOBJ previous = SelectObject(measureDC_, CurrentPadFont());
     GetTextExtentPoint32W(measureDC_, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(measureDC_, previous);
     return size;
   }
 
@@ -165,7 +167,6 @@ HFONT CurrentPadFont() {
   if (!fontCache.font || fontCache.face != s.FontName || fontCache.size != s.FontSize) {
     HFONT font = MakePadFont(s.FontName, s.FontSize);
     if (!font) return fontCache.font ? fontCache.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    // The old font may still sit in the measuring DC: select the new one there first.
     HFONT old = fontCache.font;
     fontCache = {s.FontName, s.FontSize, font};
     if (old) DeleteObject(old);
