@@ -285,6 +285,7 @@ TEST_F(MainFormTest, MouseAndWheelAreHandledOnceEach) {
   SendMessageW(pad_, WM_LBUTTONUP, 0, MAKELPARAM(TextX() + 2, LineY(before + 3) + 2));
   Pump(30);
   EXPECT_EQ(Doc().CaretLine, before + 3);
+  EXPECT_FALSE(Doc().HasAnySelectionField());  // a single click selects nothing
   EXPECT_EQ(cb::TheUndoRing().Index, ringIndex);
 
   // A right click opens one menu: a timer inside its loop counts the menus
@@ -432,12 +433,20 @@ TEST_F(MainFormTest, FontCommandsChatCountAndLayout) {
   EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(0), L"消息");
 
   SendMessageW(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300));
-  RECT pad{}, group{};
-  GetWindowRect(pad_, &pad);
-  GetWindowRect(cb::Form1.QMbunGroup1.GetHwnd(), &group);
-  EXPECT_EQ(pad.right - pad.left, 400);
-  EXPECT_EQ(pad.bottom - pad.top, 280);
-  EXPECT_EQ(group.bottom - group.top, 20);
+  const auto placed = [this](HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    return std::vector<long>{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  };
+  EXPECT_EQ(placed(pad_), (std::vector<long>{0, 0, 400, 280}));
+  EXPECT_EQ(placed(cb::Form1.QMbunGroup1.GetHwnd()), (std::vector<long>{0, 280, 400, 20}));
+  EXPECT_EQ(placed(cb::Form1.HScroll1.GetHwnd()), (std::vector<long>{0, 264, 400, 16}));
+  EXPECT_EQ(placed(cb::Form1.VScroll1.GetHwnd()), (std::vector<long>{384, 0, 16, 300}));
+  MINMAXINFO limits{};
+  SendMessageW(hwnd_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, 300);
+  EXPECT_EQ(limits.ptMinTrackSize.y, 200);
 }
 
 TEST_F(MainFormTest, EnterAfterABareNameAsksForTheArguments) {
