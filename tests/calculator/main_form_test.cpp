@@ -288,6 +288,19 @@ TEST_F(MainFormTest, MouseAndWheelAreHandledOnceEach) {
   EXPECT_FALSE(Doc().HasAnySelectionField());  // a single click selects nothing
   EXPECT_EQ(cb::TheUndoRing().Index, ringIndex);
 
+  // Hovering near the right edge shows the vertical bar, near the bottom the
+  // horizontal one; leaving a bar hides it.
+  RECT client{};
+  GetClientRect(pad_, &client);
+  SendMessageW(pad_, WM_MOUSEMOVE, 0, MAKELPARAM(client.right - 4, 40));
+  EXPECT_TRUE(cb::Form1.VScroll1.GetVisible());
+  SendMessageW(cb::Form1.VScroll1.GetHwnd(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(cb::Form1.VScroll1.GetVisible());
+  SendMessageW(pad_, WM_MOUSEMOVE, 0, MAKELPARAM(40, client.bottom - 4));
+  EXPECT_TRUE(cb::Form1.HScroll1.GetVisible());
+  SendMessageW(cb::Form1.HScroll1.GetHwnd(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(cb::Form1.HScroll1.GetVisible());
+
   // A right click opens one menu: a timer inside its loop counts the menus
   // and has a screenshot taken while the loop paints; a second one dismisses it.
   static int menus = 0;
