@@ -246,7 +246,8 @@ TEST_F(MainFormTest, SelectionPaintsInItsColoursAndCountsInTheStatusCell) {
   Type(L"12345\r");
   Doc().CaretLine = 1;
   Doc().CaretColumn = 1;
-  SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(cb::kPicture1, STN_DBLCLK), reinterpret_cast<LPARAM>(pad_));
+  // The static control turns the double click into STN_DBLCLK for Form1.
+  SendMessageW(pad_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(TextX() + 2, LineY(1) + 2));
   Pump(50);
   EXPECT_EQ(Doc().SelStartLine, 1);
   EXPECT_EQ(Doc().SelEndColumn, 12);  // "12345=12345" selected up to its end
