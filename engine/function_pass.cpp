@@ -7,6 +7,7 @@
 #include "engine/date_functions.h"
 #include "engine/decimal_arithmetic.h"
 #include "engine/engine_errors.h"
+#include "engine/engine_limits.h"
 #include "engine/function_errors.h"
 #include "engine/list_functions.h"
 #include "engine/number_text.h"
@@ -219,6 +220,12 @@ PassOutcome EvaluateFunctions(std::string& text, std::string_view names, bool& h
         return PassOutcome::End;
       }
       if (kBuiltins[static_cast<int>(f)].givesText) holdsTextResult = true;
+    }
+    // A solver answer is a hundred times longer than its call: a line of many
+    // calls must stop at the bound here, not after thousands of long splices.
+    if (text.size() - 3 - argument.size() + value.size() > kMaxExpressionBytes) {
+      text.assign(EngineErrorText(EngineError::ExpressionTooLong));
+      return PassOutcome::End;
     }
     text.replace(p - 1, 3 + argument.size(), value);
   }

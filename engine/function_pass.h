@@ -47,7 +47,8 @@ std::vector<HexArgumentSpan> FindHexArguments(std::string_view text, std::string
 // `nameList` (BuildNameList) recognises calls written right after another
 // name. Returns Continue, or End with a function's error text in `text`: a
 // named function's error, or "<Name> 参数错误" for a mathematical function
-// whose value is not finite (LOG(0), SQR(-1), EXP(1000)).
+// whose value is not finite (LOG(0), SQR(-1), EXP(1000)), or the
+// "表达式太长" error when a splice would grow the text past kMaxExpressionBytes.
 // Sets `holdsTextResult` to true when it splices in the result of a function
 // that gives a text rather than a number (HEX, OCT, BYT, DAD, RSD), even one
 // that reads like a number ("101"); leaves it alone otherwise.

@@ -186,6 +186,20 @@ TEST(EvaluateFunctions, NamedErrorsEndTheEvaluation) {
   }
 }
 
+TEST(EvaluateFunctions, StopsAtTheTextBound) {
+  // Each solver answer is about a hundred times longer than its call: the
+  // sweep ends as soon as a splice would pass the bound, before thousands of
+  // long splices. Fifty answers still fit.
+  std::string calls;
+  for (int i = 0; i < 50; ++i) calls += "RSD1,2,3,4+";
+  const Swept fits = Sweep(calls);
+  EXPECT_EQ(fits.outcome, PassOutcome::Continue);
+  for (int i = 0; i < 3000; ++i) calls += "RSD1,2,3,4+";
+  const Swept s = Sweep(calls);
+  EXPECT_EQ(s.outcome, PassOutcome::End);
+  EXPECT_EQ(s.text, Utf8(u8"错误：表达式太长"));
+}
+
 TEST(IsFunctionCall, LooksAtTheBytesBesideTheName) {
   const std::string names = BuildNameList(kFormulas);
   EXPECT_TRUE(IsFunctionCall("SIN30", 1, 3, names));
