@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,34 @@ Figures Summarise(std::vector<double> ms) {
   return f;
 }
 
-void Print(const char* what, const Figures& f) {
-  std::printf("%-34s mean %8.3f ms  median %8.3f ms  best %8.3f ms  worst %8.3f ms\n", what, f.mean, f.median,
-              f.best, f.worst);
+// This thread's user and kernel time so far, in milliseconds: on a busy
+// machine the wall time per repaint also holds the waits for a core.
+double ThreadCpuMilliseconds() {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+// Runs `repaint` `count` times and prints the wall time of one run (mean,
+// median, best, worst) and the thread's CPU time per run over all of them.
+template <typename Repaint>
+void Measure(const char* what, int count, Repaint repaint) {
+  std::vector<double> wall;
+  wall.reserve(static_cast<std::size_t>(count));
+  const double cpuBefore = ThreadCpuMilliseconds();
+  for (int i = 0; i < count; ++i) {
+    LARGE_INTEGER a, b;
+    QueryPerformanceCounter(&a);
+    repaint();
+    GdiFlush();
+    QueryPerformanceCounter(&b);
+    wall.push_back(Seconds(a, b) * 1000.0);
+  }
+  const double cpu = (ThreadCpuMilliseconds() - cpuBefore) / count;
+  const Figures f = Summarise(std::move(wall));
+  std::printf("%-36s wall: mean %7.3f ms  median %7.3f ms  best %7.3f ms  worst %7.3f ms;  CPU %7.3f ms\n", what,
+              f.mean, f.median, f.best, f.worst, cpu);
 }
 
 // A long line of the kind a user keeps: Chinese names and numerals, function
@@ -143,23 +169,10 @@ int main(int argc, char** argv) {
   // Warm-up: glyph caches and the double buffer.
   for (int i = 0; i < 10; ++i) RedrawWindow(pad, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 
-  std::vector<double> window, painter;
-  window.reserve(repaints);
-  painter.reserve(repaints);
-  for (int i = 0; i < repaints; ++i) {
-    LARGE_INTEGER a, b, c;
-    QueryPerformanceCounter(&a);
-    RedrawWindow(pad, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    GdiFlush();
-    QueryPerformanceCounter(&b);
-    cb::PaintPad(memory, client.right, client.bottom, view);
-    GdiFlush();
-    QueryPerformanceCounter(&c);
-    window.push_back(Seconds(a, b) * 1000.0);
-    painter.push_back(Seconds(b, c) * 1000.0);
-  }
-  Print("WM_PAINT of Picture1 (RedrawWindow)", Summarise(window));
-  Print("PaintPad on a memory bitmap", Summarise(painter));
+  const auto fullRepaint = [&] { RedrawWindow(pad, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); };
+  const auto painterOnly = [&] { cb::PaintPad(memory, client.right, client.bottom, view); };
+  Measure("WM_PAINT of Picture1 (RedrawWindow)", repaints, fullRepaint);
+  Measure("PaintPad on a memory bitmap", repaints, painterOnly);
   std::fflush(stdout);
 
   SelectObject(memory, oldFont);
