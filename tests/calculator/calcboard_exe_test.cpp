@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,50 +13,15 @@
 #include "common/core/code_page.h"
 #include "common/win/file_io.h"
 #include "common/win/ini_file.h"
+#include "tests/calculator/calcboard_process.h"
 #include "tests/support/win/screenshot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPicture1 = 106;
-
-struct Process {
-  PROCESS_INFORMATION info{};
-  bool Running() const { return info.hProcess && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
-  DWORD WaitExit(DWORD ms) {
-    DWORD code = 9999;
-    if (WaitForSingleObject(info.hProcess, ms) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
-    return code;
-  }
-  ~Process() {
-    if (info.hProcess) {
-      if (Running()) TerminateProcess(info.hProcess, 99);
-      CloseHandle(info.hProcess);
-      CloseHandle(info.hThread);
-    }
-  }
-};
-
-// The top-level windows of class "Calcboard" that belong to `pid` (0: any process).
-std::vector<HWND> MainWindows(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    std::vector<HWND> found;
-  } search{pid, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lParam) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lParam);
-        wchar_t name[64] = {};
-        GetClassNameW(hwnd, name, 64);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (std::wstring(name) == L"Calcboard" && (s->pid == 0 || owner == s->pid)) s->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+using cb::test::MainWindows;
+using cb::test::Process;
 
 class CalcboardExe : public testing::Test {
  protected:
@@ -70,30 +36,31 @@ class CalcboardExe : public testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  // Starts calcboard.exe in its folder; with `waitWindow`, until its main window exists.
-  void Start(Process& p, bool waitWindow, HWND* window = nullptr) {
-    std::wstring exe = (folder_ / L"calcboard.exe").wstring();
-    std::wstring command = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{sizeof startup};
-    ASSERT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder_.wstring().c_str(), &startup, &p.info));
-    if (!waitWindow) return;
-    for (int i = 0; i < 300; ++i) {
-      std::vector<HWND> found = MainWindows(p.info.dwProcessId);
-      if (!found.empty() && IsWindowVisible(found[0])) {
-        Sleep(300);  // the shown handler (settings, document) runs right after
-        if (window) *window = found[0];
-        return;
-      }
-      Sleep(50);
-    }
-    FAIL() << "calcboard's main window did not appear";
+  // Starts calcboard.exe in its folder; with `window`, waits for its shown main window.
+  void Start(Process& p, HWND* window = nullptr) {
+    ASSERT_TRUE(cb::test::LaunchCalcboard(p, (folder_ / L"calcboard.exe").wstring(), folder_.wstring()));
+    if (!window) return;
+    *window = cb::test::WaitForMainWindow(p);
+    ASSERT_NE(*window, nullptr) << "calcboard's main window did not appear";
   }
 
+  // Each key waits until the pad has taken it: its caret moves on every typed
+  // character and on Enter. Posting the next key earlier could put a key-down
+  // ahead of the characters the loop makes from the keys before it.
+  static void AwaitCaretMove(HWND pad, const std::function<void()>& press) {
+    RECT before{};
+    cb::test::CaretIn(pad, &before);
+    press();
+    EXPECT_TRUE(cb::test::WaitFor([&] {
+      RECT now{};
+      return cb::test::CaretIn(pad, &now) && !EqualRect(&now, &before);
+    }, 10000)) << "the pad did not take a key";
+  }
   static void Key(HWND pad, UINT vk) {
-    PostMessageW(pad, WM_KEYDOWN, vk, 1);
-    PostMessageW(pad, WM_KEYUP, vk, 0xC0000001);
-    Sleep(30);
+    AwaitCaretMove(pad, [&] {
+      PostMessageW(pad, WM_KEYDOWN, vk, 1);
+      PostMessageW(pad, WM_KEYUP, vk, 0xC0000001);
+    });
   }
   // ASCII through key-down messages (the loop's TranslateMessage makes the
   // characters), other characters as an input method delivers them.
@@ -103,12 +70,8 @@ class CalcboardExe : public testing::Test {
       else if (c == L'+') Key(pad, VK_ADD);
       else if (c == L'/') Key(pad, VK_DIVIDE);
       else if (c == L'\r') Key(pad, VK_RETURN);
-      else {
-        PostMessageW(pad, WM_CHAR, c, 1);
-        Sleep(30);
-      }
+      else AwaitCaretMove(pad, [&] { PostMessageW(pad, WM_CHAR, c, 1); });
     }
-    Sleep(300);
   }
 
   std::vector<std::wstring> DocumentLines() {
@@ -134,8 +97,8 @@ TEST_F(CalcboardExe, TypesEvaluatesSavesAndRestores) {
   {
     Process first;
     HWND main = nullptr;
-    ASSERT_NO_FATAL_FAILURE(Start(first, true, &main));
-    HWND pad = GetDlgItem(main, kPicture1);
+    ASSERT_NO_FATAL_FAILURE(Start(first, &main));
+    HWND pad = GetDlgItem(main, cb::test::kCalcboardPadId);
     ASSERT_NE(pad, nullptr);
     // A first run fills the pad with the help text; clear it as Ctrl+K would.
     PostMessageW(main, WM_COMMAND, 118, 0);
@@ -144,8 +107,10 @@ TEST_F(CalcboardExe, TypesEvaluatesSavesAndRestores) {
     Type(pad, L"1/0\r");
     for (int i = 2; i <= 14; ++i) Type(pad, std::to_wstring(i) + L"\r");
     SetWindowPos(main, nullptr, 130, 90, 520, 360, SWP_NOZORDER | SWP_NOACTIVATE);
-    Sleep(300);
-    GetWindowRect(main, &placed);
+    EXPECT_TRUE(cb::test::WaitFor([&] {
+      GetWindowRect(main, &placed);
+      return placed.left == 130 && placed.top == 90;
+    }));
     const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/calcboard_exe_typed.png";
     DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());  // the saver waits for a complete PNG at the path
     cb::test::SaveScreenshot(shot);
@@ -170,7 +135,7 @@ TEST_F(CalcboardExe, TypesEvaluatesSavesAndRestores) {
   {
     Process again;
     HWND main = nullptr;
-    ASSERT_NO_FATAL_FAILURE(Start(again, true, &main));
+    ASSERT_NO_FATAL_FAILURE(Start(again, &main));
     RECT now{};
     GetWindowRect(main, &now);
     EXPECT_EQ(now.left, placed.left);
@@ -189,17 +154,16 @@ TEST_F(CalcboardExe, TypesEvaluatesSavesAndRestores) {
 TEST_F(CalcboardExe, SecondCopyBringsTheFirstForwardAndEnds) {
   Process first;
   HWND main = nullptr;
-  ASSERT_NO_FATAL_FAILURE(Start(first, true, &main));
+  ASSERT_NO_FATAL_FAILURE(Start(first, &main));
   ShowWindow(main, SW_MINIMIZE);
-  Sleep(200);
+  ASSERT_TRUE(cb::test::WaitFor([&] { return IsIconic(main) != FALSE; }));
   {
     Process second;
-    ASSERT_NO_FATAL_FAILURE(Start(second, false));
+    ASSERT_NO_FATAL_FAILURE(Start(second));
     EXPECT_EQ(second.WaitExit(10000), 0u);
     EXPECT_TRUE(MainWindows(second.info.dwProcessId).empty());
   }
-  Sleep(300);
-  EXPECT_FALSE(IsIconic(main));
+  EXPECT_TRUE(cb::test::WaitFor([&] { return !IsIconic(main); }, 10000));
   EXPECT_EQ(MainWindows(0).size(), 1u);
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(first.WaitExit(10000), 0u);
@@ -224,7 +188,7 @@ TEST_F(CalcboardExe, HostileSettingsAndAnEightBitDocument) {
 
   Process p;
   HWND main = nullptr;
-  ASSERT_NO_FATAL_FAILURE(Start(p, true, &main));
+  ASSERT_NO_FATAL_FAILURE(Start(p, &main));
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(p.WaitExit(10000), 0u);
 

@@ -1,13 +1,19 @@
 // Test helper: the real calcboard.exe run as a process of its own in a
-// folder of the test, and its main window found by class.
+// folder of the test, its main window found by class, and waits on what the
+// other process shows instead of fixed sleeps (a loaded machine can take
+// seconds where an idle one takes milliseconds).
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace cb::test {
+
+// The pad's control id inside calcboard's main window.
+inline constexpr int kCalcboardPadId = 106;
 
 // A started program; the destructor ends it when it still runs.
 struct Process {
@@ -31,6 +37,18 @@ struct Process {
   }
 };
 
+// Waits up to `ms` for `done`, dispatching this thread's messages meanwhile
+// (a window of the test may need them); true when `done` came true.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+  for (int waited = 0;; waited += 20) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (done()) return true;
+    if (waited >= ms) return false;
+    Sleep(20);
+  }
+}
+
 // The top-level windows of class "Calcboard" that belong to `pid` (0: any process).
 inline std::vector<HWND> MainWindows(DWORD pid) {
   struct Search {
@@ -51,26 +69,51 @@ inline std::vector<HWND> MainWindows(DWORD pid) {
   return search.found;
 }
 
-// Starts `exe` with `arguments` in its own folder and waits until its main
-// window is visible and its shown handler has run; nullptr when it never showed.
-inline HWND StartCalcboard(Process& p, const std::wstring& exe, const std::wstring& folder,
-                           const std::wstring& arguments = L"") {
+// Whether the caret of the thread that owns `window` is in `window`, and
+// then where (client coordinates). Read through the thread's GUI state, so it
+// works across processes.
+inline bool CaretIn(HWND window, RECT* where = nullptr) {
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) || gui.hwndCaret != window) return false;
+  if (where) *where = gui.rcCaret;
+  return true;
+}
+
+// Starts `exe` with `arguments` in `folder`; false when the process did not start.
+inline bool LaunchCalcboard(Process& p, const std::wstring& exe, const std::wstring& folder,
+                            const std::wstring& arguments = L"") {
   std::wstring command = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &p.info)) {
+  return CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &p.info) != FALSE;
+}
+
+// Waits until the main window of `p` is visible and its shown handler has run
+// (it loads the settings and the document, then gives the pad the focus and
+// so the caret); nullptr when the window never showed.
+inline HWND WaitForMainWindow(Process& p) {
+  HWND main = nullptr;
+  if (!WaitFor(
+          [&] {
+            std::vector<HWND> found = MainWindows(p.info.dwProcessId);
+            main = found.empty() ? nullptr : found[0];
+            return main && IsWindowVisible(main);
+          },
+          20000)) {
     return nullptr;
   }
-  for (int i = 0; i < 300; ++i) {
-    std::vector<HWND> found = MainWindows(p.info.dwProcessId);
-    if (!found.empty() && IsWindowVisible(found[0])) {
-      Sleep(300);  // the shown handler (settings, document) runs right after
-      return found[0];
-    }
-    Sleep(50);
-  }
-  return nullptr;
+  HWND pad = GetDlgItem(main, kCalcboardPadId);
+  WaitFor([&] { return CaretIn(pad); }, 10000);
+  return main;
+}
+
+// Starts `exe` with `arguments` in `folder` and waits for its shown main
+// window; nullptr when it never showed.
+inline HWND StartCalcboard(Process& p, const std::wstring& exe, const std::wstring& folder,
+                           const std::wstring& arguments = L"") {
+  return LaunchCalcboard(p, exe, folder, arguments) ? WaitForMainWindow(p) : nullptr;
 }
 
 }  // namespace cb::test

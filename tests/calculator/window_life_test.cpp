@@ -28,17 +28,6 @@ namespace fs = std::filesystem;
 constexpr UINT kTrayCallbackMessage = WM_USER + 400;
 constexpr int kTrayIconId = 105;
 
-// Waits up to `ms` for `done`, dispatching this thread's messages meanwhile.
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  for (int waited = 0;; waited += 20) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    if (done()) return true;
-    if (waited >= ms) return false;
-    Sleep(20);
-  }
-}
-
 void Screenshot(const std::string& name) {
   const std::string folder = std::string(CB_BINARY_DIR) + "/screenshots";
   std::error_code ignored;
