@@ -1,8 +1,10 @@
 #include "tests/framework/controls_form.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/app_info.h"
+#include "framework/color_resolve.h"
 #include "framework/form_proc.h"
 #include "framework/modal_loop.h"
 #include "framework/shadow_window.h"
@@ -142,6 +144,36 @@ void PumpMessages(HWND form, int ms) {
     Sleep(5);
   } while (static_cast<int>(end - GetTickCount()) > 0);
 }
+
+RenderedForm::RenderedForm(ControlsForm& self, HWND hwnd) {
+  RECT client{};
+  if (!IsWindow(hwnd) || !GetClientRect(hwnd, &client) || client.right <= 0 || client.bottom <= 0) return;
+  HDC screen = GetDC(nullptr);
+  dc_ = CreateCompatibleDC(screen);
+  bitmap_ = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  const float factorX = GetDeviceCaps(screen, LOGPIXELSX) / 96.0f;
+  const float factorY = GetDeviceCaps(screen, LOGPIXELSY) / 96.0f;
+  ReleaseDC(nullptr, screen);
+  oldBitmap_ = SelectObject(dc_, bitmap_);
+  // The form's back colour, as the form's own paint resolves it.
+  const ControlRecord* record = FindControlData(hwnd);
+  COLORREF back = record ? ResolveColor(record->BackColor, kNoColor) : kNoColor;
+  if (back == kNoColor) back = SystemColor(COLOR_BTNFACE);
+  DrawContext context;
+  context.BeginOnDC(dc_, client.right, client.bottom, back, factorX, factorY);
+  ControlsFormPaint(self, hwnd, context);
+  context.End();
+}
+
+RenderedForm::~RenderedForm() {
+  if (dc_) {
+    SelectObject(dc_, oldBitmap_);
+    DeleteDC(dc_);
+  }
+  if (bitmap_) DeleteObject(bitmap_);
+}
+
+COLORREF RenderedForm::Pixel(int x, int y) const { return dc_ ? GetPixel(dc_, x, y) : CLR_INVALID; }
 
 namespace {
 
@@ -330,6 +362,12 @@ void ControlsFormTest::TearDown() {
 HWND ControlsFormTest::Open() {
   hwnd = reinterpret_cast<HWND>(ShowControlsForm(self, nullptr, false, 7));
   SetForegroundWindow(hwnd);
+  // Every test starts after the Shown handler: its FormReady waits in the
+  // queue behind the show, which a loaded machine can hold up for long.
+  const DWORD deadline = GetTickCount() + 10000;
+  while (IsWindow(hwnd) && std::find(self.events.begin(), self.events.end(), "Shown") == self.events.end() &&
+         static_cast<LONG>(deadline - GetTickCount()) > 0)
+    PumpMessages(hwnd, 10);
   PumpMessages(hwnd, 60);
   return hwnd;
 }

@@ -79,6 +79,26 @@ std::string ControlsEventText(const ControlsForm& self);
 // form's accelerators as ShowForm's loop does.
 void PumpMessages(HWND form, int ms);
 
+// The form's client area as its paint procedure draws it (background, frame,
+// label), rendered into a memory bitmap. Pixel checks of the windowless
+// controls read this instead of the screen, whose window surface a late
+// configure or expose from the X server can leave stale at the moment of the
+// read.
+class RenderedForm {
+ public:
+  RenderedForm(ControlsForm& self, HWND hwnd);
+  ~RenderedForm();
+  RenderedForm(const RenderedForm&) = delete;
+  RenderedForm& operator=(const RenderedForm&) = delete;
+  // CLR_INVALID outside the client area.
+  COLORREF Pixel(int x, int y) const;
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ oldBitmap_ = nullptr;
+};
+
 }  // namespace cb::test
 
 #include <gtest/gtest.h>

@@ -34,7 +34,7 @@ TEST_F(LabelFrameWine, HiddenLabelDrawsNothingAndSettersStillStore) {
   Open();
   ControlRecord* r = self.Label1.Record();
   self.Label1.SetVisible(false);
-  EXPECT_EQ(ClientPixel(hwnd, r->RectLeft + 5, r->RectTop + 3), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(RenderedForm(self, hwnd).Pixel(r->RectLeft + 5, r->RectTop + 3), GetSysColor(COLOR_BTNFACE));
   self.Label1.SetAlignment(12);
   EXPECT_EQ(self.Label1.GetAlignment(), 8u);
   self.Label1.SetBorderStyle(2);
@@ -43,14 +43,14 @@ TEST_F(LabelFrameWine, HiddenLabelDrawsNothingAndSettersStillStore) {
   EXPECT_EQ(self.Label1.GetCaption(), L"新标题");
 }
 
-// Pixels of the label's rectangle that differ from its back colour.
-int InkInLabel(HWND hwnd, const ControlRecord& r) {
-  HDC dc = GetDC(hwnd);
+// Pixels of the label's rectangle that differ from its back colour, as the
+// form paints it now.
+int InkInLabel(ControlsForm& self, HWND hwnd, const ControlRecord& r) {
+  const RenderedForm painted(self, hwnd);
   int ink = 0;
   for (int y = r.RectTop + 1; y < r.RectTop + r.RectHeight - 1; ++y)
     for (int x = r.RectLeft + 1; x < r.RectLeft + r.RectWidth - 1; ++x)
-      if (GetPixel(dc, x, y) != 0x00C0F0FFu) ++ink;
-  ReleaseDC(hwnd, dc);
+      if (painted.Pixel(x, y) != 0x00C0F0FFu) ++ink;
   return ink;
 }
 
@@ -60,9 +60,9 @@ TEST_F(LabelFrameWine, MnemonicBitHidesTheAmpersand) {
   ASSERT_NE(r, nullptr);
   self.Label1.SetCaption(L"&&&&");
   self.Label1.SetMnemonic(0);
-  const int shown = InkInLabel(hwnd, *r);  // four ampersands
+  const int shown = InkInLabel(self, hwnd, *r);  // four ampersands
   self.Label1.SetMnemonic(1);
-  const int hidden = InkInLabel(hwnd, *r);  // "&&" is one escaped "&": two drawn
+  const int hidden = InkInLabel(self, hwnd, *r);  // "&&" is one escaped "&": two drawn
   EXPECT_GT(shown, 0);
   EXPECT_LT(hidden, shown);
   self.Label1.SetEllipsis(1);
@@ -90,8 +90,9 @@ TEST_F(LabelFrameWine, FrameDrawsItsBorderBelowTheCaption) {
   self.Frame1.SetBorderColor(0x000000FF);
   self.Frame1.SetCornerRadius(0);
   // The left border line runs down the frame's left edge below the caption.
-  EXPECT_EQ(ClientPixel(hwnd, r->RectLeft, r->RectTop + r->RectHeight / 2), 0x000000FFu);
-  EXPECT_EQ(ClientPixel(hwnd, r->RectLeft + r->RectWidth / 2, r->RectTop + r->RectHeight), 0x000000FFu);
+  const RenderedForm square(self, hwnd);
+  EXPECT_EQ(square.Pixel(r->RectLeft, r->RectTop + r->RectHeight / 2), 0x000000FFu);
+  EXPECT_EQ(square.Pixel(r->RectLeft + r->RectWidth / 2, r->RectTop + r->RectHeight), 0x000000FFu);
   self.Frame1.SetCornerRadius(20);
   EXPECT_EQ(self.Frame1.GetCornerRadius(), 9u);
   self.Frame1.SetBorderWidth(16);
@@ -99,7 +100,7 @@ TEST_F(LabelFrameWine, FrameDrawsItsBorderBelowTheCaption) {
   self.Frame1.SetCaptionAlignment(7);
   EXPECT_EQ(self.Frame1.GetCaptionAlignment(), 5u);
   self.Frame1.SetVisible(false);
-  EXPECT_EQ(ClientPixel(hwnd, r->RectLeft, r->RectTop + r->RectHeight / 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(RenderedForm(self, hwnd).Pixel(r->RectLeft, r->RectTop + r->RectHeight / 2), GetSysColor(COLOR_BTNFACE));
 }
 
 }  // namespace

@@ -31,17 +31,11 @@ class TestFormTest : public testing::Test {
   int recordsBefore_ = 0;
 };
 
-POINT CentreOf(HWND hwnd) {
-  RECT r{};
-  GetClientRect(hwnd, &r);
-  return {r.right / 2, r.bottom / 2};
-}
-
-void PostClick(HWND hwnd) {
-  POINT p = CentreOf(hwnd);
-  PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-  PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-}
+// A click queued behind what the test posted before it. BM_CLICK runs the
+// button's own press and release back to back: a separately posted down and
+// up leave a gap in which a late focus change from the X server (common on a
+// loaded machine) releases the button's capture and the click is lost.
+void PostClick(HWND hwnd) { PostMessageW(hwnd, BM_CLICK, 0, 0); }
 
 std::vector<std::string> WithoutResizes(const std::vector<std::string>& events) {
   std::vector<std::string> kept;
