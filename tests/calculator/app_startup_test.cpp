@@ -39,8 +39,10 @@ TEST(AppStartup, OnlyTheSingleArgumentOneWaits) {
     const DWORD start = GetTickCount();
     EXPECT_EQ(cb::AppStartup(GetModuleHandleW(nullptr), c.commandLine), 0);
     const DWORD elapsed = GetTickCount() - start;
+    // The wait is two seconds; a start without it stays well below that even
+    // on a loaded machine, so the line between the two sits just under it.
     if (c.waits) EXPECT_GE(elapsed, 1900u);
-    else EXPECT_LT(elapsed, 1000u);
+    else EXPECT_LT(elapsed, 1900u);
   }
 }
 

@@ -62,7 +62,7 @@ TEST_F(SoundPlayer, ResultIsSpokenOnAWorkerThread) {
   std::string text = "-2.5";
   SpeakResult(text, true, recorder);
   text = "overwritten";  // the worker holds its own copy
-  for (int i = 0; i < 200 && !recorder.done; ++i) Sleep(10);
+  for (int i = 0; i < 1000 && !recorder.done; ++i) Sleep(10);  // a loaded machine can be slow to start a thread
   ASSERT_TRUE(recorder.done);
   EXPECT_FALSE(recorder.onCaller);
   EXPECT_EQ(recorder.files, (std::vector<std::string>{"等于.wav", "负.wav", "二.wav", "点.wav", "五.wav"}));

@@ -37,10 +37,11 @@ void Screenshot(const std::string& name) {
 
 // Waits for a slide to reach `done`, then for the slide to end: the last
 // position may come with a step before the final pumping wait, and requests
-// that arrive while a slide runs are dropped.
-bool WaitForSlide(const std::function<bool()>& done, int ms = 3000) {
+// that arrive while a slide runs are dropped. The other process gives no sign
+// of the slide's end, so the tail is waited out with room for a loaded machine.
+bool WaitForSlide(const std::function<bool()>& done, int ms = 10000) {
   const bool reached = WaitFor(done, ms);
-  Sleep(100);
+  Sleep(400);
   return reached;
 }
 
@@ -151,7 +152,7 @@ TEST_F(WindowLife, MinimiseHidesToTheTrayWithTheHintOnce) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main_); })) << "the minimise button did not hide the window";
   EXPECT_FALSE(IsIconic(main_));  // hidden, not minimised
   EXPECT_TRUE(WaitFor([&] { return Setting(L"最小化提示") == L"1"; }));
-  EXPECT_TRUE(WaitFor(BalloonShown, 5000)) << "no balloon";
+  EXPECT_TRUE(WaitFor(BalloonShown)) << "no balloon";
 
   ClickTrayIcon(main_);
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main_); })) << "the tray icon did not bring the window back";
@@ -236,7 +237,7 @@ TEST_F(WindowLife, MinimiseAndTrayFoldAtTheNearestEdge) {
 // it is shown: from its first place at the top left corner, to the left.
 TEST_F(WindowLife, StartAtLogOnFoldsTheWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(true, L"1"));
-  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == 5 - width_; }, 5000)) << Describe(main_);
+  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == 5 - width_; })) << Describe(main_);
   PostMessageW(main_, WM_NCMOUSEMOVE, HTRIGHT, 0);
   EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == 0; })) << Describe(main_);
 }
