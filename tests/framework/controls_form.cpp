@@ -175,6 +175,15 @@ RenderedForm::~RenderedForm() {
 
 COLORREF RenderedForm::Pixel(int x, int y) const { return dc_ ? GetPixel(dc_, x, y) : CLR_INVALID; }
 
+bool PumpUntil(HWND form, const std::function<bool()>& done, int deadlineMs) {
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(deadlineMs);
+  while (!done()) {
+    if (static_cast<LONG>(deadline - GetTickCount()) <= 0) return false;
+    PumpMessages(form, 10);
+  }
+  return true;
+}
+
 namespace {
 
 LRESULT CALLBACK ControlsFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -364,10 +373,9 @@ HWND ControlsFormTest::Open() {
   SetForegroundWindow(hwnd);
   // Every test starts after the Shown handler: its FormReady waits in the
   // queue behind the show, which a loaded machine can hold up for long.
-  const DWORD deadline = GetTickCount() + 10000;
-  while (IsWindow(hwnd) && std::find(self.events.begin(), self.events.end(), "Shown") == self.events.end() &&
-         static_cast<LONG>(deadline - GetTickCount()) > 0)
-    PumpMessages(hwnd, 10);
+  PumpUntil(hwnd, [this] {
+    return !IsWindow(hwnd) || std::find(self.events.begin(), self.events.end(), "Shown") != self.events.end();
+  });
   PumpMessages(hwnd, 60);
   return hwnd;
 }

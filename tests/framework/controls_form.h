@@ -79,6 +79,11 @@ std::string ControlsEventText(const ControlsForm& self);
 // form's accelerators as ShowForm's loop does.
 void PumpMessages(HWND form, int ms);
 
+// Pumps as PumpMessages until `done` holds or `deadlineMs` passed; returns
+// `done`'s last answer. For waits on timers and queued work, which a loaded
+// machine can delay well past their nominal time.
+bool PumpUntil(HWND form, const std::function<bool()>& done, int deadlineMs = 10000);
+
 // The form's client area as its paint procedure draws it (background, frame,
 // label), rendered into a memory bitmap. Pixel checks of the windowless
 // controls read this instead of the screen, whose window surface a late

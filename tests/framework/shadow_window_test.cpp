@@ -18,11 +18,19 @@ RECT WindowRect(HWND hwnd) {
   return r;
 }
 
+// The shadow appears from a thread after its start delay, and its first move
+// and size are posted from there: wait for it with a deadline a loaded
+// machine cannot miss, then let the posted messages run.
+void WaitForShownShadow(HWND form) {
+  PumpUntil(form, [form] { return ShadowOf(form) && IsWindowVisible(ShadowOf(form)); });
+  PumpMessages(form, 200);
+}
+
 TEST_F(ShadowWindowWine, ShownBehindTheFormTwelveUnitsOut) {
   self.options.withShadow = true;
   Open();
   SetWindowPos(hwnd, nullptr, 100, 100, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-  PumpMessages(hwnd, ShadowStartDelay() + 600);
+  WaitForShownShadow(hwnd);
   HWND shadow = ShadowOf(hwnd);
   ASSERT_NE(shadow, nullptr);
   wchar_t cls[64] = {};
@@ -43,7 +51,7 @@ TEST_F(ShadowWindowWine, ShownBehindTheFormTwelveUnitsOut) {
 TEST_F(ShadowWindowWine, FollowsMovesHidesWhenMinimisedAndClosesWithTheForm) {
   self.options.withShadow = true;
   Open();
-  PumpMessages(hwnd, ShadowStartDelay() + 600);
+  WaitForShownShadow(hwnd);
   HWND shadow = ShadowOf(hwnd);
   ASSERT_TRUE(shadow && IsWindowVisible(shadow));
   SetWindowPos(hwnd, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -54,7 +62,7 @@ TEST_F(ShadowWindowWine, FollowsMovesHidesWhenMinimisedAndClosesWithTheForm) {
   PumpMessages(hwnd, 50);
   EXPECT_FALSE(IsWindowVisible(shadow));
   ShowWindow(hwnd, SW_RESTORE);
-  PumpMessages(hwnd, ShadowStartDelay() + 600);
+  WaitForShownShadow(hwnd);
   EXPECT_TRUE(IsWindowVisible(shadow));
   DestroyWindow(hwnd);
   PumpMessages(nullptr, 50);
@@ -64,7 +72,7 @@ TEST_F(ShadowWindowWine, FollowsMovesHidesWhenMinimisedAndClosesWithTheForm) {
 TEST_F(ShadowWindowWine, ActivationRepaintsWithItsAlpha) {
   self.options.withShadow = true;
   Open();
-  PumpMessages(hwnd, ShadowStartDelay() + 600);
+  WaitForShownShadow(hwnd);
   HWND shadow = ShadowOf(hwnd);
   ASSERT_NE(shadow, nullptr);
   // Both paths paint and keep the shadow shown behind the visible form.

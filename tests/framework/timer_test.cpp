@@ -16,7 +16,7 @@ TEST_F(TimerWine, FiresOnItsOwnerWhileEnabled) {
   Open();
   EXPECT_TRUE(self.Timer1.GetEnabled());
   EXPECT_EQ(self.Timer1.GetInterval(), 30u);
-  PumpMessages(hwnd, 400);
+  PumpUntil(hwnd, [this] { return self.timerTicks >= 4; });
   EXPECT_GE(self.timerTicks, 4);
   self.Timer1.SetEnabled(0);
   PumpMessages(hwnd, 50);
@@ -32,7 +32,7 @@ TEST_F(TimerWine, ZeroIntervalStartsNothingUntilAnIntervalIsSet) {
   PumpMessages(hwnd, 150);
   EXPECT_EQ(self.timerTicks, 0);
   self.Timer1.SetInterval(40);
-  PumpMessages(hwnd, 300);
+  PumpUntil(hwnd, [this] { return self.timerTicks >= 3; });
   EXPECT_GE(self.timerTicks, 3);
 }
 
@@ -63,7 +63,8 @@ TEST_F(TimerWine, HandlerThatDisablesItsTimerIsNotRestarted) {
     return 0;
   };
   Open();
-  PumpMessages(hwnd, 300);
+  PumpUntil(hwnd, [this] { return self.timerTicks >= 2; });
+  PumpMessages(hwnd, 200);  // room for a third tick that must not come
   EXPECT_EQ(self.timerTicks, 2);
 }
 
@@ -81,7 +82,7 @@ TEST_F(TimerWine, SlowHandlerGetsNoQueuedTick) {
     return 0;
   };
   Open();
-  PumpMessages(hwnd, 300);
+  PumpUntil(hwnd, [this] { return self.timerTicks >= 2; });
   EXPECT_FALSE(reentered);
   EXPECT_GE(self.timerTicks, 2);
 }
