@@ -25,7 +25,8 @@ void CheckKind(const cb::EvalResult& result) {
   const bool error = cb::IsErrorText(result.text);
   if ((result.kind == cb::EvalKind::Error) != error) std::abort();
   if (result.kind == cb::EvalKind::Number && !cb::IsNumberText(result.text)) std::abort();
-  if (result.kind == cb::EvalKind::Overflow && result.text.find("e+") == std::string::npos) std::abort();
+  const bool overflow = !error && result.text.find("e+") != std::string::npos;
+  if ((result.kind == cb::EvalKind::Overflow) != overflow) std::abort();
 }
 
 }  // namespace
