@@ -172,7 +172,7 @@ TEST_F(CaptionBarWine, HoverTimerRunsAndIsKilledWithTheForm) {
   EXPECT_EQ(self.MyDrawWin1.HoverTimerOn, 1);
   EXPECT_EQ(self.MyDrawWin1.HotHit, HTCLOSE);
   SetCursorPos(1200, 1000);  // far from the caption: the next tick ends the hover
-  PumpMessages(hwnd, 400);
+  PumpUntil(hwnd, [this] { return self.MyDrawWin1.HoverTimerOn == 0; });
   EXPECT_EQ(self.MyDrawWin1.HoverTimerOn, 0);
   EXPECT_EQ(self.MyDrawWin1.HotHit, 0);
   SendMessageW(hwnd, WM_NCMOUSEMOVE, HTCAPTION, 0);
@@ -200,7 +200,9 @@ TEST_F(CaptionBarWine, DraggingByTheCaptionMovesTheForm) {
   input(MOUSEEVENTF_LEFTDOWN, startX, startY);
   for (int step = 1; step <= 4; ++step) input(0, startX + 10 * step, startY + 8 * step);
   input(MOUSEEVENTF_LEFTUP, startX + 40, startY + 32);
-  PumpMessages(hwnd, 400);
+  // The input goes round the X server: wait for the move to land.
+  PumpUntil(hwnd, [&] { return WindowRect(hwnd).left - before.left == 40 && WindowRect(hwnd).top - before.top == 32; });
+  PumpMessages(hwnd, 50);
   const RECT after = WindowRect(hwnd);
   EXPECT_EQ(after.left - before.left, 40);
   EXPECT_EQ(after.top - before.top, 32);
