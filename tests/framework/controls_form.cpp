@@ -357,6 +357,9 @@ void ControlsFormUnload(ControlsForm& self, HWND hwnd) {
 namespace cb::test {
 
 void ControlsFormTest::SetUp() {
+  // The real pointer stays where the last program left it, and hover
+  // tracking asks where it is: every test starts with it far from the form.
+  SetCursorPos(1200, 1000);
   InitAppInfo(kCalcboardVersion);
   OverrideDpiRatio(1.0f, 1.0f);
   ASSERT_TRUE(StartGdiplus());
