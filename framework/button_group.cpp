@@ -16,9 +16,6 @@ namespace cb {
 
 namespace {
 
-// Opaque ARGB of a COLORREF.
-std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
-
 COLORREF Pick(std::int32_t own, COLORREF group) { return own != -1 ? static_cast<COLORREF>(own) : group; }
 
 void CopyWithZero(const std::wstring& text, LPARAM buffer) {
@@ -410,8 +407,8 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
         dc.SetBrush(fill ? fillColor : kNoColor);
         if (s.Width > 0 || s.Height > 0) dc.Rectangle(s.Left, s.Top, s.Width, s.Height);
       } else {
-        dc.SetGdipPen(framed && f == 1 ? 1.0f : 0.0f, OpaqueArgb(c));
-        dc.SetGdipBrush(fill ? OpaqueArgb(fillColor) : 0);
+        dc.SetGdipPen(framed && f == 1 ? 1.0f : 0.0f, RgbToArgb(c));
+        dc.SetGdipBrush(fill ? RgbToArgb(fillColor) : 0);
         dc.GdipRoundRect(static_cast<float>(s.Left), static_cast<float>(s.Top), static_cast<float>(s.Width),
                          static_cast<float>(s.Height), static_cast<float>(r), static_cast<float>(r), 15);
       }
@@ -420,7 +417,7 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
     auto bar = [&](COLORREF color) {
       const float h = s.Height / 10.0f;
       dc.SetGdipPen(0.0f, 0);
-      dc.SetGdipBrush(OpaqueArgb(color));
+      dc.SetGdipBrush(RgbToArgb(color));
       dc.GdipRoundRect(static_cast<float>(s.Left), s.Top + s.Height - h, static_cast<float>(s.Width), h,
                        static_cast<float>(r), static_cast<float>(r), 15);
     };
@@ -440,7 +437,7 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
           bar(selBack);
         } else {
           dc.SetGdipPen(0.0f, 0);
-          dc.SetGdipBrush(OpaqueArgb(MixCheckedHover(selBack, selText)));
+          dc.SetGdipBrush(RgbToArgb(MixCheckedHover(selBack, selText)));
           dc.GdipRoundRect(static_cast<float>(s.Left), static_cast<float>(s.Top), static_cast<float>(s.Width),
                            static_cast<float>(s.Height), static_cast<float>(r), static_cast<float>(r), 15);
           itemText = selText;
@@ -469,7 +466,7 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
                  DI_NORMAL);
       if (disabled) {
         dc.SetGdipPen(0.0f, 0);
-        dc.SetGdipBrush((220u << 24) | (OpaqueArgb(back) & 0xFFFFFFu));
+        dc.SetGdipBrush((220u << 24) | (RgbToArgb(back) & 0xFFFFFFu));
         dc.GdipRectangle(static_cast<float>(s.Left), static_cast<float>(s.Top), static_cast<float>(iconSize_ + 6),
                          static_cast<float>(iconSize_ + 4));
       }

@@ -13,9 +13,6 @@ namespace cb {
 
 namespace {
 
-// Opaque ARGB of a COLORREF.
-std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
-
 bool OlderThanNt6() {
   const WindowsVersion version = ReadWindowsVersion();
   return version.PlatformId != VER_PLATFORM_WIN32_NT || version.Major <= 5;
@@ -275,7 +272,7 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
 
   const COLORREF k = active ? bar.ActiveColor : bar.InactiveColor;
   const COLORREF t = CaptionTitleColor(k);
-  const std::uint32_t kArgb = OpaqueArgb(k);
+  const std::uint32_t kArgb = RgbToArgb(k);
 
   HDC target = GetWindowDC(hwnd);
   if (!target) return;
@@ -320,7 +317,7 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
     }
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(pressed ? y0 + 1 : y0);
-    dc.SetGdipPen(1.0f, OpaqueArgb(t));
+    dc.SetGdipPen(1.0f, RgbToArgb(t));
     dc.SetGdipBrush(fill);
     auto line = [&](float x1, float y1, float x2, float y2) { dc.GdipLine(fx + x1, fy + y1, fx + x2, fy + y2); };
     switch (hit) {

@@ -16,12 +16,9 @@ ColorValue FromArgb(std::uint32_t argb) {
   return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
 }
 
-// Opaque ARGB of a COLORREF.
-std::uint32_t OpaqueArgb(COLORREF c) { return RgbToArgb(c); }
-
 std::uint32_t ArgbOr(ColorValue value, int systemIndex) {
   const std::uint32_t argb = ResolveColorArgb(value, 0);
-  return argb != 0 ? argb : OpaqueArgb(SystemColor(systemIndex));
+  return argb != 0 ? argb : RgbToArgb(SystemColor(systemIndex));
 }
 
 ColorValue BorderValue(const ControlRecord& record) {
