@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   wine64 xvfb xauth imagemagick fonts-wqy-microhei locales procps
-  python3-fonttools espeak-ng sox
+  python3-fonttools espeak-ng sox ccache
 )
 missing=()
 for p in "${packages[@]}"; do

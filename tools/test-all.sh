@@ -5,6 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+# Paths relative to the checkout, so every clone shares one compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
 jobs="${CB_JOBS:-$(nproc)}"
 fuzz_seconds="${CB_FUZZ_SECONDS:-60}"
 step() { printf '\n==== %s (%ss)\n' "$*" "$SECONDS"; }
