@@ -12,7 +12,9 @@ TEST(ProductTagTable, TwentySevenOrderedRowsInParentheses) {
   ASSERT_EQ(rows.size(), 27u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].program_id);
-    if (i > 0) EXPECT_LT(rows[i - 1].program_id, rows[i].program_id);  // FindProductTag searches by halves
+    if (i > 0) {
+      EXPECT_LT(rows[i - 1].program_id, rows[i].program_id);  // FindProductTag searches by halves
+    }
     EXPECT_TRUE(rows[i].tag.starts_with(u8"(") && rows[i].tag.ends_with(u8")"));
     EXPECT_EQ(FindProductTag(rows[i].program_id), U8(rows[i].tag.data()));
   }
