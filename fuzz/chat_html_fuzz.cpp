@@ -139,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckMarkup(cb::MessageToHtml(message, host));
   CheckMarkup(cb::TextToHtml(message.text, cb::FolderAddress(host.data_folder), host));
+  CheckMarkup(cb::SenderRecallLineHtml(message.sender));
   return 0;
 }

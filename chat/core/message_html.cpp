@@ -179,6 +179,15 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
+std::string SenderRecallLineHtml(std::string_view sender) {
+  return "<font color=\"#C0C0C0\">## " + EscapeHtml(sender) +
+         std::string(Utf8Literal(u8" 撤回了一条消息 ##</font>"));
+}
+
+std::string AdminRecallLineHtml() {
+  return std::string(Utf8Literal(u8"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"));
+}
+
 std::string MessageToHtml(const RenderMessage& message, const RenderHost& host) {
   const std::string folder_address = FolderAddress(host.data_folder);
   const char* role = message.admin_level != 0 ? "guiliyu.png"

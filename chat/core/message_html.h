@@ -59,6 +59,11 @@ std::string EscapeHtml(std::string_view text);
 // icons are requested even for a notice line.
 std::string MessageToHtml(const RenderMessage& message, const RenderHost& host);
 
+// The grey lines that replace a recalled message in an ordinary user's view:
+// recalled by its sender (UTF-8 name, escaped) or by an administrator.
+std::string SenderRecallLineHtml(std::string_view sender);
+std::string AdminRecallLineHtml();
+
 // The HTML of a message text, UTF-8; "" for an empty text. folder_address is
 // FolderAddress of the host's data folder.
 std::string TextToHtml(std::string_view text, std::string_view folder_address,

@@ -168,6 +168,13 @@ TEST(MessageToHtml, HostileSenderIsEscapedInHeadAddressLinksAndNotices) {
   }
 }
 
+TEST(RecallLineHtml, GreyLinesWithTheRecallersNameEscaped) {
+  EXPECT_EQ(SenderRecallLineHtml(U8(u8"小明")), U8(u8"<font color=\"#C0C0C0\">## 小明 撤回了一条消息 ##</font>"));
+  EXPECT_EQ(SenderRecallLineHtml("<b>\""),
+            U8(u8"<font color=\"#C0C0C0\">## &lt;b&gt;&quot; 撤回了一条消息 ##</font>"));
+  EXPECT_EQ(AdminRecallLineHtml(), U8(u8"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"));
+}
+
 TEST(MessageToHtml, UnusableTimesGiveAnEmptyTimeText) {
   for (const double time : {std::numeric_limits<double>::quiet_NaN(), 1e308, -1e308,
                             std::numeric_limits<double>::infinity(), 3e6}) {
