@@ -241,6 +241,7 @@ std::string TextToHtml(std::string_view text, std::string_view folder_address,
     if (c == '\n') {
       out += "<br>";
     } else if (c == '\r') {
+      // dropped: the line feed of a CR LF writes the break
     } else if (c == '@' && !in_mention) {
       in_mention = true;
       out += "<a href=\"about:@";
