@@ -19,7 +19,8 @@ inline constexpr int kKeyboardWidth = 197;
 inline constexpr int kKeyboardHeight = 183;
 inline constexpr int kUnitTablePage = 3;
 
-// The display's pixels per DPI-free unit, horizontally and vertically.
+// The display's pixels per DPI-free unit, horizontally and vertically: the
+// framework's ratios (DpiRatioFromLogicalPixels), 1.5 at 144 dots per inch.
 struct KeyboardScale {
   float X = 1.0f;
   float Y = 1.0f;
