@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calculator/core/document_file.h"
+#include "calculator/core/formula_table_rules.h"
 #include "common/core/code_page.h"
 
 namespace cb {
@@ -45,6 +46,10 @@ bool ReadUserFormulas(UserFormulaTable& table, const SettingsReader& read, const
   const int count = std::min<int>(SettingToInt(countText), kUserFormulaCount);
   for (int i = 0; i < count; ++i)
     table[static_cast<std::size_t>(i)] = WideToAnsiString(read(k::kFormulaSection, std::to_wstring(i), L""));
+  // A key missing below "数量" would end the table there for every reader and
+  // the next save would write a smaller count: close the gap, in the file too.
+  const int firstMoved = CompactUserFormulas(table);
+  if (firstMoved >= 0) WriteUserFormulaKeys(table, firstMoved, write);
   return false;
 }
 

@@ -39,7 +39,9 @@ struct SettingsLoadOutcome {
 
 // The window-free steps of the start-up load, in order: every key of section
 // "设置" (边缘 defaulting by the screen's pixels per inch), the user formulas
-// (on a first run the ten defaults are written under "0" to "9" and then
+// (made dense when keys below "数量" are missing: the moved entries and
+// "数量" are written back, so no reader and no later save loses the formulas
+// after a gap; on a first run the ten defaults are written under "0" to "9" and then
 // "数量" = "10", so the next start is no first run), FunctionNameList,
 // SeparatorSet, the document file's bytes read into the lines (UTF-16 or code
 // page 936; empty when the file is missing), then BoundLoadedSettings.

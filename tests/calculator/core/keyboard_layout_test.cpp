@@ -1,0 +1,134 @@
+#include "calculator/core/keyboard_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calculator/core/keyboard_keys.h"
+
+namespace cb {
+namespace {
+
+constexpr KeyboardScale k96{1.0f, 1.0f};
+constexpr KeyboardScale k144{1.5f, 1.5f};
+
+std::vector<std::string> FormulaTable(int used) {
+  std::vector<std::string> table(200);
+  for (int i = 0; i < used; ++i) table[static_cast<std::size_t>(i)] = "F" + std::to_string(i) + "|a|x";
+  return table;
+}
+
+int PageOf(int key) {
+  if (key < kFirstStandardKey) return -1;  // every page
+  if (key < kFirstFunctionCell) return 0;
+  return key < kFirstFormulaCell ? 1 : 2;
+}
+
+TEST(KeyboardHitTest, TheCentreOfEveryKeyHitsIt) {
+  const std::vector<std::string> table = FormulaTable(200);
+  for (KeyboardScale scale : {k96, k144}) {
+    for (int key = 1; key <= kLastKeyboardKey; ++key) {
+      SCOPED_TRACE(std::to_string(key) + " at " + std::to_string(scale.X));
+      const Box b = KeyboardKeyBox(key);
+      const int x = static_cast<int>((static_cast<float>(b.left) + b.width / 2.0f) * scale.X);
+      const int y = static_cast<int>((static_cast<float>(b.top) + b.height / 2.0f) * scale.Y);
+      for (int page = 0; page <= 3; ++page) {
+        if (PageOf(key) >= 0 && PageOf(key) != page) continue;
+        EXPECT_EQ(KeyboardHitTest(x, y, page, table, scale), key) << "page " << page;
+      }
+    }
+  }
+}
+
+TEST(KeyboardHitTest, BordersAndGapsBelongToNoKey) {
+  struct Case {
+    int x, y, page;
+    KeyboardScale scale;
+    int key;
+  };
+  const Case cases[] = {
+      // Tab row: 2 < y < 22 and 5 < x < 190, tested first on every page.
+      {6, 3, 0, k96, 1},    {5, 3, 0, k96, 0},    {41, 10, 1, k96, 1},  {42, 10, 1, k96, 2},
+      {189, 21, 3, k96, 5}, {190, 10, 2, k96, 0}, {10, 2, 0, k96, 0},   {10, 22, 0, k96, 0},
+      {8, 4, 0, k144, 1},   {7, 10, 0, k144, 0},  {62, 10, 0, k144, 1}, {63, 10, 0, k144, 2},
+      {284, 32, 3, k144, 5}, {285, 10, 3, k144, 0}, {10, 3, 0, k144, 0}, {10, 33, 0, k144, 0},
+      // Key 6 spans 5..37 x 30..62 (open): borders and the 6-unit gaps are no key.
+      {6, 31, 0, k96, 6},   {5, 40, 0, k96, 0},   {37, 40, 0, k96, 0},  {36, 61, 0, k96, 6},
+      {6, 30, 0, k96, 0},   {6, 62, 0, k96, 0},   {40, 40, 0, k96, 0},  {43, 40, 0, k96, 0},  {44, 40, 0, k96, 7},
+      {20, 65, 0, k96, 0},  {20, 68, 0, k96, 0},  {20, 69, 0, k96, 11},
+      // At 144 DPI: 7.5 < x < 55.5 and 45 < y < 93.
+      {8, 46, 0, k144, 6},  {7, 46, 0, k144, 0},  {55, 92, 0, k144, 6}, {56, 50, 0, k144, 0},
+      {20, 45, 0, k144, 0}, {20, 93, 0, k144, 0},
+      // Function cells: rows 25 apart, 19 high; the empty cells still answer.
+      {20, 31, 1, k96, 26}, {20, 49, 1, k96, 0},  {20, 52, 1, k96, 0},  {180, 86, 1, k96, 40},
+      {180, 161, 1, k96, 55}, {20, 31, 0, k96, 6}, {20, 40, 3, k96, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " page " + std::to_string(c.page) + " at " +
+                 std::to_string(c.scale.X));
+    EXPECT_EQ(KeyboardHitTest(c.x, c.y, c.page, {}, c.scale), c.key);
+  }
+}
+
+TEST(KeyboardHitTest, FormulaPageEndsAtTheFirstEmptyEntry) {
+  std::vector<std::string> table = FormulaTable(12);
+  table[6].clear();  // a hole: the entries after it do not count
+  table[8] = "NoBar";
+  const int row1 = 30 + 25 + 10;
+  const int column[] = {20, 58, 96, 134, 172};
+  EXPECT_EQ(KeyboardHitTest(column[0], row1, 2, table, k96), 61);
+  // Entry 6 is tested before x, so every column after it answers 0 ...
+  EXPECT_EQ(KeyboardHitTest(column[1], row1, 2, table, k96), 0);
+  EXPECT_EQ(KeyboardHitTest(column[3], row1, 2, table, k96), 0);
+  // ... even in the gap after column 0.
+  EXPECT_EQ(KeyboardHitTest(40, row1, 2, table, k96), 0);
+  // Each row band tests its own entries: row 2 answers up to entry 11.
+  EXPECT_EQ(KeyboardHitTest(column[1], row1 + 25, 2, table, k96), 67);
+  EXPECT_EQ(KeyboardHitTest(column[2], row1 + 25, 2, table, k96), 0);
+  table[6] = "F6|a|x";
+  // An entry without "|" is not drawn but still answers to the mouse.
+  EXPECT_EQ(KeyboardHitTest(column[3], row1, 2, table, k96), 64);
+  EXPECT_EQ(KeyboardHitTest(column[0], 30 + 25 * 3 + 10, 2, {}, k96), 0);
+}
+
+TEST(KeyboardPageHeight, FixedPagesAndFormulaRows) {
+  EXPECT_EQ(KeyboardPageHeight(0, FormulaTable(11)), 183);
+  EXPECT_EQ(KeyboardPageHeight(1, FormulaTable(11)), 183);
+  EXPECT_EQ(KeyboardPageHeight(3, FormulaTable(11)), 183);
+  struct Case {
+    int used, height;
+  };
+  for (Case c : {Case{0, 58}, {1, 58}, {5, 58}, {6, 83}, {11, 108}, {200, 1033}}) {
+    SCOPED_TRACE(c.used);
+    EXPECT_EQ(KeyboardPageHeight(2, FormulaTable(c.used)), c.height);
+  }
+  std::vector<std::string> holed = FormulaTable(20);
+  holed[3].clear();
+  EXPECT_EQ(KeyboardPageHeight(2, holed), 58);
+  EXPECT_TRUE(KeyboardShowsUnitList(3));
+  EXPECT_FALSE(KeyboardShowsUnitList(2));
+}
+
+TEST(PlaceKeyboardOrigin, FourPositionsAtTwoResolutions) {
+  const KeyboardAnchor anchor{{100, 50, 500, 450}, 20, 36, 18};
+  struct Case {
+    int position;
+    KeyboardScale scale;
+    KeyboardOrigin origin;
+  };
+  const Case cases[] = {
+      {0, k96, {500, 50}},  {1, k96, {-97, 50}},   {2, k96, {100, 450}},  {3, k96, {126, 128}},
+      {0, k144, {500, 50}}, {1, k144, {-196, 50}}, {2, k144, {100, 450}}, {3, k144, {129, 140}},
+      {7, k96, {126, 128}}, {-1, k144, {129, 140}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.position) + " at " + std::to_string(c.scale.X));
+    EXPECT_EQ(PlaceKeyboardOrigin(c.position, anchor, c.scale), c.origin);
+  }
+  // Position 1 uses the fixed width whatever the main window's size.
+  EXPECT_EQ(PlaceKeyboardOrigin(1, {{0, 0, 50, 50}}, k144).Left, -296);
+}
+
+}  // namespace
+}  // namespace cb
