@@ -63,9 +63,8 @@ std::int32_t FieldInt(std::string_view field) {
 
 std::uint32_t FieldUint(std::string_view field) {
   const LeadingInteger value = ReadLeadingInteger(field);
-  const std::uint32_t magnitude = value.magnitude > 0xFFFFFFFFu
-                                      ? 0xFFFFFFFFu
-                                      : static_cast<std::uint32_t>(value.magnitude);
+  if (value.magnitude > 0xFFFFFFFFu) return 0xFFFFFFFFu;
+  const auto magnitude = static_cast<std::uint32_t>(value.magnitude);
   return value.negative ? 0u - magnitude : magnitude;
 }
 
