@@ -13,6 +13,22 @@ namespace {
 constexpr std::string_view kUserItemTag = "<yh>";
 constexpr char kUserFieldSeparator = '\x02';
 
+// A user from the fields that the login payload's user items and the online
+// notice share, which they send in different orders.
+UserRecord MakeUser(std::string_view admin_level, std::string_view name, std::string_view points,
+                    std::string_view program_id, std::string_view mute_until,
+                    std::string_view guest) {
+  UserRecord user;
+  user.AdminLevel = FieldInt(admin_level);
+  user.Name = Utf8ToWide(name);
+  user.Points = FieldInt(points);
+  user.Level = PointsToLevel(user.Points);
+  user.ProgramId = FieldInt(program_id);
+  user.MuteUntil = FieldDouble(mute_until);
+  user.Guest = FieldInt(guest);
+  return user;
+}
+
 }  // namespace
 
 std::optional<LoginPayload> ParseLoginPayload(std::string_view body, std::int32_t own_program_id) {
@@ -41,14 +57,7 @@ std::optional<LoginPayload> ParseLoginPayload(std::string_view body, std::int32_
     const std::vector<std::string_view> fields =
         SplitFields(item.substr(kUserItemTag.size()), kUserFieldSeparator);
     if (fields.size() != 7) continue;
-    UserRecord user;
-    user.AdminLevel = FieldInt(fields[0]);
-    user.Name = Utf8ToWide(fields[1]);
-    user.Points = FieldInt(fields[2]);
-    user.Level = PointsToLevel(user.Points);
-    user.ProgramId = FieldInt(fields[3]);
-    user.MuteUntil = FieldDouble(fields[4]);
-    user.Guest = FieldInt(fields[5]);
+    UserRecord user = MakeUser(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
     user.Background = FieldInt(fields[6]);
     payload.Others.push_back(std::move(user));
   }
@@ -74,15 +83,7 @@ void ApplyLoginPayload(const LoginPayload& payload, Users& users, Conversations&
 std::optional<UserRecord> ParseUserOnline(std::string_view body) {
   const std::vector<std::string_view> fields = SplitFields(body, kFieldSeparator);
   if (fields.size() != 6) return std::nullopt;
-  UserRecord user;
-  user.AdminLevel = FieldInt(fields[0]);
-  user.Name = Utf8ToWide(fields[1]);
-  user.Points = FieldInt(fields[2]);
-  user.Level = PointsToLevel(user.Points);
-  user.MuteUntil = FieldDouble(fields[3]);
-  user.ProgramId = FieldInt(fields[4]);
-  user.Guest = FieldInt(fields[5]);
-  return user;
+  return MakeUser(fields[0], fields[1], fields[2], fields[4], fields[3], fields[5]);
 }
 
 UserNotice ParseUserNotice(std::string_view body) {
