@@ -31,16 +31,22 @@ std::string CompressText(std::string_view bytes) {
   return out;
 }
 
-std::string UncompressText(std::string_view compressed, std::size_t limit) {
-  if (compressed.empty() || compressed.size() > 0x7FFFFFFFu || limit == 0) return {};
+namespace {
+
+// Inflates one zlib stream from the front of `compressed` into a buffer that
+// starts at `first_room` bytes and doubles up to `limit`; the stream is
+// inflated once, never restarted. `consumed` is set on success only.
+std::string InflateStream(std::string_view compressed, std::size_t& consumed,
+                          std::size_t limit, std::size_t first_room) {
+  consumed = 0;
+  if (compressed.empty() || limit == 0) return {};
+  compressed = compressed.substr(0, 0x7FFFFFFFu);  // inflate counts in 32 bits
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return {};
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
   stream.avail_in = static_cast<uInt>(compressed.size());
 
-  // Ten times the input first (what a well-formed reply needs), then doubling
-  // up to the limit; the stream is inflated once, never restarted.
-  std::string out(std::min(limit, std::max<std::size_t>(compressed.size() * 10, 64)), '\0');
+  std::string out(std::min(limit, std::max<std::size_t>(first_room, 64)), '\0');
   std::size_t produced = 0;
   int status = Z_OK;
   for (;;) {
@@ -56,8 +62,26 @@ std::string UncompressText(std::string_view compressed, std::size_t limit) {
   }
   inflateEnd(&stream);
   if (status != Z_STREAM_END) return {};
+  consumed = compressed.size() - stream.avail_in;
   out.resize(produced);
   return out;
+}
+
+}  // namespace
+
+std::string UncompressText(std::string_view compressed, std::size_t limit) {
+  if (compressed.size() > 0x7FFFFFFFu) return {};
+  std::size_t consumed = 0;
+  // Ten times the input first: what a well-formed reply needs.
+  return InflateStream(compressed, consumed, limit, compressed.size() * 10);
+}
+
+std::string UncompressTextPrefix(std::string_view compressed, std::size_t& consumed,
+                                 std::size_t limit) {
+  // The input may run far past the stream (a whole file of streams): size
+  // the first buffer from a short block's worth of it, not from all of it.
+  constexpr std::size_t kFirstGuess = 256;
+  return InflateStream(compressed, consumed, limit, std::min(compressed.size(), kFirstGuess) * 10);
 }
 
 }  // namespace cb

@@ -32,4 +32,11 @@ std::string CompressText(std::string_view bytes);
 std::string UncompressText(std::string_view compressed,
                            std::size_t limit = kUncompressLimit);
 
+// UncompressText that also tells where the zlib stream ended: on success
+// `consumed` is the number of input bytes the stream took (header, data and
+// checksum), so a reader of streams packed back to back knows where the next
+// one begins. On failure it gives "" and `consumed` 0.
+std::string UncompressTextPrefix(std::string_view compressed, std::size_t& consumed,
+                                 std::size_t limit = kUncompressLimit);
+
 }  // namespace cb

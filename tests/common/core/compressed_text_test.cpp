@@ -89,5 +89,25 @@ TEST(UncompressText, IgnoresBytesAfterTheStream) {
   EXPECT_EQ(UncompressText(CompressText("abc") + "trailing"), "abc");
 }
 
+TEST(UncompressTextPrefix, TellsWhereTheStreamEnded) {
+  const std::string first = CompressText("first stream");
+  const std::string second = CompressText(std::string(3000, 'z'));
+  std::size_t consumed = 99;
+  EXPECT_EQ(UncompressTextPrefix(first + second + "<ch>", consumed), "first stream");
+  EXPECT_EQ(consumed, first.size());
+  EXPECT_EQ(UncompressTextPrefix(second + first, consumed), std::string(3000, 'z'));
+  EXPECT_EQ(consumed, second.size());
+}
+
+TEST(UncompressTextPrefix, FailsWithNothingConsumed) {
+  const std::string packed = CompressText("some text");
+  std::size_t consumed = 99;
+  EXPECT_EQ(UncompressTextPrefix(packed.substr(0, packed.size() - 1), consumed), "");
+  EXPECT_EQ(consumed, 0u);
+  consumed = 99;
+  EXPECT_EQ(UncompressTextPrefix(packed, consumed, 3), "");
+  EXPECT_EQ(consumed, 0u);
+}
+
 }  // namespace
 }  // namespace cb

@@ -1,0 +1,32 @@
+#include "chat/core/conversations.h"
+
+#include <utility>
+
+namespace cb {
+
+MessageRecord& AppendRecord(Conversation& conversation, MessageRecord record) {
+  if (conversation.MessageCount < 0) conversation.MessageCount = 0;
+  const auto n = static_cast<std::size_t>(conversation.MessageCount);
+  if (n >= conversation.Records.size()) conversation.Records.resize(n + 101);
+  conversation.Records[n] = std::move(record);
+  conversation.MessageCount += 1;
+  conversation.CachedPages[0].clear();
+  return conversation.Records[n];
+}
+
+Conversation* ConversationAt(Conversations& conversations, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= conversations.size()) return nullptr;
+  return &conversations[static_cast<std::size_t>(index)];
+}
+
+const Conversation* ConversationAt(const Conversations& conversations, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= conversations.size()) return nullptr;
+  return &conversations[static_cast<std::size_t>(index)];
+}
+
+void ClearConversationRecords(Conversation& conversation) {
+  conversation.MessageCount = 0;
+  conversation.CachedPages[0].clear();
+}
+
+}  // namespace cb

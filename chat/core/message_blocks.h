@@ -1,0 +1,84 @@
+// The message store's blocks, which are also the server's message format (the
+// "<xi>" reply and the background poll's reply carry exactly these blocks).
+//
+// Message block: "<qm><xi>" + CompressText of nine fields joined by 0x01:
+//   0 conversation index   3 admin level   6 text (UTF-8, any byte but 0x01)
+//   1 time ("%.16g")       4 points        7 guest flag
+//   2 sender (UTF-8)       5 message id    8 program id
+// optionally followed by "<ch>", the server's mark of a message recalled
+// before it was delivered.
+// Recall block: "<qm><ch>" + level 0x01 message id 0x01 name (UTF-8), plain.
+//
+// Blocks follow each other without any separator. A block is NOT cut at every
+// "<qm>": compressed bytes may hold those four bytes by chance. A message
+// block ends where its zlib stream ends (plus an optional "<ch>"); only a
+// block whose stream does not inflate, a recall block or an unknown tag ends
+// at the next "<qm>". Everything here is window-free and never throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chat/core/conversations.h"
+
+namespace cb {
+
+inline constexpr std::string_view kBlockMarker = "<qm>";
+inline constexpr std::string_view kMessageTag = "<xi>";
+inline constexpr std::string_view kRecallTag = "<ch>";
+inline constexpr std::string_view kRecalledMark = "<ch>";
+
+// The longest zlib stream a message block may have. A message is at most 300
+// characters, a few hundred bytes once compressed; a stream that has not ended
+// within 64 KiB is damaged, and the cap keeps a file of damaged blocks from
+// costing each block a long inflate.
+inline constexpr std::size_t kMaxMessageStreamBytes = 65536;
+// What a message block's text may inflate to: far beyond any typed message.
+inline constexpr std::size_t kMaxMessageTextBytes = 1u << 20;
+
+// One piece of a store file or of a message reply: the bytes between two
+// block starts, without the leading "<qm>". Piece 0 is what precedes the
+// first "<qm>": empty in a file that begins with one, the first block itself
+// in a file written by an older trim that dropped its "<qm>".
+struct StorePiece {
+  std::size_t Offset = 0;   // where the piece's "<qm>" starts (piece 0: 0)
+  std::string_view Bytes;   // tag and payload, and anything up to the next block
+  bool Marked = false;      // false for piece 0 only
+};
+
+// Splits bytes into pieces (never fewer than one). Each message block is
+// inflated once to find its end; `Bytes` views `bytes`.
+std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes);
+
+// A message block, decoded.
+struct StoredMessage {
+  std::int32_t ConversationIndex = 0;
+  MessageRecord Record;       // Level already computed from the points
+  bool RecalledMark = false;  // "<ch>" followed the zlib stream
+};
+
+// Decodes a piece that begins with "<xi>". Empty when the tag differs, the
+// stream does not inflate, or the text does not have exactly nine fields.
+std::optional<StoredMessage> ParseMessagePiece(std::string_view piece);
+
+// "<qm><xi>" + CompressText of the nine fields of `record` with `index` as
+// field 0 (what the confirmation of an own message appends). "" only when
+// compression fails.
+std::string MakeMessageBlock(const MessageRecord& record, std::int32_t index);
+
+// A recall block, decoded.
+struct RecallBlock {
+  std::uint32_t Level = 0;      // admin level of whoever recalled the message
+  std::uint32_t MessageId = 0;
+  std::string Name;             // UTF-8
+};
+
+// Decodes the body of a recall (the bytes after "<qm><ch>", the "<ch>"
+// server message's body as well). Empty unless it has exactly three fields.
+std::optional<RecallBlock> ParseRecallBody(std::string_view body);
+
+}  // namespace cb

@@ -1,0 +1,104 @@
+#include "chat/core/message_store.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace cb {
+namespace {
+
+constexpr std::string_view kRecalledSuffix = "(已经撤回)";
+constexpr std::string_view kRecalledByAdminSuffix = "(已经被管理员撤回)";
+constexpr std::string_view kRecalledText = "##[撤回]##";
+constexpr std::string_view kWithdrawnText = "##[撤销]##";
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+  return bytes.substr(0, prefix.size()) == prefix;
+}
+
+void LoadMessagePiece(std::string_view piece, Conversations& conversations, int& appended) {
+  std::optional<StoredMessage> message = ParseMessagePiece(piece);
+  if (!message) return;
+  Conversation* conversation = ConversationAt(conversations, message->ConversationIndex);
+  if (conversation == nullptr) return;
+  if (message->RecalledMark) message->Record.Text += kRecalledSuffix;
+  AppendRecord(*conversation, std::move(message->Record));
+  ++appended;
+}
+
+}  // namespace
+
+StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations,
+                                 std::int32_t own_admin_level) {
+  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes);
+  StoreLoadResult result;
+  result.LastPiece = static_cast<int>(pieces.size()) - 1;
+  result.FirstPiece = std::max(0, result.LastPiece - kStoreWindowPieces);
+
+  std::optional<std::string_view> previous;
+  for (std::size_t i = static_cast<std::size_t>(result.FirstPiece); i < pieces.size(); ++i) {
+    const std::string_view piece = pieces[i].Bytes;
+    if (piece.empty() || piece == previous) continue;
+    previous = piece;
+    if (StartsWith(piece, kMessageTag)) {
+      LoadMessagePiece(piece, conversations, result.RecordsAppended);
+    } else if (StartsWith(piece, kRecallTag)) {
+      if (const auto recall = ParseRecallBody(piece.substr(kRecallTag.size()))) {
+        ApplyRecall(conversations, *recall, own_admin_level);
+      }
+    }
+  }
+  result.TrimDue = result.FirstPiece > kStoreTrimAfter;
+  if (result.TrimDue) result.TrimOffset = pieces[static_cast<std::size_t>(result.FirstPiece)].Offset;
+  return result;
+}
+
+RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall,
+                          std::int32_t own_admin_level) {
+  RecallOutcome outcome;
+  for (std::size_t c = 0; c < conversations.size() && outcome.RecordIndex < 0; ++c) {
+    const Conversation& conversation = conversations[c];
+    const auto count = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(0, conversation.MessageCount)), conversation.Records.size());
+    for (std::size_t r = 0; r < count; ++r) {
+      if (conversation.Records[r].MessageId != recall.MessageId) continue;
+      outcome.ConversationIndex = static_cast<int>(c);
+      outcome.RecordIndex = static_cast<int>(r);
+      break;
+    }
+  }
+  if (outcome.RecordIndex < 0) return outcome;
+
+  Conversation& conversation = conversations[static_cast<std::size_t>(outcome.ConversationIndex)];
+  MessageRecord& record = conversation.Records[static_cast<std::size_t>(outcome.RecordIndex)];
+  const bool ordinary = own_admin_level == 0;
+  if (static_cast<std::uint32_t>(record.AdminLevel) < recall.Level) {
+    outcome.Effect = RecallEffect::kByAdministrator;
+    if (ordinary) record.Text = kRecalledText;
+    else record.Text += kRecalledByAdminSuffix;
+  } else if (record.Sender == recall.Name) {
+    outcome.Effect = RecallEffect::kBySender;
+    if (ordinary) record.Text = kWithdrawnText;
+    else record.Text += kRecalledSuffix;
+  } else {
+    return outcome;
+  }
+  conversation.CachedPages[0].clear();
+  return outcome;
+}
+
+std::string RemoveConversationBlocks(std::string_view bytes, std::int32_t index) {
+  std::string kept;
+  kept.reserve(bytes.size());
+  for (const StorePiece& piece : ReadStoreBlocks(bytes)) {
+    if (const auto message = ParseMessagePiece(piece.Bytes);
+        message && message->ConversationIndex == index) {
+      continue;
+    }
+    if (piece.Marked) kept.append(kBlockMarker);
+    kept.append(piece.Bytes);
+  }
+  return kept;
+}
+
+}  // namespace cb
