@@ -4,6 +4,7 @@
 // stream splitter against zlib `uncompress` of its compressed body. Aim: the
 // frame paths at least 0.8x the speed of raw zlib.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <random>
@@ -29,15 +30,28 @@ std::string ChatText(std::size_t length) {
   return text;
 }
 
+// Each zlib call allocates some 300 KB of state. With glibc's defaults the
+// top of the heap is handed back to the kernel when it is freed and faulted in
+// again by the next call, so a loop then measures page faults, and hits
+// whichever side happens to free last. Both sides run with trimming off; the
+// defaults come back after each benchmark.
+class KeepHeap {
+ public:
+  KeepHeap() { mallopt(M_TRIM_THRESHOLD, 64 << 20); }
+  ~KeepHeap() { mallopt(M_TRIM_THRESHOLD, 128 * 1024); }
+};
+
 const cb::FrameStamp kStamp{"0.8147236863931789", 46368.5};
 
 void BM_FrameEncode(benchmark::State& state) {
+  const KeepHeap keep_heap;
   const std::string text = ChatText(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(cb::BuildTextMessageFrame(kStamp, 2, text));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 void BM_RawZlibCompress(benchmark::State& state) {
+  const KeepHeap keep_heap;
   const std::string plain =
       cb::BuildPlainBody(kStamp.nonce, {"2", ChatText(static_cast<std::size_t>(state.range(0))), "46368.5"});
   std::string out(compressBound(static_cast<uLong>(plain.size())), '\0');
@@ -53,6 +67,7 @@ void BM_RawZlibCompress(benchmark::State& state) {
 // A server message block of the given text length, cut from reads of 4096
 // bytes as the network control delivers them.
 void BM_FrameDecode(benchmark::State& state) {
+  const KeepHeap keep_heap;
   const std::string block = "<qm><xi>" + cb::CompressText(ChatText(static_cast<std::size_t>(state.range(0))));
   cb::ServerStreamSplitter splitter;
   std::vector<cb::ServerMessage> out;
@@ -67,6 +82,7 @@ void BM_FrameDecode(benchmark::State& state) {
 }
 
 void BM_RawZlibUncompress(benchmark::State& state) {
+  const KeepHeap keep_heap;
   const std::string text = ChatText(static_cast<std::size_t>(state.range(0)));
   const std::string packed = cb::CompressText(text);
   std::string out(text.size(), '\0');
