@@ -31,57 +31,101 @@ std::string CompressText(std::string_view bytes) {
   return out;
 }
 
-namespace {
-
-// Inflates one zlib stream from the front of `compressed` into a buffer that
-// starts at `first_room` bytes and doubles up to `limit`; the stream is
-// inflated once, never restarted. `consumed` is set on success only.
-std::string InflateStream(std::string_view compressed, std::size_t& consumed,
-                          std::size_t limit, std::size_t first_room) {
-  consumed = 0;
-  if (compressed.empty() || limit == 0) return {};
-  compressed = compressed.substr(0, 0x7FFFFFFFu);  // inflate counts in 32 bits
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return {};
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  stream.avail_in = static_cast<uInt>(compressed.size());
-
-  std::string out(std::min(limit, std::max<std::size_t>(first_room, 64)), '\0');
-  std::size_t produced = 0;
-  int status = Z_OK;
-  for (;;) {
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-    stream.avail_out = static_cast<uInt>(out.size() - produced);
-    status = inflate(&stream, Z_NO_FLUSH);
-    produced = out.size() - stream.avail_out;
-    if (status == Z_STREAM_END) break;
-    if (status != Z_OK && status != Z_BUF_ERROR) break;    // damaged data
-    if (stream.avail_out != 0) { status = Z_DATA_ERROR; break; }  // input ran out: cut short
-    if (out.size() >= limit) { status = Z_MEM_ERROR; break; }     // would pass the cap
-    out.resize(std::min(limit, out.size() * 2));
-  }
-  inflateEnd(&stream);
-  if (status != Z_STREAM_END) return {};
-  consumed = compressed.size() - stream.avail_in;
-  out.resize(produced);
-  return out;
+std::string UncompressText(std::string_view compressed, std::size_t limit) {
+  if (compressed.empty() || compressed.size() > 0x7FFFFFFFu) return {};
+  TextInflater inflater(limit);
+  if (inflater.Feed(compressed) != InflateStatus::kEnded) return {};
+  return inflater.TakeText();
 }
 
-}  // namespace
+struct TextInflater::State {
+  z_stream stream{};
+};
 
-std::string UncompressText(std::string_view compressed, std::size_t limit) {
-  if (compressed.size() > 0x7FFFFFFFu) return {};
-  std::size_t consumed = 0;
-  // Ten times the input first: what a well-formed reply needs.
-  return InflateStream(compressed, consumed, limit, compressed.size() * 10);
+TextInflater::TextInflater(std::size_t limit) : limit_(limit) {}
+
+TextInflater::~TextInflater() { Reset(); }
+
+void TextInflater::Reset() {
+  if (state_) inflateEnd(&state_->stream);
+  state_.reset();
+  out_.clear();
+  produced_ = 0;
+  status_ = InflateStatus::kNeedMore;
+}
+
+std::string TextInflater::TakeText() {
+  if (status_ != InflateStatus::kEnded) return {};
+  out_.resize(produced_);
+  produced_ = 0;
+  return std::move(out_);
+}
+
+InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) {
+  if (consumed) *consumed = 0;
+  if (status_ != InflateStatus::kNeedMore) return status_;
+  if (limit_ == 0) return status_ = InflateStatus::kTooLarge;
+  if (!state_) {
+    state_ = std::make_unique<State>();
+    if (inflateInit(&state_->stream) != Z_OK) {
+      state_.reset();
+      return status_ = InflateStatus::kDamaged;
+    }
+    // Ten times the first piece (what a well-formed reply needs), then
+    // doubling up to the limit; the stream is inflated once, never restarted.
+    out_.assign(std::min(limit_ + (limit_ < SIZE_MAX), std::max<std::size_t>(bytes.size() * 10, 64)), '\0');
+  }
+  z_stream& stream = state_->stream;
+  std::size_t used = 0;
+  while (used < bytes.size()) {
+    // zlib counts in 32 bits: hand over at most 1 GiB a round.
+    const std::size_t piece = std::min<std::size_t>(bytes.size() - used, 1u << 30);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + used));
+    stream.avail_in = static_cast<uInt>(piece);
+    int code = Z_OK;
+    for (;;) {
+      // One byte of room past the limit tells a text of exactly `limit`
+      // bytes from a longer one.
+      if (produced_ > limit_) { status_ = InflateStatus::kTooLarge; break; }
+      if (produced_ == out_.size()) out_.resize(std::min(limit_ + (limit_ < SIZE_MAX), out_.size() * 2));
+      const std::size_t room = std::min<std::size_t>(out_.size() - produced_, 1u << 30);
+      stream.next_out = reinterpret_cast<Bytef*>(out_.data() + produced_);
+      stream.avail_out = static_cast<uInt>(room);
+      code = inflate(&stream, Z_NO_FLUSH);
+      produced_ += room - stream.avail_out;
+      if (produced_ > limit_) { status_ = InflateStatus::kTooLarge; break; }
+      if (code == Z_STREAM_END) { status_ = InflateStatus::kEnded; break; }
+      if (code != Z_OK && code != Z_BUF_ERROR) { status_ = InflateStatus::kDamaged; break; }
+      if (stream.avail_in == 0 && stream.avail_out != 0) break;  // this piece is used up
+    }
+    used += piece - stream.avail_in;
+    if (status_ != InflateStatus::kNeedMore) break;
+  }
+  if (consumed) *consumed = used;
+  if (status_ != InflateStatus::kNeedMore) {
+    inflateEnd(&stream);
+    state_.reset();
+    if (status_ != InflateStatus::kEnded) { out_.clear(); produced_ = 0; }
+  }
+  return status_;
 }
 
 std::string UncompressTextPrefix(std::string_view compressed, std::size_t& consumed,
                                  std::size_t limit) {
-  // The input may run far past the stream (a whole file of streams): size
-  // the first buffer from a short block's worth of it, not from all of it.
-  constexpr std::size_t kFirstGuess = 256;
-  return InflateStream(compressed, consumed, limit, std::min(compressed.size(), kFirstGuess) * 10);
+  consumed = 0;
+  // The input may run far past the stream (a whole file of streams): the
+  // inflater sizes its first buffer from the first piece, so feed a short
+  // block's worth first and the rest after it.
+  constexpr std::size_t kFirstPiece = 256;
+  TextInflater inflater(limit);
+  const std::size_t first = std::min(compressed.size(), kFirstPiece);
+  std::size_t usedFirst = 0, usedRest = 0;
+  InflateStatus status = inflater.Feed(compressed.substr(0, first), &usedFirst);
+  if (status == InflateStatus::kNeedMore && first < compressed.size())
+    status = inflater.Feed(compressed.substr(first), &usedRest);
+  if (status != InflateStatus::kEnded) return {};
+  consumed = usedFirst + usedRest;
+  return inflater.TakeText();
 }
 
 }  // namespace cb

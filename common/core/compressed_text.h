@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,43 @@ std::string UncompressText(std::string_view compressed,
 // one begins. On failure it gives "" and `consumed` 0.
 std::string UncompressTextPrefix(std::string_view compressed, std::size_t& consumed,
                                  std::size_t limit = kUncompressLimit);
+
+enum class InflateStatus {
+  kNeedMore,  // every byte fed so far belongs to the stream, which goes on
+  kEnded,     // the stream ended; text() is complete
+  kDamaged,   // not a zlib stream, or a damaged one
+  kTooLarge,  // the output would pass the limit
+};
+
+// Inflates one zlib stream fed in pieces of any size, and tells where it
+// ended: a reader of a byte stream uses this to find where the next message
+// begins. The output grows as UncompressText's does (ten times the first
+// piece, then doubling up to `limit`). After kEnded, kDamaged or kTooLarge
+// further Feed calls change nothing until Reset().
+class TextInflater {
+ public:
+  explicit TextInflater(std::size_t limit = kUncompressLimit);
+  ~TextInflater();
+  TextInflater(const TextInflater&) = delete;
+  TextInflater& operator=(const TextInflater&) = delete;
+
+  // Takes the next bytes. `consumed` (optional) receives how many of them
+  // belong to the stream: all of them unless the stream ended inside them.
+  InflateStatus Feed(std::string_view bytes, std::size_t* consumed = nullptr);
+  InflateStatus status() const { return status_; }
+  // The bytes inflated so far (the whole text once the stream has ended).
+  std::string_view text() const { return std::string_view(out_).substr(0, produced_); }
+  // Moves the inflated text out (empty unless the stream has ended).
+  std::string TakeText();
+  void Reset();
+
+ private:
+  std::size_t limit_;
+  struct State;
+  std::unique_ptr<State> state_;  // zlib's stream, created at the first Feed
+  std::string out_;
+  std::size_t produced_ = 0;
+  InflateStatus status_ = InflateStatus::kNeedMore;
+};
 
 }  // namespace cb

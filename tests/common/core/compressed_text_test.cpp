@@ -109,5 +109,58 @@ TEST(UncompressTextPrefix, FailsWithNothingConsumed) {
   EXPECT_EQ(consumed, 0u);
 }
 
+// Feeds `bytes` in pieces of `step`; returns the status and the offset in
+// `bytes` just past the stream when it ended.
+InflateStatus FeedInPieces(TextInflater& inflater, std::string_view bytes, std::size_t step,
+                           std::size_t& stream_end) {
+  stream_end = 0;
+  InflateStatus status = InflateStatus::kNeedMore;
+  for (std::size_t at = 0; at < bytes.size() && status == InflateStatus::kNeedMore; at += step) {
+    std::size_t used = 0;
+    status = inflater.Feed(bytes.substr(at, step), &used);
+    stream_end = at + used;
+  }
+  return status;
+}
+
+TEST(TextInflater, ReportsWhereTheStreamEndsWhateverThePieces) {
+  const std::string text(3000, 'x');
+  const std::string packed = CompressText(text + "tail of a longer message");
+  const std::string stream = packed + "<ch><qm>";
+  for (std::size_t step = 1; step <= stream.size(); ++step) {
+    SCOPED_TRACE(step);
+    TextInflater inflater;
+    std::size_t end = 0;
+    ASSERT_EQ(FeedInPieces(inflater, stream, step, end), InflateStatus::kEnded);
+    EXPECT_EQ(end, packed.size());
+    EXPECT_EQ(inflater.text(), text + "tail of a longer message");
+  }
+}
+
+TEST(TextInflater, TellsACutStreamFromADamagedOne) {
+  const std::string packed = CompressText("some text that is long enough to matter here");
+  TextInflater cut;
+  EXPECT_EQ(cut.Feed(packed.substr(0, packed.size() - 1)), InflateStatus::kNeedMore);
+  EXPECT_EQ(cut.Feed(packed.substr(packed.size() - 1)), InflateStatus::kEnded);
+
+  TextInflater damaged;
+  EXPECT_EQ(damaged.Feed("not zlib at all"), InflateStatus::kDamaged);
+  EXPECT_EQ(damaged.Feed(packed), InflateStatus::kDamaged);  // stays until Reset
+  damaged.Reset();
+  EXPECT_EQ(damaged.Feed(packed), InflateStatus::kEnded);
+  EXPECT_EQ(damaged.TakeText(), "some text that is long enough to matter here");
+}
+
+TEST(TextInflater, StopsAtTheLimitAcrossPieces) {
+  const std::string packed = CompressText(std::string(5000, 'q'));
+  for (const std::size_t limit : {4999u, 5000u}) {
+    SCOPED_TRACE(limit);
+    TextInflater inflater(limit);
+    std::size_t end = 0;
+    EXPECT_EQ(FeedInPieces(inflater, packed, 3, end),
+              limit == 5000 ? InflateStatus::kEnded : InflateStatus::kTooLarge);
+  }
+}
+
 }  // namespace
 }  // namespace cb

@@ -1,0 +1,94 @@
+// What the chat server sends on the chat connection, sorted by its head:
+// "<dr>" + reason (login refused), "<er>" + tag (the server ends the
+// connection), "<qm>" + tag + body (everything else), or none of these (a
+// stray read, such as a probe answer "<sj>...").
+//
+// The body of a "<qm>" message has one of three forms, fixed by its tag:
+//   compressed  "<dr>" (login accepted) and "<xi>" (a message block): one zlib
+//               stream; an "<xi>" block may be followed by the four bytes
+//               "<ch>", the server's mark of a message recalled before delivery
+//   sized       "<ym>": decimal digits, "|", then exactly that many bytes
+//   plain       every other tag: the rest of the read
+//
+// Window-free; nothing throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cb {
+
+enum class ServerTag {
+  kLoginRefused,       // top-level "<dr>"
+  kServerError,        // top-level "<er>"
+  kLoginAccepted,      // <dr>, compressed
+  kUserBackground,     // <gj>
+  kUserReturned,       // <gs>
+  kUserOnline,         // <sc>
+  kUserOffline,        // <xx>
+  kLoggedInElsewhere,  // <xc>
+  kMessages,           // <xi>, compressed
+  kMessageConfirmed,   // <xj>
+  kMessageRecalled,    // <ch>
+  kUserMuted,          // <jy>
+  kUserKicked,         // <tc>
+  kReportAccepted,     // <jk>
+  kAdminRefused,       // <jb>
+  kTooFast,            // <ff>
+  kAcknowledged,       // <ok>
+  kGuestRefused,       // <yk>
+  kNothingNew,         // <wu>
+  kErrorNotice,        // <er> inside "<qm>"
+  kLargePayload,       // <ym>, sized
+  kUnknownTag,         // "<qm>" with a tag not listed
+  kStray,              // a read with none of the three heads
+};
+
+enum class ServerBodyForm { kPlain, kCompressed, kSized };
+
+// One server message.
+struct ServerMessage {
+  ServerTag tag = ServerTag::kStray;
+  // The four bytes after "<dr>", "<er>" or "<qm>" (the reason or tag); ""
+  // for a stray read.
+  std::string tag_text;
+  // The message as received, head included.
+  std::string bytes;
+  // Plain forms: the bytes after the 8-byte head (a stray read: all of it).
+  // Compressed: the inflated body ("" when it does not inflate).
+  // Sized: the declared payload after "|".
+  std::string payload;
+  // A compressed "<xi>" block followed by "<ch>".
+  bool recalled_mark = false;
+};
+
+// Heads and tags as the wire has them.
+inline constexpr std::string_view kServerHead = "<qm>";
+inline constexpr std::string_view kRefusedHead = "<dr>";
+inline constexpr std::string_view kErrorHead = "<er>";
+inline constexpr std::string_view kRecalledMark = "<ch>";
+inline constexpr std::size_t kServerHeadSize = 8;
+
+// The tag of a message that begins with `head` (at least 4 bytes, 8 for
+// "<qm>"; fewer give kStray).
+ServerTag ServerTagOfHead(std::string_view head);
+
+ServerBodyForm BodyFormOf(ServerTag tag);
+
+enum class SizedHeadStatus { kNeedMore, kBad, kReady };
+
+// Reads the head of a "<qm><ym>" message: the digits from byte 8 up to "|".
+// kReady gives the declared byte count and the head's length ("|"
+// included). kBad for anything but digits before "|", no digits, or a count
+// above `max_payload`; kNeedMore while only digits have arrived.
+SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload,
+                              std::uint64_t& payload_size, std::size_t& head_size);
+
+// Sorts one complete message (a read, or what the stream splitter cut) and
+// gives its tag and payload. A compressed body is inflated up to
+// kUncompressLimit; a sized payload is cut to its declared length.
+ServerMessage ClassifyServerMessage(std::string_view bytes);
+
+}  // namespace cb

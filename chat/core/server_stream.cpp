@@ -1,0 +1,155 @@
+#include "chat/core/server_stream.h"
+
+#include <algorithm>
+
+namespace cb {
+
+namespace {
+
+// True while `bytes` may still grow into a known head; false once a head is
+// known or can no longer come.
+bool AwaitsHead(std::string_view bytes) {
+  if (bytes.size() < 4) {
+    for (const std::string_view head : {kServerHead, kRefusedHead, kErrorHead}) {
+      if (head.substr(0, bytes.size()) == bytes) return true;
+    }
+    return false;
+  }
+  // "<dr>" and "<er>" carry a 4-byte reason as well: the handlers need it.
+  const std::string_view first = bytes.substr(0, 4);
+  return (first == kServerHead || first == kRefusedHead || first == kErrorHead) &&
+         bytes.size() < kServerHeadSize;
+}
+
+}  // namespace
+
+ServerStreamSplitter::ServerStreamSplitter(std::size_t max_message) : max_message_(max_message) {}
+
+void ServerStreamSplitter::Reset() {
+  phase_ = Phase::kHead;
+  pending_.clear();
+  mark_.clear();
+  inflated_.clear();
+  inflater_.Reset();
+}
+
+void ServerStreamSplitter::Drop() {
+  ++dropped_;
+  Reset();
+}
+
+void ServerStreamSplitter::Emit(std::vector<ServerMessage>& out, std::string payload, bool recalled) {
+  ServerMessage message;
+  message.tag = tag_;
+  if (tag_ != ServerTag::kStray) message.tag_text = pending_.substr(4, 4);
+  message.bytes = std::move(pending_);
+  message.payload = std::move(payload);
+  message.recalled_mark = recalled;
+  out.push_back(std::move(message));
+  pending_.clear();
+  phase_ = Phase::kHead;
+}
+
+void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage>& out) {
+  std::string_view rest = read;
+  for (;;) {
+    switch (phase_) {
+      case Phase::kHead: {
+        if (pending_.empty() && rest.empty()) return;
+        while (AwaitsHead(pending_)) {
+          if (rest.empty()) return;
+          pending_.push_back(rest.front());
+          rest.remove_prefix(1);
+        }
+        tag_ = ServerTagOfHead(pending_);
+        const ServerBodyForm form = BodyFormOf(tag_);
+        if (form == ServerBodyForm::kCompressed) {
+          inflater_.Reset();
+          phase_ = Phase::kCompressed;
+        } else if (form == ServerBodyForm::kSized) {
+          phase_ = Phase::kSizedHead;
+        } else {
+          // No length: the message is the rest of this read.
+          pending_.append(rest);
+          // A top-level "<dr>" or "<er>" read may be shorter than 8 bytes.
+          std::string payload = tag_ == ServerTag::kStray
+                                    ? pending_
+                                    : pending_.substr(std::min(pending_.size(), kServerHeadSize));
+          Emit(out, std::move(payload), false);
+          return;
+        }
+        break;
+      }
+      case Phase::kCompressed: {
+        std::size_t used = 0;
+        const InflateStatus status = inflater_.Feed(rest, &used);
+        pending_.append(rest.substr(0, used));
+        rest.remove_prefix(used);
+        if (status == InflateStatus::kNeedMore) {
+          if (pending_.size() > max_message_) Drop();
+          return;
+        }
+        if (status != InflateStatus::kEnded) {
+          Drop();
+          return;
+        }
+        inflated_ = inflater_.TakeText();
+        if (tag_ != ServerTag::kMessages || rest.empty()) {
+          Emit(out, std::move(inflated_), false);
+          break;
+        }
+        phase_ = Phase::kMark;
+        break;
+      }
+      case Phase::kMark: {
+        while (mark_.size() < kRecalledMark.size() && !rest.empty() &&
+               kRecalledMark.substr(0, mark_.size() + 1) == std::string_view(mark_ + rest.front())) {
+          mark_.push_back(rest.front());
+          rest.remove_prefix(1);
+        }
+        if (mark_ == kRecalledMark) {
+          pending_.append(mark_);
+          mark_.clear();
+          Emit(out, std::move(inflated_), true);
+          break;
+        }
+        if (rest.empty()) return;  // a part of the mark so far: wait for the rest
+        // Not a mark: its bytes begin the next message.
+        std::string next = std::move(mark_);
+        mark_.clear();
+        Emit(out, std::move(inflated_), false);
+        pending_ = std::move(next);
+        break;
+      }
+      case Phase::kSizedHead: {
+        // The head is at most 8 + 19 digits + "|": take it byte by byte.
+        SizedHeadStatus status = SizedHeadStatus::kNeedMore;
+        std::uint64_t size = 0;
+        while (!rest.empty() && status == SizedHeadStatus::kNeedMore) {
+          pending_.push_back(rest.front());
+          rest.remove_prefix(1);
+          status = ReadSizedHead(pending_, max_message_, size, sized_head_);
+        }
+        if (status == SizedHeadStatus::kNeedMore) return;
+        if (status == SizedHeadStatus::kBad) {
+          Drop();
+          return;
+        }
+        sized_total_ = sized_head_ + size;
+        phase_ = Phase::kSizedBody;
+        break;
+      }
+      case Phase::kSizedBody: {
+        const std::size_t missing = static_cast<std::size_t>(sized_total_ - pending_.size());
+        const std::string_view piece = rest.substr(0, missing);
+        pending_.append(piece);
+        rest.remove_prefix(piece.size());
+        if (pending_.size() < sized_total_) return;
+        Emit(out, pending_.substr(sized_head_), false);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace cb

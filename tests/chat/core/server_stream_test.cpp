@@ -1,0 +1,218 @@
+#include "chat/core/server_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/chat/core/chat_wire_bytes.h"
+
+namespace cb {
+namespace {
+
+using testing_wire::Zlib;
+
+std::string Block(std::string_view text) { return "<qm><xi>" + Zlib(text); }
+std::string Sized(std::string_view payload) {
+  return "<qm><ym>" + std::to_string(payload.size()) + "|" + std::string(payload);
+}
+
+// What a message must come out as: its tag, its bytes and its payload.
+struct Expected {
+  ServerTag tag;
+  std::string bytes;
+  std::string payload;
+  bool recalled = false;
+};
+
+std::vector<ServerMessage> FeedReads(ServerStreamSplitter& splitter, const std::vector<std::string>& reads) {
+  std::vector<ServerMessage> out;
+  for (const std::string& read : reads) splitter.Feed(read, out);
+  return out;
+}
+
+void ExpectMessages(const std::vector<ServerMessage>& got, const std::vector<Expected>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].tag, want[i].tag);
+    EXPECT_EQ(got[i].bytes, want[i].bytes);
+    EXPECT_EQ(got[i].payload, want[i].payload);
+    EXPECT_EQ(got[i].recalled_mark, want[i].recalled);
+  }
+}
+
+struct StreamCase {
+  const char* name;
+  std::vector<Expected> messages;  // the stream is their bytes in order
+};
+
+const std::string kText1 = "0\x01" "46368.5\x01" "bob\x01" "0\x01" "10\x01" "77\x01" "hello\x01" "0\x01" "40";
+const std::string kText2 = "3\x01" "46368.6\x01" "amy\x01" "2\x01" "99\x01" "78\x01" + std::string(3000, 'z') +
+                           "\x01" "1\x01" "40";
+const std::string kLogin = "me\x01" "5\x01" "users and groups";
+const std::string kPage = "1\x01" "2\x01<p>page</p>";
+
+std::vector<StreamCase> SelfDelimitedCases() {
+  const std::string payload(10000, 'p');
+  return {
+      {"one block", {{ServerTag::kMessages, Block(kText1), kText1}}},
+      {"two blocks", {{ServerTag::kMessages, Block(kText1), kText1}, {ServerTag::kMessages, Block(kText2), kText2}}},
+      {"login accepted then a block",
+       {{ServerTag::kLoginAccepted, "<qm><dr>" + Zlib(kLogin), kLogin}, {ServerTag::kMessages, Block(kText1), kText1}}},
+      {"recalled block then a block",
+       {{ServerTag::kMessages, Block(kText1) + "<ch>", kText1, true}, {ServerTag::kMessages, Block(kText2), kText2}}},
+      {"large payload", {{ServerTag::kLargePayload, Sized("<im>img\\a.png|" + payload), "<im>img\\a.png|" + payload}}},
+      {"payload, block, empty payload",
+       {{ServerTag::kLargePayload, Sized("<wz>" + Zlib(kPage)), "<wz>" + Zlib(kPage)},
+        {ServerTag::kMessages, Block(kText2), kText2},
+        {ServerTag::kLargePayload, Sized(""), ""}}},
+      // A self-delimited stream may end in a plain message: its head
+      // completes somewhere, and the rest of the stream is its body.
+      {"block then acknowledgement",
+       {{ServerTag::kMessages, Block(kText1), kText1}, {ServerTag::kAcknowledged, "<qm><ok>", ""}}},
+  };
+}
+
+std::string StreamOf(const StreamCase& c) {
+  std::string stream;
+  for (const Expected& m : c.messages) stream += m.bytes;
+  return stream;
+}
+
+TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
+  for (const StreamCase& c : SelfDelimitedCases()) {
+    const std::string stream = StreamOf(c);
+    {
+      SCOPED_TRACE(std::string(c.name) + ": one read");
+      ServerStreamSplitter splitter;
+      ExpectMessages(FeedReads(splitter, {stream}), c.messages);
+      EXPECT_EQ(splitter.buffered(), 0u);
+    }
+    // Byte by byte splits a "<ch>" mark from its block (see below).
+    if (!c.messages.front().recalled) {
+      SCOPED_TRACE(std::string(c.name) + ": byte by byte");
+      ServerStreamSplitter splitter;
+      std::vector<std::string> reads;
+      for (const char byte : stream) reads.emplace_back(1, byte);
+      ExpectMessages(FeedReads(splitter, reads), c.messages);
+    }
+    // Two reads, cut at every byte. The one split a stream cannot show is a
+    // "<ch>" mark that arrives after a read ended exactly at its block's end.
+    const std::size_t mark_split = c.messages.front().recalled ? c.messages.front().bytes.size() - 4 : 0;
+    for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+      if (cut == mark_split) continue;
+      SCOPED_TRACE(std::string(c.name) + ": cut at " + std::to_string(cut));
+      ServerStreamSplitter splitter;
+      ExpectMessages(FeedReads(splitter, {stream.substr(0, cut), stream.substr(cut)}), c.messages);
+      EXPECT_EQ(splitter.dropped(), 0u);
+    }
+  }
+}
+
+TEST(ServerStreamSplitter, AMarkSplitFromItsBlockAtTheStreamEndArrivesAsAStrayRead) {
+  const std::string block = Block(kText1);
+  ServerStreamSplitter splitter;
+  ExpectMessages(FeedReads(splitter, {block, "<ch>"}),
+                 {{ServerTag::kMessages, block, kText1}, {ServerTag::kStray, "<ch>", "<ch>"}});
+}
+
+TEST(ServerStreamSplitter, APlainMessageIsTheRestOfItsRead) {
+  ServerStreamSplitter splitter;
+  // Split inside the head: the head is waited for.
+  ExpectMessages(FeedReads(splitter, {"<q", "m><jy>", "bob"}),
+                 {{ServerTag::kUserMuted, "<qm><jy>", ""}, {ServerTag::kStray, "bob", "bob"}});
+  ExpectMessages(FeedReads(splitter, {"<qm><gj>bob\x01" "40<qm><ok>"}),
+                 {{ServerTag::kUserBackground, "<qm><gj>bob\x01" "40<qm><ok>", "bob\x01" "40<qm><ok>"}});
+  ExpectMessages(FeedReads(splitter, {"<er>", "<tc>kicked"}),
+                 {{ServerTag::kServerError, "<er><tc>kicked", "kicked"}});
+  ExpectMessages(FeedReads(splitter, {"<dr>", "<g", "x>"}), {{ServerTag::kLoginRefused, "<dr><gx>", ""}});
+  ExpectMessages(FeedReads(splitter, {Block(kText1) + "<qm><xj>0\x01" "77"}),
+                 {{ServerTag::kMessages, Block(kText1), kText1},
+                  {ServerTag::kMessageConfirmed, "<qm><xj>0\x01" "77", "0\x01" "77"}});
+  EXPECT_EQ(splitter.buffered(), 0u);
+}
+
+TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
+  ServerStreamSplitter splitter;
+  ExpectMessages(FeedReads(splitter, {"<sj>answer"}), {{ServerTag::kStray, "<sj>answer", "<sj>answer"}});
+  ExpectMessages(FeedReads(splitter, {"x"}), {{ServerTag::kStray, "x", "x"}});
+  ExpectMessages(FeedReads(splitter, {"<"}), {});  // may still become a head
+  EXPECT_EQ(splitter.buffered(), 1u);
+  ExpectMessages(FeedReads(splitter, {"a>"}), {{ServerTag::kStray, "<a>", "<a>"}});
+}
+
+TEST(ServerStreamSplitter, ALargePayloadCompletesOnItsLastRead) {
+  const std::string message = Sized("<wj>" + std::string(9996, 'f'));
+  const std::size_t head = message.size() - 10000;
+  ServerStreamSplitter splitter;
+  std::vector<ServerMessage> out;
+  splitter.Feed(message.substr(0, head + 4096), out);
+  splitter.Feed(message.substr(head + 4096, 4096), out);
+  EXPECT_TRUE(out.empty());
+  splitter.Feed(message.substr(head + 8192), out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].payload.size(), 10000u);
+}
+
+TEST(ServerStreamSplitter, BytesAfterALargePayloadStartTheNextMessage) {
+  ServerStreamSplitter splitter;
+  ExpectMessages(FeedReads(splitter, {Sized("<wj>ab") + "<qm><ok>"}),
+                 {{ServerTag::kLargePayload, Sized("<wj>ab"), "<wj>ab"}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
+}
+
+// Corrupt or oversized bodies are dropped with the rest of their read; the
+// next read starts clean.
+TEST(ServerStreamSplitter, DropsACorruptBodyAtOnce) {
+  const std::string oversized = "<qm><ym>" + std::to_string(kMaxServerMessageBytes + 1) + "|";
+  const std::string cases[] = {
+      "<qm><xi>not a zlib stream<qm><ok>",
+      "<qm><dr>\x78\x9c\xff\xff\xff\xff",
+      "<qm><ym>12a|abc",
+      "<qm><ym>|abc",
+      "<qm><ym>123456789012345678901|",
+      oversized,
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes);
+    ServerStreamSplitter splitter;
+    ExpectMessages(FeedReads(splitter, {bytes}), {});
+    EXPECT_EQ(splitter.dropped(), 1u);
+    EXPECT_EQ(splitter.buffered(), 0u);
+    ExpectMessages(FeedReads(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
+  }
+}
+
+TEST(ServerStreamSplitter, AnIncompleteBodyWaitsWithinTheCap) {
+  const std::string block = Block(kText2);
+  ServerStreamSplitter splitter(block.size());
+  ExpectMessages(FeedReads(splitter, {block.substr(0, block.size() - 1)}), {});
+  EXPECT_EQ(splitter.buffered(), block.size() - 1);
+  ExpectMessages(FeedReads(splitter, {block.substr(block.size() - 1)}), {{ServerTag::kMessages, block, kText2}});
+
+  // A stream that never ends is dropped once it passes the cap.
+  std::string endless = "<qm><xi>" + Zlib(std::string(100000, 'q'));
+  endless.resize(endless.size() - 8);
+  ServerStreamSplitter small(64);
+  ExpectMessages(FeedReads(small, {endless}), {});
+  EXPECT_EQ(small.dropped(), 1u);
+  EXPECT_EQ(small.buffered(), 0u);
+
+  ServerStreamSplitter sized(100);
+  ExpectMessages(FeedReads(sized, {"<qm><ym>101|"}), {});
+  EXPECT_EQ(sized.dropped(), 1u);
+  ExpectMessages(FeedReads(sized, {"<qm><ym>100|"}), {});
+  EXPECT_EQ(sized.dropped(), 1u);
+  EXPECT_EQ(sized.buffered(), 12u);
+}
+
+TEST(ServerStreamSplitter, ResetForgetsAMessageInProgress) {
+  ServerStreamSplitter splitter;
+  ExpectMessages(FeedReads(splitter, {"<qm><ym>50|abc"}), {});
+  splitter.Reset();
+  EXPECT_EQ(splitter.buffered(), 0u);
+  ExpectMessages(FeedReads(splitter, {"<qm><wu>"}), {{ServerTag::kNothingNew, "<qm><wu>", ""}});
+}
+
+}  // namespace
+}  // namespace cb
