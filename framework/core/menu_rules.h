@@ -38,7 +38,7 @@ std::wstring MenuItemText(const std::wstring& caption, const std::string& shortc
 
 // What an item's picture spec names, by the first matching rule of picture resolution
 // that matches (unlike PictureSpec, another name gives no picture). Numbers
-// are read with ReadIntegerPrefix (engine/number_text.h).
+// are read with ReadIntegerPrefix (common/core/number_text.h).
 enum class MenuPictureKind { None, RcData, Bitmap, Icon, IconFont };
 struct MenuPicture {
   MenuPictureKind Kind = MenuPictureKind::None;
