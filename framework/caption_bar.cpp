@@ -144,7 +144,7 @@ int CaptionBarHitTest(const CaptionBar& bar, HWND hwnd, POINT screenPoint) {
 
 LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
-    // Kill the hover timer with the form (mended fault).
+    // Kill the hover timer with the form: no tick may reach a destroyed form.
     if (bar.HoverTimerOn) KillTimer(hwnd, kCaptionHoverTimer);
     bar.HoverTimerOn = 0;
     return 0;
