@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/core/user_formula_table.h"
+#include "engine/default_formulas.h"
 #include "engine/decimal_arithmetic.h"
 #include "engine/eval_expression.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "calculator/core/user_formula_table.h"
+#include "engine/default_formulas.h"
 #include "engine/base_conversion.h"
 #include "engine/eval_expression.h"
 #include "engine/function_pass.h"

@@ -7,7 +7,7 @@
 
 #include "common/core/date_text.h"
 #include "engine/function_errors.h"
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 namespace cb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/digit_math.h"
 #include "engine/engine_errors.h"
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 namespace cb {
 namespace {

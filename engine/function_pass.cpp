@@ -10,7 +10,7 @@
 #include "engine/engine_limits.h"
 #include "engine/function_errors.h"
 #include "engine/list_functions.h"
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 #include "engine/solver24.h"
 
 namespace cb {

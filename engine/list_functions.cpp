@@ -8,7 +8,7 @@
 
 #include "engine/decimal_arithmetic.h"
 #include "engine/function_errors.h"
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 namespace cb {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "engine/function_errors.h"
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 namespace cb {
 namespace {

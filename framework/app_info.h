@@ -1,33 +1,10 @@
-// The application record of the running module and the 96-DPI conversions.
-// AppInfo itself (fields, the path split, the version data) is window-free in
-// framework/core/app_record.h; this file fills it from Windows.
+// The framework's 96-DPI conversions, with the application record they are
+// used beside (AppInfo: common/core/app_record.h, filled by common/win/app_info.h).
 #pragma once
 
-#include <windows.h>
-
-#include <string>
-
-#include "framework/core/app_record.h"
+#include "common/win/app_info.h"
 
 namespace cb {
-
-// Fills AppInfo for the module this code is linked into: in calcboard.exe the
-// program, in Careline.dll the library itself (found from the address of its
-// own code). Called once at start-up (the DLL: on process attach). Never throws.
-void InitAppInfo(const VersionData& version);
-
-// The module this framework code is linked into (exe or DLL).
-HMODULE CurrentModule();
-
-// AppInfo.hInstance as the module handle; before InitAppInfo, the module
-// this code is linked into.
-inline HINSTANCE AppInstance() {
-  return AppInfo.hInstance ? static_cast<HINSTANCE>(AppInfo.hInstance) : CurrentModule();
-}
-
-// The full path of a module, however long: the buffer grows until the path
-// fits. "" when the module has no path.
-std::wstring ModuleFileName(HMODULE module);
 
 // 96-DPI units -> pixels (ScaleX, ScaleY) and back (UnscaleX, UnscaleY). Each
 // axis' ratio is the screen's LOGPIXELSX/LOGPIXELSY over 96, read at first use

@@ -5,7 +5,7 @@
 // +115 to the group's window, and ButtonGroupProc (called by the form's
 // control subclass procedure with this object) applies them.
 //
-// Mended faults (issue 7):
+// Texts and indexes are kept within bounds:
 // - every handler that stores a text cuts it to 128 (Text) or 1024 (TipText)
 //   units, so the 129/1025-unit buffers of the getters always hold it;
 // - the icon-font face is cut to its 30 characters;

@@ -145,7 +145,7 @@ int CaptionBarHitTest(const CaptionBar& bar, HWND hwnd, POINT screenPoint) {
 
 std::optional<LRESULT> CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
-    // Kill the hover timer with the form (mended fault).
+    // Kill the hover timer with the form: no tick may reach a destroyed form.
     if (bar.HoverTimerOn) KillTimer(hwnd, kCaptionHoverTimer);
     bar.HoverTimerOn = 0;
     return std::nullopt;

@@ -9,7 +9,8 @@
 // CaptionBarProc (a member of its FormShell); a value ends the message. The bar is windowless:
 // its record (TypeCode 105) hangs in the form's chain.
 //
-// Mended fault: the hover timer 9999 is killed when the form is destroyed.
+// The hover timer 9999 is killed when the form is destroyed, so no tick
+// reaches a form that is gone.
 #pragma once
 
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include "framework/app_info.h"
 #include "framework/color_resolve.h"
 #include "common/core/code_page.h"
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 #include "framework/core/form_rules.h"
 #include "framework/window_layer.h"
 

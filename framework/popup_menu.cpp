@@ -96,7 +96,7 @@ BOOL PopupMenu::AddItem(int parentId, const std::wstring& caption, int commandId
   if (!record) return FALSE;
   const HMENU root = RootOf(*record);
 
-  // Step 2: the parent menu.
+  // The menu the item goes into: the root, or the submenu of the parent item.
   HMENU parent = nullptr;
   if (parentId == 0) {
     parent = root;
@@ -105,7 +105,8 @@ BOOL PopupMenu::AddItem(int parentId, const std::wstring& caption, int commandId
     if (!parent) parent = GetSubMenu(parentId, true);
   }
 
-  // Step 3: the node, last in the list.
+  // The framework's node of the item, last in the list, so the item can be
+  // found by its command id later.
   auto* node = new (std::nothrow) MenuItemNode;
   if (!node) return FALSE;
   int position = 0;
@@ -125,7 +126,7 @@ BOOL PopupMenu::AddItem(int parentId, const std::wstring& caption, int commandId
   CopyBounded(node->ItemShortcut, std::size(node->ItemShortcut), shortcut);
   CopyBounded(node->ItemPicture, std::size(node->ItemPicture), picture);
 
-  // Step 4: the Win32 item.
+  // The Win32 item itself.
   UINT flags = MF_BYPOSITION;
   if (caption == L"-") flags |= MF_SEPARATOR;
   if (checked) flags |= MF_CHECKED;
@@ -134,7 +135,7 @@ BOOL PopupMenu::AddItem(int parentId, const std::wstring& caption, int commandId
   const std::wstring text = MenuItemText(node->ItemCaption, node->ItemShortcut);
   const BOOL result = AppendMenuW(parent, flags, static_cast<UINT_PTR>(commandId), text.c_str());
 
-  // Step 5: the picture.
+  // The item's picture, if it names one.
   const MenuPicture pic = ParseMenuPicture(node->ItemPicture);
   HICON icon = nullptr;
   switch (pic.Kind) {
@@ -170,7 +171,7 @@ BOOL PopupMenu::AddItem(int parentId, const std::wstring& caption, int commandId
   }
   if (icon) SetItemIcon(parent, static_cast<UINT>(position), true, icon, true, &node->ItemBitmap);
 
-  // Step 6: the shortcut.
+  // The shortcut joins the owner form's accelerator table.
   if (!shortcut.empty()) AddShortcut(node->ItemShortcut, commandId);
   return result;
 }

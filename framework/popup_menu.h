@@ -6,7 +6,7 @@
 // hang in the menu's ControlRecord (ClassProps slot 0 the root menu, slot 1
 // the first node; both slots are pointer-wide).
 //
-// Mended faults: the node's fixed text fields are filled with bounded copies
+// The node's fixed text fields are filled with bounded copies
 // (caption 50 units, shortcut 15 bytes, picture 30 bytes, always terminated).
 #pragma once
 

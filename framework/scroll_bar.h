@@ -4,8 +4,8 @@
 // bar to OnScroll, which moves the thumb and returns the new position.
 // The steps live in a ScrollSteps record in the ControlRecord's ClassData.
 //
-// Mended fault: SB_THUMBTRACK reads the 32-bit track position with
-// GetScrollInfo (SIF_TRACKPOS), not the 16-bit high word of wParam.
+// SB_THUMBTRACK reads the 32-bit track position with GetScrollInfo
+// (SIF_TRACKPOS): the high word of wParam holds only 16 bits of it.
 #pragma once
 
 #include <windows.h>

@@ -6,7 +6,7 @@
 //
 // The 49 x 49 template is the project's own: made in memory from the profile
 // the Part gives (MakeShadowTemplate, framework/core/control_flags.h), never
-// a copied image. Mended fault: it is made once per process under
+// a copied image. It is made once per process under
 // std::call_once, so the two threads that may paint first never race.
 #pragma once
 

@@ -3,7 +3,7 @@
 // controls. Each is a Control (position, size, font, colours, tooltip...).
 // Without a window every operation does nothing and returns 0 or "".
 //
-// Mended fault: Button.SetPicture destroys the icon it made for the previous
+// Button.SetPicture destroys the icon it made for the previous
 // picture once the button no longer shows it, never an icon it did not make,
 // and destroys a new icon that the button refused.
 #pragma once

@@ -2,8 +2,7 @@
 // the control id as the timer id. Its settings live in a ControlRecord of the
 // owner's windowless chain: Flags bit 0 enabled, bits 16-31 the interval.
 //
-// Mended fault: bits 16-31 hold at most 65535 ms, and the chat's keep-alive is
-// 100000 ms. The exact interval is kept in ClassProps slot 0 of the record
+// Bits 16-31 hold at most 65535 ms, and the chat's keep-alive is 100000 ms. The exact interval is kept in ClassProps slot 0 of the record
 // (bits 16-31 then hold 65535), so an interval above 65535 ms never wraps.
 #pragma once
 

@@ -35,7 +35,7 @@ struct FormWindowSpec {
 
 // Registers the class when needed (cbWndExtra holds the object pointer) and
 // creates the window; the creation parameter is the new WindowObject, which
-// the form procedure stores with FormObjectFromMessage. Null when the window
+// the form procedure stores with WindowObjectFromMessage. Null when the window
 // cannot be made (the object is freed).
 WindowObject* CreateFormWindow(const FormWindowSpec& spec);
 

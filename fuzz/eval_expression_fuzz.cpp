@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calculator/core/user_formula_table.h"
+#include "engine/default_formulas.h"
 #include "engine/decimal_arithmetic.h"
 #include "engine/engine_errors.h"
 #include "engine/eval_expression.h"

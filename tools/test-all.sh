@@ -15,12 +15,12 @@ step "setup"
 tools/setup.sh
 
 step "native: configure, build, test"
-cmake --preset native >/dev/null
+cmake --preset native -DCB_WERROR=ON >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
 step "win64: configure, build"
-cmake --preset win64 >/dev/null
+cmake --preset win64 -DCB_WERROR=ON >/dev/null
 cmake --build --preset win64 -j "$jobs"
 step "win64: test under Wine"
 tools/wine/start.sh
@@ -28,12 +28,12 @@ trap 'tools/wine/stop.sh' EXIT
 ctest --preset win64 -j "$jobs"
 
 step "win32: the deliverables"
-cmake --preset win32 >/dev/null
+cmake --preset win32 -DCB_WERROR=ON >/dev/null
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32
 
 step "fuzz: ${fuzz_seconds}s over all targets"
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DCB_WERROR=ON >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 tools/run-fuzzers.sh build/fuzz "$fuzz_seconds"
 

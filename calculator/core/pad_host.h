@@ -105,7 +105,7 @@ class PadHost {
   virtual void SetStatusText(const std::wstring&) {}
 
   // The view: repaint Picture1; create, place and show the system caret;
-  // the wait cursor and the disabled main window around an evaluation;
+  // the busy state around an evaluation (SetBusy true before, false after);
   // focus; the scroll bars' visibility on hover; the popup menu; the edge
   // handling of a mouse move; the on-screen keyboard's placement.
   virtual void Repaint() {}

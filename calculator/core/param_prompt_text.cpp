@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/core/code_page.h"
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 namespace cb {
 

@@ -4,7 +4,7 @@
 
 #include "common/win/message_boxes.h"
 #include "common/win/window_ops.h"
-#include "framework/app_info.h"
+#include "common/win/app_info.h"
 
 namespace cb {
 
@@ -170,7 +170,7 @@ extern "C" HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user,
       cb::ApplyUpdate(careline);
     }
     cb::Load(careline);
-    const auto open = cb::Bind<cb::OpenCarelineExport>(careline, "OPENCARELINE_D");
+    const auto open = cb::Bind<cb::OpenCarelineExport>(careline, cb::kOpenCarelineExportName);
     return open != nullptr ? open(owner, user, password, program_id) : nullptr;
   } catch (...) {
     return nullptr;
@@ -186,7 +186,7 @@ extern "C" void WINAPI BACKCARELINE(HWND host, UINT32 message, const cb::Boundar
     // for the next start, when the library is not loaded yet.
     if (careline.module == nullptr && cb::IsFile(cb::UpdatePath(careline))) cb::ApplyUpdate(careline);
     cb::Load(careline);
-    if (const auto back = cb::Bind<cb::BackCarelineExport>(careline, "BACKCARELINE_D")) {
+    if (const auto back = cb::Bind<cb::BackCarelineExport>(careline, cb::kBackCarelineExportName)) {
       back(host, message, user, password, program_id);
     }
   } catch (...) {
@@ -199,7 +199,7 @@ extern "C" void WINAPI CLOSECARELINE(HWND window) {
     std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
     if (cb::IsFile(cb::UpdatePath(careline))) return;  // the chat client is not told
     cb::Load(careline);
-    if (const auto close = cb::Bind<cb::CloseCarelineExport>(careline, "CLOSECARELINE_D")) close();
+    if (const auto close = cb::Bind<cb::CloseCarelineExport>(careline, cb::kCloseCarelineExportName)) close();
   } catch (...) {
   }
 }

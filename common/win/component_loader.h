@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "common/core/boundary_text.h"
+#include "common/win/careline_exports.h"
 
 namespace cb {
 
@@ -28,13 +29,6 @@ std::wstring ComponentFolder();
 // none does or the module is null.
 FARPROC BindComponentExport(HMODULE module, std::string_view name);
 
-// Careline's exports as calcboard calls them (standard call, arguments as
-// given). Texts are lent for the call; Careline copies what it keeps.
-using OpenCarelineExport = HWND(WINAPI*)(HWND owner, const BoundaryText* user,
-                                         const BoundaryText* password, INT32 program_id);
-using BackCarelineExport = void(WINAPI*)(HWND host, UINT32 message, const BoundaryText* user,
-                                         const BoundaryText* password, INT32 program_id);
-using CloseCarelineExport = void(WINAPI*)();
 // Rosterbay's export: the text it returns is the component's own, valid until
 // its next call; the caller copies it at once. Null means "".
 using InputRosterbayExport = const BoundaryText*(WINAPI*)(HWND owner, INT32 value, INT32 value2,

@@ -5,7 +5,7 @@
 #include "common/core/code_page.h"
 #include "common/core/window_centring.h"
 #include "common/win/window_ops.h"
-#include "framework/core/app_record.h"
+#include "common/core/app_record.h"
 
 namespace cb {
 

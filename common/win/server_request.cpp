@@ -18,8 +18,6 @@
 #include "common/core/server_request_rules.h"
 #include "common/win/message_pump.h"
 #include "common/win/window_ops.h"
-#include "framework/app_info.h"
-#include "framework/draw_context.h"
 
 namespace cb {
 
@@ -139,45 +137,6 @@ void Wait(const NetWaitHooks& h, int milliseconds) {
   }
 }
 
-// The panel painted over the owner's client area while it waits.
-class WaitPanel {
- public:
-  explicit WaitPanel(HWND owner) {
-    RefreshWindow(owner);
-    Wait(CurrentHooks(), 8);
-    RECT client{};
-    GetClientRect(owner, &client);
-    const int left = client.right / 2 - ScaleXi(60);
-    const int top = client.bottom / 2 - ScaleYi(80);
-    context_.Begin(owner, static_cast<COLORREF>(-1), false, left, top, ScaleXi(120), ScaleYi(120));
-    context_.SetPen(1, RGB(255, 255, 255));
-    context_.SetFont(L"Microsoft YaHei", 14);
-  }
-  ~WaitPanel() { context_.End(); }
-
-  void Advance() {
-    for (float& angle : angles_) angle = AdvanceSpinnerAngle(angle);
-  }
-
-  void Paint(const std::string& elapsed) {
-    static constexpr COLORREF kDotColors[6] = {0x0000FF, 0x00FF00, 0xFF0000,
-                                               0xFFFF00, 0xFF00FF, 0x00FFFF};
-    context_.Clear(static_cast<COLORREF>(-1));
-    for (int i = 0; i < 6; ++i) DrawSpinnerDot(context_, angles_[i], kDotColors[i]);
-    constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    const COLORREF white = RGB(255, 255, 255);
-    context_.DrawOutlinedText(10, 23, 100, 25, L"\x8054\x7f51\x4e2d", white, kFormat);  // 联网中
-    context_.DrawOutlinedText(10, 49, 100, 25, L"\x8bf7\x7a0d\x7b49\x54e6", white, kFormat);  // 请稍等哦
-    context_.DrawOutlinedText(10, 73, 100, 25, AnsiToWide(elapsed), white,
-                              kFormat);
-    context_.Flush();
-  }
-
- private:
-  DrawContext context_;
-  float angles_[6] = {0, 40, 80, 120, 160, 200};
-};
-
 }  // namespace
 
 std::uint32_t ResolveHost(std::string_view address) {
@@ -231,7 +190,7 @@ std::string ServerExchange(std::string_view host, std::uint16_t port, std::strin
   return reply;
 }
 
-std::string NetCallWithWait(HWND owner, std::string_view request) {
+std::string NetCallWithWait(HWND owner, std::string_view request, const WaitPanelStarter& start_panel) {
   const bool fire_and_forget = owner == kFireAndForget;
   const bool with_window = !fire_and_forget && owner != nullptr;
   auto record = std::make_shared<RequestRecord>();
@@ -248,8 +207,13 @@ std::string NetCallWithWait(HWND owner, std::string_view request) {
 
   const NetWaitHooks h = CurrentHooks();
   const std::uint32_t start = Now(h);
-  std::unique_ptr<WaitPanel> panel;
-  if (with_window && IsWindow(owner)) panel = std::make_unique<WaitPanel>(owner);
+  WaitFramePainter paint_frame;
+  if (with_window && start_panel && IsWindow(owner)) {
+    // The owner repaints itself first, so the panel goes over its current look.
+    RefreshWindow(owner);
+    Wait(h, 8);
+    paint_frame = start_panel(owner);
+  }
   while (!record->done) {
     Wait(h, 8);
     const std::uint32_t elapsed_ms = Now(h) - start;
@@ -260,13 +224,10 @@ std::string NetCallWithWait(HWND owner, std::string_view request) {
     const long long tenths = std::llrint(elapsed_ms / 100.0);
     if (tenths > kWindowWaitTenths) break;
     const std::string elapsed = ElapsedText(tenths);
-    if (panel) {
-      panel->Advance();
-      panel->Paint(elapsed);
-    }
+    if (paint_frame) paint_frame(elapsed);
     if (h.frame_painted) h.frame_painted(elapsed);
   }
-  panel.reset();
+  paint_frame = nullptr;  // takes the panel away
 
   std::lock_guard<std::mutex> hold(record->lock);
   record->has_slot = false;
@@ -285,12 +246,6 @@ std::string FetchTipBoardText(std::int32_t program_id, std::uint16_t port) {
   std::string text;
   ReadTipBoardReply(NetCallWithWait(nullptr, request), text);
   return text;
-}
-
-void DrawSpinnerDot(DrawContext& context, float angle, COLORREF color) {
-  const SpinnerPoint centre = SpinnerDotCentre(angle);
-  context.SetBrush(color);
-  context.Ellipse(centre.x - 5, centre.y - 5, 10, 10);
 }
 
 void SetServerTableForTesting(const std::array<std::string, 3>& stored) {

@@ -2,7 +2,7 @@
 // finished request (normally a packet frame) to the first server of the
 // ServerTable that answers and collects the reply until the server closes
 // the connection; the caller waits with its window messages flowing, and
-// with a waiting panel painted over its window when it names one.
+// with a waiting panel over its window when it names one and a panel to show.
 //
 // Nothing here throws; every failure ends as an empty reply.
 #pragma once
@@ -19,8 +19,6 @@
 #include "common/core/server_request_rules.h"
 
 namespace cb {
-
-class DrawContext;
 
 // The owner value of NetCallWithWait that sends and returns at once.
 inline const HWND kFireAndForget = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
@@ -50,23 +48,27 @@ std::string ServerExchange(std::string_view host, std::uint16_t port, std::strin
 // URL (only its host counts: see HostOfAddress); 0 when it does not resolve.
 std::uint32_t ResolveHost(std::string_view address);
 
+// Paints one frame of a waiting panel; `elapsed` is the waited time as
+// ElapsedText gives it ("0.0s", "1n0.0s").
+using WaitFramePainter = std::function<void(const std::string& elapsed)>;
+// Puts a waiting panel over `owner` and returns its frame painter. The panel
+// goes away when the painter is destroyed (the wait has ended).
+using WaitPanelStarter = std::function<WaitFramePainter(HWND owner)>;
+
 // Runs `request` on a detached worker and waits for its reply:
 // - kFireAndForget: returns "" at once;
 // - 0: waits up to 60000 ms, dispatching messages every 8 ms;
-// - a window: the same with the waiting panel over the window, up to 1800 s.
+// - a window: the same up to 1800 s, with the panel of `start_panel` (when
+//   given) over the window, one frame per 8 ms step.
 // "" on time-out or failure. A reply that comes after the caller stopped
 // waiting is dropped; the worker frees its own record.
-std::string NetCallWithWait(HWND owner, std::string_view request);
+std::string NetCallWithWait(HWND owner, std::string_view request, const WaitPanelStarter& start_panel = {});
 
 // The tip board as the About window fetches it: one "DSLB" request (program
 // id and the local time now) without a window, sent to `port` (the servers'
 // 5252 by default). The board's text in code page 936, or "" when no server
 // answered "//qm//ok" with a text that inflates.
 std::string FetchTipBoardText(std::int32_t program_id, std::uint16_t port = kDefaultServerPort);
-
-// Draws one dot of the waiting panel: a circle of diameter 10 around the
-// point of SpinnerDotCentre(angle), filled with `color`, in the current pen.
-void DrawSpinnerDot(DrawContext& context, float angle, COLORREF color);
 
 // Seams for tests. The stored (scrambled) server texts, 127.0.0.1 in tests;
 // an empty array puts calcboard's own back at the next request.

@@ -12,7 +12,7 @@
 #include "common/core/hotkey_text.h"
 #include "common/core/path_text.h"
 #include "common/win/message_pump.h"
-#include "framework/core/app_record.h"
+#include "common/core/app_record.h"
 
 namespace cb {
 

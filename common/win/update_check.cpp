@@ -7,7 +7,7 @@
 #include "common/core/update_rule.h"
 #include "common/win/ini_file.h"
 #include "common/win/shell_ops.h"
-#include "framework/app_info.h"
+#include "common/win/app_info.h"
 
 namespace cb {
 

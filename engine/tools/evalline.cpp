@@ -16,7 +16,7 @@
 #include <io.h>
 #endif
 
-#include "calculator/core/user_formula_table.h"  // header-only: the default formulas
+#include "engine/default_formulas.h"
 #include "common/core/code_page.h"
 #include "engine/eval_expression.h"
 

@@ -5,7 +5,7 @@
 
 // RoundHalfEven (to a double) and the numeric-prefix reading come from the
 // system's one implementation.
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 namespace cb {
 

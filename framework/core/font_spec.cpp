@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 namespace cb {
 namespace {

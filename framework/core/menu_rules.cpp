@@ -1,6 +1,6 @@
 #include "framework/core/menu_rules.h"
 
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 #include "framework/core/font_spec.h"
 
 namespace cb {

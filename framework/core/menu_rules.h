@@ -22,7 +22,7 @@ struct ShortcutKey {
   std::uint16_t Key = 0;   // virtual-key code
 };
 
-// Step 6 of adding an item: upper-case the text; "CTRL+", then "SHIFT+", then "ALT+"
+// The shortcut text of a menu item: upper-case the text; "CTRL+", then "SHIFT+", then "ALT+"
 // each add their flag and drop everything up to and including them; the rest
 // must be exactly F1-F12, 0-9 or A-Z. Anything else: no accelerator.
 // "Alt+Ctrl+K" gives FCONTROL with 'K'; "Ctrl+F13" gives none.
@@ -38,7 +38,7 @@ std::wstring MenuItemText(const std::wstring& caption, const std::string& shortc
 
 // What an item's picture spec names, by the first matching rule of picture resolution
 // that matches (unlike PictureSpec, another name gives no picture). Numbers
-// are read with ReadIntegerPrefix (engine/number_text.h).
+// are read with ReadIntegerPrefix (common/core/number_text.h).
 enum class MenuPictureKind { None, RcData, Bitmap, Icon, IconFont };
 struct MenuPicture {
   MenuPictureKind Kind = MenuPictureKind::None;

@@ -1,6 +1,6 @@
 #include "framework/core/picture_spec.h"
 
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 namespace cb {
 namespace {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/win/pump.h"
+
 namespace cb::test {
 
 // The pad's control id inside calcboard's main window.
@@ -36,18 +38,6 @@ struct Process {
     }
   }
 };
-
-// Waits up to `ms` for `done`, dispatching this thread's messages meanwhile
-// (a window of the test may need them); true when `done` came true.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  for (int waited = 0;; waited += 20) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    if (done()) return true;
-    if (waited >= ms) return false;
-    Sleep(20);
-  }
-}
 
 // The top-level windows of class "Calcboard" that belong to `pid` (0: any process).
 inline std::vector<HWND> MainWindows(DWORD pid) {

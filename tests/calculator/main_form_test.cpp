@@ -27,23 +27,14 @@
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
 #include "framework/window_layer.h"
+#include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Pump(int ms) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-  MSG msg;
-  do {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (static_cast<int>(end - GetTickCount()) > 0);
-}
+using cb::test::PumpFor;
 
 // Saves the display as screenshots/<name>.png; an old file goes first, since
 // the saver waits only until a complete PNG is at the path.
@@ -134,7 +125,7 @@ class MainFormTest : public testing::Test {
     hwnd_ = reinterpret_cast<HWND>(cb::ShowMainForm(cb::Form1, nullptr, false, 0));
     ASSERT_TRUE(IsWindow(hwnd_));
     SetForegroundWindow(hwnd_);
-    Pump(300);
+    PumpFor(300);
     pad_ = GetDlgItem(hwnd_, cb::kPicture1);
   }
   void TearDown() override {
@@ -142,7 +133,7 @@ class MainFormTest : public testing::Test {
     cb::SetDocumentDialog({});
     if (IsWindow(hwnd_)) {
       PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-      Pump(200);
+      PumpFor(200);
     }
     cb::StopGdiplus();
     std::error_code ignored;
@@ -154,18 +145,18 @@ class MainFormTest : public testing::Test {
 
   void Key(UINT vk) {
     PostMessageW(pad_, WM_KEYDOWN, vk, 1);
-    Pump(20);
+    PumpFor(20);
   }
   void Type(std::wstring_view text) {
     for (wchar_t c : text) {
       if (c == L'\r') Key(VK_RETURN);
       else PostMessageW(pad_, WM_CHAR, c, 1);
     }
-    Pump(150);
+    PumpFor(150);
   }
   void Clear() {
     SendMessageW(hwnd_, WM_COMMAND, cb::kCommandClearPad, 0);
-    Pump(50);
+    PumpFor(50);
   }
 
   // Geometry of the pad as the painter lays it out.
@@ -250,7 +241,7 @@ TEST_F(MainFormTest, SelectionPaintsInItsColoursAndCountsInTheStatusCell) {
   Doc().CaretColumn = 1;
   // The static control turns the double click into STN_DBLCLK for Form1.
   SendMessageW(pad_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(TextX() + 2, LineY(1) + 2));
-  Pump(50);
+  PumpFor(50);
   EXPECT_EQ(Doc().SelStartLine, 1);
   EXPECT_EQ(Doc().SelEndColumn, 12);  // "12345=12345" selected up to its end
   EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(cb::kStatusItem), L"选择：11个字符，");
@@ -281,12 +272,12 @@ TEST_F(MainFormTest, MouseAndWheelAreHandledOnceEach) {
   cb::ThePad().UpdatePadMetrics();
   const int before = Doc().FirstLine;
   SendMessageW(pad_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
-  Pump(30);
+  PumpFor(30);
   EXPECT_EQ(Doc().FirstLine, before + 1);
   const int ringIndex = cb::TheUndoRing().Index;
   SendMessageW(pad_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(TextX() + 2, LineY(before + 3) + 2));
   SendMessageW(pad_, WM_LBUTTONUP, 0, MAKELPARAM(TextX() + 2, LineY(before + 3) + 2));
-  Pump(30);
+  PumpFor(30);
   EXPECT_EQ(Doc().CaretLine, before + 3);
   EXPECT_FALSE(Doc().HasAnySelectionField());  // a single click selects nothing
   EXPECT_EQ(cb::TheUndoRing().Index, ringIndex);
@@ -328,7 +319,7 @@ TEST_F(MainFormTest, MouseAndWheelAreHandledOnceEach) {
   ClientToScreen(pad_, &at);
   SetCursorPos(at.x, at.y);
   PostMessageW(pad_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 60));
-  Pump(2500);
+  PumpFor(2500);
   if (shot.joinable()) shot.join();
   EXPECT_EQ(menus, 1);
 }
@@ -479,7 +470,7 @@ TEST_F(MainFormTest, EnterAfterABareNameAsksForTheArguments) {
                  reinterpret_cast<LPARAM>(cb::Form2.Command1.GetHwnd()));
   });
   Type(L"Ssa\r");
-  Pump(1500);
+  PumpFor(1500);
   EXPECT_EQ(Doc().Line(1), L"Ssa(3,4)");
   Type(L"\r");
   EXPECT_EQ(Doc().Line(1), L"Ssa(3,4)=6");

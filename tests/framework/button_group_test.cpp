@@ -1,5 +1,5 @@
 // The button group on a real form under Wine: item messages, hover, press and
-// click with the parent's WM_NOTIFY, and the mended faults.
+// click with the parent's WM_NOTIFY, and the bounds kept on texts and indexes.
 #include "framework/button_group.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The controls' test form: one form of the generated pattern carrying every
-// control of issue 7 (button group, caption bar, scroll bars, tray icon,
+// control of the framework (button group, caption bar, scroll bars, tray icon,
 // popup menu, timer, shadow, label, frame and the standard controls), driven
 // by real messages in the controls' Wine tests. Its handlers append what they
 // saw to `events`.

@@ -2,9 +2,13 @@
 // label, standard controls and scroll bars, with Chinese captions.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 
 #include "common/core/code_page.h"
+#include "framework/button_group.h"
+#include "framework/control_record.h"
 #include "tests/framework/controls_form.h"
 #include "tests/support/win/screenshot.h"
 
@@ -25,6 +29,20 @@ TEST_F(ControlsScreenshot, FormWithEveryControl) {
   // SaveScreenshot waits for a complete PNG at the path: an old one must go first.
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(SaveScreenshot(path)) << path;
+
+  // What the picture shows: the checked item in the selected colour on the
+  // group's back colour, and the label's back colour inside its border.
+  const ButtonGroupItem& checked = self.Group1.Items()[1];
+  HWND group = self.Group1.GetHwnd();
+  HDC dc = GetDC(group);
+  const COLORREF checkedFill = GetPixel(dc, checked.Left + 2, checked.Top + checked.Height / 2);
+  const COLORREF groupBack = GetPixel(dc, 1, 1);
+  ReleaseDC(group, dc);
+  EXPECT_EQ(checkedFill, 0x00B85600u);
+  EXPECT_EQ(groupBack, 0x00F0E0D0u);
+  const ControlRecord* label = self.Label1.Record();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(RenderedForm(self, hwnd).Pixel(label->RectLeft + 2, label->RectTop + 2), 0x00C0F0FFu);
 }
 
 }  // namespace

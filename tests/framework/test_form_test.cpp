@@ -14,6 +14,7 @@
 #include "framework/gdiplus_session.h"
 #include "framework/window_layer.h"
 #include "common/core/code_page.h"
+#include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 
 namespace cb::test {
@@ -43,18 +44,6 @@ std::vector<std::string> WithoutResizes(const std::vector<std::string>& events) 
     if (e.rfind("Resize", 0) != 0) kept.push_back(e);
   }
   return kept;
-}
-
-void PumpFor(DWORD ms) {
-  DWORD until = GetTickCount() + ms;
-  MSG m;
-  while (static_cast<LONG>(until - GetTickCount()) > 0) {
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    Sleep(5);
-  }
 }
 
 TEST_F(TestFormTest, ModalShowDrivenByRealMessagesThenReleased) {

@@ -9,7 +9,7 @@
 
 #include "common/core/code_page.h"
 #include "common/core/file_dialog_text.h"
-#include "tests/common/win/temp_folder.h"
+#include "tests/support/win/temp_folder.h"
 #include "tests/common/win/test_window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/win/folders.h"
-#include "tests/common/win/temp_folder.h"
+#include "tests/support/win/temp_folder.h"
 
 namespace {
 

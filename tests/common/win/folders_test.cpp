@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/win/temp_folder.h"
+#include "tests/support/win/temp_folder.h"
 
 namespace {
 

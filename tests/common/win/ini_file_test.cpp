@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/core/code_page.h"
-#include "tests/common/win/temp_folder.h"
+#include "tests/support/win/temp_folder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/core/code_page.h"
-#include "framework/core/app_record.h"
+#include "common/core/app_record.h"
 #include "tests/common/win/test_window.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/common/win/temp_folder.h"
+#include "tests/support/win/temp_folder.h"
 
 namespace {
 

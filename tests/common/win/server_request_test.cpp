@@ -13,6 +13,7 @@
 #include "common/core/scrambled_text.h"
 #include "common/core/server_request_rules.h"
 #include "framework/gdiplus_session.h"
+#include "framework/wait_panel.h"
 #include "tests/common/win/stand_in_server.h"
 
 namespace cb {
@@ -275,7 +276,7 @@ TEST_F(WaitPanelTest, ElapsedTextsAndTheWindowLimit) {
   hooks.frame_painted = [&](const std::string& text) { frames.push_back(text); };
   SetNetWaitHooksForTesting(hooks);
 
-  EXPECT_EQ(NetCallWithWait(owner_, ToPort(server.port(), "qmtxping")), "");
+  EXPECT_EQ(NetCallWithWait(owner_, ToPort(server.port(), "qmtxping"), StartWaitPanel), "");
   // 18000 tenths is still waited for; 18001 (1800060 ms) is not.
   EXPECT_EQ(frames, (std::vector<std::string>{"0.0s", "59.9s", "1n0.0s", "30n0.0s"}));
 }
@@ -300,7 +301,7 @@ TEST_F(WaitPanelTest, PaintsTheDotsOverTheOwnerAndKeepsMessagesFlowing) {
   };
   SetNetWaitHooksForTesting(hooks);
 
-  EXPECT_EQ(NetCallWithWait(owner_, ToPort(server.port(), "qmtxping")), "//qm//ok");
+  EXPECT_EQ(NetCallWithWait(owner_, ToPort(server.port(), "qmtxping"), StartWaitPanel), "//qm//ok");
   EXPECT_EQ(posted_, 1);  // dispatched while waiting
   EXPECT_EQ(first_dot, RGB(255, 0, 0));
 }

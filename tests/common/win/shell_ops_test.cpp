@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/core/code_page.h"
-#include "framework/core/app_record.h"
-#include "tests/common/win/temp_folder.h"
+#include "common/core/app_record.h"
+#include "tests/support/win/temp_folder.h"
 
 namespace {
 

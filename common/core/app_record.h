@@ -1,6 +1,6 @@
 // The application record (`AppInfo`): what the running module knows of itself,
 // window-free so that its filling rules run in native tests. The Win32 side
-// (framework/app_info.h) supplies the module handle and path.
+// (common/win/app_info.h) supplies the module handle and path.
 #pragma once
 
 #include <array>

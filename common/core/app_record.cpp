@@ -1,4 +1,4 @@
-#include "framework/core/app_record.h"
+#include "common/core/app_record.h"
 
 namespace cb {
 

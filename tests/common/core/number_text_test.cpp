@@ -1,4 +1,4 @@
-#include "engine/number_text.h"
+#include "common/core/number_text.h"
 
 #include <gtest/gtest.h>
 
