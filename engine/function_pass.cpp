@@ -106,6 +106,7 @@ struct SineCosine {
 };
 
 SineCosine SineCosineOfDegrees(long double degrees) {
+  // Callers pass finite angles only: the quadrant of an infinity is NaN.
   long double reduced = std::fmod(degrees, 360.0L);
   if (reduced < 0) reduced += 360.0L;
   const int quadrant = static_cast<int>(reduced / 90.0L) % 4;
@@ -123,6 +124,9 @@ SineCosine SineCosineOfDegrees(long double degrees) {
 // The value of a mathematical function, or nothing when it is not finite.
 bool MathValue(Builtin f, double x, double& value) {
   const long double lx = x;
+  // An angle beyond the double range (a long row of nines) has no sine.
+  const bool angle = f == Builtin::Sin || f == Builtin::Cos || f == Builtin::Tan;
+  if (angle && !std::isfinite(x)) return false;
   long double v = 0;
   switch (f) {
     case Builtin::Sin: v = SineCosineOfDegrees(lx).sine; break;
