@@ -246,10 +246,11 @@ std::string DecimalMultiply(std::string_view a, std::string_view b) {
 }
 
 std::string DecimalDivide(std::string_view a, std::string_view b) {
+  // The divisor first: 0/0 has no value either.
   a = TrimBlanks(a);
-  if (IsZeroNumberPrefix(a)) return "0";
   b = TrimBlanks(b);
   if (IsZeroNumberPrefix(b)) return std::string(EngineErrorText(EngineError::DivideByZero));
+  if (IsZeroNumberPrefix(a)) return "0";
   const bool negative = TakeSigns(a, b);
   // Scaling: the divisor loses its point and the dividend's point moves as
   // many places to the right.
