@@ -107,7 +107,12 @@ bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length,
 }
 
 bool IsOperatorOperand(std::string_view text, std::size_t p, std::size_t length) {
-  return InOperandList(CharacterBefore(text, p)) && InOperandList(CharacterAfter(text, p, length));
+  // Group apostrophes beside the operator belong to its operands (1“000”*2).
+  std::size_t before = p;
+  while (before > 1 && text[before - 2] == '\'') --before;
+  std::size_t after = p;
+  while (after + length - 1 < text.size() && text[after + length - 1] == '\'') ++after;
+  return InOperandList(CharacterBefore(text, before)) && InOperandList(CharacterAfter(text, after, length));
 }
 
 Operands GetOperands(std::string_view text, std::size_t p) {

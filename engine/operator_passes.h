@@ -28,8 +28,9 @@ bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length,
                       std::string_view nameList);
 
 // Whether the operator of `length` bytes at position p has an operand
-// character (digit, "-", ".", "(") on both sides. An operator in the first or
-// the last position never passes.
+// character (digit, "-", ".", "(") on both sides, group apostrophes right
+// beside it passed over. An operator in the first or the last position never
+// passes.
 bool IsOperatorOperand(std::string_view text, std::size_t p, std::size_t length);
 
 // The operands of the operator at position p, as they stand in the text

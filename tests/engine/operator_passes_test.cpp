@@ -38,6 +38,11 @@ TEST(IsOperatorOperand, NeedsOperandCharactersOnBothSides) {
   EXPECT_FALSE(IsOperatorOperand("2+", 2, 1));
   EXPECT_FALSE(IsOperatorOperand("A+2", 2, 1));
   EXPECT_FALSE(IsOperatorOperand("2+A", 2, 1));
+  // Group apostrophes beside the operator belong to the operands.
+  EXPECT_TRUE(IsOperatorOperand("1'000'*2", 7, 1));
+  EXPECT_TRUE(IsOperatorOperand("1*'2", 2, 1));
+  EXPECT_FALSE(IsOperatorOperand("'*2", 2, 1));
+  EXPECT_FALSE(IsOperatorOperand("2*''", 2, 1));
 }
 
 struct OperandCase {
