@@ -35,7 +35,7 @@ bool IsCallWith(std::string_view text, std::size_t p, std::size_t length,
 }
 
 // The argument list from position p: digits, one point per comma-separated
-// value, ",", "'" and a "-" as first byte; for HEF also "A" to "F" but no
+// value, ",", "'" and a "-" opening a value; for HEF also "A" to "F" but no
 // blank, for every other function also blanks.
 std::string_view ReadArgument(std::string_view text, std::size_t p, bool hex) {
   if (p < 1 || p > text.size()) return std::string_view();
@@ -55,7 +55,8 @@ std::string_view ReadArgument(std::string_view text, std::size_t p, bool hex) {
       point_taken = true;
       continue;
     }
-    if (c == '-' && end == start) continue;
+    // A sign opens the argument or any value of a list (PJS(5,-3)).
+    if (c == '-' && (end == start || text[end - 1] == ',')) continue;
     break;
   }
   return text.substr(start, end - start);

@@ -71,11 +71,23 @@ Chosen Choose(std::size_t first, std::size_t second) {
   return {second, false};
 }
 
+std::size_t FindPlus(std::string_view text) { return Find(text, '+'); }
+std::size_t FindTimes(std::string_view text) { return Find(text, '*'); }
+std::size_t FindDivide(std::string_view text) { return Find(text, '/'); }
+
+// The first "-" that is an operator: one in the first position, or one that
+// opens a value of a list (right after ","), is a sign.
+std::size_t FindMinus(std::string_view text) {
+  for (std::size_t at = text.find('-', 1); at != std::string_view::npos; at = text.find('-', at + 1)) {
+    if (text[at - 1] != ',') return at + 1;
+  }
+  return 0;
+}
+
 // The two operators of a left-to-right pass of equal rank and what each does.
 struct OperatorPair {
-  char first;
-  char second;
-  std::size_t secondFrom;  // where the search for `second` starts (0-based)
+  std::size_t (*findFirst)(std::string_view);  // position from 1, 0 when absent
+  std::size_t (*findSecond)(std::string_view);
   EngineError firstError;
   EngineError secondError;
   std::string (*firstApply)(std::string_view, std::string_view);
@@ -84,7 +96,7 @@ struct OperatorPair {
 
 PassOutcome EvaluatePair(std::string& text, const OperatorPair& pair) {
   for (;;) {
-    Chosen op = Choose(Find(text, pair.first), Find(text, pair.second, pair.secondFrom));
+    Chosen op = Choose(pair.findFirst(text), pair.findSecond(text));
     if (op.position == 0) return PassOutcome::Continue;
     if (!IsOperatorOperand(text, op.position, 1)) {
       return EndWith(text, op.isFirst ? pair.firstError : pair.secondError);
@@ -121,10 +133,13 @@ Operands GetOperands(std::string_view text, std::size_t p) {
   bool point = false;
   while (begin > 0) {
     char c = text[begin - 1];
-    bool take = IsDigit(c) || IsSeparator(c) || (c == '.' && !point) || (c == '-' && begin == 1);
+    // A sign opens the text or a value of a list, and ends the operand.
+    const bool sign = c == '-' && (begin == 1 || text[begin - 2] == ',');
+    bool take = IsDigit(c) || IsSeparator(c) || (c == '.' && !point) || sign;
     if (!take) break;
     point = point || c == '.';
     --begin;
+    if (sign) break;
   }
   operands.left = text.substr(begin, p - 1 - begin);
   std::size_t end = p;  // 0-based index just after the operator
@@ -255,14 +270,13 @@ PassOutcome EvaluatePercent(std::string& text) {
 }
 
 PassOutcome EvaluateProducts(std::string& text) {
-  static constexpr OperatorPair kProducts = {'*', '/', 0, EngineError::MultiplyOperand,
+  static constexpr OperatorPair kProducts = {FindTimes, FindDivide, EngineError::MultiplyOperand,
                                              EngineError::DivideOperand, DecimalMultiply, DecimalDivide};
   return EvaluatePair(text, kProducts);
 }
 
 PassOutcome EvaluateSums(std::string& text) {
-  // A "-" in the first position is the sign of the first number.
-  static constexpr OperatorPair kSums = {'+', '-', 1, EngineError::AddOperand,
+  static constexpr OperatorPair kSums = {FindPlus, FindMinus, EngineError::AddOperand,
                                          EngineError::SubtractOperand, DecimalAdd, DecimalSubtract};
   return EvaluatePair(text, kSums);
 }

@@ -35,7 +35,8 @@ bool IsOperatorOperand(std::string_view text, std::size_t p, std::size_t length)
 
 // The operands of the operator at position p, as they stand in the text
 // (group separators included). The left one takes digits, the first point, ",",
-// "'", blanks and a "-" in position 1; the right one the same and a "-" right
+// "'", blanks and a "-" in position 1 or right after a "," (a sign, which ends
+// it: "5,-3+1" gives "-3" and "1"); the right one the same and a "-" right
 // after the operator.
 struct Operands {
   std::string_view left;
@@ -80,8 +81,8 @@ PassOutcome EvaluatePercent(std::string& text);
 // "除的表达式错误" for a missing operand and with a division's error.
 PassOutcome EvaluateProducts(std::string& text);
 
-// Step 10: "+" and "-" from left to right; a "-" in the first position is a
-// sign. Ends with "加的表达式错误" or "减的表达式错误" for a missing operand.
+// Step 10: "+" and "-" from left to right; a "-" in the first position or
+// right after a "," (opening a value of a list) is a sign. Ends with "加的表达式错误" or "减的表达式错误" for a missing operand.
 PassOutcome EvaluateSums(std::string& text);
 
 }  // namespace cb

@@ -57,6 +57,7 @@ TEST(GetOperands, ReadsOperandsAsTheyStand) {
       {"-5-5", 3, "-5", "5"},
       {"2--3", 2, "2", "-3"},
       {"2-*3", 3, "", "3"},
+      {"5,-3+1", 5, "-3", "1"},  // a sign opening a value of a list ends the operand
       {"1,234.5+1", 8, "1,234.5", "1"},
       {"1.2.3+4.5.6", 6, "2.3", "4.5"},
       {"A12*3B", 4, "12", "3"},
