@@ -58,6 +58,16 @@ std::size_t Find(std::string_view text, char c, std::size_t from = 0) {
 // is no finite number.
 bool IsNonFinite(std::string_view value) { return value.find('#') != std::string_view::npos; }
 
+bool IsHexDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+// Whether the "(" at byte offset `open` follows HEF and encloses hexadecimal
+// digits only.
+bool IsHexArgumentBracket(std::string_view text, std::size_t open, std::string_view inside) {
+  return open >= 3 && text.substr(open - 3, 3) == "HEF" && IsHexDigits(inside);
+}
+
 // One operator of a two-operator pass: `first` and `second` are the
 // positions of the nearer of each kind (0 when absent); an absent operator is
 // absent, however long the text.
@@ -186,7 +196,12 @@ PassOutcome EvaluateBrackets(std::string& text,
     if (open == std::string::npos) break;
     const std::size_t partner = FindBracketPartner(text, open);
     if (partner == std::string::npos) return EndWith(text, EngineError::BracketMismatch);
-    EvalResult inner = evaluate(std::string_view(text).substr(open + 1, partner - open - 1));
+    const std::string_view inside = std::string_view(text).substr(open + 1, partner - open - 1);
+    // Hexadecimal digits in HEF's bracket are its argument as written: the
+    // level below would take a lone E for the constant e.
+    EvalResult inner = IsHexArgumentBracket(text, open, inside)
+                           ? EvalResult{std::string(inside), EvalKind::Text}
+                           : evaluate(inside);
     if (IsErrorText(inner.text)) return EndWith(text, inner.text);
     done.append(text, from, open - from);
     if (done.size() + inner.text.size() + (text.size() - partner - 1) > kMaxExpressionBytes) {

@@ -50,7 +50,9 @@ Operands GetOperands(std::string_view text, std::size_t p);
 std::size_t FindBracketPartner(std::string_view text, std::size_t open);
 
 // Step 4: while the text holds "(", the first "(" and its partner are replaced
-// by `evaluate` of the text between them (EvalExpression one level deeper).
+// by `evaluate` of the text between them (EvalExpression one level deeper);
+// a bracket right after "HEF" that holds only the digits 0-9 and A-F is
+// replaced by those digits as they stand (HEF(E) is 14).
 // Ends with "括号错误" for a "(" without partner, or with an inner result that
 // holds "错误". Sets `holdsTextResult` when the text is now exactly an inner
 // result of the kind Text, and clears it otherwise.
