@@ -1,6 +1,7 @@
 #include "engine/decimal_arithmetic.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/digit_math.h"
@@ -271,6 +272,17 @@ std::optional<std::string> ExactPower(std::string_view base, std::string_view ex
   return product;
 }
 
+// The power in extended precision, rounded once to a double: the C
+// runtimes' double pow differ in the last places (1.1^100, 10^-5), and the
+// builds must give the same text.
+double PowerOfDoubles(double base, double exponent) {
+  const long double power = std::pow(static_cast<long double>(base), static_cast<long double>(exponent));
+  constexpr long double kLargest = std::numeric_limits<double>::max();
+  if (power > kLargest) return std::numeric_limits<double>::infinity();
+  if (power < -kLargest) return -std::numeric_limits<double>::infinity();
+  return static_cast<double>(power);
+}
+
 }  // namespace
 
 std::string DecimalAdd(std::string_view a, std::string_view b) { return AddOrSubtract(false, a, b); }
@@ -349,7 +361,7 @@ std::string DecimalPower(std::string_view base, std::string_view exponent) {
   // The double's binary rounding would show (0.2^3 as 0.008000000000000002)
   // and differ between C runtimes.
   if (std::optional<std::string> exact = ExactPower(base, exponent)) return std::move(*exact);
-  return DoubleToText(std::pow(ReadNumberPrefix(base), ReadNumberPrefix(exponent)));
+  return DoubleToText(PowerOfDoubles(ReadNumberPrefix(base), ReadNumberPrefix(exponent)));
 }
 
 std::string& TrimNumber(std::string& text) {

@@ -41,7 +41,8 @@ std::string DecimalDivide(std::string_view a, std::string_view b);
 // A whole exponent from 2 to 9999 on a plain number gives the exact product
 // while it has at most 16 digits from its first non-zero one ("0.2"^"3" is
 // "0.008", the same in every build). Otherwise the power of the two
-// numeric-prefix readings is written by DoubleToText: a large result holds
+// numeric-prefix readings, computed in extended precision and rounded once to
+// a double, is written by DoubleToText: a large result holds
 // "e+" (10^20 is "1e+020"), a small one "e-"; an infinite or NaN result is
 // DoubleToText's spelling.
 std::string DecimalPower(std::string_view base, std::string_view exponent);

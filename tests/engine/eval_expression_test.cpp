@@ -108,7 +108,10 @@ TEST(EvalExpression, PowersAndOverflow) {
       {"2^54", "1.801439850948198e+016", EvalKind::Overflow},
       {"10^15", "1000000000000000", EvalKind::Number},
       {"10^16", "1e+016", EvalKind::Overflow},
+      // The double path is the same in every build too.
       {"1.1^100", "13780.61233982238", EvalKind::Number},
+      {"1.01^1000", "20959.15563781384", EvalKind::Number},
+      {"10^-5", "0.00001", EvalKind::Number},
   };
   CheckAll(std::begin(cases), std::end(cases));
 }
