@@ -1,6 +1,8 @@
 #include "engine/decimal_arithmetic.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "engine/digit_math.h"
 #include "engine/engine_errors.h"
@@ -14,7 +16,14 @@ namespace {
 constexpr std::size_t kQuotientExtraPlaces = 203;
 // A power's base and exponent may be at most this long.
 constexpr std::size_t kMaxPowerBase = 100;
-constexpr std::size_t kMaxPowerExponent = 5;
+constexpr std::size_t kMaxPowerExponentDigits = 5;
+// A whole exponent in this range gives the exact product while that has at
+// most as many digits as a double shows, and at most as many fraction digits
+// as a double's plain form can reach.
+constexpr double kMinExactExponent = 2;
+constexpr double kMaxExactExponent = 9999;
+constexpr std::size_t kMaxExactDigits = 16;
+constexpr std::size_t kMaxExactFraction = 400;
 
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
@@ -223,6 +232,57 @@ void AddUnitInLastPlace(std::string& quotient) {
   quotient.insert(0, 1, '1');
 }
 
+// The digits of an exponent's whole part, sign and leading zeros aside: a
+// root's exponent ("0.333…" with 200 threes) has none.
+std::size_t WholeExponentDigits(std::string_view exponent) {
+  if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) exponent.remove_prefix(1);
+  exponent = exponent.substr(0, exponent.find('.'));
+  const std::size_t first = exponent.find_first_not_of('0');
+  return first == std::string_view::npos ? 0 : exponent.size() - first;
+}
+
+// Digits from the first non-zero one to the last, the point aside
+// ("0.008" has 1, "1000" has 4).
+std::size_t SignificantDigits(std::string_view number) {
+  const std::size_t first = number.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  std::size_t count = number.size() - first;
+  if (number.find('.', first) != std::string_view::npos) --count;
+  return count;
+}
+
+// base ^ n multiplied out, when every step stays within kMaxExactDigits: the
+// digit count never shrinks from one step to the next, so the first step
+// past it ends the attempt (a base of 2 or more does so within 54 steps, a
+// fraction within kMaxExactFraction steps).
+std::optional<std::string> ExactPower(std::string_view base, std::string_view exponent) {
+  if (!IsNumberText(base) || !IsNumberText(exponent) || exponent.front() == '-') return std::nullopt;
+  const double n = ReadNumberPrefix(exponent);
+  if (n < kMinExactExponent || n > kMaxExactExponent || n != std::floor(n)) return std::nullopt;
+  std::string factor(base);
+  TrimNumber(factor);
+  if (FractionDigits(factor) * static_cast<std::size_t>(n) > kMaxExactFraction) return std::nullopt;
+  // The one base whose product neither gains digits nor fraction places.
+  if (factor == "1" || factor == "-1") return factor == "-1" && std::fmod(n, 2) == 1 ? "-1" : "1";
+  std::string product = factor;
+  for (int step = 1; step < static_cast<int>(n); ++step) {
+    product = DecimalMultiply(product, factor);
+    if (SignificantDigits(product) > kMaxExactDigits) return std::nullopt;
+  }
+  return product;
+}
+
+// The power in extended precision, rounded once to a double: the C
+// runtimes' double pow differ in the last places (1.1^100, 10^-5), and the
+// builds must give the same text.
+double PowerOfDoubles(double base, double exponent) {
+  const long double power = std::pow(static_cast<long double>(base), static_cast<long double>(exponent));
+  constexpr long double kLargest = std::numeric_limits<double>::max();
+  if (power > kLargest) return std::numeric_limits<double>::infinity();
+  if (power < -kLargest) return -std::numeric_limits<double>::infinity();
+  return static_cast<double>(power);
+}
+
 }  // namespace
 
 std::string DecimalAdd(std::string_view a, std::string_view b) { return AddOrSubtract(false, a, b); }
@@ -246,10 +306,11 @@ std::string DecimalMultiply(std::string_view a, std::string_view b) {
 }
 
 std::string DecimalDivide(std::string_view a, std::string_view b) {
+  // The divisor first: 0/0 has no value either.
   a = TrimBlanks(a);
-  if (IsZeroNumberPrefix(a)) return "0";
   b = TrimBlanks(b);
   if (IsZeroNumberPrefix(b)) return std::string(EngineErrorText(EngineError::DivideByZero));
+  if (IsZeroNumberPrefix(a)) return "0";
   const bool negative = TakeSigns(a, b);
   // Scaling: the divisor loses its point and the dividend's point moves as
   // many places to the right.
@@ -294,10 +355,13 @@ std::string DecimalPower(std::string_view base, std::string_view exponent) {
   if (exponent.empty() || exponent == "0") return "1";
   if (exponent == "1") return std::string(base);
   if (base.size() > kMaxPowerBase) return std::string(EngineErrorText(EngineError::PowerBaseTooLong));
-  if (exponent.size() > kMaxPowerExponent) {
+  if (WholeExponentDigits(exponent) > kMaxPowerExponentDigits) {
     return std::string(EngineErrorText(EngineError::PowerExponentTooLong));
   }
-  return DoubleToText(std::pow(ReadNumberPrefix(base), ReadNumberPrefix(exponent)));
+  // The double's binary rounding would show (0.2^3 as 0.008000000000000002)
+  // and differ between C runtimes.
+  if (std::optional<std::string> exact = ExactPower(base, exponent)) return std::move(*exact);
+  return DoubleToText(PowerOfDoubles(ReadNumberPrefix(base), ReadNumberPrefix(exponent)));
 }
 
 std::string& TrimNumber(std::string& text) {

@@ -26,19 +26,25 @@ std::string DecimalMultiply(std::string_view a, std::string_view b);
 
 // a ÷ b. An exact quotient comes out whole; one that does not end stops 203
 // places after the scaled dividend's last digit and gains one unit in its last
-// place ("1" ÷ "3" is "0." with 202 threes and a 4). A dividend of value 0
-// gives "0" before the divisor is looked at; a divisor of value 0 gives
-// "错误：除数不能为零". Zero is decided on the digits, so values below the
-// smallest double are not zero.
+// place ("1" ÷ "3" is "0." with 202 threes and a 4). A divisor of value 0
+// gives "错误：除数不能为零", whatever the dividend (0 ÷ 0 too); otherwise a
+// dividend of value 0 gives "0". Zero is decided on the digits, so values
+// below the smallest double are not zero.
 std::string DecimalDivide(std::string_view a, std::string_view b);
 
 // base ^ exponent, through double precision. The texts are tested exactly, in
 // this order: base "" or "0" gives "0"; exponent "" or "0" gives "1";
 // exponent "1" gives the base unchanged; a base longer than 100 characters
 // gives "错误：被乘方数太大"; an exponent longer than 5 characters gives
-// "错误：次方数太大". Otherwise the power of the two numeric-prefix readings
-// is written by DoubleToText: a large result holds "e+" (10^20 is "1e+020"),
-// a small one "e-"; an infinite or NaN result is DoubleToText's spelling.
+// "错误：次方数太大" when its whole part has more than 5 digits (leading
+// zeros and sign aside; "0.333333" is a root, "123456" too large).
+// A whole exponent from 2 to 9999 on a plain number gives the exact product
+// while it has at most 16 digits from its first non-zero one ("0.2"^"3" is
+// "0.008", the same in every build). Otherwise the power of the two
+// numeric-prefix readings, computed in extended precision and rounded once to
+// a double, is written by DoubleToText: a large result holds
+// "e+" (10^20 is "1e+020"), a small one "e-"; an infinite or NaN result is
+// DoubleToText's spelling.
 std::string DecimalPower(std::string_view base, std::string_view exponent);
 
 // Normalises `text` in place and returns it: trailing fraction zeros and a

@@ -35,7 +35,7 @@ bool IsCallWith(std::string_view text, std::size_t p, std::size_t length,
 }
 
 // The argument list from position p: digits, one point per comma-separated
-// value, ",", "'" and a "-" as first byte; for HEF also "A" to "F" but no
+// value, ",", "'" and a "-" opening a value; for HEF also "A" to "F" but no
 // blank, for every other function also blanks.
 std::string_view ReadArgument(std::string_view text, std::size_t p, bool hex) {
   if (p < 1 || p > text.size()) return std::string_view();
@@ -55,7 +55,8 @@ std::string_view ReadArgument(std::string_view text, std::size_t p, bool hex) {
       point_taken = true;
       continue;
     }
-    if (c == '-' && end == start) continue;
+    // A sign opens the argument or any value of a list (PJS(5,-3)).
+    if (c == '-' && (end == start || text[end - 1] == ',')) continue;
     break;
   }
   return text.substr(start, end - start);
@@ -106,6 +107,7 @@ struct SineCosine {
 };
 
 SineCosine SineCosineOfDegrees(long double degrees) {
+  // Callers pass finite angles only: the quadrant of an infinity is NaN.
   long double reduced = std::fmod(degrees, 360.0L);
   if (reduced < 0) reduced += 360.0L;
   const int quadrant = static_cast<int>(reduced / 90.0L) % 4;
@@ -123,6 +125,9 @@ SineCosine SineCosineOfDegrees(long double degrees) {
 // The value of a mathematical function, or nothing when it is not finite.
 bool MathValue(Builtin f, double x, double& value) {
   const long double lx = x;
+  // An angle beyond the double range (a long row of nines) has no sine.
+  const bool angle = f == Builtin::Sin || f == Builtin::Cos || f == Builtin::Tan;
+  if (angle && !std::isfinite(x)) return false;
   long double v = 0;
   switch (f) {
     case Builtin::Sin: v = SineCosineOfDegrees(lx).sine; break;

@@ -27,8 +27,8 @@ bool IsHexCall(std::string_view text, std::size_t p, std::size_t length,
                std::string_view nameList);
 
 // The argument list that starts at position `start`, as it stands in the text: digits,
-// ",", "'", blanks, a "-" as its first byte, and one point per comma-separated
-// value. Ends at the first other byte or at the end; may be empty.
+// ",", "'", blanks, a "-" opening the argument or a value of a list, and one
+// point per comma-separated value. Ends at the first other byte or at the end; may be empty.
 std::string_view GetFunctionArgument(std::string_view text, std::size_t start);
 
 // The argument of each HEF call in `text`, as the HEF reader takes it: byte

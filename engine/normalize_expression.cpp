@@ -36,7 +36,8 @@ const Row kRows[] = {
     {{"\xC6\xDF", "\xA3\xB7", "\xC6\xE2"}, "7"},                        // 七 ７ 柒
     {{"\xB0\xCB", "\xA3\xB8", "\xB0\xC6"}, "8"},                        // 八 ８ 捌
     {{"\xBE\xC5", "\xBE\xC1", "\xA3\xB9"}, "9"},                        // 九 玖 ９
-    {{"\xB5\xE3", "\xA1\xA2", "\xA1\xA3"}, "."},                        // 点 、 。
+    {{"\xB5\xE3", "\xA1\xA2", "\xA1\xA3", "\xA3\xAE"}, "."},            // 点 、 。 ．
+    {{"\xA3\xAC"}, ","},                                                // ，
     {{"\xA1\xB0", "\xA1\xB1"}, "'"},                                    // “ ”
     // After the digits, so that a full-width zero before X is caught; before
     // the blanks go, so that "0 X" is not.

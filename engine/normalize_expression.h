@@ -1,5 +1,5 @@
 // Step 2 of EvalExpression: rewrites the Chinese, full-width and other
-// alternative forms of digits, operators, brackets, the point and the quote
+// alternative forms of digits, operators, brackets, the point, the comma and the quote
 // marks into ASCII, and deletes blanks and control characters.
 #pragma once
 

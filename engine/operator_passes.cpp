@@ -58,6 +58,16 @@ std::size_t Find(std::string_view text, char c, std::size_t from = 0) {
 // is no finite number.
 bool IsNonFinite(std::string_view value) { return value.find('#') != std::string_view::npos; }
 
+bool IsHexDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+}
+
+// Whether the "(" at byte offset `open` follows HEF and encloses hexadecimal
+// digits only.
+bool IsHexArgumentBracket(std::string_view text, std::size_t open, std::string_view inside) {
+  return open >= 3 && text.substr(open - 3, 3) == "HEF" && IsHexDigits(inside);
+}
+
 // One operator of a two-operator pass: `first` and `second` are the
 // positions of the nearer of each kind (0 when absent); an absent operator is
 // absent, however long the text.
@@ -71,11 +81,23 @@ Chosen Choose(std::size_t first, std::size_t second) {
   return {second, false};
 }
 
+std::size_t FindPlus(std::string_view text) { return Find(text, '+'); }
+std::size_t FindTimes(std::string_view text) { return Find(text, '*'); }
+std::size_t FindDivide(std::string_view text) { return Find(text, '/'); }
+
+// The first "-" that is an operator: one in the first position, or one that
+// opens a value of a list (right after ","), is a sign.
+std::size_t FindMinus(std::string_view text) {
+  for (std::size_t at = text.find('-', 1); at != std::string_view::npos; at = text.find('-', at + 1)) {
+    if (text[at - 1] != ',') return at + 1;
+  }
+  return 0;
+}
+
 // The two operators of a left-to-right pass of equal rank and what each does.
 struct OperatorPair {
-  char first;
-  char second;
-  std::size_t secondFrom;  // where the search for `second` starts (0-based)
+  std::size_t (*findFirst)(std::string_view);  // position from 1, 0 when absent
+  std::size_t (*findSecond)(std::string_view);
   EngineError firstError;
   EngineError secondError;
   std::string (*firstApply)(std::string_view, std::string_view);
@@ -84,7 +106,7 @@ struct OperatorPair {
 
 PassOutcome EvaluatePair(std::string& text, const OperatorPair& pair) {
   for (;;) {
-    Chosen op = Choose(Find(text, pair.first), Find(text, pair.second, pair.secondFrom));
+    Chosen op = Choose(pair.findFirst(text), pair.findSecond(text));
     if (op.position == 0) return PassOutcome::Continue;
     if (!IsOperatorOperand(text, op.position, 1)) {
       return EndWith(text, op.isFirst ? pair.firstError : pair.secondError);
@@ -107,7 +129,12 @@ bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length,
 }
 
 bool IsOperatorOperand(std::string_view text, std::size_t p, std::size_t length) {
-  return InOperandList(CharacterBefore(text, p)) && InOperandList(CharacterAfter(text, p, length));
+  // Group apostrophes beside the operator belong to its operands (1“000”*2).
+  std::size_t before = p;
+  while (before > 1 && text[before - 2] == '\'') --before;
+  std::size_t after = p;
+  while (after + length - 1 < text.size() && text[after + length - 1] == '\'') ++after;
+  return InOperandList(CharacterBefore(text, before)) && InOperandList(CharacterAfter(text, after, length));
 }
 
 Operands GetOperands(std::string_view text, std::size_t p) {
@@ -116,10 +143,13 @@ Operands GetOperands(std::string_view text, std::size_t p) {
   bool point = false;
   while (begin > 0) {
     char c = text[begin - 1];
-    bool take = IsDigit(c) || IsSeparator(c) || (c == '.' && !point) || (c == '-' && begin == 1);
+    // A sign opens the text or a value of a list, and ends the operand.
+    const bool sign = c == '-' && (begin == 1 || text[begin - 2] == ',');
+    bool take = IsDigit(c) || IsSeparator(c) || (c == '.' && !point) || sign;
     if (!take) break;
     point = point || c == '.';
     --begin;
+    if (sign) break;
   }
   operands.left = text.substr(begin, p - 1 - begin);
   std::size_t end = p;  // 0-based index just after the operator
@@ -166,7 +196,12 @@ PassOutcome EvaluateBrackets(std::string& text,
     if (open == std::string::npos) break;
     const std::size_t partner = FindBracketPartner(text, open);
     if (partner == std::string::npos) return EndWith(text, EngineError::BracketMismatch);
-    EvalResult inner = evaluate(std::string_view(text).substr(open + 1, partner - open - 1));
+    const std::string_view inside = std::string_view(text).substr(open + 1, partner - open - 1);
+    // Hexadecimal digits in HEF's bracket are its argument as written: the
+    // level below would take a lone E for the constant e.
+    EvalResult inner = IsHexArgumentBracket(text, open, inside)
+                           ? EvalResult{std::string(inside), EvalKind::Text}
+                           : evaluate(inside);
     if (IsErrorText(inner.text)) return EndWith(text, inner.text);
     done.append(text, from, open - from);
     if (done.size() + inner.text.size() + (text.size() - partner - 1) > kMaxExpressionBytes) {
@@ -250,14 +285,13 @@ PassOutcome EvaluatePercent(std::string& text) {
 }
 
 PassOutcome EvaluateProducts(std::string& text) {
-  static constexpr OperatorPair kProducts = {'*', '/', 0, EngineError::MultiplyOperand,
+  static constexpr OperatorPair kProducts = {FindTimes, FindDivide, EngineError::MultiplyOperand,
                                              EngineError::DivideOperand, DecimalMultiply, DecimalDivide};
   return EvaluatePair(text, kProducts);
 }
 
 PassOutcome EvaluateSums(std::string& text) {
-  // A "-" in the first position is the sign of the first number.
-  static constexpr OperatorPair kSums = {'+', '-', 1, EngineError::AddOperand,
+  static constexpr OperatorPair kSums = {FindPlus, FindMinus, EngineError::AddOperand,
                                          EngineError::SubtractOperand, DecimalAdd, DecimalSubtract};
   return EvaluatePair(text, kSums);
 }

@@ -28,13 +28,15 @@ bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length,
                       std::string_view nameList);
 
 // Whether the operator of `length` bytes at position p has an operand
-// character (digit, "-", ".", "(") on both sides. An operator in the first or
-// the last position never passes.
+// character (digit, "-", ".", "(") on both sides, group apostrophes right
+// beside it passed over. An operator in the first or the last position never
+// passes.
 bool IsOperatorOperand(std::string_view text, std::size_t p, std::size_t length);
 
 // The operands of the operator at position p, as they stand in the text
 // (group separators included). The left one takes digits, the first point, ",",
-// "'", blanks and a "-" in position 1; the right one the same and a "-" right
+// "'", blanks and a "-" in position 1 or right after a "," (a sign, which ends
+// it: "5,-3+1" gives "-3" and "1"); the right one the same and a "-" right
 // after the operator.
 struct Operands {
   std::string_view left;
@@ -48,7 +50,9 @@ Operands GetOperands(std::string_view text, std::size_t p);
 std::size_t FindBracketPartner(std::string_view text, std::size_t open);
 
 // Step 4: while the text holds "(", the first "(" and its partner are replaced
-// by `evaluate` of the text between them (EvalExpression one level deeper).
+// by `evaluate` of the text between them (EvalExpression one level deeper);
+// a bracket right after "HEF" that holds only the digits 0-9 and A-F is
+// replaced by those digits as they stand (HEF(E) is 14).
 // Ends with "括号错误" for a "(" without partner, or with an inner result that
 // holds "错误". Sets `holdsTextResult` when the text is now exactly an inner
 // result of the kind Text, and clears it otherwise.
@@ -79,8 +83,8 @@ PassOutcome EvaluatePercent(std::string& text);
 // "除的表达式错误" for a missing operand and with a division's error.
 PassOutcome EvaluateProducts(std::string& text);
 
-// Step 10: "+" and "-" from left to right; a "-" in the first position is a
-// sign. Ends with "加的表达式错误" or "减的表达式错误" for a missing operand.
+// Step 10: "+" and "-" from left to right; a "-" in the first position or
+// right after a "," (opening a value of a list) is a sign. Ends with "加的表达式错误" or "减的表达式错误" for a missing operand.
 PassOutcome EvaluateSums(std::string& text);
 
 }  // namespace cb

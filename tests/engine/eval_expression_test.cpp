@@ -64,6 +64,8 @@ TEST(EvalExpression, BracketValuesJoinTheirNeighbours) {
       {"(1+2", U8(u8"括号错误"), EvalKind::Error},
       {"1+2)", "3)", EvalKind::Text},
       {"2*(1/0)", U8(u8"错误：除数不能为零"), EvalKind::Error},
+      {"0/0", U8(u8"错误：除数不能为零"), EvalKind::Error},
+      {"(1-1)/(2-2)", U8(u8"错误：除数不能为零"), EvalKind::Error},
       {"((1/0)+1)*2", U8(u8"错误：除数不能为零"), EvalKind::Error},
   };
   CheckAll(std::begin(cases), std::end(cases));
@@ -89,6 +91,27 @@ TEST(EvalExpression, PowersAndOverflow) {
       {"2^-20*1048576", "1", EvalKind::Number},
       {"10^400", U8(u8"错误：次方数太大"), EvalKind::Error},
       {"-8^0.5", U8(u8"错误：乘方结果不是数"), EvalKind::Error},
+      // Roots: only the exponent's whole digits are bounded.
+      {"27^(1/3)", "3", EvalKind::Number},
+      {"8^(2/3)", "4", EvalKind::Number},
+      {"2^0.333333", "1.259920758791332", EvalKind::Number},
+      {"2^-123456", U8(u8"错误：次方数太大"), EvalKind::Error},
+      // Whole exponents give the exact product while it has at most 16
+      // digits, and the same text in every build.
+      {"0.2^3", "0.008", EvalKind::Number},
+      {"0.1^5", "0.00001", EvalKind::Number},
+      {"1.1^10", "2.5937424601", EvalKind::Number},
+      {"(-0.5)^3", "-0.125", EvalKind::Number},
+      {"0.1^30", "0.000000000000000000000000000001", EvalKind::Number},
+      {"1^9999", "1", EvalKind::Number},
+      {"2^53", "9007199254740992", EvalKind::Number},
+      {"2^54", "1.801439850948198e+016", EvalKind::Overflow},
+      {"10^15", "1000000000000000", EvalKind::Number},
+      {"10^16", "1e+016", EvalKind::Overflow},
+      // The double path is the same in every build too.
+      {"1.1^100", "13780.61233982238", EvalKind::Number},
+      {"1.01^1000", "20959.15563781384", EvalKind::Number},
+      {"10^-5", "0.00001", EvalKind::Number},
   };
   CheckAll(std::begin(cases), std::end(cases));
 }

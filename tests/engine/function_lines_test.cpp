@@ -62,6 +62,14 @@ TEST(NormalizedLines, ChineseAndFullWidthFormsEvaluate) {
           {u8"壹佰", u8"1佰"},
           // The quote marks become group separators inside an operand.
           {u8"2*1“000”", u8"2000"},
+          {u8"1“000”*2", u8"2000"},
+          {u8"1'000+1", u8"1001"},
+          {u8"1'000'+1", u8"1001"},
+          // The full-width point and comma: a point that stayed would read
+          // as part of a number ("1．6" for １．５＋１).
+          {u8"１．５＋１", u8"2.5"},
+          {u8"３．５×２", u8"7"},
+          {u8"RSD(3，3，8，8)", u8"共有1种解法，如下：\r\n8÷(3－8÷3)=24"},
           {u8"1 + 2", u8"3"},
           {u8"1\t+\t2", u8"3"},
           {u8"1\r\n+2", u8"3"},
@@ -72,6 +80,11 @@ TEST(NormalizedLines, ChineseAndFullWidthFormsEvaluate) {
       },
       Defaults());
 }
+
+// 309 digits: past the largest double.
+#define NINES_10 "9999999999"
+#define NINES_100 NINES_10 NINES_10 NINES_10 NINES_10 NINES_10 NINES_10 NINES_10 NINES_10 NINES_10 NINES_10
+#define NINES NINES_100 NINES_100 NINES_100 "99999999"
 
 TEST(FunctionLines, MathematicalFunctions) {
   // Pinned values agree between glibc and the MinGW runtime.
@@ -124,6 +137,10 @@ TEST(FunctionLines, MathematicalFunctions) {
           {u8"EXP(1000)", u8"Exp 参数错误"},
           {u8"1+EXP(1000)", u8"Exp 参数错误"},
           {u8"(EXP(1000))+1", u8"Exp 参数错误"},
+          // An angle beyond the double range has no sine.
+          {u8"COS9" NINES, u8"Cos 参数错误"},
+          {u8"SIN(-9" NINES ")", u8"Sin 参数错误"},
+          {u8"TAN9" NINES, u8"Tan 参数错误"},
       },
       Defaults());
 }
@@ -196,6 +213,26 @@ TEST(FunctionLines, ListsInsideBracketsKeepEveryDigit) {
       Defaults());
 }
 
+// A "-" that opens a value of a list is its sign, with or without brackets,
+// as the argument prompt writes the call.
+TEST(FunctionLines, SignedValuesOfLists) {
+  ExpectLines(
+      {
+          {u8"PJS5,-3", u8"1"},
+          {u8"PJS(5,-3)", u8"1"},
+          {u8"PJS(-1,-3)", u8"-2"},
+          {u8"PJS(5,-3+1)", u8"1.5"},
+          {u8"PJS(5,-3*2)", u8"-0.5"},
+          {u8"PJS(5,-3-1)", u8"0.5"},
+          {u8"PJS(5,3)-1", u8"3"},
+          {u8"DAD(2024,1,1,-1)", u8"2023年12月31日"},
+          {u8"DAD(2024,3,1,-30)", u8"2024年01月31日"},
+          {u8"DAD2024,3,1,-30", u8"2024年01月31日"},
+          {u8"MXS(12,-18)", u8"Mxs 参数错误"},
+      },
+      Defaults());
+}
+
 // The E of a hexadecimal argument is a digit, not the constant e.
 TEST(FunctionLines, HexadecimalEStaysADigit) {
   ExpectLines(
@@ -209,6 +246,11 @@ TEST(FunctionLines, HexadecimalEStaysADigit) {
           {u8"2*&H1E1E", u8"15420"},
           {u8"SQR&H1E", u8"5.477225575051661"},
           {u8"1E", u8"1E"},
+          // A bracket of hexadecimal digits after HEF is its argument as written.
+          {u8"HEF(E)", u8"14"},
+          {u8"hef(e)+1", u8"15"},
+          {u8"HEF(FE)", u8"254"},
+          {u8"HEF(E+1)", u8"16进制逆转换错误，参数不正确。"},
       },
       Defaults());
 }
@@ -259,7 +301,12 @@ TEST(UserFormulaLines, DefaultFormulas) {
           {u8"Ssa(1.5,2.5)", u8"1.875"},
           {u8"Ssa(1,000,2)", u8"0"},
           {u8"2Ssa(3,4)", u8"2SSA3,4"},
-          {u8"Ssa（3，4）", u8"自定函数Ssa的参数错误"},  // the full-width comma is no separator
+          {u8"Ssa（3，4）", u8"6"},
+          {u8"Ssa(3,-4)", u8"-6"},
+          {u8"Ssa3,-4", u8"-6"},
+          // The angle in degrees, as every angle of the calculator.
+          {u8"Ssb(3,4,90)", u8"6"},
+          {u8"Ssb(3,4,30)", u8"3"},
           {u8"Ssa（3,4）", u8"6"},
       },
       Defaults());

@@ -231,6 +231,8 @@ TEST(GetFunctionArgument, ReadsOneNumberListFromTheStart) {
       {"PJS1.5,2.5", 4, "1.5,2.5"},  // each value its own point
       {"PJS1.5,2.5.5", 4, "1.5,2.5"},
       {"PJS1,000'5 6", 4, "1,000'5 6"},
+      {"PJS-5,-3-1", 4, "-5,-3"},    // a sign opens each value
+      {"PJS5,--3", 4, "5,-"},
       {"SIN", 4, ""},
       {"SIN(", 4, ""},
       {"-5", 1, "-5"},

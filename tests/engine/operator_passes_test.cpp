@@ -38,6 +38,11 @@ TEST(IsOperatorOperand, NeedsOperandCharactersOnBothSides) {
   EXPECT_FALSE(IsOperatorOperand("2+", 2, 1));
   EXPECT_FALSE(IsOperatorOperand("A+2", 2, 1));
   EXPECT_FALSE(IsOperatorOperand("2+A", 2, 1));
+  // Group apostrophes beside the operator belong to the operands.
+  EXPECT_TRUE(IsOperatorOperand("1'000'*2", 7, 1));
+  EXPECT_TRUE(IsOperatorOperand("1*'2", 2, 1));
+  EXPECT_FALSE(IsOperatorOperand("'*2", 2, 1));
+  EXPECT_FALSE(IsOperatorOperand("2*''", 2, 1));
 }
 
 struct OperandCase {
@@ -52,6 +57,7 @@ TEST(GetOperands, ReadsOperandsAsTheyStand) {
       {"-5-5", 3, "-5", "5"},
       {"2--3", 2, "2", "-3"},
       {"2-*3", 3, "", "3"},
+      {"5,-3+1", 5, "-3", "1"},  // a sign opening a value of a list ends the operand
       {"1,234.5+1", 8, "1,234.5", "1"},
       {"1.2.3+4.5.6", 6, "2.3", "4.5"},
       {"A12*3B", 4, "12", "3"},

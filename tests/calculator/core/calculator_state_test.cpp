@@ -100,7 +100,7 @@ TEST(SettingToInt, FollowsTheIntegerRule) {
 TEST(UserFormulaTable, TenDefaultsDecodeToTheirTexts) {
   const wchar_t* expected[] = {
       L"Ssa|a*b/2|计算三角形面积，Ssa(底,高)",
-      L"Ssb|a*b*Sin(c*(180/pi))/2|计算三角形面积，Ssb(底,斜边,角)",
+      L"Ssb|a*b*Sin(c)/2|计算三角形面积，Ssb(底,斜边,角)",
       L"Spx|a*b|计算平行四边形面积，Spx(底,高)",
       L"Sla|a*b/2|计算菱形面积，Sla(对角,对角)",
       L"Slb|a*b|计算菱形面积，Slb(边,高)",

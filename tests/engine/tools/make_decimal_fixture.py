@@ -51,11 +51,11 @@ def write(value):
 
 def divide(a, b):
     x, fa = parse(a)
-    if x == 0:
-        return "0"
     y, fb = parse(b)
     if y == 0:
         return DIVIDE_BY_ZERO
+    if x == 0:
+        return "0"
     q = x / y
     places = max(fa - fb, 0) + EXTRA_PLACES
     scaled = abs(q) * 10 ** places
