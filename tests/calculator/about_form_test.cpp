@@ -25,6 +25,7 @@
 #include "common/core/scrambled_text.h"
 #include "common/win/component_loader.h"
 #include "common/win/ini_file.h"
+#include "common/win/message_pump.h"
 #include "common/win/server_request.h"
 #include "common/win/shell_ops.h"
 #include "framework/app_info.h"
@@ -116,17 +117,8 @@ class ClientPixels {
   std::vector<COLORREF> pixels_;
 };
 
-void PumpFor(int ms) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-  MSG msg;
-  do {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (static_cast<int>(end - GetTickCount()) > 0);
-}
+// Lets the window's messages run for `ms` milliseconds.
+void PumpFor(int ms) { SleepPumping(ms); }
 
 // Pumps messages until `done` holds or the deadline passes; the result of `done`.
 bool PumpUntil(const std::function<bool()>& done, int deadlineMs = 20000) {
