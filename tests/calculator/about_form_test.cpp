@@ -351,6 +351,20 @@ TEST_F(AboutFormTest, WithoutRosterbayTheErrorBoxComesAndTheBoardStays) {
   EXPECT_EQ(TipBoardText(), before);
 }
 
+// The echoing stand-in answers "//qm//ok" with text that does not inflate:
+// no board in it, so the one shown stays.
+TEST_F(AboutFormTest, MemberAnswerWithoutABoardKeepsTheBoard) {
+  ASSERT_TRUE(folder_->Install(L"rosterbay_stand_in.dll", L"Rosterbay.dll"));
+  ServeBoard();
+  Open();
+  ASSERT_TRUE(PumpUntil([this] { return BoardDrawn(); }));
+  const std::string before = TipBoardText();
+  Click(kAboutCommand3Id);
+  EXPECT_EQ(TipBoardText(), before);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_GT(ClientPixels(hwnd_).Count(NameCell(1), IsDark), 10);
+}
+
 TEST_F(AboutFormTest, SiteButtonsOpenTheirAddressesWithTheirOwners) {
   Open();
   Click(kAboutCommand4Id);  // 官网
