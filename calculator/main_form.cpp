@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "calculator/about_form.h"
 #include "calculator/core/calculator_state.h"
 #include "calculator/core/main_commands.h"
 #include "calculator/core/main_form_rules.h"
@@ -218,6 +219,7 @@ void MenuCommand(HWND window, int id) {
     case kCommandClearPad: pad.ClearPad(); break;
     case kCommandHelp: pad.ShowHelpText(); break;
     case kCommandChat: OpenChat(nullptr); break;
+    case kCommandAbout: ShowAboutForm(About, window, 0, kProgramId); break;
     case kCommandClose: Form1.form.Close(); break;
     // The keyboard, colour schemes, options and about commands open tool
     // windows that this build does not have yet.

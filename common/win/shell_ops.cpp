@@ -6,7 +6,9 @@
 #include <shlobj.h>
 
 #include <cwchar>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "common/core/code_page.h"
 #include "common/core/hotkey_text.h"
@@ -17,6 +19,14 @@
 namespace cb {
 
 namespace {
+
+std::mutex open_url_lock;
+OpenUrlFunction open_url_override;
+
+OpenUrlFunction CurrentOpenUrlFunction() {
+  std::lock_guard<std::mutex> hold(open_url_lock);
+  return open_url_override;
+}
 
 // COM for the calling thread for as long as one call needs it.
 class ComScope {
@@ -85,10 +95,19 @@ void OpenUrl(HWND owner, std::string_view address) {
   const bool isWindow = IsWindow(owner) != FALSE;
   if (isWindow) ShowWindow(owner, SW_HIDE);
   const std::string url(address);
-  const std::string folder = WideToAnsiString(AppInfo.AppPath);
-  ShellExecuteA(owner, "Open", url.c_str(), "_blank", folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
+  if (const OpenUrlFunction open = CurrentOpenUrlFunction()) {
+    open(owner, url);
+  } else {
+    const std::string folder = WideToAnsiString(AppInfo.AppPath);
+    ShellExecuteA(owner, "Open", url.c_str(), "_blank", folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
+  }
   PumpMessages();
   if (isWindow) ShowWindow(owner, SW_SHOWNA);
+}
+
+void SetOpenUrlFunctionForTesting(OpenUrlFunction open) {
+  std::lock_guard<std::mutex> hold(open_url_lock);
+  open_url_override = std::move(open);
 }
 
 }  // namespace cb

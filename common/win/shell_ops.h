@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,11 @@ INT_PTR ExecuteFile(const std::wstring& file, const std::wstring& parameters, co
 // is hidden meanwhile, messages are pumped, and it is shown again without
 // being activated.
 void OpenUrl(HWND owner, std::string_view address);
+
+// Test seam: while set, OpenUrl hands the owner and address to `open` in
+// place of the shell (the owner is still hidden around the call); an empty
+// function puts the shell back.
+using OpenUrlFunction = std::function<void(HWND owner, const std::string& address)>;
+void SetOpenUrlFunctionForTesting(OpenUrlFunction open);
 
 }  // namespace cb
