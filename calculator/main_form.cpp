@@ -2,9 +2,11 @@
 
 #include <windowsx.h>
 
+#include <optional>
 #include <string>
 
 #include "calculator/core/calculator_state.h"
+#include "calculator/core/main_commands.h"
 #include "calculator/core/main_form_rules.h"
 #include "calculator/core/settings_load.h"
 #include "calculator/app_startup.h"
@@ -29,24 +31,39 @@ MainForm Form1;
 
 namespace {
 
+using Answer = std::optional<LRESULT>;
+
 LRESULT CALLBACK MainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK MainControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT MainFormEvents(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool& done);
+Answer MainFormEvents(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer MainFormMembers(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer MainControlEvents(MainForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam);
 void MainFormCreate(MainForm& self, HWND hwnd, LPARAM param);
 void MainFormShown(MainForm& self, HWND hwnd, LPARAM param);
-LRESULT MainFormMessage(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void MainFormCommand(MainForm& self, HWND hwnd, HWND control, int code, int id);
-LRESULT MainFormResize(MainForm& self, HWND hwnd, int sizeType, int width, int height);
+Answer MainFormCommand(MainForm& self, HWND hwnd, HWND control, int code, int id);
+Answer MainFormScroll(ScrollBar& bar, HWND control, int expectedId, int code, int position,
+                      void (PadModel::*changed)(int));
+Answer MainFormQueryClose(MainForm& self, HWND hwnd);
+Answer MainFormResize(MainForm& self, HWND hwnd, int sizeType, int width, int height);
+Answer MainFormNotify(MainForm& self, HWND hwnd, const NMHDR& header);
+Answer MainFormHostNotification(MainForm& self, int unread);
+Answer MainFormActivateCaption(MainForm& self, bool active);
+Answer MainFormCaptionMouseMove(MainForm& self);
+Answer MainFormTray(MainForm& self, HWND hwnd, int mouseMessage);
 LRESULT ButtonGroupClick(MainForm& self, HWND hwnd, HWND group, int item);
 LRESULT CaptionBarNotify(MainForm& self, HWND hwnd, int code);
 void TrayClick(MainForm& self, HWND hwnd);
 void TrayRightClick(MainForm& self, HWND hwnd);
 void MainFormUnload(MainForm& self, HWND hwnd);
+Answer ScrollBarMouseMove(HWND control);
+Answer ScrollBarMouseLeave(ScrollBar& bar);
+Answer ScrollBarFocus(MainForm& self);
 
-MainForm* FormOf(HWND hwnd, UINT message, LPARAM lParam) {
-  WindowObject* object = WindowObjectFromMessage(hwnd, message, lParam);
-  return object ? static_cast<MainForm*>(object->FormObject) : nullptr;
-}
+constexpr FormShell<MainForm> kMainFormShell{.events = MainFormEvents,
+                                             .members = MainFormMembers,
+                                             .shown = MainFormShown,
+                                             .unload = MainFormUnload,
+                                             .shadow = true};
 
 HWND MakeControl(const char* keyword, HWND form, int id, const char* name, Box r, DWORD style,
                  ColorValue fore = kDefaultColorValue, ColorValue back = kDefaultColorValue,
@@ -56,19 +73,20 @@ HWND MakeControl(const char* keyword, HWND form, int id, const char* name, Box r
   return hwnd;
 }
 
-// The popup menu's items 107 to 127; a glyph of 0 marks a separator.
+// The popup menu's items; a glyph of 0 marks a separator.
 struct MenuItemDesign {
   int id;
   const wchar_t* caption;
   int glyph;
 };
 constexpr MenuItemDesign kMenuItems[] = {
-    {107, L"打开", 0xE601}, {108, L"保存", 0xE652}, {109, L"-", 0},      {110, L"撤消", 0xE7CB},
-    {111, L"重做", 0xE749}, {112, L"-", 0},         {113, L"剪切", 0xE649}, {114, L"复制", 0xE62E},
-    {115, L"粘贴", 0xE62C}, {116, L"-", 0},         {117, L"全选", 0xE61D}, {118, L"清空", 0xE604},
-    {119, L"-", 0},         {120, L"键盘", 0xE609}, {121, L"配色", 0xE600}, {122, L"选项", 0xE603},
-    {123, L"帮助", 0xE9A7}, {124, L"客服", 0xE61A}, {125, L"关于", 0xE64A}, {126, L"-", 0},
-    {127, L"关闭", 0xE606},
+    {kCommandOpen, L"打开", 0xE601},     {kCommandSaveAs, L"保存", 0xE652},  {109, L"-", 0},
+    {kCommandUndo, L"撤消", 0xE7CB},     {kCommandRedo, L"重做", 0xE749},    {112, L"-", 0},
+    {kCommandCut, L"剪切", 0xE649},      {kCommandCopy, L"复制", 0xE62E},    {kCommandPaste, L"粘贴", 0xE62C},
+    {116, L"-", 0},                      {kCommandSelectAll, L"全选", 0xE61D}, {kCommandClearPad, L"清空", 0xE604},
+    {119, L"-", 0},                      {kCommandKeyboard, L"键盘", 0xE609}, {kCommandColourSchemes, L"配色", 0xE600},
+    {kCommandOptions, L"选项", 0xE603},  {kCommandHelp, L"帮助", 0xE9A7},    {kCommandChat, L"客服", 0xE61A},
+    {kCommandAbout, L"关于", 0xE64A},    {126, L"-", 0},                     {kCommandClose, L"关闭", 0xE606},
 };
 
 std::string GlyphPicture(int glyph) {
@@ -189,19 +207,19 @@ INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool*
 void MenuCommand(HWND window, int id) {
   PadModel& pad = ThePad();
   switch (id) {
-    case 107: OpenDocumentCommand(); break;
-    case 108: SaveDocumentAsCommand(); break;
-    case 110: pad.UndoCommand(); break;
-    case 111: pad.RedoCommand(); break;
-    case 113: pad.CutSelection(); break;
-    case 114: pad.CopySelection(); break;
-    case 115: pad.PasteText(); break;
-    case 117: pad.SelectAll(); break;
-    case 118: pad.ClearPad(); break;
-    case 123: pad.ShowHelpText(); break;
-    case 124: OpenChat(nullptr); break;
-    case 127: Form1.form.Close(); break;
-    // 120 keyboard, 121 colour schemes, 122 options and 125 about open tool
+    case kCommandOpen: OpenDocumentCommand(); break;
+    case kCommandSaveAs: SaveDocumentAsCommand(); break;
+    case kCommandUndo: pad.UndoCommand(); break;
+    case kCommandRedo: pad.RedoCommand(); break;
+    case kCommandCut: pad.CutSelection(); break;
+    case kCommandCopy: pad.CopySelection(); break;
+    case kCommandPaste: pad.PasteText(); break;
+    case kCommandSelectAll: pad.SelectAll(); break;
+    case kCommandClearPad: pad.ClearPad(); break;
+    case kCommandHelp: pad.ShowHelpText(); break;
+    case kCommandChat: OpenChat(nullptr); break;
+    case kCommandClose: Form1.form.Close(); break;
+    // The keyboard, colour schemes, options and about commands open tool
     // windows that this build does not have yet.
     default: break;
   }
@@ -211,114 +229,52 @@ void MenuCommand(HWND window, int id) {
 namespace {
 
 LRESULT CALLBACK MainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    MainForm* self = FormOf(hwnd, message, lParam);
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_SIZE && wParam != SIZE_MINIMIZED) ApplyAnchors(hwnd);
-    if (message == WM_PAINT) PaintForm(hwnd, {});
-    bool done = false;
-    const LRESULT result = MainFormEvents(*self, hwnd, message, wParam, lParam, done);
-    if (done) return result;
-    if (self->TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
-    if (message == WM_USER + kTrayCallback) {
-      if (LOWORD(lParam) == WM_LBUTTONDOWN) TrayClick(*self, hwnd);
-      if (LOWORD(lParam) == WM_RBUTTONDOWN) TrayRightClick(*self, hwnd);
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) >= 107 && LOWORD(wParam) <= 128) {
-      self->PopupMenu1.SetOwner(hwnd);
-      MenuCommand(hwnd, LOWORD(wParam));
-    }
-    ShadowFormDuties(hwnd, message, wParam, lParam);
-    MainFormMessage(*self, hwnd, message, wParam, lParam);
-    if (const LRESULT bar = CaptionBarProc(self->MyDrawWin1, hwnd, message, wParam, lParam)) return bar;
-    if (message == WM_DESTROY) MainFormUnload(*self, hwnd);
-    if (message == WM_PAINT) return 0;
-    return FormDefaultProc(hwnd, message, wParam, lParam);
-  } catch (...) {
-    return 0;
+  return RunFormProc(kMainFormShell, hwnd, message, wParam, lParam);
+}
+
+Answer MainFormEvents(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
+  const auto control = reinterpret_cast<HWND>(lParam);
+  switch (message) {
+    case WM_COMMAND: return MainFormCommand(self, hwnd, control, HIWORD(wParam), LOWORD(wParam));
+    case WM_HSCROLL: return MainFormScroll(self.HScroll1, control, kHScroll1, LOWORD(wParam), HIWORD(wParam), &PadModel::HScrollChanged);
+    case WM_VSCROLL: return MainFormScroll(self.VScroll1, control, kVScroll1, LOWORD(wParam), HIWORD(wParam), &PadModel::VScrollChanged);
+    case WM_CLOSE: return MainFormQueryClose(self, hwnd);
+    case WM_SIZE: return MainFormResize(self, hwnd, static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
+    case WM_NOTIFY: return MainFormNotify(self, hwnd, *reinterpret_cast<const NMHDR*>(lParam));
+    case kTrayMessage: return MainFormTray(self, hwnd, LOWORD(lParam));
+    case kHostNotification: return MainFormHostNotification(self, static_cast<int>(wParam));
+    case WM_NCACTIVATE: return MainFormActivateCaption(self, wParam != 0);
+    case WM_NCMOUSEMOVE: return MainFormCaptionMouseMove(self);
+    default: return std::nullopt;
   }
 }
 
-// The event table: only the first matching row runs; `done` ends the message.
-LRESULT MainFormEvents(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool& done) {
-  if (IsFormReady(message, wParam)) {
-    AnswerFormReady(hwnd);
-    MainFormShown(self, hwnd, lParam);
-    RefreshForm(hwnd);
-    CreateShadow(hwnd);
-    done = true;
-    return 0;
-  }
-  switch (message) {
-    case WM_COMMAND:
-      MainFormCommand(self, hwnd, reinterpret_cast<HWND>(lParam), HIWORD(wParam), LOWORD(wParam));
-      if (LOWORD(wParam) == kPicture1 && HIWORD(wParam) == STN_DBLCLK) ThePad().SelectCaretLine();
-      return 0;
-    case WM_HSCROLL:
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kHScroll1) {
-        ThePad().HScrollChanged(self.HScroll1.OnScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam)));
-      }
-      return 0;
-    case WM_VSCROLL:
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kVScroll1) {
-        ThePad().VScrollChanged(self.VScroll1.OnScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam)));
-      }
-      return 0;
-    case WM_CLOSE:
-      if (const LRESULT refused = MainFormClose(hwnd)) {
-        done = true;
-        return refused;
-      }
-      return 0;
-    case WM_SIZE: return MainFormResize(self, hwnd, static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      LRESULT answer = 0;
-      if (header->idFrom == kQMbunGroup1) answer = ButtonGroupClick(self, hwnd, header->hwndFrom, static_cast<int>(header->code));
-      if (header->idFrom == kMyDrawWin1) answer = CaptionBarNotify(self, hwnd, static_cast<int>(header->code));
-      done = answer != 0;
-      return answer;
-    }
-    default: return 0;
-  }
+// The caption bar draws the whole frame: it sees every message the form left.
+Answer MainFormMembers(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CaptionBarProc(self.MyDrawWin1, hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK MainControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    HWND form = GetParent(hwnd);
-    WindowObject* object = FindWindowObject(form);
-    MainForm* self = object ? static_cast<MainForm*>(object->FormObject) : nullptr;
-    if (!self) return ControlDefaultProc(hwnd, message, wParam, lParam);
-    const int id = GetDlgCtrlID(hwnd);
-    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-    if (id == kPicture1) {
-      switch (message) {
-        case WM_MOUSEMOVE: ThePad().PadMouseMove(static_cast<int>(wParam), x, y); break;
-        case WM_LBUTTONDOWN: ThePad().PadMouseDown(static_cast<int>(wParam), x, y); break;
-        case WM_RBUTTONDOWN: ThePad().PadContextMenu(); break;
-        case WM_MOUSEWHEEL: ThePad().PadMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam)); break;
-        case WM_PAINT: return PadPaint(form, hwnd);
-        default: break;
-      }
-    } else if ((id == kVScroll1 || id == kHScroll1) && message == WM_MOUSELEAVE) {
-      (id == kVScroll1 ? self->VScroll1 : self->HScroll1).SetVisible(false);
-    }
-    if (id == kQMbunGroup1 && message == WM_MOUSEMOVE) ShowFromScreenEdge(self->form);  // ButtonGroupHover
+  return RunControlProc<MainForm>(MainControlEvents, hwnd, message, wParam, lParam);
+}
 
-    if ((id == kVScroll1 || id == kHScroll1) && message == WM_MOUSEMOVE) {
-      TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, HOVER_DEFAULT};
-      TrackMouseEvent(&track);
+Answer MainControlEvents(MainForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (id) {
+    case kPicture1: return PadMessage(self.form.GetHwnd(), control, message, wParam, lParam);
+    case kQMbunGroup1:
+      if (message == WM_MOUSEMOVE) ShowFromScreenEdge(self.form);
+      if (const LRESULT done = ButtonGroupProc(self.QMbunGroup1, control, message, wParam, lParam)) return done;
+      return std::nullopt;
+    case kHScroll1:
+    case kVScroll1: {
+      ScrollBar& bar = id == kVScroll1 ? self.VScroll1 : self.HScroll1;
+      if (message == WM_MOUSELEAVE) return ScrollBarMouseLeave(bar);
+      if (message == WM_MOUSEMOVE) return ScrollBarMouseMove(control);
+      if (message == WM_SETFOCUS) return ScrollBarFocus(self);
+      return std::nullopt;
     }
-    if (id == kQMbunGroup1) {
-      if (const LRESULT result = ButtonGroupProc(self->QMbunGroup1, hwnd, message, wParam, lParam)) return result;
-    }
-    if ((id == kVScroll1 || id == kHScroll1) && message == WM_SETFOCUS) self->Picture1.SetFocus();
-    if (id == kPicture1) {
-      if (const LRESULT result = PadMessage(form, hwnd, message, wParam, lParam)) return result;
-    }
-    return ControlDefaultProc(hwnd, message, wParam, lParam);
-  } catch (...) {
-    return 0;
+    default: return std::nullopt;
   }
 }
 
@@ -365,48 +321,84 @@ void MainFormShown(MainForm& self, HWND hwnd, LPARAM) {
   }
 }
 
-LRESULT MainFormMessage(MainForm& self, HWND, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case kHostNotification:
-      self.QMbunGroup1.SetItemText(0, ChatButtonText(static_cast<std::int32_t>(wParam)));
-      break;
-    case WM_NCACTIVATE: {
-      if (!wParam && TheCalculatorState.EdgeAutoHide != 0) HideAtScreenEdge(self.form, false);
-      const auto& palette = TheCalculatorState.SchemePalette;
-      ColourToolbar(wParam ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
-      break;
-    }
-    case WM_NCMOUSEMOVE: ShowFromScreenEdge(self.form); break;
-    default: break;
+// Every command goes on to the caption bar and the framework.
+Answer MainFormCommand(MainForm& self, HWND hwnd, HWND, int code, int id) {
+  if (id == kCommandPadFontLarger || id == kCommandPadFontSmaller) {
+    CalculatorState& state = TheCalculatorState;
+    state.FontSize = NextPadFontSize(state.FontSize, id);
+    IniWrite(SettingsFilePath(), setting_keys::kSection, setting_keys::kFontSize, std::to_wstring(state.FontSize));
+    ThePad().UpdateCaret();
+    self.Picture1.Refresh();
   }
-  return 0;
+  if (id == kPicture1 && code == STN_DBLCLK) ThePad().SelectCaretLine();
+  if (IsMenuCommand(id)) {
+    self.PopupMenu1.SetOwner(hwnd);
+    MenuCommand(hwnd, id);
+  }
+  return std::nullopt;
 }
 
-void MainFormCommand(MainForm& self, HWND, HWND, int, int id) {
-  if (id != kCommandPadFontLarger && id != kCommandPadFontSmaller) return;
-  CalculatorState& state = TheCalculatorState;
-  state.FontSize = NextPadFontSize(state.FontSize, id);
-  IniWrite(SettingsFilePath(), setting_keys::kSection, setting_keys::kFontSize, std::to_wstring(state.FontSize));
-  ThePad().UpdateCaret();
-  self.Picture1.Refresh();
+Answer MainFormScroll(ScrollBar& bar, HWND control, int expectedId, int code, int position,
+                      void (PadModel::*changed)(int)) {
+  if (GetDlgCtrlID(control) == expectedId) (ThePad().*changed)(bar.OnScroll(control, code, position));
+  return std::nullopt;
 }
 
-LRESULT MainFormResize(MainForm& self, HWND, int, int width, int height) {
+// A refused close (an unsaved document kept) ends WM_CLOSE with the refusal.
+Answer MainFormQueryClose(MainForm&, HWND hwnd) {
+  if (const LRESULT refused = MainFormClose(hwnd)) return refused;
+  return std::nullopt;
+}
+
+Answer MainFormResize(MainForm& self, HWND, int, int width, int height) {
   const MainFormLayout layout = LayOutMainForm(width, height, DpiRatioX());
   self.HScroll1.Move(layout.HScroll.left, layout.HScroll.top, layout.HScroll.width, layout.HScroll.height);
   self.VScroll1.Move(layout.VScroll.left, layout.VScroll.top, layout.VScroll.width, layout.VScroll.height);
   self.Picture1.Move(layout.Pad.left, layout.Pad.top, layout.Pad.width, layout.Pad.height);
   self.QMbunGroup1.Move(layout.Toolbar.left, layout.Toolbar.top, layout.Toolbar.width, layout.Toolbar.height);
   ThePad().UpdatePadMetrics();
-  return 0;
+  return std::nullopt;  // the caption bar reshapes the frame
+}
+
+// A non-zero answer of a notification handler refuses the control's own action.
+Answer MainFormNotify(MainForm& self, HWND hwnd, const NMHDR& header) {
+  LRESULT answer = 0;
+  if (header.idFrom == kQMbunGroup1) answer = ButtonGroupClick(self, hwnd, header.hwndFrom, static_cast<int>(header.code));
+  if (header.idFrom == kMyDrawWin1) answer = CaptionBarNotify(self, hwnd, static_cast<int>(header.code));
+  if (answer) return answer;
+  return std::nullopt;
+}
+
+Answer MainFormHostNotification(MainForm& self, int unread) {
+  self.QMbunGroup1.SetItemText(0, ChatButtonText(static_cast<std::int32_t>(unread)));
+  return std::nullopt;
+}
+
+// The caption bar paints the caption; the toolbar follows its colour.
+Answer MainFormActivateCaption(MainForm& self, bool active) {
+  if (!active && TheCalculatorState.EdgeAutoHide != 0) HideAtScreenEdge(self.form, false);
+  const auto& palette = TheCalculatorState.SchemePalette;
+  ColourToolbar(active ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
+  return std::nullopt;
+}
+
+Answer MainFormCaptionMouseMove(MainForm& self) {
+  ShowFromScreenEdge(self.form);
+  return std::nullopt;
+}
+
+Answer MainFormTray(MainForm& self, HWND hwnd, int mouseMessage) {
+  if (mouseMessage == WM_LBUTTONDOWN) TrayClick(self, hwnd);
+  if (mouseMessage == WM_RBUTTONDOWN) TrayRightClick(self, hwnd);
+  return std::nullopt;
 }
 
 LRESULT ButtonGroupClick(MainForm&, HWND hwnd, HWND, int item) {
   switch (item) {
     case 0: OpenChat(hwnd); break;
-    case 1: PostMessageW(hwnd, WM_COMMAND, 122, 0); break;
-    case 2: PostMessageW(hwnd, WM_COMMAND, 121, 0); break;
-    case 3: PostMessageW(hwnd, WM_COMMAND, 120, 0); break;
+    case 1: PostMessageW(hwnd, WM_COMMAND, kCommandOptions, 0); break;
+    case 2: PostMessageW(hwnd, WM_COMMAND, kCommandColourSchemes, 0); break;
+    case 3: PostMessageW(hwnd, WM_COMMAND, kCommandKeyboard, 0); break;
     default: break;
   }
   return 0;
@@ -435,6 +427,23 @@ void MainFormUnload(MainForm& self, HWND hwnd) {
   self.VScroll1.Destruct();
   self.Picture1.Destruct();
   self.form.SetHwnd(nullptr);
+}
+
+// The hover scroll bars hide when the pointer leaves them and hand the focus to the pad.
+Answer ScrollBarMouseMove(HWND control) {
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, control, HOVER_DEFAULT};
+  TrackMouseEvent(&track);
+  return std::nullopt;
+}
+
+Answer ScrollBarMouseLeave(ScrollBar& bar) {
+  bar.SetVisible(false);
+  return std::nullopt;
+}
+
+Answer ScrollBarFocus(MainForm& self) {
+  self.Picture1.SetFocus();
+  return std::nullopt;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "calculator/calcboard_messages.h"
 #include "framework/button_group.h"
 #include "framework/caption_bar.h"
 #include "framework/control.h"
@@ -22,12 +23,6 @@ enum MainFormId : int {
   kPopupMenu1 = 128, kMyDrawWin1 = 129,
 };
 
-// HostNotification: posted by the chat component to Form1.
-//   wParam  the number of chat messages since the chat window was last opened
-//   lParam  the same number (not read)
-inline constexpr UINT kHostNotification = 0x505;
-// The tray icon's callback arrives as WM_USER + this number.
-inline constexpr int kTrayCallback = 400;
 // Item 4 of the toolbar: the status cell.
 inline constexpr int kStatusItem = 4;
 // Form1's window class; a second copy of calcboard looks for it.
@@ -58,7 +53,7 @@ extern MainForm Form1;
 // `created`, when given, tells whether a window was made or found.
 INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool* created = nullptr);
 
-// Carries out one command 107 to 128 of the popup menu (tool windows that do
+// Carries out one command of the popup menu (calculator/core/main_commands.h) (tool windows that do
 // not exist yet do nothing).
 void MenuCommand(HWND window, int id);
 

@@ -5,19 +5,12 @@
 #include <limits>
 
 #include "calculator/core/pad_document_ops.h"
+#include "calculator/core/pad_geometry.h"
 #include "calculator/core/pad_paint_plan.h"
 #include "common/core/code_page.h"
 
 namespace cb {
 namespace {
-
-// Hostile view fields (a huge ScrollX or margin) must not overflow pixel arithmetic.
-int ToPixel(double v) {
-  v = std::nearbyint(v);
-  if (!(v > -1e9)) return -1000000000;
-  if (v > 1e9) return 1000000000;
-  return static_cast<int>(v);
-}
 
 void FillCell(HDC dc, int x, int y, int width, int height, COLORREF colour) {
   RECT r{x, y, x + width, y + height};
@@ -52,13 +45,13 @@ PadPaintResult PaintPad(HDC dc, int width, int height, const PadPaintView& view)
 
   SIZE a{};
   GetTextExtentPoint32W(dc, L"A", 1, &a);
-  const int pitch = std::max(1, ToPixel(a.cy * 1.2));
+  const int pitch = LinePitch(a.cy);
   const int top = ToPixel(view.Margin / 2.0);
   const int textHeight = height - top;
   const int visible = std::max(1, ToPixel(static_cast<double>(textHeight) / pitch));
-  const int numbers = ToPixel(TextWidth(dc, L"888") + view.ScaleX * 3.0);
+  const int numbers = ToPixel(NumberColumnWidth(TextWidth(dc, kNumberColumnText), view.ScaleX * kNumberColumnGap));
   const double x0 = view.ShowLineNumbers ? double(view.Margin) + numbers : double(view.Margin);
-  const int x = ToPixel(x0 - d.ScrollX * 5.0);
+  const int x = ToPixel(x0 - ScrollOffset(d.ScrollX));
   const int first = (d.FirstLine >= 1 && d.FirstLine <= kPadLineCount) ? d.FirstLine : 1;
   const int last = (kPadLineCount - first > visible) ? first + visible - 1 : kPadLineCount;
   const int caretLine = std::max(1, d.CaretLine);
@@ -66,7 +59,7 @@ PadPaintResult PaintPad(HDC dc, int width, int height, const PadPaintView& view)
 
   const std::wstring& caretText = d.Line(caretLine);
   result.CaretX = ToPixel(TextWidth(dc, LinePrefix(caretText, std::int64_t{d.CaretColumn} - 1)) + x0 -
-                          d.ScrollX * 5.0 - view.ScaleX);
+                          ScrollOffset(d.ScrollX) - view.ScaleX);
   result.CaretY = ToPixel(double(caretLine - first) * pitch + top);
 
   std::vector<int> extents;
@@ -95,7 +88,7 @@ PadPaintResult PaintPad(HDC dc, int width, int height, const PadPaintView& view)
     FillCell(dc, 0, 0, numbers, textHeight + 30, palette[kLineNumberBackColor]);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, palette[kLineNumberTextColor]);
-    const int cellWidth = ToPixel(numbers - view.ScaleX * 3.0);
+    const int cellWidth = ToPixel(numbers - view.ScaleX * kNumberColumnGap);
     for (int i = first; i <= last; ++i) {
       const int y = (i - first) * pitch + top;
       std::wstring number = std::to_wstring(i);
@@ -107,7 +100,7 @@ PadPaintResult PaintPad(HDC dc, int width, int height, const PadPaintView& view)
 }
 
 int PadHorizontalRange(int widest, int width) {
-  return std::max(1, ToPixel((widest - width + width / 2.0) / 5.0));
+  return std::max(1, ToPixel((widest - width + width / 2.0) / kScrollStepPixels));
 }
 
 HFONT MakePadFont(const std::string& faceAnsi, int pointSize) {

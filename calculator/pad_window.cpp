@@ -1,5 +1,7 @@
 #include "calculator/pad_window.h"
 
+#include <windowsx.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -176,28 +178,77 @@ HFONT CurrentPadFont() {
 
 void UpdateStatusText() { Parts().host.UpdateStatusText(TheCalculatorState.Document); }
 
-LRESULT PadMessage(HWND, HWND pad, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// Picture1's handlers leave the message to the label's own procedure too
+// (focus bookkeeping, the default key handling) unless they answer.
+std::optional<LRESULT> PadMouseMove(int keys, int x, int y) {
+  ThePad().PadMouseMove(keys, x, y);
+  return std::nullopt;
+}
+
+std::optional<LRESULT> PadMouseDown(int keys, int x, int y) {
+  ThePad().PadMouseDown(keys, x, y);
+  return std::nullopt;
+}
+
+std::optional<LRESULT> PadRightMouseDown() {
+  ThePad().PadContextMenu();
+  return std::nullopt;
+}
+
+std::optional<LRESULT> PadMouseWheel(int delta) {
+  ThePad().PadMouseWheel(delta);
+  return std::nullopt;
+}
+
+std::optional<LRESULT> PadGotFocus() {
+  Form1.Picture1.Refresh();
+  ThePad().UpdateCaret();
+  return std::nullopt;
+}
+
+std::optional<LRESULT> PadLostFocus(HWND pad) {
+  Form1.Picture1.Refresh();
+  HideCaret(pad);
+  DestroyCaret();
+  return std::nullopt;
+}
+
+std::optional<LRESULT> PadSetCursor(int hitTest) {
+  if (hitTest != HTCLIENT) return std::nullopt;
+  SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
+  return -1;
+}
+
+std::optional<LRESULT> PadKeyDown(int key) {
+  if (key != VK_ESCAPE) ThePad().PadKeyDown(key);
+  return std::nullopt;
+}
+
+std::optional<LRESULT> PadChar(int code) {
+  ThePad().PadChar(code);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LRESULT> PadMessage(HWND form, HWND pad, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   switch (message) {
-    case WM_SETFOCUS:
-      Form1.Picture1.Refresh();
-      ThePad().UpdateCaret();
-      return 0;
-    case WM_KILLFOCUS:
-      Form1.Picture1.Refresh();
-      HideCaret(pad);
-      DestroyCaret();
-      return 0;
-    case WM_SETCURSOR:
-      if (LOWORD(lParam) != HTCLIENT) return 0;
-      SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
-      return -1;
-    case WM_ERASEBKGND: return -1;
+    case WM_MOUSEMOVE: return PadMouseMove(static_cast<int>(wParam), x, y);
+    case WM_LBUTTONDOWN: return PadMouseDown(static_cast<int>(wParam), x, y);
+    case WM_RBUTTONDOWN: return PadRightMouseDown();
+    case WM_MOUSEWHEEL: return PadMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+    case WM_PAINT: return PadPaint(form, pad);
+    case WM_SETFOCUS: return PadGotFocus();
+    case WM_KILLFOCUS: return PadLostFocus(pad);
+    case WM_SETCURSOR: return PadSetCursor(LOWORD(lParam));
+    case WM_ERASEBKGND: return -1;  // PadPaint covers every pixel
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      if (wParam != VK_ESCAPE) ThePad().PadKeyDown(static_cast<int>(wParam));
-      return 0;
-    case WM_CHAR: ThePad().PadChar(static_cast<int>(wParam)); return 0;
-    default: return 0;
+    case WM_KEYDOWN: return PadKeyDown(static_cast<int>(wParam));
+    case WM_CHAR: return PadChar(static_cast<int>(wParam));
+    default: return std::nullopt;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "calculator/core/pad_model.h"
@@ -18,10 +19,10 @@ namespace cb {
 PadModel& ThePad();
 UndoRing& TheUndoRing();
 
-// Picture1's message hook: focus, cursor, background, dialog code, keys and
-// characters. A non-zero result ends the message; 0 lets the control's own
-// procedure run.
-LRESULT PadMessage(HWND parent, HWND pad, UINT message, WPARAM wParam, LPARAM lParam);
+// Picture1's messages, all in one table: mouse, paint, focus, cursor,
+// background, dialog code, keys and characters. A value ends the message;
+// empty lets the control's own procedure run.
+std::optional<LRESULT> PadMessage(HWND form, HWND pad, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Picture1's WM_PAINT: hides the caret, paints the pad double-buffered, sets
 // the horizontal scroll range, places and shows the caret. Returns -1.

@@ -15,23 +15,25 @@ namespace {
 
 constexpr char kFont[] = "Microsoft YaHei,9,0";
 
+using Answer = std::optional<LRESULT>;
+
 LRESULT CALLBACK ParamFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ParamControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer ParamFormEvents(ParamForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer ParamControlEvents(ParamForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam);
 void ParamFormCreate(ParamForm& self, HWND hwnd, const POINT* point);
 void KeepInWorkArea(ParamForm& self);
 void ParamFormPaint(ParamForm& self, HWND hwnd, DrawContext& context);
-LRESULT ParamFormCommand(ParamForm& self, int id, int code);
+Answer ParamFormCommand(ParamForm& self, int id, int code);
 void ParamFormUnload(ParamForm& self, HWND hwnd);
-LRESULT ParamTextChanged(ParamForm& self);
+Answer ParamTextChanged(ParamForm& self);
 void ParamTextKeyDown(ParamForm& self, int key);
-LRESULT ParamOk(ParamForm& self);
-LRESULT ParamCancel(ParamForm& self);
+Answer ParamOk(ParamForm& self);
+Answer ParamCancel(ParamForm& self);
 void UpdateParamCount(ParamForm& self);
 
-ParamForm* FormOf(HWND hwnd, UINT message, LPARAM lParam) {
-  WindowObject* object = WindowObjectFromMessage(hwnd, message, lParam);
-  return object ? static_cast<ParamForm*>(object->FormObject) : nullptr;
-}
+constexpr FormShell<ParamForm> kParamFormShell{
+    .events = ParamFormEvents, .paint = ParamFormPaint, .unload = ParamFormUnload, .shadow = true};
 
 // The Tag of a window's record (a form or a windowed control); "" without one.
 std::wstring RecordTag(HWND hwnd) {
@@ -133,45 +135,24 @@ std::wstring AskParamArguments(ParamForm& self, HWND form1, HWND pad, std::wstri
 namespace {
 
 LRESULT CALLBACK ParamFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    ParamForm* self = FormOf(hwnd, message, lParam);
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (IsFormReady(message, wParam)) {
-      AnswerFormReady(hwnd);
-      RefreshForm(hwnd);
-      CreateShadow(hwnd);
-      return 0;
-    }
-    ShadowFormDuties(hwnd, message, wParam, lParam);
-    switch (message) {
-      case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) ApplyAnchors(hwnd);
-        return 0;
-      case WM_PAINT:
-        PaintForm(hwnd, [self, hwnd](DrawContext& context) { ParamFormPaint(*self, hwnd, context); });
-        return 0;
-      case WM_COMMAND:
-        if (ParamFormCommand(*self, LOWORD(wParam), HIWORD(wParam))) return 0;
-        break;
-      case WM_DESTROY: ParamFormUnload(*self, hwnd); break;
-      default: break;
-    }
-    return FormDefaultProc(hwnd, message, wParam, lParam);
-  } catch (...) {
-    return 0;
+  return RunFormProc(kParamFormShell, hwnd, message, wParam, lParam);
+}
+
+Answer ParamFormEvents(ParamForm& self, HWND, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_SIZE: return 0;
+    case WM_COMMAND: return ParamFormCommand(self, LOWORD(wParam), HIWORD(wParam));
+    default: return std::nullopt;
   }
 }
 
 LRESULT CALLBACK ParamControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    WindowObject* object = FindWindowObject(GetParent(hwnd));
-    ParamForm* self = object ? static_cast<ParamForm*>(object->FormObject) : nullptr;
-    if (self && message == WM_KEYDOWN && GetDlgCtrlID(hwnd) == kParamText1Id)
-      ParamTextKeyDown(*self, static_cast<int>(wParam));
-    return ControlDefaultProc(hwnd, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return RunControlProc<ParamForm>(ParamControlEvents, hwnd, message, wParam, lParam);
+}
+
+Answer ParamControlEvents(ParamForm& self, HWND, int id, UINT message, WPARAM wParam, LPARAM) {
+  if (id == kParamText1Id && message == WM_KEYDOWN) ParamTextKeyDown(self, static_cast<int>(wParam));
+  return std::nullopt;
 }
 
 void ParamFormCreate(ParamForm& self, HWND hwnd, const POINT* point) {
@@ -212,13 +193,13 @@ void ParamFormPaint(ParamForm& self, HWND hwnd, DrawContext& context) {
   self.Label2.Draw(context, hwnd);
 }
 
-LRESULT ParamFormCommand(ParamForm& self, int id, int code) {
+Answer ParamFormCommand(ParamForm& self, int id, int code) {
   switch (id) {
-    case kParamText1Id: return code == EN_CHANGE ? ParamTextChanged(self) : 0;
-    case kParamCommand1Id: return code == BN_CLICKED ? ParamOk(self) : 0;
-    case kParamCommand2Id: return code == BN_CLICKED ? ParamCancel(self) : 0;
+    case kParamText1Id: return code == EN_CHANGE ? ParamTextChanged(self) : std::nullopt;
+    case kParamCommand1Id: return code == BN_CLICKED ? ParamOk(self) : std::nullopt;
+    case kParamCommand2Id: return code == BN_CLICKED ? ParamCancel(self) : std::nullopt;
     case IDCANCEL: return ParamCancel(self);  // Escape while a button has the focus
-    default: return 0;
+    default: return std::nullopt;
   }
 }
 
@@ -240,9 +221,9 @@ void ParamFormUnload(ParamForm& self, HWND hwnd) {
   self.form.SetHwnd(nullptr);
 }
 
-LRESULT ParamTextChanged(ParamForm& self) {
+Answer ParamTextChanged(ParamForm& self) {
   UpdateParamCount(self);
-  return 1;
+  return 0;
 }
 
 void ParamTextKeyDown(ParamForm& self, int key) {
@@ -250,15 +231,15 @@ void ParamTextKeyDown(ParamForm& self, int key) {
   else if (key == VK_ESCAPE) ParamCancel(self);
 }
 
-LRESULT ParamOk(ParamForm& self) {
+Answer ParamOk(ParamForm& self) {
   SetRecordTag(PadWindowOf(self), JoinParamArguments(self.Text1.GetText()));
   self.form.Close();
-  return 1;
+  return 0;
 }
 
-LRESULT ParamCancel(ParamForm& self) {
+Answer ParamCancel(ParamForm& self) {
   self.form.Close();
-  return 1;
+  return 0;
 }
 
 void UpdateParamCount(ParamForm& self) {

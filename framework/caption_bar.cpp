@@ -7,6 +7,7 @@
 #include "framework/core/caption_bar_rules.h"
 #include "framework/core/dpi_math.h"
 #include "framework/draw_context.h"
+#include "framework/form_messages.h"
 #include "framework/windows_version.h"
 
 namespace cb {
@@ -142,14 +143,14 @@ int CaptionBarHitTest(const CaptionBar& bar, HWND hwnd, POINT screenPoint) {
   return CaptionHitTest(GeometryOf(bar, hwnd), screenPoint.x - window.left, screenPoint.y - window.top);
 }
 
-LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
     // Kill the hover timer with the form (mended fault).
     if (bar.HoverTimerOn) KillTimer(hwnd, kCaptionHoverTimer);
     bar.HoverTimerOn = 0;
-    return 0;
+    return std::nullopt;
   }
-  if (!IsWindow(hwnd) || IsIconic(hwnd)) return 0;
+  if (!IsWindow(hwnd) || IsIconic(hwnd)) return std::nullopt;
   CaptionInteraction state{bar.HotHit, bar.HitPressed, bar.HoverTimerOn};
   auto store = [&] {
     bar.HotHit = state.HotHit;
@@ -161,7 +162,7 @@ LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, 
       if (OlderThanNt6())
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
+      return std::nullopt;
     case WM_SIZE:
       if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
         SetRegion(bar, hwnd, LOWORD(lParam), HIWORD(lParam));
@@ -172,9 +173,9 @@ LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, 
       }
       bar.HotHit = 0;
       Paint(bar, hwnd);
-      return 0;
+      return std::nullopt;
     case WM_NCCALCSIZE: {
-      if (!wParam) return 0;
+      if (!wParam) return std::nullopt;
       RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
       r.left += bar.SideBorder;
       r.right -= bar.SideBorder;
@@ -196,6 +197,7 @@ LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, 
         store();
         Paint(bar, hwnd);
       }
+      if (code == 0) return std::nullopt;
       return code;
     }
     case WM_NCPAINT:
@@ -206,8 +208,8 @@ LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, 
       bar.HotHit = 0;
       PaintCaptionBar(bar, hwnd, wParam != 0);
       return -1;
-    case 0xAE:
-    case 0xAF:
+    case kThemedCaptionDrawMessage:
+    case kThemedFrameDrawMessage:
       Paint(bar, hwnd);
       return -1;
     case WM_NCMOUSEMOVE: {
@@ -217,7 +219,7 @@ LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, 
       store();
       if (startTimer) SetTimer(hwnd, kCaptionHoverTimer, 100, nullptr);
       if (repaint) Paint(bar, hwnd);
-      return 0;
+      return std::nullopt;
     }
     case WM_NCLBUTTONDOWN: {
       long result = 0;
@@ -225,6 +227,7 @@ LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, 
         store();
         PaintCaptionBar(bar, hwnd, true);
       }
+      if (result == 0) return std::nullopt;
       return result;
     }
     case WM_NCLBUTTONUP: {
@@ -233,14 +236,15 @@ LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, 
       store();
       if (click != 0 && click == hot) Click(bar, hwnd, click);
       if (IsWindow(hwnd)) PaintCaptionBar(bar, hwnd, true);
-      return 0;
+      return std::nullopt;
     }
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONUP:
-      return IsFixedCaptionButton(static_cast<int>(wParam)) ? -1 : 0;
+      if (IsFixedCaptionButton(static_cast<int>(wParam))) return -1;
+      return std::nullopt;
     case WM_TIMER: {
-      if (wParam != kCaptionHoverTimer) return 0;
+      if (wParam != kCaptionHoverTimer) return std::nullopt;
       RECT band{};
       GetWindowRect(hwnd, &band);
       band.bottom = band.top + bar.CaptionHeight;
@@ -252,10 +256,10 @@ LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, 
         KillTimer(hwnd, kCaptionHoverTimer);
         if (repaint) Paint(bar, hwnd);
       }
-      return 0;
+      return std::nullopt;
     }
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 

@@ -5,8 +5,8 @@
 // first reported to the form by WM_NOTIFY (idFrom = Id, code per button);
 // only a 0 answer lets the bar carry out the default action.
 //
-// The form procedure passes each message that its own routing left at 0 to
-// CaptionBarProc; a non-zero result ends the message. The bar is windowless:
+// The form procedure passes each message that its own handlers left to
+// CaptionBarProc (a member of its FormShell); a value ends the message. The bar is windowless:
 // its record (TypeCode 105) hangs in the form's chain.
 //
 // Mended fault: the hover timer 9999 is killed when the form is destroyed.
@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "framework/control_record.h"
@@ -56,9 +57,9 @@ struct CaptionBar {
   void SetUserData(int slot, LONG_PTR value);
 };
 
-// The message handler; 0 = not handled. Nothing while the window is not a
+// The message handler; empty = not handled. Nothing while the window is not a
 // window or is minimised.
-LRESULT CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+std::optional<LRESULT> CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Hit code of a screen point.
 int CaptionBarHitTest(const CaptionBar& bar, HWND hwnd, POINT screenPoint);
 // Paints the whole non-client area.

@@ -17,4 +17,13 @@ inline bool IsFormReady(UINT message, WPARAM wParam) {
   return message == kFormReadyMessage && wParam == kFormReadyWParam;
 }
 
+// The themed frame's own drawing messages (undocumented, sent by the system
+// to a window with a theme when it would draw its caption or frame itself):
+// 0xAE for the caption, 0xAF for the frame. Sent to a form with a caption bar.
+//   wParam, lParam  not read
+//   answer  -1 after the caption bar has painted the frame itself; a form
+//           without a caption bar leaves them to DefWindowProcW.
+inline constexpr UINT kThemedCaptionDrawMessage = 0xAE;
+inline constexpr UINT kThemedFrameDrawMessage = 0xAF;
+
 }  // namespace cb

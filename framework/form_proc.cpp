@@ -150,6 +150,11 @@ void PaintForm(HWND form, const std::function<void(DrawContext&)>& drawMembers) 
   context.End();
 }
 
+void FormDuties(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE && wParam != SIZE_MINIMIZED) ApplyAnchors(form);
+  ShadowFormDuties(form, message, wParam, lParam);
+}
+
 LRESULT FormDefaultProc(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:

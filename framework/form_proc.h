@@ -1,30 +1,37 @@
-// What every generated form needs of the framework: the create routine's
-// record helpers and the duties of the form procedure and of the control
-// subclass procedure around the form's own handlers.
+// What every form needs of the framework: the create routine's record
+// helpers, and one shell for the form procedure and the control procedure
+// around the form's own handlers.
 //
-// The generated pattern (one form per .h/.cpp; see tests/support/win/test_form.cpp):
+// The form pattern (one form per .h/.cpp; see tests/support/win/test_form.cpp):
 //   create routine  ShowXxxForm(object, owner, modal, param): CreateFormWindow,
 //                   RegisterFormRecord, CreateControl + AddControlRecord for each
 //                   windowed control, AddWindowlessRecord for each windowless one,
 //                   the Load handler, PostFormReady, ShowForm.
-//   form procedure  XxxFormProc: WindowObjectFromMessage first; WM_SIZE ->
-//                   ApplyAnchors (not minimised) then the handler; WM_PAINT ->
-//                   PaintForm; IsFormReady -> AnswerFormReady, Shown handler,
-//                   RefreshForm; WM_COMMAND/WM_NOTIFY by id; WM_DESTROY detaches the
-//                   objects; everything unanswered -> FormDefaultProc.
-//   control proc    XxxControlProc: the form's handlers for its controls, then
-//                   ControlDefaultProc.
+//   form procedure  XxxFormProc: one line, RunFormProc(kXxxShell, ...). The
+//                   shell finds the object, answers the form-ready message,
+//                   does the framework's duties (anchors, shadow, paint), asks
+//                   the form's table (XxxFormEvents: one line per message),
+//                   then its members with a procedure of their own (a caption
+//                   bar), runs Unload at WM_DESTROY and leaves the rest to
+//                   FormDefaultProc.
+//   control proc    XxxControlProc: one line, RunControlProc(XxxControlEvents,
+//                   ...); what the table leaves goes to ControlDefaultProc.
+// Handlers answer std::optional<LRESULT>: a value ends the message with it,
+// empty lets it go on to the next in line.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "framework/control_record.h"
 #include "framework/core/geometry.h"
 #include "framework/draw_context.h"
 #include "framework/form_messages.h"
+#include "framework/shadow_window.h"
+#include "framework/window_layer.h"
 
 namespace cb {
 
@@ -83,5 +90,94 @@ LRESULT FormDefaultProc(HWND form, UINT message, WPARAM wParam, LPARAM lParam);
 // control in its form's record; WM_DESTROY puts "OLDWNDPROC" back and
 // releases the record; everything goes on to the previous procedure.
 LRESULT ControlDefaultProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The object a form window carries, as its type: during creation from the
+// create parameters, afterwards from the window. nullptr before WM_NCCREATE.
+template <class T>
+T* FormObjectOf(HWND form, UINT message, LPARAM lParam) {
+  WindowObject* object = WindowObjectFromMessage(form, message, lParam);
+  return object ? static_cast<T*>(object->FormObject) : nullptr;
+}
+
+// The object of an existing form window; nullptr for any other window.
+template <class T>
+T* FormObjectOf(HWND form) {
+  WindowObject* object = form ? FindWindowObject(form) : nullptr;
+  return object ? static_cast<T*>(object->FormObject) : nullptr;
+}
+
+// The framework's duties before the form's handlers see a message: the
+// anchors on WM_SIZE (not minimised) and the shadow's duties (none without
+// a shadow).
+void FormDuties(HWND form, UINT message, WPARAM wParam, LPARAM lParam);
+
+template <class T>
+using FormHandler = std::optional<LRESULT> (*)(T& self, HWND form, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What a form gives the shell. Every entry may be left empty.
+template <class T>
+struct FormShell {
+  FormHandler<T> events = nullptr;   // the form's table, one line per message
+  FormHandler<T> members = nullptr;  // members with a procedure of their own, after the table
+  void (*shown)(T& self, HWND form, LPARAM param) = nullptr;         // form ready, before the repaint
+  void (*paint)(T& self, HWND form, DrawContext& context) = nullptr;  // windowless controls
+  void (*unload)(T& self, HWND form) = nullptr;                       // WM_DESTROY, last of the form's
+  bool shadow = false;                                                // casts a shadow once shown
+};
+
+// The whole form procedure. Messages before WM_NCCREATE go to
+// DefWindowProcW; WM_PAINT paints the form and its windowless controls and
+// answers 0. Never throws: an exception ends the message with 0.
+template <class T>
+LRESULT RunFormProc(const FormShell<T>& shell, HWND form, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    T* self = FormObjectOf<T>(form, message, lParam);
+    if (!self) return DefWindowProcW(form, message, wParam, lParam);
+    if (IsFormReady(message, wParam)) {
+      AnswerFormReady(form);
+      if (shell.shown) shell.shown(*self, form, lParam);
+      RefreshForm(form);
+      if (shell.shadow) CreateShadow(form);
+      return 0;
+    }
+    FormDuties(form, message, wParam, lParam);
+    if (message == WM_PAINT) {
+      PaintForm(form, [&](DrawContext& context) {
+        if (shell.paint) shell.paint(*self, form, context);
+      });
+      return 0;
+    }
+    if (shell.events) {
+      if (const std::optional<LRESULT> answer = shell.events(*self, form, message, wParam, lParam)) return *answer;
+    }
+    if (shell.members) {
+      if (const std::optional<LRESULT> answer = shell.members(*self, form, message, wParam, lParam)) return *answer;
+    }
+    if (message == WM_DESTROY && shell.unload) shell.unload(*self, form);
+    return FormDefaultProc(form, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class T>
+using ControlHandler = std::optional<LRESULT> (*)(T& self, HWND control, int id, UINT message, WPARAM wParam,
+                                                  LPARAM lParam);
+
+// The whole control subclass procedure: the form's table for its controls
+// (by id), then ControlDefaultProc. Never throws.
+template <class T>
+LRESULT RunControlProc(ControlHandler<T> events, HWND control, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    T* self = FormObjectOf<T>(GetParent(control));
+    if (self && events) {
+      if (const std::optional<LRESULT> answer = events(*self, control, GetDlgCtrlID(control), message, wParam, lParam))
+        return *answer;
+    }
+    return ControlDefaultProc(control, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
 
 }  // namespace cb

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "calculator/core/calculator_state.h"
+#include "calculator/core/main_commands.h"
 
 namespace cb {
 
@@ -48,13 +49,6 @@ class MemoryScrollBar final : public PadScrollBar {
   int value_;
   int largeChange_ = 0;
   int pageSize_ = 0;
-};
-
-// The main window's command ids that the pad posts (WM_COMMAND to Form1).
-enum PadCommand : int {
-  kCommandOpen = 107, kCommandSaveAs = 108, kCommandUndo = 110, kCommandRedo = 111,
-  kCommandCut = 113, kCommandCopy = 114, kCommandPaste = 115, kCommandSelectAll = 117,
-  kCommandClearPad = 118,
 };
 
 class PadHost {

@@ -5,19 +5,9 @@
 #include <limits>
 #include <utility>
 
+#include "calculator/core/pad_geometry.h"
+
 namespace cb {
-namespace {
-
-// Pixel values come from doubles that a hostile setting (a huge ScrollX or
-// PadMargin) can push past the int range: clamp instead of overflowing.
-int ToPixel(double v) {
-  v = std::nearbyint(v);
-  if (!(v > -2147483648.0)) return std::numeric_limits<int>::min();
-  if (v > 2147483647.0) return std::numeric_limits<int>::max();
-  return static_cast<int>(v);
-}
-
-}  // namespace
 
 PadModel::PadModel(CalculatorState& state, UndoRing& ring, PadHost& host, const std::wstring& separators,
                    PadEvaluator evaluate)
@@ -25,14 +15,15 @@ PadModel::PadModel(CalculatorState& state, UndoRing& ring, PadHost& host, const 
 
 PadModel::Metrics PadModel::Measure() {
   Metrics m;
-  // At least 1: a font of size 0 must not make a zero pitch that a division meets.
-  m.Pitch = std::max(1, ToPixel(host_.TextHeight(L"A") * 1.2));
+  m.Pitch = LinePitch(host_.TextHeight(L"A"));
   m.Margin = state_.PadMargin;
   m.Height = std::nearbyint(host_.ClientHeight() - m.Margin - host_.ScaleY(16));
   m.Width = std::nearbyint(host_.ClientWidth() - 2 * m.Margin - host_.ScaleX(16));
   m.Width36 = std::nearbyint(host_.ClientWidth() - 2 * m.Margin - host_.ScaleX(36));
   m.Visible = std::max(1, ToPixel(m.Height / m.Pitch));
-  m.Numbers = state_.ShowLineNumbers != 0 ? host_.TextWidth(L"888") + host_.ScaleX(3) : 0.0;
+  m.Numbers = state_.ShowLineNumbers != 0
+                  ? NumberColumnWidth(host_.TextWidth(kNumberColumnText), host_.ScaleX(kNumberColumnGap))
+                  : 0.0;
   return m;
 }
 
@@ -79,9 +70,10 @@ PadModel::Point PadModel::CaretPixels() {
   Metrics m = Measure();
   const PadDocument& d = Document();
   double x = PrefixWidth(d.CaretLine, static_cast<std::int64_t>(d.CaretColumn) - 1) + m.Margin -
-             d.ScrollX * 5.0 - host_.ScaleX(1);
+             ScrollOffset(d.ScrollX) - host_.ScaleX(1);
   x = std::nearbyint(x);
-  if (state_.ShowLineNumbers != 0) x = std::nearbyint(host_.ScaleX(3) + host_.TextWidth(L"888") + x);
+  if (state_.ShowLineNumbers != 0)
+    x = std::nearbyint(NumberColumnWidth(host_.TextWidth(kNumberColumnText), host_.ScaleX(kNumberColumnGap)) + x);
   double y = std::nearbyint((static_cast<double>(d.CaretLine) - d.FirstLine) * m.Pitch + m.Margin / 2);
   return {ToPixel(x), ToPixel(y)};
 }
@@ -120,8 +112,8 @@ void PadModel::ScrollCaretIntoView() {
     horizontal.SetValue(u);
     d.ScrollX = horizontal.GetValue();
   };
-  if (x < d.ScrollX * 5.0) scrollTo(x / 5);
-  if (x > d.ScrollX * 5.0 + m.Width36) scrollTo((x - m.Width36) / 5);
+  if (x < ScrollOffset(d.ScrollX)) scrollTo(x / kScrollStepPixels);
+  if (x > ScrollOffset(d.ScrollX) + m.Width36) scrollTo((x - m.Width36) / kScrollStepPixels);
   host_.Repaint();
 }
 
@@ -259,7 +251,7 @@ void PadModel::PadMouseDown(int, int x, int y) {
   Metrics m = Measure();
   PadDocument& d = Document();
   int line = PadDocument::ClampLine(HitLine(m, y));
-  double target = std::nearbyint(x - m.Margin - m.Numbers + d.ScrollX * 5.0);
+  double target = std::nearbyint(x - m.Margin - m.Numbers + ScrollOffset(d.ScrollX));
   d.CaretLine = line;
   d.CaretColumn = HitColumn(line, target);
   d.ClearSelection();
@@ -276,7 +268,7 @@ void PadModel::PadMouseMove(int keyFlags, int x, int y) {
     int q = HitLine(m, y);
     if (q < 1) return;
     q = std::min(q, kPadLineCount);
-    double target = std::nearbyint(x - m.Margin - m.Numbers + d.ScrollX * 5.0);
+    double target = std::nearbyint(x - m.Margin - m.Numbers + ScrollOffset(d.ScrollX));
     const PadPosition point{q, HitColumn(q, target)};
     const PadPosition caret{d.CaretLine, d.CaretColumn};
     const bool before = (q == caret.Line && point.Column < caret.Column) || q < caret.Line;

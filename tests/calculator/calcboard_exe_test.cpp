@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "calculator/core/main_commands.h"
 #include "common/core/code_page.h"
 #include "common/win/file_io.h"
 #include "common/win/ini_file.h"
@@ -101,7 +102,7 @@ TEST_F(CalcboardExe, TypesEvaluatesSavesAndRestores) {
     HWND pad = GetDlgItem(main, cb::test::kCalcboardPadId);
     ASSERT_NE(pad, nullptr);
     // A first run fills the pad with the help text; clear it as Ctrl+K would.
-    PostMessageW(main, WM_COMMAND, 118, 0);
+    PostMessageW(main, WM_COMMAND, cb::kCommandClearPad, 0);
     Type(pad, L"1+2\r");
     Type(pad, L"三加四\r");
     Type(pad, L"1/0\r");

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "calculator/core/main_commands.h"
+#include "calculator/core/pad_geometry.h"
 #include "calculator/app_startup.h"
 #include "calculator/core/colour_schemes.h"
 #include "calculator/core/document_file.h"
@@ -162,12 +164,12 @@ class MainFormTest : public testing::Test {
     Pump(150);
   }
   void Clear() {
-    SendMessageW(hwnd_, WM_COMMAND, 118, 0);
+    SendMessageW(hwnd_, WM_COMMAND, cb::kCommandClearPad, 0);
     Pump(50);
   }
 
   // Geometry of the pad as the painter lays it out.
-  int Pitch() { return static_cast<int>(std::nearbyint(PadTextWidthHeight().cy * 1.2)); }
+  int Pitch() { return cb::LinePitch(PadTextWidthHeight().cy); }
   SIZE PadTextWidthHeight() {
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, cb::CurrentPadFont());
@@ -179,7 +181,7 @@ class MainFormTest : public testing::Test {
   int Top() { return static_cast<int>(std::nearbyint(cb::TheCalculatorState.PadMargin / 2.0)); }
   int LineY(int line) { return (line - Doc().FirstLine) * Pitch() + Top(); }
   int TextX() {
-    const int numbers = static_cast<int>(std::nearbyint(PadTextWidth(L"888") + 3.0));
+    const int numbers = cb::ToPixel(cb::NumberColumnWidth(PadTextWidth(cb::kNumberColumnText), cb::kNumberColumnGap));
     return cb::TheCalculatorState.PadMargin + (cb::TheCalculatorState.ShowLineNumbers ? numbers : 0);
   }
 
@@ -340,7 +342,7 @@ TEST_F(MainFormTest, ClipboardRoundTripsThroughTheRealClipboard) {
   Doc().SelStartColumn = 3;
   Doc().SelEndLine = 3;
   Doc().SelEndColumn = 2;
-  SendMessageW(hwnd_, WM_COMMAND, 114, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandCopy, 0);
   EXPECT_EQ(cb::ReadClipboardText(), L"cd\r\nefgh\r\ni");
 
   // A clipboard held by another program: cut keeps the selection.
@@ -354,7 +356,7 @@ TEST_F(MainFormTest, ClipboardRoundTripsThroughTheRealClipboard) {
     DestroyWindow(owner);
   });
   WaitForSingleObject(held, 5000);
-  SendMessageW(hwnd_, WM_COMMAND, 113, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandCut, 0);
   EXPECT_EQ(Doc().Line(1), L"abcd");
   EXPECT_EQ(Doc().Line(3), L"ijkl");
   SetEvent(release);
@@ -362,19 +364,19 @@ TEST_F(MainFormTest, ClipboardRoundTripsThroughTheRealClipboard) {
   CloseHandle(held);
   CloseHandle(release);
 
-  SendMessageW(hwnd_, WM_COMMAND, 113, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandCut, 0);
   EXPECT_EQ(Doc().Line(1), L"abjkl");
   EXPECT_EQ(Doc().Line(2), L"");
   EXPECT_EQ(cb::ReadClipboardText(), L"cd\r\nefgh\r\ni");
   // Paste at the caret: the caret line's tail stays behind the first piece.
-  SendMessageW(hwnd_, WM_COMMAND, 115, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandPaste, 0);
   EXPECT_EQ(Doc().Line(1), L"abcdjkl");
   EXPECT_EQ(Doc().Line(2), L"efgh");
   EXPECT_EQ(Doc().Line(3), L"i");
   EXPECT_EQ(Doc().CaretLine, 3);
   EXPECT_EQ(Doc().CaretColumn, 2);
   // Undo of the paste, then of the cut.
-  SendMessageW(hwnd_, WM_COMMAND, 110, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandUndo, 0);
   EXPECT_EQ(Doc().Line(1), L"abjkl");
 }
 
@@ -388,7 +390,7 @@ TEST_F(MainFormTest, SaveAsAndOpenThroughTheDialogSeam) {
     if (save) proposed = name;
     return saved;
   });
-  SendMessageW(hwnd_, WM_COMMAND, 108, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandSaveAs, 0);
   EXPECT_EQ(proposed.size(), 14u);  // yyyymmddhhmmss
   EXPECT_EQ(cb::LoadFileText(saved), cb::EncodeDocumentImage(Doc()));
 
@@ -413,7 +415,7 @@ TEST_F(MainFormTest, SaveAsAndOpenThroughTheDialogSeam) {
     }, 0);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
-  SendMessageW(hwnd_, WM_COMMAND, 108, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandSaveAs, 0);
   EXPECT_EQ(caption, L"发生错误！");
   EXPECT_EQ(text, L"保存文件失败！");
 
@@ -421,15 +423,15 @@ TEST_F(MainFormTest, SaveAsAndOpenThroughTheDialogSeam) {
   const std::wstring ansi = (folder_ / L"ansi.TXT").wstring();
   ASSERT_EQ(cb::SaveFileBytes(ansi, cb::Utf8ToAnsi("1+1\r\n中文*3")), cb::kSaveOk);
   cb::SetDocumentDialog([&](bool, const std::wstring&) { return ansi; });
-  SendMessageW(hwnd_, WM_COMMAND, 107, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandOpen, 0);
   EXPECT_EQ(Doc().Line(1), L"1+1");
   EXPECT_EQ(Doc().Line(2), L"中文*3");
   EXPECT_EQ(Doc().Line(1000), L"");
-  SendMessageW(hwnd_, WM_COMMAND, 110, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandUndo, 0);
   EXPECT_EQ(Doc().Line(1000), L"末行");
   // A cancelled open changes nothing.
   cb::SetDocumentDialog([](bool, const std::wstring&) { return std::wstring(); });
-  SendMessageW(hwnd_, WM_COMMAND, 107, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandOpen, 0);
   EXPECT_EQ(Doc().Line(1), L"1+1=2");
 }
 

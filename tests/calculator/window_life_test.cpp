@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "calculator/calcboard_messages.h"
 #include "calculator/core/calculator_state.h"
 #include "calculator/window_life.h"
 #include "common/core/code_page.h"
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT kTrayCallbackMessage = WM_USER + 400;
 constexpr int kTrayIconId = 105;
 
 void Screenshot(const std::string& name) {
@@ -84,7 +84,7 @@ void ClickMinimise(HWND main) {
 }
 
 // The shell reporting a left click on the tray icon.
-void ClickTrayIcon(HWND main) { PostMessageW(main, kTrayCallbackMessage, kTrayIconId, WM_LBUTTONDOWN); }
+void ClickTrayIcon(HWND main) { PostMessageW(main, cb::kTrayMessage, kTrayIconId, WM_LBUTTONDOWN); }
 
 class WindowLife : public testing::Test {
  protected:

@@ -114,7 +114,7 @@ TEST_F(CaptionBarWine, MaximiseRestoreMinimiseAndPin) {
   EXPECT_TRUE(IsIconic(hwnd));
   EXPECT_NE(ControlsEventText(self).find("Notify 129 103"), std::string::npos);
   // Minimised: the bar leaves every message alone.
-  EXPECT_EQ(CaptionBarProc(self.MyDrawWin1, hwnd, WM_NCPAINT, 0, 0), 0);
+  EXPECT_EQ(CaptionBarProc(self.MyDrawWin1, hwnd, WM_NCPAINT, 0, 0), std::nullopt);
   ShowWindow(hwnd, SW_RESTORE);
   PumpMessages(hwnd, 50);
 }

@@ -202,7 +202,7 @@ LRESULT CALLBACK ControlsFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     // ends WM_NCACTIVATE with its own result.
     if (const LRESULT routed = ControlsFormRoute(*self, hwnd, message, wParam, lParam)) return routed;
     ShadowFormDuties(hwnd, message, wParam, lParam);
-    if (const LRESULT bar = CaptionBarProc(self->MyDrawWin1, hwnd, message, wParam, lParam)) return bar;
+    if (const std::optional<LRESULT> bar = CaptionBarProc(self->MyDrawWin1, hwnd, message, wParam, lParam)) return *bar;
     if (message == WM_DESTROY) ControlsFormUnload(*self, hwnd);
     return FormDefaultProc(hwnd, message, wParam, lParam);
   } catch (...) {

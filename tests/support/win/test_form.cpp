@@ -10,24 +10,27 @@
 namespace cb::test {
 namespace {
 
+using Answer = std::optional<LRESULT>;
+
 LRESULT CALLBACK TestFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK TestControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer TestFormEvents(TestForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer TestFormCommand(TestForm& self, int id, int code);
+Answer TestControlEvents(TestForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam);
 void Note(TestForm& self, std::string event);
 void TestFormLoad(TestForm& self, HWND hwnd, LPARAM param);
-LRESULT TestFormShown(TestForm& self, LPARAM param);
-LRESULT TestFormResize(TestForm& self, int width, int height);
-void TestFormPaint(TestForm& self, DrawContext& context);
-LRESULT TestFormMouseDown(TestForm& self, int x, int y);
-LRESULT TestFormQueryClose(TestForm& self);
+void TestFormShown(TestForm& self, HWND hwnd, LPARAM param);
+Answer TestFormResize(TestForm& self, int width, int height);
+void TestFormPaint(TestForm& self, HWND hwnd, DrawContext& context);
+Answer TestFormMouseDown(TestForm& self, int x, int y);
+Answer TestFormQueryClose(TestForm& self);
 void TestFormUnload(TestForm& self, HWND hwnd);
-LRESULT TestCommand1Click(TestForm& self);
-LRESULT TestText1Change(TestForm& self);
-LRESULT TestText1KeyDown(TestForm& self, int key);
+Answer TestCommand1Click(TestForm& self);
+Answer TestText1Change(TestForm& self);
+Answer TestText1KeyDown(TestForm& self, int key);
 
-TestForm* FormOf(HWND hwnd, UINT message, LPARAM lParam) {
-  WindowObject* object = WindowObjectFromMessage(hwnd, message, lParam);
-  return object ? static_cast<TestForm*>(object->FormObject) : nullptr;
-}
+constexpr FormShell<TestForm> kTestFormShell{
+    .events = TestFormEvents, .shown = TestFormShown, .paint = TestFormPaint, .unload = TestFormUnload};
 
 }  // namespace
 
@@ -98,52 +101,34 @@ std::string EventText(const TestForm& self) {
 namespace {
 
 LRESULT CALLBACK TestFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    TestForm* self = FormOf(hwnd, message, lParam);
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (IsFormReady(message, wParam)) {
-      AnswerFormReady(hwnd);
-      TestFormShown(*self, lParam);
-      RefreshForm(hwnd);
-      return 0;
-    }
-    switch (message) {
-      case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) ApplyAnchors(hwnd);
-        return TestFormResize(*self, LOWORD(lParam), HIWORD(lParam));
-      case WM_PAINT:
-        PaintForm(hwnd, [self](DrawContext& context) { TestFormPaint(*self, context); });
-        return 0;
-      case WM_LBUTTONDOWN: return TestFormMouseDown(*self, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      case WM_CLOSE:
-        if (TestFormQueryClose(*self)) return 0;
-        break;
-      case WM_DESTROY: TestFormUnload(*self, hwnd); break;
-      case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-          case kTestCommand1Id: if (HIWORD(wParam) == BN_CLICKED) return TestCommand1Click(*self); break;
-          case kTestText1Id: if (HIWORD(wParam) == EN_CHANGE) return TestText1Change(*self); break;
-          default: break;
-        }
-        break;
-      default: break;
-    }
-    return FormDefaultProc(hwnd, message, wParam, lParam);
-  } catch (...) {
-    return 0;
+  return RunFormProc(kTestFormShell, hwnd, message, wParam, lParam);
+}
+
+Answer TestFormEvents(TestForm& self, HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE: return TestFormResize(self, LOWORD(lParam), HIWORD(lParam));
+    case WM_LBUTTONDOWN: return TestFormMouseDown(self, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    case WM_CLOSE: return TestFormQueryClose(self);
+    case WM_COMMAND: return TestFormCommand(self, LOWORD(wParam), HIWORD(wParam));
+    default: return std::nullopt;
+  }
+}
+
+Answer TestFormCommand(TestForm& self, int id, int code) {
+  switch (id) {
+    case kTestCommand1Id: return code == BN_CLICKED ? TestCommand1Click(self) : std::nullopt;
+    case kTestText1Id: return code == EN_CHANGE ? TestText1Change(self) : std::nullopt;
+    default: return std::nullopt;
   }
 }
 
 LRESULT CALLBACK TestControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    HWND form = GetParent(hwnd);
-    WindowObject* object = FindWindowObject(form);
-    TestForm* self = object ? static_cast<TestForm*>(object->FormObject) : nullptr;
-    if (self && message == WM_KEYDOWN && GetDlgCtrlID(hwnd) == kTestText1Id) TestText1KeyDown(*self, static_cast<int>(wParam));
-    return ControlDefaultProc(hwnd, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return RunControlProc<TestForm>(TestControlEvents, hwnd, message, wParam, lParam);
+}
+
+Answer TestControlEvents(TestForm& self, HWND, int id, UINT message, WPARAM wParam, LPARAM) {
+  if (id == kTestText1Id && message == WM_KEYDOWN) TestText1KeyDown(self, static_cast<int>(wParam));
+  return std::nullopt;
 }
 
 void Note(TestForm& self, std::string event) {
@@ -156,17 +141,14 @@ void TestFormLoad(TestForm& self, HWND, LPARAM param) {
   Note(self, "Load");
 }
 
-LRESULT TestFormShown(TestForm& self, LPARAM param) {
-  Note(self, "Shown " + std::to_string(param));
-  return 0;
-}
+void TestFormShown(TestForm& self, HWND, LPARAM param) { Note(self, "Shown " + std::to_string(param)); }
 
-LRESULT TestFormResize(TestForm& self, int width, int height) {
+Answer TestFormResize(TestForm& self, int width, int height) {
   Note(self, "Resize " + std::to_string(width) + "x" + std::to_string(height));
   return 0;
 }
 
-void TestFormPaint(TestForm& self, DrawContext& context) {
+void TestFormPaint(TestForm& self, HWND, DrawContext& context) {
   ControlRecord* label = self.Label1.Record();
   if (!label || !(label->Flags & kFlagVisible)) return;
   context.SetFont(label->Font);
@@ -180,17 +162,18 @@ void TestFormPaint(TestForm& self, DrawContext& context) {
                         static_cast<float>(label->RectWidth) + 8, static_cast<float>(label->RectHeight) + 8, 6, 6, 15);
 }
 
-LRESULT TestFormMouseDown(TestForm& self, int x, int y) {
+Answer TestFormMouseDown(TestForm& self, int x, int y) {
   if (self.Label1.HitTest(x, y)) Note(self, "Label1Click " + std::to_string(x) + "," + std::to_string(y));
   else Note(self, "FormClick");
   return 0;
 }
 
-LRESULT TestFormQueryClose(TestForm& self) {
+// Refusing ends WM_CLOSE; otherwise the framework closes the form.
+Answer TestFormQueryClose(TestForm& self) {
   Note(self, self.refuseClose ? "QueryClose refused" : "QueryClose");
-  if (self.refuseClose) return 1;
+  if (self.refuseClose) return 0;
   AppInfo.ModalResult = self.modalResultOnClose;
-  return 0;
+  return std::nullopt;
 }
 
 void TestFormUnload(TestForm& self, HWND hwnd) {
@@ -207,17 +190,17 @@ void TestFormUnload(TestForm& self, HWND hwnd) {
   self.form.SetHwnd(nullptr);
 }
 
-LRESULT TestCommand1Click(TestForm& self) {
+Answer TestCommand1Click(TestForm& self) {
   Note(self, "Command1Click");
   return 0;
 }
 
-LRESULT TestText1Change(TestForm& self) {
+Answer TestText1Change(TestForm& self) {
   Note(self, "Text1Change");
   return 0;
 }
 
-LRESULT TestText1KeyDown(TestForm& self, int key) {
+Answer TestText1KeyDown(TestForm& self, int key) {
   Note(self, "Text1KeyDown " + std::to_string(key));
   return 0;
 }
