@@ -242,7 +242,9 @@ INT_PTR ShowKeyboardForm(KeyboardForm& self, KeyboardHandOver& handOver) {
 
   KeyboardFormCreate(self, hwnd, handOver);
   PostFormReady(hwnd, handOver.Param);
-  self.List1.SetFocus();
+  // No focus is given on this thread: focusing a window of an inactive
+  // top-level window activates it, and the keyboard never takes the
+  // activation (the pad keeps the keyboard focus on the GUI thread).
   return ShowForm(object, -1, hwnd, nullptr, SW_SHOWNORMAL, 0);
 }
 

@@ -187,7 +187,7 @@ TEST_F(KeyboardFormTest, KeysTypeIntoThePadOnTheGuiThread) {
   HWND keyboard = Open();
   ASSERT_TRUE(keyboard);
   for (int key : {16, 24, 17, 25}) ClickKey(keyboard, key);  // 1 + 2 ＝
-  EXPECT_EQ(Doc().Line(1), L"1+2=3");
+  EXPECT_EQ(Doc().Line(1), L"1＋2=3");  // typed like keys: 替换 applies
   EXPECT_EQ(Doc().CaretLine, 2);
   EXPECT_EQ(TheCalculatorState.SpeakResults, -1);
 
@@ -230,7 +230,9 @@ TEST_F(KeyboardFormTest, ARealClickLeavesForegroundAndCaretWithTheMainWindow) {
   SendInput(2, clicks, sizeof(INPUT));
   EXPECT_TRUE(WaitFor([&] { return Doc().Line(1) == L"7"; })) << "keyboard at " << k.left << "," << k.top;
   Pump(100);
-  EXPECT_EQ(GetForegroundWindow(), main_);
+  wchar_t foreground[64] = {};
+  GetClassNameW(GetForegroundWindow(), foreground, 64);
+  EXPECT_EQ(GetForegroundWindow(), main_) << WideToUtf8(foreground);
   EXPECT_EQ(GetFocus(), pad_);
   EXPECT_EQ(KeyboardWindow(), keyboard);
   SetCursorPos(5, 760);
