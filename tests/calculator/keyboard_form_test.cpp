@@ -371,7 +371,7 @@ TEST_F(KeyboardFormTest, ClosesWhenTheMainWindowIsDeactivatedPinnedOrFolded) {
 // The opener gives up after about a second; the keyboard still opens and
 // works, and no second thread starts meanwhile.
 TEST_F(KeyboardFormTest, ACreationPastTheOpenersWaitStillOpensAndWorks) {
-  DelayKeyboardCreation(1500);
+  DelayKeyboardCreation(4000);  // well past the opener's wait on a loaded machine too
   EXPECT_EQ(OpenKeyboard(Form3, main_, 0, 0), nullptr);
   EXPECT_EQ(OpenKeyboard(Form3, main_, 0, 0), nullptr);
   ASSERT_TRUE(WaitFor([] { return KeyboardWindow() != nullptr; }));
