@@ -140,6 +140,7 @@ int HitTest(const KeyboardForm& self, int x, int y) {
 HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
   try {
     if (HWND open = KeyboardWindow()) {
+      // Brought forward without the activation: Form1 losing it would close the keyboard.
       SetWindowPos(open, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       return open;
     }
@@ -195,6 +196,7 @@ void KeyboardThread(KeyboardForm* self, std::shared_ptr<KeyboardHandOver> handOv
   } catch (...) {
     LONG_PTR none = 0;
     handOver->Result.compare_exchange_strong(none, -1);
+    if (HWND open = keyboardWindow.load()) DestroyWindow(open);  // a window with no loop would never close
   }
   handOver.reset();
   keyboardThreadRuns.store(false);

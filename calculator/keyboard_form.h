@@ -38,9 +38,11 @@ struct KeyboardForm {
   bool Dragging = false;  // the window follows the mouse until the button is released
   POINT DragGrip{};       // the grip point, relative to the window's top-left corner
   std::vector<std::string> Formulas;  // the GUI thread's copy of the user formulas
-  HWND Main = nullptr;     // Form1's window,
-  HWND Pad = nullptr;      // its Picture1
-  HWND Toolbar = nullptr;  // and its QMbunGroup1, as the opener gave them
+  // Form1's window, its Picture1 and its QMbunGroup1, as the opener gave
+  // them: windows of the GUI thread, reached only by messages.
+  HWND Main = nullptr;
+  HWND Pad = nullptr;
+  HWND Toolbar = nullptr;
 };
 
 // The process's keyboard.

@@ -234,6 +234,9 @@ TEST_F(KeyboardFormTest, ARealClickLeavesForegroundAndCaretWithTheMainWindow) {
   GetClassNameW(GetForegroundWindow(), foreground, 64);
   EXPECT_EQ(GetForegroundWindow(), main_) << WideToUtf8(foreground);
   EXPECT_EQ(GetFocus(), pad_);
+  POINT caret{};
+  EXPECT_TRUE(GetCaretPos(&caret));
+  EXPECT_GT(caret.x, 0) << "the caret shows behind the typed 7";
   EXPECT_EQ(KeyboardWindow(), keyboard);
   SetCursorPos(5, 760);
 }
