@@ -21,4 +21,22 @@ inline constexpr UINT kHostNotification = 0x505;
 inline constexpr int kTrayCallback = 400;  // the tray icon's callback number
 inline constexpr UINT kTrayMessage = WM_USER + kTrayCallback;
 
+// The on-screen keyboard's keys: sent by the keyboard's thread to Picture1,
+// whose procedure runs them on the GUI thread (the pad belongs to it).
+//   wParam  the number of inputs
+//   lParam  const PadInput* (calculator/core/pad_model.h): the inputs of one
+//           key in order, valid for the call (SendMessage only)
+//   answer  0; the pad has typed them with spoken results suspended
+//           (PadModel::TypeKeyboardKeys).
+inline constexpr UINT kPadTypeKeyboardKeys = WM_APP + 16;
+
+// The user formulas as the keyboard's thread may read them: sent by that
+// thread to Picture1; the GUI thread copies the live table, which the
+// formula editor may reassign at any time.
+//   wParam  0
+//   lParam  std::vector<std::string>* (SendMessage only), replaced by the
+//           entries from entry 0 up to the first empty one (code page 936)
+//   answer  1 when the copy was made, 0 (nothing written) otherwise.
+inline constexpr UINT kPadCopyFormulas = WM_APP + 17;
+
 }  // namespace cb

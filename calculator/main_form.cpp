@@ -11,6 +11,7 @@
 #include "calculator/core/main_form_rules.h"
 #include "calculator/core/settings_load.h"
 #include "calculator/app_startup.h"
+#include "calculator/keyboard_form.h"
 #include "calculator/main_settings.h"
 #include "calculator/pad_window.h"
 #include "calculator/scheme_colours.h"
@@ -46,6 +47,7 @@ Answer MainFormScroll(ScrollBar& bar, HWND control, int expectedId, int code, in
                       void (PadModel::*changed)(int));
 Answer MainFormQueryClose(MainForm& self, HWND hwnd);
 Answer MainFormResize(MainForm& self, HWND hwnd, int sizeType, int width, int height);
+Answer MainFormMove(MainForm& self);
 Answer MainFormNotify(MainForm& self, HWND hwnd, const NMHDR& header);
 Answer MainFormHostNotification(MainForm& self, int unread);
 Answer MainFormActivateCaption(MainForm& self, bool active);
@@ -94,6 +96,16 @@ std::string GlyphPicture(int glyph) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(glyph));
   return std::string("iconfont|iconfont|&H0|&H") + hex;
+}
+
+// Command 120: the keyboard on or off.
+void ToggleKeyboard(HWND window) {
+  if (KeyboardWindow()) {
+    CloseKeyboard();
+    return;
+  }
+  OpenKeyboard(Form3, window, 0, 0);
+  PlaceKeyboard(0, 0);
 }
 
 void OpenChat(HWND owner) {
@@ -221,7 +233,8 @@ void MenuCommand(HWND window, int id) {
     case kCommandChat: OpenChat(nullptr); break;
     case kCommandAbout: ShowAboutForm(About, window, 0, kProgramId); break;
     case kCommandClose: Form1.form.Close(); break;
-    // The keyboard, colour schemes, options and about commands open tool
+    case kCommandKeyboard: ToggleKeyboard(window); break;
+    // The colour schemes, options and about commands open tool
     // windows that this build does not have yet.
     default: break;
   }
@@ -243,6 +256,7 @@ Answer MainFormEvents(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_VSCROLL: return MainFormScroll(self.VScroll1, control, kVScroll1, LOWORD(wParam), HIWORD(wParam), &PadModel::VScrollChanged);
     case WM_CLOSE: return MainFormQueryClose(self, hwnd);
     case WM_SIZE: return MainFormResize(self, hwnd, static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
+    case WM_MOVE: return MainFormMove(self);
     case WM_NOTIFY: return MainFormNotify(self, hwnd, *reinterpret_cast<const NMHDR*>(lParam));
     case kTrayMessage: return MainFormTray(self, hwnd, LOWORD(lParam));
     case kHostNotification: return MainFormHostNotification(self, static_cast<int>(wParam));
@@ -358,6 +372,7 @@ Answer MainFormResize(MainForm& self, HWND, int, int width, int height) {
   self.VScroll1.Move(layout.VScroll.left, layout.VScroll.top, layout.VScroll.width, layout.VScroll.height);
   self.Picture1.Move(layout.Pad.left, layout.Pad.top, layout.Pad.width, layout.Pad.height);
   self.QMbunGroup1.Move(layout.Toolbar.left, layout.Toolbar.top, layout.Toolbar.width, layout.Toolbar.height);
+  if (KeyboardWindow()) PlaceKeyboard(0, 0);
   ThePad().UpdatePadMetrics();
   return std::nullopt;  // the caption bar reshapes the frame
 }
@@ -381,6 +396,13 @@ Answer MainFormActivateCaption(MainForm& self, bool active) {
   if (!active && TheCalculatorState.EdgeAutoHide != 0) HideAtScreenEdge(self.form, false);
   const auto& palette = TheCalculatorState.SchemePalette;
   ColourToolbar(active ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
+  if (!active) CloseKeyboard();  // clicks on the keyboard never take the activation: this is another window
+  return std::nullopt;
+}
+
+// The keyboard stays beside the main window.
+Answer MainFormMove(MainForm&) {
+  if (KeyboardWindow()) PlaceKeyboard(0, 0);
   return std::nullopt;
 }
 
@@ -408,6 +430,7 @@ LRESULT ButtonGroupClick(MainForm&, HWND hwnd, HWND, int item) {
 
 LRESULT CaptionBarNotify(MainForm& self, HWND hwnd, int code) {
   switch (code) {
+    case 101: CloseKeyboard(); return 0;  // pin
     case 103: return MinimiseMainForm(self);
     case 106: self.PopupMenu1.Popup(hwnd, 0, 0); return 0;
     default: return 0;

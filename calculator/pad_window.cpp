@@ -9,6 +9,7 @@
 #include "calculator/core/pad_engine.h"
 #include "calculator/core/pad_paint_plan.h"
 #include "calculator/core/status_text.h"
+#include "calculator/keyboard_form.h"
 #include "calculator/main_form.h"
 #include "calculator/pad_painter.h"
 #include "calculator/param_prompt_form.h"
@@ -126,6 +127,9 @@ class PadWindow final : public PadHost {
   }
   void ShowContextMenu() override { form_.PopupMenu1.Popup(form_.form.GetHwnd(), 0, 0); }
   void ShowFromScreenEdge() override { cb::ShowFromScreenEdge(form_.form); }
+  void PlaceKeyboard() override {
+    if (KeyboardWindow()) cb::PlaceKeyboard(0, 0);
+  }
 
  private:
   SIZE Measure(std::wstring_view text) {
@@ -221,14 +225,33 @@ std::optional<LRESULT> PadSetCursor(int hitTest) {
   return -1;
 }
 
+// A typed key or character may move the caret: a keyboard placed at the
+// caret follows it.
 std::optional<LRESULT> PadKeyDown(int key) {
   if (key != VK_ESCAPE) ThePad().PadKeyDown(key);
+  Parts().host.PlaceKeyboard();
   return std::nullopt;
 }
 
 std::optional<LRESULT> PadChar(int code) {
   ThePad().PadChar(code);
+  Parts().host.PlaceKeyboard();
   return std::nullopt;
+}
+
+std::optional<LRESULT> PadTypeKeyboardKeys(std::size_t count, const PadInput* inputs) {
+  if (inputs) ThePad().TypeKeyboardKeys({inputs, count});
+  return 0;
+}
+
+std::optional<LRESULT> PadCopyFormulas(std::vector<std::string>* copy) {
+  if (!copy) return 0;
+  copy->clear();
+  for (const std::string& entry : TheCalculatorState.UserFormulaTable) {
+    if (entry.empty()) break;
+    copy->push_back(entry);
+  }
+  return 1;
 }
 
 }  // namespace
@@ -248,6 +271,8 @@ std::optional<LRESULT> PadMessage(HWND form, HWND pad, UINT message, WPARAM wPar
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN: return PadKeyDown(static_cast<int>(wParam));
     case WM_CHAR: return PadChar(static_cast<int>(wParam));
+    case kPadTypeKeyboardKeys: return PadTypeKeyboardKeys(wParam, reinterpret_cast<const PadInput*>(lParam));
+    case kPadCopyFormulas: return PadCopyFormulas(reinterpret_cast<std::vector<std::string>*>(lParam));
     default: return std::nullopt;
   }
 }

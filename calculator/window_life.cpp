@@ -2,6 +2,7 @@
 
 #include "calculator/core/calculator_state.h"
 #include "calculator/core/edge_fold.h"
+#include "calculator/keyboard_form.h"
 #include "calculator/main_settings.h"
 #include "common/win/ini_file.h"
 #include "common/win/message_pump.h"
@@ -95,6 +96,7 @@ void HideAtScreenEdge(Form& form, bool forced) {
     state.EdgeHideState = slide.side;
   }
   EdgeSlideBusy = 0;
+  CloseKeyboard();  // also when nothing moved
 }
 
 void ShowFromScreenEdge(Form& form) {

@@ -52,6 +52,11 @@ void FillAppInfo(AppInfoRecord& record, const VersionData& version, void* module
   record.ModalResult = 0;
 }
 
+int& ThreadModalResult::Slot() {
+  thread_local int value = 0;
+  return value;
+}
+
 std::wstring VersionText(const std::array<int, 4>& version, int count) {
   if (count < 1) count = 1;
   if (count > 4) count = 4;

@@ -27,6 +27,22 @@ extern const VersionData kCalcboardVersion;
 // The chat component Careline's version data (1.5.10.755, "澄禾软件客服聊天室").
 extern const VersionData kCarelineVersion;
 
+// The modal result as each thread sees it: a field that reads and writes a
+// slot of the calling thread. Forms run modal loops on more than one thread
+// (the on-screen keyboard runs its own), and a result set for one thread's
+// form must never end up as another thread's ShowForm answer.
+class ThreadModalResult {
+ public:
+  operator int() const { return Slot(); }
+  ThreadModalResult& operator=(int value) {
+    Slot() = value;
+    return *this;
+  }
+
+ private:
+  static int& Slot();
+};
+
 struct AppInfoRecord {
   std::wstring Comments;
   std::wstring CompanyName;
@@ -39,9 +55,9 @@ struct AppInfoRecord {
   std::wstring LegalTrademarks;
   std::array<int, 4> FileVersion{};
   std::array<int, 4> ProductVersion{};
-  // Result of the modal form that is closing; ShowForm returns it and resets it
-  // to 0. Written and read on the GUI thread only.
-  int ModalResult = 0;
+  // Result of the modal form that is closing on the calling thread; ShowForm
+  // returns it and resets it to 0.
+  ThreadModalResult ModalResult;
 };
 
 // The one application record of the process, filled once at start-up.

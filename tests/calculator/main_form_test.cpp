@@ -29,6 +29,7 @@
 #include "framework/window_layer.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
+#include "tests/support/win/window_pixels.h"
 
 namespace {
 
@@ -45,52 +46,8 @@ void Shot(const char* name) {
 }
 
 // The pad's client pixels as COLORREF values, read back from its window.
-struct PadPixels {
-  int width = 0, height = 0;
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  // How many pixels of the rectangle have exactly `colour`.
-  int Count(int left, int top, int right, int bottom, COLORREF colour) const {
-    int n = 0;
-    for (int y = std::max(0, top); y < std::min(height, bottom); ++y) {
-      for (int x = std::max(0, left); x < std::min(width, right); ++x) n += At(x, y) == colour;
-    }
-    return n;
-  }
-};
-
-PadPixels Capture(HWND pad) {
-  RedrawWindow(pad, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  PadPixels p;
-  RECT r{};
-  GetClientRect(pad, &r);
-  p.width = r.right;
-  p.height = r.bottom;
-  HDC source = GetDC(pad);
-  HDC memory = CreateCompatibleDC(source);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = p.width;
-  info.bmiHeader.biHeight = -p.height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, p.width, p.height, source, 0, 0, SRCCOPY);
-  GdiFlush();
-  const auto* data = static_cast<const DWORD*>(bits);
-  for (int i = 0; i < p.width * p.height; ++i) {
-    const DWORD v = data[i];
-    p.pixels.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(pad, source);
-  return p;
-}
+using PadPixels = cb::test::WindowPixels;
+PadPixels Capture(HWND pad) { return cb::test::CaptureClient(pad); }
 
 int PadTextWidth(std::wstring_view text) {
   HDC dc = CreateCompatibleDC(nullptr);

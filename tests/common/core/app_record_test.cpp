@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace cb {
 namespace {
@@ -50,6 +51,22 @@ TEST(FillAppInfo, CarelineDescribesTheLibrary) {
   EXPECT_EQ(record.FileVersion, (std::array<int, 4>{1, 5, 10, 755}));
   EXPECT_EQ(record.ExeName, L"Careline.dll");
   EXPECT_EQ(record.AppPath, L"C:\\calc\\");
+}
+
+// The keyboard's modal loop ends on its own thread: its result must not be
+// the answer of the GUI thread's loop, nor the other way round.
+TEST(ModalResult, EachThreadHasItsOwn) {
+  AppInfoRecord record;
+  record.ModalResult = 7;
+  int seenByWorker = -1;
+  std::thread worker([&] {
+    seenByWorker = record.ModalResult;
+    record.ModalResult = 3;
+  });
+  worker.join();
+  EXPECT_EQ(seenByWorker, 0);
+  EXPECT_EQ(static_cast<int>(record.ModalResult), 7);
+  record.ModalResult = 0;
 }
 
 TEST(VersionText, FirstNumbersJoined) {

@@ -1,0 +1,473 @@
+#include "calculator/keyboard_form.h"
+
+#include <windowsx.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "calculator/calcboard_messages.h"
+#include "calculator/core/calculator_state.h"
+#include "calculator/core/keyboard_keys.h"
+#include "calculator/core/keyboard_layout.h"
+#include "calculator/core/unit_table.h"
+#include "calculator/main_form.h"
+#include "calculator/pad_window.h"
+#include "common/win/message_pump.h"
+#include "common/win/window_ops.h"
+#include "framework/app_info.h"
+#include "framework/button_group.h"
+#include "framework/form_proc.h"
+#include "framework/modal_loop.h"
+
+namespace cb {
+
+KeyboardForm Form3;
+
+namespace {
+
+using Answer = std::optional<LRESULT>;
+
+constexpr int kKeyboardButton = 3;  // Form1's toolbar item of the keyboard
+constexpr int kPressedState = 10;
+constexpr int kOpenWaits = 100;     // times 10 ms for the keyboard's window
+constexpr COLORREF kViolet = RGB(148, 0, 211);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// What the opener hands to the keyboard's thread. Shared by both and freed
+// by whichever finishes last: the opener may stop waiting long before the
+// thread writes its answer.
+struct KeyboardHandOver {
+  LPARAM Param = 0;
+  std::atomic<LONG_PTR> Result{0};  // the keyboard's window; -1 when it could not be made
+  HWND Main = nullptr;
+  HWND Pad = nullptr;
+  HWND Toolbar = nullptr;
+  int Position = 0;          // 键盘位置 when opened
+  KeyboardAnchor Caret;      // the caret and line height of that moment (the Main rectangle is read later)
+};
+
+std::atomic<HWND> keyboardWindow{nullptr};
+// Set by the opener before the thread starts and cleared as the thread's last
+// act: two threads would share Form3 and its records.
+std::atomic<bool> keyboardThreadRuns{false};
+std::atomic<int> keyboardPage{0};
+std::atomic<DWORD> creationDelay{0};
+
+LRESULT CALLBACK KeyboardFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK KeyboardControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void KeyboardThread(KeyboardForm* self, std::shared_ptr<KeyboardHandOver> handOver) noexcept;
+INT_PTR ShowKeyboardForm(KeyboardForm& self, KeyboardHandOver& handOver);
+Answer KeyboardFormEvents(KeyboardForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void KeyboardFormCreate(KeyboardForm& self, HWND hwnd, const KeyboardHandOver& handOver);
+void KeyboardFormShown(KeyboardForm& self, HWND hwnd, LPARAM param);
+void PaintKeyboard(KeyboardForm& self, HWND hwnd, DrawContext& context);
+void KeyboardFormUnload(KeyboardForm& self, HWND hwnd);
+Answer KeyboardFormClosing(KeyboardForm& self);
+Answer KeyboardMouseDown(KeyboardForm& self, HWND hwnd, int flags, int x, int y);
+Answer KeyboardMouseUp(KeyboardForm& self, HWND hwnd, int flags, int x, int y);
+Answer KeyboardMouseMove(KeyboardForm& self, HWND hwnd, int flags, int x, int y);
+Answer KeyboardMouseLeave(KeyboardForm& self, HWND hwnd);
+Answer KeyboardCaptureLost(KeyboardForm& self);
+void SizeKeyboardForPage(KeyboardForm& self);
+
+constexpr FormShell<KeyboardForm> kKeyboardFormShell{.events = KeyboardFormEvents,
+                                                     .shown = KeyboardFormShown,
+                                                     .paint = PaintKeyboard,
+                                                     .unload = KeyboardFormUnload,
+                                                     .shadow = true};
+
+KeyboardScale DisplayScale() { return {DpiRatioX(), DpiRatioY()}; }
+
+RECT WindowRectOf(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+// The caret's part of the anchor, as the GUI thread (the caret's owner) sees it now.
+KeyboardAnchor CaretAnchor() {
+  KeyboardAnchor anchor;
+  POINT caret{};
+  if (GetCaretPos(&caret)) {
+    anchor.CaretX = caret.x;
+    anchor.CaretY = caret.y;
+  }
+  anchor.LineHeight = ThePad().LineHeight();
+  return anchor;
+}
+
+// One SetWindowPos without activation or z-order change; a width or height
+// of 0 or below keeps the current one. Touches the window only, never its
+// record: the GUI thread places a window of the keyboard's thread.
+void PlaceKeyboardWindow(HWND keyboard, HWND main, int position, KeyboardAnchor anchor, int width, int height) {
+  const RECT m = WindowRectOf(main);
+  anchor.Main = {m.left, m.top, m.right, m.bottom};
+  const KeyboardOrigin at = PlaceKeyboardOrigin(position, anchor, DisplayScale());
+  const RECT now = WindowRectOf(keyboard);
+  SetWindowPos(keyboard, nullptr, at.Left, at.Top, width > 0 ? width : now.right - now.left,
+               height > 0 ? height : now.bottom - now.top, SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+// Form1's toolbar belongs to the GUI thread: its items change by its own
+// messages, which wait for that thread.
+void SetToolbarItemState(const KeyboardForm& self, int item, int state) {
+  SendMessageW(self.Toolbar, kBgSetState, static_cast<WPARAM>(item), state);
+}
+
+void SetStatusText(const KeyboardForm& self, const std::wstring& text) {
+  SendMessageW(self.Toolbar, kBgSetText, static_cast<WPARAM>(kStatusItem), reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// A fresh copy of the user formulas from the GUI thread; true when it differs
+// from the one kept (the old copy stays when the pad cannot answer).
+bool RefreshFormulas(KeyboardForm& self) {
+  std::vector<std::string> copy;
+  if (!SendMessageW(self.Pad, kPadCopyFormulas, 0, reinterpret_cast<LPARAM>(&copy))) return false;
+  if (copy == self.Formulas) return false;
+  self.Formulas = std::move(copy);
+  return true;
+}
+
+int HitTest(const KeyboardForm& self, int x, int y) {
+  return KeyboardHitTest(x, y, KeyboardPage(), self.Formulas, DisplayScale());
+}
+
+}  // namespace
+
+HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
+  try {
+    if (HWND open = KeyboardWindow()) {
+      // Brought forward without the activation: Form1 losing it would close the keyboard.
+      SetWindowPos(open, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      return open;
+    }
+    bool idle = false;
+    if (!keyboardThreadRuns.compare_exchange_strong(idle, true)) return nullptr;
+    auto handOver = std::make_shared<KeyboardHandOver>();
+    handOver->Param = param;
+    handOver->Main = Form1.form.GetHwnd();
+    handOver->Pad = Form1.Picture1.GetHwnd();
+    handOver->Toolbar = Form1.QMbunGroup1.GetHwnd();
+    handOver->Position = TheCalculatorState.KeyboardPosition;
+    handOver->Caret = CaretAnchor();
+    try {
+      std::thread(KeyboardThread, &self, handOver).detach();
+    } catch (...) {
+      keyboardThreadRuns.store(false);
+      return nullptr;
+    }
+    for (int wait = 0; wait < kOpenWaits && handOver->Result.load() == 0; ++wait) {
+      PumpMessages();
+      Sleep(10);
+    }
+    const LONG_PTR result = handOver->Result.load();
+    return result == -1 ? nullptr : reinterpret_cast<HWND>(result);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+HWND KeyboardWindow() { return keyboardWindow.load(); }
+
+void PlaceKeyboard(int width, int height) {
+  if (HWND keyboard = KeyboardWindow())
+    PlaceKeyboardWindow(keyboard, Form1.form.GetHwnd(), TheCalculatorState.KeyboardPosition, CaretAnchor(), width,
+                        height);
+}
+
+bool KeyboardThreadRunning() { return keyboardThreadRuns.load(); }
+
+void CloseKeyboard() {
+  if (HWND keyboard = KeyboardWindow()) PostMessageW(keyboard, WM_CLOSE, 0, 0);
+}
+
+int KeyboardPage() { return keyboardPage.load(); }
+
+void DelayKeyboardCreation(DWORD ms) { creationDelay.store(ms); }
+
+namespace {
+
+void KeyboardThread(KeyboardForm* self, std::shared_ptr<KeyboardHandOver> handOver) noexcept {
+  try {
+    ShowKeyboardForm(*self, *handOver);
+  } catch (...) {
+    LONG_PTR none = 0;
+    handOver->Result.compare_exchange_strong(none, -1);
+    if (HWND open = keyboardWindow.load()) DestroyWindow(open);  // a window with no loop would never close
+  }
+  handOver.reset();
+  keyboardThreadRuns.store(false);
+}
+
+INT_PTR ShowKeyboardForm(KeyboardForm& self, KeyboardHandOver& handOver) {
+  if (const DWORD delay = creationDelay.load()) Sleep(delay);
+  FormWindowSpec spec;
+  spec.className = L"calcboard_Form3";
+  spec.caption = L"输入";
+  spec.proc = KeyboardFormProc;
+  spec.style = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  spec.exStyle = WS_EX_NOACTIVATE | WS_EX_CONTROLPARENT | WS_EX_TOPMOST;
+  spec.width = 198;
+  spec.height = 182;
+  spec.owner = nullptr;
+  spec.centre = false;
+  spec.formObject = &self;
+  WindowObject* object = CreateFormWindow(spec);
+  if (!object) {
+    handOver.Result.store(-1);
+    return 0;
+  }
+  HWND hwnd = object->Hwnd;
+  self.form.SetHwnd(hwnd);
+  self.Main = handOver.Main;
+  self.Pad = handOver.Pad;
+  self.Toolbar = handOver.Toolbar;
+  self.PressFlags = 0;
+  self.Tracking = false;
+  self.Dragging = false;
+  keyboardWindow.store(hwnd);  // before the answer: the opener places the window it returns
+  handOver.Result.store(reinterpret_cast<LONG_PTR>(hwnd));
+  RegisterFormRecord(hwnd, nullptr, "Form3");
+
+  const Box list{2, 26, 191, 153};
+  HWND listWindow = CreateControl("LISTBOX", hwnd, kKeyboardList1Id, L"", list.left, list.top, list.width,
+                                  list.height, WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                                  WS_EX_CLIENTEDGE, KeyboardControlProc);
+  if (listWindow)
+    AddControlRecord(listWindow, hwnd, {kKeyboardList1Id, "List1", L"", list, SystemColorValue(COLOR_WINDOWTEXT),
+                                        SystemColorValue(COLOR_WINDOW), "Microsoft YaHei,9,0"});
+  self.List1.Attach(listWindow);
+  self.List1.SetItemHeight(ScaleYi(15));
+
+  KeyboardFormCreate(self, hwnd, handOver);
+  PostFormReady(hwnd, handOver.Param);
+  // No focus is given on this thread: focusing a window of an inactive
+  // top-level window activates it, and the keyboard never takes the
+  // activation (the pad keeps the keyboard focus on the GUI thread).
+  return ShowForm(object, -1, hwnd, nullptr, SW_SHOWNORMAL, 0);
+}
+
+LRESULT CALLBACK KeyboardFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunFormProc(kKeyboardFormShell, hwnd, message, wParam, lParam);
+}
+
+Answer KeyboardFormEvents(KeyboardForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int flags = static_cast<int>(wParam), x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  switch (message) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND: return TRUE;  // the paint covers the client area
+    case WM_CLOSE: return KeyboardFormClosing(self);
+    case WM_LBUTTONDOWN: return KeyboardMouseDown(self, hwnd, flags, x, y);
+    case WM_LBUTTONUP: return KeyboardMouseUp(self, hwnd, flags, x, y);
+    case WM_MOUSEMOVE: return KeyboardMouseMove(self, hwnd, flags, x, y);
+    case WM_MOUSELEAVE: return KeyboardMouseLeave(self, hwnd);
+    case WM_CAPTURECHANGED: return KeyboardCaptureLost(self);
+    default: return std::nullopt;
+  }
+}
+
+// List1 keeps only the framework's focus memory and record clean-up.
+LRESULT CALLBACK KeyboardControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControlProc<KeyboardForm>(nullptr, hwnd, message, wParam, lParam);
+}
+
+// On the keyboard's thread, which has no caret: the caret comes from the
+// moment of opening, and the opener places the window again from its own
+// thread right after.
+void KeyboardFormCreate(KeyboardForm& self, HWND hwnd, const KeyboardHandOver& handOver) {
+  PlaceKeyboardWindow(hwnd, handOver.Main, handOver.Position, handOver.Caret, ScaleXi(kKeyboardWidth),
+                      ScaleYi(kKeyboardHeight));
+  self.HoverKey = 0;
+  RefreshFormulas(self);
+  SizeKeyboardForPage(self);
+}
+
+void KeyboardFormShown(KeyboardForm& self, HWND, LPARAM) {
+  for (std::wstring_view line : UnitTable()) self.List1.AddItem(std::wstring(line));
+  SetToolbarItemState(self, kKeyboardButton, kPressedState);
+}
+
+void PaintKeyboard(KeyboardForm& self, HWND, DrawContext& c) {
+  const int page = KeyboardPage();
+  const bool pressed = self.PressFlags != 0;
+  auto shift = [&](int key) { return self.HoverKey == key && pressed ? 1 : 0; };
+  auto keyBrush = [&](int key) -> COLORREF {
+    if (self.HoverKey != key) return kNoColor;
+    return pressed ? kYellow : kWhite;
+  };
+
+  for (int tab = 1; tab <= kKeyboardTabCount; ++tab) {
+    const Box box = KeyboardKeyBox(tab);
+    if (self.HoverKey == tab) {
+      c.SetBrush(pressed ? kYellow : kNoColor);
+      c.SetPen(1, kViolet);
+      c.Rectangle(box.left, box.top, box.width, box.height);
+    }
+    c.DrawText(box.left + shift(tab), box.top + shift(tab), box.width, 20, KeyboardKeyFace(tab, self.Formulas),
+               DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    if (tab - 1 == page) {
+      c.SetPen(0, kViolet);
+      c.SetBrush(kViolet);
+      c.Rectangle(box.left + 2, 20, 33, 3);
+    }
+  }
+
+  int first = 0, last = -1;
+  UINT format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+  switch (page) {
+    case 0:
+      c.SetFont(L"黑体", 14);
+      first = kFirstStandardKey;
+      last = kFirstFunctionCell - 1;
+      break;
+    case 1:
+      c.SetFont(L"Microsoft YaHei", 9);
+      first = kFirstFunctionCell;
+      last = kFirstFormulaCell - 1;
+      format |= DT_NOPREFIX;  // "&H" shows its ampersand
+      break;
+    case 2:
+      c.SetFont(L"Microsoft YaHei", 9);
+      first = kFirstFormulaCell;
+      last = kFirstFormulaCell + static_cast<int>(self.Formulas.size()) - 1;
+      break;
+    default:
+      break;  // the unit table is List1
+  }
+  for (int key = first; key <= last && key <= kLastKeyboardKey; ++key) {
+    const std::wstring face = KeyboardKeyFace(key, self.Formulas);
+    if (face.empty()) continue;
+    const Box box = KeyboardKeyBox(key);
+    c.SetBrush(keyBrush(key));
+    c.SetPen(1, kBlack);
+    c.Rectangle(box.left, box.top, box.width, box.height);
+    c.DrawText(box.left + shift(key), box.top + shift(key), box.width, box.height, face, format);
+  }
+}
+
+void KeyboardFormUnload(KeyboardForm& self, HWND) {
+  keyboardWindow.store(nullptr);
+  self.form.Destruct();
+  self.List1.Destruct();
+  self.List1.Attach(nullptr);
+  self.Dragging = false;
+  self.form.SetHwnd(nullptr);
+}
+
+Answer KeyboardFormClosing(KeyboardForm& self) {
+  SetToolbarItemState(self, kKeyboardButton, 0);
+  return std::nullopt;
+}
+
+// Hover and press look: repainted only when either changes.
+void ShowHover(KeyboardForm& self, HWND hwnd, int key, int flags) {
+  if (key == self.HoverKey && flags == self.PressFlags) return;
+  self.HoverKey = key;
+  self.PressFlags = flags;
+  RefreshWindow(hwnd);
+}
+
+// The window is dragged by hand, with the mouse captured: the system's move
+// loop of a caption click may activate the window it moves, and the keyboard
+// must never take the activation from the main window.
+void StartDrag(KeyboardForm& self, HWND hwnd, int x, int y) {
+  POINT grip{x, y};
+  ClientToScreen(hwnd, &grip);
+  const RECT r = WindowRectOf(hwnd);
+  self.DragGrip = {grip.x - r.left, grip.y - r.top};
+  self.Dragging = true;
+  SetCapture(hwnd);
+}
+
+void DragTo(KeyboardForm& self, HWND hwnd, int x, int y) {
+  POINT at{x, y};
+  ClientToScreen(hwnd, &at);
+  SetWindowPos(hwnd, nullptr, at.x - self.DragGrip.x, at.y - self.DragGrip.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TypeKey(KeyboardForm& self, int key) {
+  const std::vector<PadInput> inputs = KeyboardKeyInputs(key, self.Formulas);
+  if (inputs.empty()) return;
+  SendMessageW(self.Pad, kPadTypeKeyboardKeys, inputs.size(), reinterpret_cast<LPARAM>(inputs.data()));
+}
+
+void PressKey(KeyboardForm& self, int key) {
+  if (key >= 1 && key < kKeyboardTabCount) {
+    keyboardPage.store(key - 1);
+    if (key - 1 == 2) RefreshFormulas(self);
+    SizeKeyboardForPage(self);
+  } else if (key == kKeyboardTabCount) {
+    self.form.Close();
+  } else if (key >= kFirstStandardKey) {
+    TypeKey(self, key);
+  }
+}
+
+// Page 2 shows what the formulas are now: a new copy when the mouse comes in
+// and before a click, never in between (what a click types is what it saw).
+void FollowFormulas(KeyboardForm& self, HWND hwnd) {
+  if (KeyboardPage() != 2 || !RefreshFormulas(self)) return;
+  SizeKeyboardForPage(self);
+  RefreshWindow(hwnd);
+}
+
+Answer KeyboardMouseDown(KeyboardForm& self, HWND hwnd, int flags, int x, int y) {
+  FollowFormulas(self, hwnd);
+  const int key = HitTest(self, x, y);
+  ShowHover(self, hwnd, key, flags);
+  if (key == 0) StartDrag(self, hwnd, x, y);
+  return 0;
+}
+
+Answer KeyboardMouseUp(KeyboardForm& self, HWND hwnd, int, int x, int y) {
+  if (self.Dragging) {
+    self.Dragging = false;
+    ReleaseCapture();
+  }
+  const int key = HitTest(self, x, y);
+  if (key == self.HoverKey) PressKey(self, key);
+  self.PressFlags = 0;
+  RefreshWindow(hwnd);
+  return 0;
+}
+
+Answer KeyboardMouseMove(KeyboardForm& self, HWND hwnd, int flags, int x, int y) {
+  if (self.Dragging) {
+    DragTo(self, hwnd, x, y);
+    return 0;
+  }
+  if (!self.Tracking) FollowFormulas(self, hwnd);
+  const int key = HitTest(self, x, y);
+  ShowHover(self, hwnd, key, flags);
+  SetStatusText(self, KeyboardHelpText(key, self.Formulas));
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, HOVER_DEFAULT};
+  self.Tracking = TrackMouseEvent(&track) != FALSE;
+  return 0;
+}
+
+Answer KeyboardMouseLeave(KeyboardForm& self, HWND hwnd) {
+  self.Tracking = false;
+  if (self.HoverKey == 0) return 0;
+  self.HoverKey = 0;
+  self.PressFlags = 0;
+  RefreshWindow(hwnd);
+  return 0;
+}
+
+Answer KeyboardCaptureLost(KeyboardForm& self) {
+  self.Dragging = false;
+  return std::nullopt;
+}
+
+void SizeKeyboardForPage(KeyboardForm& self) {
+  const int page = KeyboardPage();
+  self.List1.SetVisible(KeyboardShowsUnitList(page));
+  self.form.SetHeight(ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas))));
+}
+
+}  // namespace
+}  // namespace cb
