@@ -1,11 +1,12 @@
 // OPENCOLORDIALOG@8: the colour dialog for other programs. Such a program
-// loads calcboard.exe as a library, so calcboard's entry point and its
-// dynamic initialisers never run there: the export fills the application
-// record from its own module, starts GDI+ for the call and loads the icon
-// font of the page buttons itself. The dialog's state is constant-initialised.
+// loads calcboard.exe as a library, so calcboard's entry point never runs
+// there: the export makes the image usable (PrepareLoadedImage), fills the
+// application record from its own module, starts GDI+ for the call and
+// loads the icon font of the page buttons itself.
 #include <windows.h>
 
 #include "calculator/colour_dialog_form.h"
+#include "calculator/loaded_image.h"
 #include "common/win/resource_data.h"
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
@@ -28,6 +29,7 @@ void PrepareForExport() {
 }  // namespace
 
 extern "C" INT32 WINAPI OPENCOLORDIALOG(HWND parent, INT32 colorref) {
+  if (!cb::PrepareLoadedImage()) return -1;
   try {
     PrepareForExport();
     const bool gdiplus = cb::StartGdiplus();
