@@ -17,10 +17,11 @@
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
 #include "tests/support/win/screenshot.h"
+#include "tests/support/win/step_runner.h"
 
 namespace {
 
-using Step = std::function<void()>;
+using cb::test::Step;
 
 cb::ColorDialogForm& Dlg() { return cb::ColorDialog; }
 cb::ColorDialogState& State() { return cb::ColorDialog.Model.State; }
@@ -74,34 +75,10 @@ Step ListDoubleClick(int row) {
   };
 }
 
-// Runs the steps one per tick once the dialog is visible; a step may open
-// the dialog again (the ticks go on inside that call). Closes a dialog that
-// outlives its steps, so a fault fails instead of hanging.
-class StepRunner {
+// The dialog's steps, one per tick of 30 ms once it is shown.
+class StepRunner : public cb::test::StepRunner {
  public:
-  explicit StepRunner(std::vector<Step> steps) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    idleTicks_ = 0;
-    timer_ = SetTimer(nullptr, 0, 30, Tick);
-  }
-  ~StepRunner() { KillTimer(nullptr, timer_); }
-  static bool AllRan() { return next_ == steps_.size(); }
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!IsWindow(Dialog()) || !IsWindowVisible(Dialog())) return;
-    if (next_ < steps_.size()) {
-      steps_[next_++]();
-    } else if (++idleTicks_ > 100) {
-      ADD_FAILURE() << "the dialog is still open after its last step";
-      DestroyWindow(Dialog());
-    }
-  }
-  static inline std::vector<Step> steps_;
-  static inline std::size_t next_ = 0;
-  static inline int idleTicks_ = 0;
-  UINT_PTR timer_ = 0;
+  explicit StepRunner(std::vector<Step> steps) : cb::test::StepRunner(Dialog, std::move(steps), 30, 100) {}
 };
 
 std::wstring RunDialog(int resultType, int withAlpha, std::int32_t colorref, std::int32_t hsb,

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "common/core/code_page.h"
+#include "tests/support/win/step_runner.h"
 
 namespace {
 
 using OpenColorDialogExport = INT32(WINAPI*)(HWND parent, INT32 colorref);
-using Step = std::function<void()>;
+using cb::test::Step;
 
 constexpr int kText1Id = 106, kOption1Id = 112, kList1Id = 117, kPicture1Id = 118;
 
@@ -38,41 +39,19 @@ Step ListDoubleClick(int row) {
   };
 }
 
-// Steps one per tick of a thread timer, which the export's pumping wait
-// dispatches; a dialog that outlives its steps is closed so a fault fails.
-class StepRunner {
+// The dialog's steps, one per tick of 30 ms once it is shown.
+class StepRunner : public cb::test::StepRunner {
  public:
-  explicit StepRunner(std::vector<Step> steps) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    idleTicks_ = 0;
-    timer_ = SetTimer(nullptr, 0, 30, Tick);
-  }
-  ~StepRunner() { KillTimer(nullptr, timer_); }
-  static bool AllRan() { return next_ == steps_.size(); }
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    HWND dialog = Dialog();
-    if (!dialog || !IsWindowVisible(dialog)) return;
-    if (next_ < steps_.size()) {
-      steps_[next_++]();
-    } else if (++idleTicks_ > 100) {
-      ADD_FAILURE() << "the dialog is still open after its last step";
-      PostMessageW(dialog, WM_CLOSE, 0, 0);
-    }
-  }
-  static inline std::vector<Step> steps_;
-  static inline std::size_t next_ = 0;
-  static inline int idleTicks_ = 0;
-  UINT_PTR timer_ = 0;
+  explicit StepRunner(std::vector<Step> steps) : cb::test::StepRunner(Dialog, std::move(steps), 30, 100) {}
 };
 
 class ColourDialogExport : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     module_ = LoadLibraryW((L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/calcboard.exe").c_str());
-    if (module_) open_ = reinterpret_cast<OpenColorDialogExport>(GetProcAddress(module_, "OPENCOLORDIALOG@8"));
+    if (!module_) return;
+    FARPROC found = GetProcAddress(module_, "OPENCOLORDIALOG@8");
+    open_ = reinterpret_cast<OpenColorDialogExport>(reinterpret_cast<void*>(found));
   }
   void SetUp() override {
     ASSERT_NE(module_, nullptr) << GetLastError();
