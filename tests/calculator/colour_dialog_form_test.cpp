@@ -371,6 +371,21 @@ TEST_F(ColourDialogWine, ScreenPickTakesThePixelUnderTheReleasedButton) {
   EXPECT_EQ(Hex(0), L"5AA01E");
 }
 
+// The system's own double-click: two presses of the mouse over a cell.
+TEST_F(ColourDialogWine, RealDoubleClickOnAPaletteCellAccepts) {
+  const std::wstring result = RunDialog(0, 0, 0, -1, {ClickPage(2), [] {
+                                          RECT palette{};
+                                          GetWindowRect(Item(cb::kColorPicture1Id), &palette);
+                                          const POINT cell{palette.left + 12 * 5 + 6, palette.top + 12 * 3 + 6};
+                                          SendMouse(0, cell);
+                                          SendMouse(MOUSEEVENTF_LEFTDOWN, cell);
+                                          SendMouse(MOUSEEVENTF_LEFTUP, cell);
+                                          SendMouse(MOUSEEVENTF_LEFTDOWN, cell);
+                                          SendMouse(MOUSEEVENTF_LEFTUP, cell);
+                                        }});
+  EXPECT_EQ(result, L"&H" + cb::HexDigits(cb::PaletteCellColour(3, 5), 6));
+}
+
 TEST_F(ColourDialogWine, DoubleClickAcceptsOnEveryPickerPage) {
   struct Case {
     const char* name;
