@@ -136,10 +136,11 @@ bool Relocate(const void* image, ULONG_PTR delta, VirtualProtectFunction virtual
     const auto* block = At<IMAGE_BASE_RELOCATION>(image, relocations.VirtualAddress + done);
     if (block->SizeOfBlock < sizeof(IMAGE_BASE_RELOCATION)) return false;
     auto* page = At<BYTE>(image, block->VirtualAddress);
-    // Two pages, each keeping its own protection: a 64-bit fixup may cross into the next one.
+    // Two pages, each keeping its own protection: a 64-bit fixup may cross
+    // into the next one. Still executable: the page may hold this code.
     DWORD old = 0, oldNext = 0;
-    if (!virtualProtect(page, kPage, PAGE_READWRITE, &old)) return false;
-    const bool next = virtualProtect(page + kPage, kPage, PAGE_READWRITE, &oldNext);
+    if (!virtualProtect(page, kPage, PAGE_EXECUTE_READWRITE, &old)) return false;
+    const bool next = virtualProtect(page + kPage, kPage, PAGE_EXECUTE_READWRITE, &oldNext);
     const auto* entries = reinterpret_cast<const WORD*>(block + 1);
     const DWORD count = (block->SizeOfBlock - sizeof(IMAGE_BASE_RELOCATION)) / sizeof(WORD);
     for (DWORD i = 0; i < count; ++i) {
