@@ -449,6 +449,19 @@ TEST_F(ColourDialogWine, ListDoubleClickAcceptsASystemRow) {
   EXPECT_EQ(cb::ColorDialog.Model.History.size(), 3u);
 }
 
+// In a program whose start-up ran (calcboard itself) the export finds its
+// image ready and runs the same dialog.
+TEST_F(ColourDialogWine, ExportInAStartedProgramAnswersTheColorref) {
+  {
+    StepRunner runner({ClickPage(2), DoubleClick(cb::kColorPicture1Id, 12 * 9 + 6, 6)});
+    EXPECT_EQ(OPENCOLORDIALOG(nullptr, 0x123456), 0x0000FF);
+    EXPECT_TRUE(StepRunner::AllRan());
+  }
+  StepRunner runner({[] { PostMessageW(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }});
+  EXPECT_EQ(OPENCOLORDIALOG(nullptr, -1), -1);
+  EXPECT_TRUE(StepRunner::AllRan());
+}
+
 TEST_F(ColourDialogWine, AnotherWindowInFrontCancels) {
   ULONGLONG shown = 0;
   ColourWindow* other = nullptr;
