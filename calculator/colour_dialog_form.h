@@ -11,9 +11,10 @@
 // themselves are window-free (calculator/core/colour_dialog_model.h,
 // colour_fields.h, colour_pickers.h).
 //
-// The process's dialog object is constant-initialised: OPENCOLORDIALOG@8 is
-// called by programs that load calcboard.exe as a library, where none of its
-// dynamic initialisers runs, and the first opening still shows the palette.
+// The process's dialog object is constant-initialised, so that it holds its
+// first state (the palette page) before any initialiser of the program has
+// run: OPENCOLORDIALOG@8 is also called by programs that load calcboard.exe
+// as a library (calculator/loaded_image.h).
 // GUI thread of the caller only.
 #pragma once
 
