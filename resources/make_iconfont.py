@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Builds calcboard's icon font: TrueType family "iconfont", 18 glyphs in the
+"""Builds calcboard's icon font: TrueType family "iconfont", 20 glyphs in the
 Private Use Area, drawn here from simple geometry (1000 units per em).
 
 usage: make_iconfont.py out.ttf
@@ -174,6 +174,18 @@ def help_mark():
     return g.rect(465, 250, 535, 390).circle(500, 170, 50)
 
 
+def history():
+    g = Glyph().ring(500, 400, 380, 70)
+    return g.rect(460, 390, 540, 660).line(500, 420, 680, 300, 80)
+
+
+def system():
+    g = Glyph().frame(80, 220, 920, 760, 60)
+    g.rect(170, 560, 490, 670).rect(510, 560, 830, 670)
+    g.rect(170, 310, 490, 540).rect(510, 310, 830, 540)
+    return g.rect(440, 100, 560, 220).rect(280, 40, 720, 100)
+
+
 GLYPHS = {
     0xE600: ("palette", palette), 0xE601: ("open", open_folder), 0xE603: ("options", options),
     0xE604: ("clear", clear), 0xE606: ("close", close), 0xE609: ("keyboard", keyboard),
@@ -181,6 +193,7 @@ GLYPHS = {
     0xE62C: ("paste", paste), 0xE62E: ("copy", copy), 0xE649: ("cut", cut), 0xE64A: ("about", about),
     0xE652: ("save", save), 0xE65C: ("fontsmaller", font_smaller), 0xE749: ("redo", redo),
     0xE7CB: ("undo", undo), 0xE9A7: ("help", help_mark),
+    0xE6B0: ("history", history), 0xE6B1: ("system", system),
 }
 
 

@@ -14,10 +14,11 @@
 #include "framework/control_record.h"
 #include "framework/app_info.h"
 #include "tests/support/win/screenshot.h"
+#include "tests/support/win/step_runner.h"
 
 namespace {
 
-using Step = std::function<void()>;
+using cb::test::Step;
 
 HWND Prompt() { return cb::Form2.form.GetHwnd(); }
 HWND PromptItem(int id) { return GetDlgItem(Prompt(), id); }
@@ -55,33 +56,10 @@ Step ExpectCount(std::wstring label2, int entered) {
   };
 }
 
-// Runs the steps one per tick of a thread timer once the prompt is shown;
-// closes a prompt that outlives its steps, so a fault fails instead of hanging.
-class StepRunner {
+// The prompt's steps, one per tick once it is shown.
+class StepRunner : public cb::test::StepRunner {
  public:
-  explicit StepRunner(std::vector<Step> steps) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    idleTicks_ = 0;
-    timer_ = SetTimer(nullptr, 0, 40, Tick);
-  }
-  ~StepRunner() { KillTimer(nullptr, timer_); }
-  static bool AllRan() { return next_ == steps_.size(); }
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!IsWindow(Prompt()) || !IsWindowVisible(Prompt())) return;
-    if (next_ < steps_.size()) {
-      steps_[next_++]();
-    } else if (++idleTicks_ > 50) {
-      ADD_FAILURE() << "the prompt is still open after its last step";
-      PostMessageW(Prompt(), WM_CLOSE, 0, 0);
-    }
-  }
-  static inline std::vector<Step> steps_;
-  static inline std::size_t next_ = 0;
-  static inline int idleTicks_ = 0;
-  UINT_PTR timer_ = 0;
+  explicit StepRunner(std::vector<Step> steps) : cb::test::StepRunner(Prompt, std::move(steps)) {}
 };
 
 // The stand-in main window (Form1) and its pad (Picture1, id 106), each with
