@@ -2,29 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "caption_geometry_fixture.h"
 #include "common/core/colour_model.h"
 
 namespace cb {
 namespace {
-
-// Form1's bar at 96 DPI on a 400 x 300 sizable window with every box.
-CaptionGeometry Form1Like() {
-  CaptionGeometry g;
-  g.WindowWidth = 400;
-  g.WindowHeight = 300;
-  g.Sizable = true;
-  g.HasMaxBox = true;
-  g.HasMinBox = true;
-  g.ShowMenuButton = true;
-  g.ShowPinButton = true;
-  g.UserGlyphs = {0xE601, 0xE602, 0, 0xE603};
-  g.SideBorder = 3;
-  g.BottomBorder = 3;
-  g.CaptionHeight = 24;
-  g.CornerSize = 10;
-  g.DlgFrame = 6;
-  return g;
-}
 
 CaptionPaintState Active(int hot = 0, bool pressed = false) {
   CaptionPaintState s;
