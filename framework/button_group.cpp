@@ -16,8 +16,6 @@ namespace cb {
 
 namespace {
 
-COLORREF Pick(std::int32_t own, COLORREF group) { return own != -1 ? static_cast<COLORREF>(own) : group; }
-
 void CopyWithZero(const std::wstring& text, LPARAM buffer) {
   auto* out = reinterpret_cast<wchar_t*>(buffer);
   std::wmemcpy(out, text.c_str(), text.size() + 1);
@@ -347,12 +345,13 @@ LRESULT ButtonGroupProc(ButtonGroup& group, HWND hwnd, UINT message, WPARAM wPar
 LRESULT ButtonGroup::Paint(HWND hwnd) {
   ControlRecord* record = FindControlData(hwnd);
   if (!record) return 0;
-  const COLORREF back = ResolveColor(record->BackColor, GetSysColor(COLOR_BTNFACE));
-  const COLORREF text = ResolveColor(record->ForeColor, GetSysColor(COLOR_BTNTEXT));
-  const bool windowDisabled = !IsWindowEnabled(hwnd);
+  const ButtonGroupLook look{ResolveColor(record->ForeColor, GetSysColor(COLOR_BTNTEXT)),
+                             ResolveColor(record->BackColor, GetSysColor(COLOR_BTNFACE)),
+                             selectedColor_, selectedTextColor_, hoverColor_, frameStyle_, cornerRadius_, iconSize_,
+                             !IsWindowEnabled(hwnd), hotItem_, pressed_};
 
   DrawContext dc;
-  dc.Begin(hwnd, back, true);
+  dc.Begin(hwnd, look.Back, true);
   if (items_.empty()) {
     slots_.clear();
     dc.End();
@@ -364,7 +363,7 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
     dc.SetFont(face, font.pointSize, font.bold, font.italic, font.underline, font.strikeout);
   };
   selectTextFont();
-  dc.SetTextColor(text, kNoColor);
+  dc.SetTextColor(look.Text, kNoColor);
 
   RECT client{};
   GetClientRect(hwnd, &client);
@@ -377,6 +376,7 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
   params.ItemHeight = itemHeight_;
   params.Spacing = spacing_;
   slots_ = LayoutButtonGroup(params, LayoutItems(), [&](const std::wstring& t) { return dc.TextExtent(t); });
+  const std::vector<ButtonItemPlan> plans = PlanButtonGroupPaint(look, slots_, PaintItems());
 
   for (std::size_t i = 0; i < items_.size(); ++i) {
     ButtonGroupItem& item = items_[i];
@@ -385,110 +385,76 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
     item.Top = s.Top;
     item.Width = s.Width;
     item.Height = s.Height;
-    if (!s.Shown) continue;
-    if (s.Separator) {
-      dc.SetPen(1, text, PS_SOLID);
-      dc.Line(s.LineX1, s.LineY1, s.LineX2, s.LineY2);
-      continue;
-    }
-    const int f = item.FrameStyleOverride != -1 ? item.FrameStyleOverride : frameStyle_;
-    const int r = item.RadiusOverride != -1 ? item.RadiusOverride : cornerRadius_;
-    const COLORREF c = Pick(item.ItemTextColor, text);
-    const COLORREF selBack = Pick(item.ItemSelectedColor, selectedColor_);
-    const COLORREF selText = Pick(item.ItemSelectedTextColor, selectedTextColor_);
-    const COLORREF hover = Pick(item.ItemHoverColor, hoverColor_);
-    const bool hot = static_cast<int>(i) + 1 == hotItem_;
-    const bool pressedHere = hot && pressed_ != 0;
-
-    // A box: GDI with square corners, GDI+ rounded otherwise; framed in c when f = 1.
-    auto box = [&](bool fill, COLORREF fillColor, bool framed) {
-      if (r < 1) {
-        dc.SetPen(framed && f == 1 ? 1 : 0, c, PS_SOLID);
-        dc.SetBrush(fill ? fillColor : kNoColor);
-        if (s.Width > 0 || s.Height > 0) dc.Rectangle(s.Left, s.Top, s.Width, s.Height);
-      } else {
-        dc.SetGdipPen(framed && f == 1 ? 1.0f : 0.0f, RgbToArgb(c));
-        dc.SetGdipBrush(fill ? RgbToArgb(fillColor) : 0);
-        dc.GdipRoundRect(static_cast<float>(s.Left), static_cast<float>(s.Top), static_cast<float>(s.Width),
-                         static_cast<float>(s.Height), static_cast<float>(r), static_cast<float>(r), 15);
-      }
-    };
-    // Frame style 2's mark: a bar a tenth of the item high at its bottom edge.
-    auto bar = [&](COLORREF color) {
-      const float h = s.Height / 10.0f;
-      dc.SetGdipPen(0.0f, 0);
-      dc.SetGdipBrush(RgbToArgb(color));
-      dc.GdipRoundRect(static_cast<float>(s.Left), s.Top + s.Height - h, static_cast<float>(s.Width), h,
-                       static_cast<float>(r), static_cast<float>(r), 15);
-    };
-
-    COLORREF itemText = c;
-    const ButtonItemLook look = ButtonItemLookOf(item.State, windowDisabled);
-    const bool disabled = look == ButtonItemLook::Disabled;
-    if (disabled) {
-      itemText = hoverColor_;
-    } else if (look == ButtonItemLook::Plain) {
-      if (item.ItemBackColor != -1) box(true, static_cast<COLORREF>(item.ItemBackColor), false);
-    } else if (hot) {
-      box(true, pressedHere ? selBack : hover, true);
-      itemText = pressedHere ? selText : c;
-      if (look == ButtonItemLook::Checked && !pressedHere) {
-        if (f == 2) {
-          bar(selBack);
-        } else {
-          dc.SetGdipPen(0.0f, 0);
-          dc.SetGdipBrush(RgbToArgb(MixCheckedHover(selBack, selText)));
-          dc.GdipRoundRect(static_cast<float>(s.Left), static_cast<float>(s.Top), static_cast<float>(s.Width),
-                           static_cast<float>(s.Height), static_cast<float>(r), static_cast<float>(r), 15);
-          itemText = selText;
-        }
-      }
-    } else if (look == ButtonItemLook::Normal) {
-      if (item.ItemBackColor != -1 || f == 1)
-        box(f != 1, static_cast<COLORREF>(item.ItemBackColor), true);
-    } else if (look == ButtonItemLook::Checked) {
-      if (f == 2) {
-        bar(selBack);
-        itemText = text;
-      } else {
-        box(true, selBack, true);
-        itemText = selText;
-      }
-    }
-
-    const int p = pressedHere ? 1 : 0;
-    int gx = s.Left;
-    if (item.Icon) {
-      gx = RoundHalfEvenInt((s.Width - s.TextWidth - iconSize_ - 4) / 2.0 + s.Left);
-      DrawIconEx(dc.GetBufferDC(), dc.PixelX(static_cast<float>(gx + 3 + p)),
-                 dc.PixelY(static_cast<float>(s.Top + 2 + p)), item.Icon,
-                 dc.PixelX(static_cast<float>(iconSize_)), dc.PixelY(static_cast<float>(iconSize_)), 0, nullptr,
-                 DI_NORMAL);
-      if (disabled) {
-        dc.SetGdipPen(0.0f, 0);
-        dc.SetGdipBrush((220u << 24) | (RgbToArgb(back) & 0xFFFFFFu));
-        dc.GdipRectangle(static_cast<float>(s.Left), static_cast<float>(s.Top), static_cast<float>(iconSize_ + 6),
-                         static_cast<float>(iconSize_ + 4));
-      }
-      gx += iconSize_;
-    } else if (item.Glyph != 0) {
-      gx = RoundHalfEvenInt((s.Width - s.TextWidth - iconSize_ - 4) / 2.0 + s.Left);
-      dc.SetFont(iconFontFace_, RoundHalfEvenInt(iconSize_ * 10 / 16.0), false);
-      dc.SetTextColor(itemText, kNoColor);
-      const wchar_t glyph[2] = {static_cast<wchar_t>(item.Glyph), L'\0'};
-      dc.DrawText(gx + p, s.Top + p, iconSize_ + 4, s.Height, glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      selectTextFont();
-      gx += iconSize_;
-    }
-    if (!item.Text.empty()) {
-      dc.SetTextColor(itemText, kNoColor);
-      dc.DrawText(gx + 2 + p, s.Top + p, s.TextWidth, s.Height, item.Text,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS);
-    }
-    dc.SetTextColor(text, kNoColor);
+    PaintItem(dc, look, s, plans[i], item, selectTextFont);
   }
   dc.End();
   return -1;
+}
+
+std::vector<ButtonPaintItem> ButtonGroup::PaintItems() const {
+  std::vector<ButtonPaintItem> out;
+  out.reserve(items_.size());
+  for (const ButtonGroupItem& item : items_) {
+    out.push_back({item.State, item.Icon != nullptr, item.Glyph, !item.Text.empty(), item.ItemBackColor,
+                   item.ItemTextColor, item.ItemSelectedColor, item.ItemSelectedTextColor, item.ItemHoverColor,
+                   item.FrameStyleOverride, item.RadiusOverride});
+  }
+  return out;
+}
+
+void ButtonGroup::PaintItem(DrawContext& dc, const ButtonGroupLook& look, const ButtonLayoutSlot& s,
+                            const ButtonItemPlan& plan, const ButtonGroupItem& item,
+                            const std::function<void()>& selectTextFont) const {
+  if (!plan.Shown) return;
+  if (plan.Separator) {
+    dc.SetPen(1, look.Text, PS_SOLID);
+    dc.Line(s.LineX1, s.LineY1, s.LineX2, s.LineY2);
+    return;
+  }
+  const float r = static_cast<float>(plan.Radius);
+  const ButtonBox& box = plan.Box;
+  if (box.Drawn && plan.Radius < 1) {
+    dc.SetPen(box.PenWidth, box.PenColor, PS_SOLID);
+    dc.SetBrush(box.Filled ? box.FillColor : kNoColor);
+    if (s.Width > 0 || s.Height > 0) dc.Rectangle(s.Left, s.Top, s.Width, s.Height);
+  } else if (box.Drawn) {
+    dc.SetGdipPen(static_cast<float>(box.PenWidth), RgbToArgb(box.PenColor));
+    dc.SetGdipBrush(box.Filled ? RgbToArgb(box.FillColor) : 0);
+    dc.GdipRoundRect(static_cast<float>(s.Left), static_cast<float>(s.Top), static_cast<float>(s.Width),
+                     static_cast<float>(s.Height), r, r, 15);
+  }
+  if (plan.Overlay != ButtonOverlayShape::None) {
+    const bool bar = plan.Overlay == ButtonOverlayShape::Bar;
+    const float h = bar ? s.Height / 10.0f : static_cast<float>(s.Height);
+    dc.SetGdipPen(0.0f, 0);
+    dc.SetGdipBrush(RgbToArgb(plan.OverlayColor));
+    dc.GdipRoundRect(static_cast<float>(s.Left), bar ? s.Top + s.Height - h : static_cast<float>(s.Top),
+                     static_cast<float>(s.Width), h, r, r, 15);
+  }
+
+  const int p = plan.Shift;
+  if (plan.Picture == ButtonPicture::Icon) {
+    DrawIconEx(dc.GetBufferDC(), dc.PixelX(static_cast<float>(plan.PictureX + 3 + p)),
+               dc.PixelY(static_cast<float>(s.Top + 2 + p)), item.Icon, dc.PixelX(static_cast<float>(iconSize_)),
+               dc.PixelY(static_cast<float>(iconSize_)), 0, nullptr, DI_NORMAL);
+    if (plan.VeilIcon) {
+      dc.SetGdipPen(0.0f, 0);
+      dc.SetGdipBrush((220u << 24) | (RgbToArgb(look.Back) & 0xFFFFFFu));
+      dc.GdipRectangle(static_cast<float>(s.Left), static_cast<float>(s.Top), static_cast<float>(iconSize_ + 6),
+                       static_cast<float>(iconSize_ + 4));
+    }
+  } else if (plan.Picture == ButtonPicture::Glyph) {
+    dc.SetFont(iconFontFace_, RoundHalfEvenInt(iconSize_ * 10 / 16.0), false);
+    dc.SetTextColor(plan.TextColor, kNoColor);
+    const wchar_t glyph[2] = {static_cast<wchar_t>(item.Glyph), L'\0'};
+    dc.DrawText(plan.PictureX + p, s.Top + p, iconSize_ + 4, s.Height, glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    selectTextFont();
+  }
+  if (plan.DrawText) {
+    dc.SetTextColor(plan.TextColor, kNoColor);
+    dc.DrawText(plan.TextX + p, s.Top + p, s.TextWidth, s.Height, item.Text,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS);
+  }
 }
 
 }  // namespace cb

@@ -16,13 +16,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/control.h"
 #include "framework/core/button_group_layout.h"
+#include "framework/core/button_group_paint.h"
 
 namespace cb {
+
+class DrawContext;
 
 // The item messages (wParam: 0-based index).
 enum ButtonGroupMessage : UINT {
@@ -134,6 +138,10 @@ class ButtonGroup : public Control {
   friend LRESULT ButtonGroupProc(ButtonGroup& group, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleItemMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   LRESULT Paint(HWND hwnd);
+  std::vector<ButtonPaintItem> PaintItems() const;
+  void PaintItem(DrawContext& dc, const ButtonGroupLook& look, const ButtonLayoutSlot& slot,
+                 const ButtonItemPlan& plan, const ButtonGroupItem& item,
+                 const std::function<void()>& selectTextFont) const;
   void RefreshNow() const;
   void AutoRefresh() const;
   void RefreshToolTip(HWND hwnd, int hit);

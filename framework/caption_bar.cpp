@@ -1,9 +1,9 @@
 #include "framework/caption_bar.h"
 
-#include <cmath>
 
 #include "common/core/colour_model.h"
 #include "framework/app_info.h"
+#include "framework/core/caption_bar_paint.h"
 #include "framework/core/caption_bar_rules.h"
 #include "framework/core/dpi_math.h"
 #include "framework/draw_context.h"
@@ -86,17 +86,12 @@ void Click(CaptionBar& bar, HWND hwnd, int hit) {
   }
 }
 
-// Hover and pressed colours of each button (ARGB).
-struct ButtonColors { std::uint32_t hover, pressed; };
-ButtonColors ColorsOf(int hit) {
-  switch (hit) {
-    case kHitClose: return {0xA4FF0000, 0xA45A0000};
-    case kHitMaxButton: return {0x7400FF00, 0x74006400};
-    case kHitMinButton: return {0x7400D2EE, 0x74003CEE};
-    case kHitMenuButton: return {0xA8FFFF00, 0xA8A8A600};
-    case kHitPinButton: return {0x8AFF00FF, 0x8A8000FF};
-    case kHitSkinButton: return {0x400000FF, 0x8C0000FF};
-    default: return {0x9000FFFF, 0x7A00C6FF};
+void DrawStroke(DrawContext& dc, const CaptionStroke& s) {
+  switch (s.Shape) {
+    case CaptionStroke::Line: dc.GdipLine(s.X1, s.Y1, s.X2, s.Y2); break;
+    case CaptionStroke::RoundRect: dc.GdipRoundRect(s.X1, s.Y1, s.X2, s.Y2, 2, 2, 15); break;
+    case CaptionStroke::UnframedRect: dc.SetGdipPen(0.0f, 0); [[fallthrough]];
+    case CaptionStroke::Rect: dc.GdipRectangle(s.X1, s.Y1, s.X2, s.Y2); break;
   }
 }
 
@@ -274,116 +269,60 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   OffsetRect(&client, -window.left, -window.top);
   const int W = window.right - window.left, H = window.bottom - window.top;
 
-  const COLORREF k = active ? bar.ActiveColor : bar.InactiveColor;
-  const COLORREF t = CaptionTitleColor(k);
-  const std::uint32_t kArgb = RgbToArgb(k);
+  HICON icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 96));
+  CaptionPaintState state;
+  state.Active = active;
+  state.ActiveColor = bar.ActiveColor;
+  state.InactiveColor = bar.InactiveColor;
+  state.HotHit = bar.HotHit;
+  state.Pressed = bar.HitPressed != 0;
+  state.TopMost = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  state.HasIcon = icon != nullptr;
+  const CaptionPaintPlan plan = PlanCaptionBarPaint(GeometryOf(bar, hwnd), state);
 
   HDC target = GetWindowDC(hwnd);
   if (!target) return;
   DrawContext dc;
-  dc.BeginOnDC(target, W, H, k, DpiRatioX(), DpiRatioY());
-
-  const bool maximized = IsZoomed(hwnd) != FALSE;
-  const int d = maximized ? UnscaleXi(static_cast<float>(DlgFrame())) : 0;
-
-  // Icon.
-  HICON icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 96));
+  dc.BeginOnDC(target, W, H, plan.Back, DpiRatioX(), DpiRatioY());
   if (icon) {
-    DrawIconEx(dc.GetBufferDC(), RoundHalfEvenInt(ScaleX(2.0f) + d + bar.SideBorder),
-               RoundHalfEvenInt(bar.CaptionHeight - ScaleY(18.0f) + d), icon, RoundHalfEvenInt(ScaleX(16.0f)),
-               RoundHalfEvenInt(ScaleY(16.0f)), 0, nullptr, DI_NORMAL);
+    DrawIconEx(dc.GetBufferDC(), plan.IconX, plan.IconY, icon, plan.IconWidth, plan.IconHeight, 0, nullptr,
+               DI_NORMAL);
   }
-
-  // Frame: grey, then K darkened, one corner unit larger.
-  const float cw = ScaleX(static_cast<float>(bar.CornerSize)) / 2.0f;
-  const float ch = ScaleY(static_cast<float>(bar.CornerSize)) / 2.0f;
   dc.SetGdipBrush(0);
-  dc.SetGdipPen(1.0f, 0xFF7C7C7C);
-  dc.GdipRoundRect(0.0f, 0.0f, static_cast<float>(W - 1), static_cast<float>(H - 1), cw, ch, 15);
-  dc.SetGdipPen(1.0f, CaptionDarkFrameArgb(k));
-  dc.GdipRoundRect(0.0f, 0.0f, static_cast<float>(W - 1), static_cast<float>(H - 1), cw + 1, ch + 1, 15);
-
-  // Buttons, from the right.
-  int x = RoundHalfEvenInt(UnscaleX(static_cast<float>(W)) - UnscaleX(static_cast<float>(bar.SideBorder)) - 19 - d);
-  const int y0 = RoundHalfEvenInt(d + 6 - (24 - UnscaleY(static_cast<float>(bar.CaptionHeight))) / 2.0);
-  const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
-  const std::vector<int> order = CaptionButtonOrder(GeometryOf(bar, hwnd));
+  dc.SetGdipPen(1.0f, plan.OuterFrame);
+  dc.GdipRoundRect(0.0f, 0.0f, static_cast<float>(W - 1), static_cast<float>(H - 1), plan.CornerWidth,
+                   plan.CornerHeight, 15);
+  dc.SetGdipPen(1.0f, plan.InnerFrame);
+  dc.GdipRoundRect(0.0f, 0.0f, static_cast<float>(W - 1), static_cast<float>(H - 1), plan.CornerWidth + 1,
+                   plan.CornerHeight + 1, 15);
   bool userFontSet = false;
-  for (const int hit : order) {
-    const bool hot = bar.HotHit == hit;
-    const bool pressed = hot && bar.HitPressed != 0;
-    const ButtonColors colors = ColorsOf(hit);
-    const std::uint32_t fill = hot ? (pressed ? colors.pressed : colors.hover) : kArgb;
-    if (hot) {
+  for (const CaptionButtonPlan& button : plan.Buttons) {
+    if (button.Hot) {
       dc.SetGdipPen(0.0f, 0);
-      dc.SetGdipBrush(fill);
-      dc.GdipRectangle(static_cast<float>(x - 6), static_cast<float>(y0 - 6), 24.0f, 24.0f);
+      dc.SetGdipBrush(button.Fill);
+      dc.GdipRectangle(static_cast<float>(button.BoxLeft), static_cast<float>(button.BoxTop), 24.0f, 24.0f);
     }
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(pressed ? y0 + 1 : y0);
-    dc.SetGdipPen(1.0f, RgbToArgb(t));
-    dc.SetGdipBrush(fill);
-    auto line = [&](float x1, float y1, float x2, float y2) { dc.GdipLine(fx + x1, fy + y1, fx + x2, fy + y2); };
-    switch (hit) {
-      case kHitClose:
-        line(0, 0, 11, 11);
-        line(0, 11, 11, 0);
-        break;
-      case kHitMaxButton:
-        if (!IsZoomed(hwnd)) {
-          dc.GdipRoundRect(fx, fy, 12, 12, 2, 2, 15);
-        } else {
-          dc.GdipRoundRect(fx + 3, fy - 1, 10, 10, 2, 2, 15);
-          dc.GdipRoundRect(fx - 1, fy + 3, 10, 10, 2, 2, 15);
-        }
-        break;
-      case kHitMinButton:
-        line(0, 8, 11, 8);
-        break;
-      case kHitMenuButton:
-        line(0, 1, 1, 1); line(0, 6, 1, 6); line(0, 11, 1, 11);
-        line(3, 1, 11, 1); line(3, 6, 11, 6); line(3, 11, 11, 11);
-        break;
-      case kHitPinButton:
-        if (exStyle & WS_EX_TOPMOST) {
-          line(0, 10, 4, 7); line(0, 3, 8, 11); line(7, -1, 12, 4); line(7, 2, 8, 1);
-          line(9, 4, 11, 3); line(7, 2, 0, 3); line(9, 4, 8, 11);
-        } else {
-          line(0, 5, 4, 5); line(4, 0, 4, 11); line(11, 2, 11, 9); line(9, 4, 11, 4);
-          line(9, 7, 11, 7); line(9, 4, 4, 0); line(9, 7, 4, 11);
-        }
-        break;
-      case kHitSkinButton:
-        dc.GdipRectangle(fx, fy, 5, 5);
-        dc.GdipRectangle(fx + 7, fy, 5, 5);
-        dc.GdipRectangle(fx + 2, fy + 3, 8, 9);
-        dc.SetGdipPen(0.0f, 0);
-        dc.GdipRectangle(fx + 1, fy + 2, 4, 3);
-        dc.GdipRectangle(fx + 7, fy + 2, 4, 3);
-        break;
-      default: {  // user button
-        if (!userFontSet) {
-          dc.SetTextColor(t, kNoColor);
-          dc.SetFont(L"ICONFONT", 12, false);
-          userFontSet = true;
-        }
-        const wchar_t glyph[2] = {static_cast<wchar_t>(bar.UserGlyphs[static_cast<std::size_t>(hit - kHitUserButton0)]), L'\0'};
-        dc.DrawText(x - 6, static_cast<int>(fy) - 6, 24, 24, glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        break;
+    dc.SetGdipPen(1.0f, RgbToArgb(plan.TitleColor));
+    dc.SetGdipBrush(button.Fill);
+    for (const CaptionStroke& s : button.Strokes) DrawStroke(dc, s);
+    if (button.UserGlyph != 0) {
+      if (!userFontSet) {
+        dc.SetTextColor(plan.TitleColor, kNoColor);
+        dc.SetFont(L"ICONFONT", 12, false);
+        userFontSet = true;
       }
+      const wchar_t glyph[2] = {button.UserGlyph, L'\0'};
+      dc.DrawText(button.BoxLeft, button.GlyphTop, 24, 24, glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
-    x -= 24;
   }
 
-  // Title.
   dc.SetFont(L"Microsoft YaHei", 9, false);
-  dc.SetTextColor(t, kNoColor);
+  dc.SetTextColor(plan.TitleColor, kNoColor);
   const int length = GetWindowTextLengthW(hwnd);
   std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
   GetWindowTextW(hwnd, title.data(), length + 1);
   title.resize(static_cast<std::size_t>(length));
-  const int left = icon ? d + 24 : d + 3;
-  dc.DrawText(left, d, x - d, RoundHalfEvenInt(UnscaleY(static_cast<float>(bar.CaptionHeight)) - 1), title,
+  dc.DrawText(plan.TitleLeft, plan.TitleTop, plan.TitleWidth, plan.TitleHeight, title,
               DT_SINGLELINE | DT_BOTTOM | DT_END_ELLIPSIS);
 
   // Only the frame and the caption reach the screen.

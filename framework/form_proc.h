@@ -123,6 +123,7 @@ struct FormShell {
   void (*paint)(T& self, HWND form, DrawContext& context) = nullptr;  // windowless controls
   void (*unload)(T& self, HWND form) = nullptr;                       // WM_DESTROY, last of the form's
   bool shadow = false;                                                // casts a shadow once shown
+  bool (*shadowWhen)(const T& self) = nullptr;  // or, decided per object: casts one when this says so
 };
 
 // The whole form procedure. Messages before WM_NCCREATE go to
@@ -137,7 +138,7 @@ LRESULT RunFormProc(const FormShell<T>& shell, HWND form, UINT message, WPARAM w
       AnswerFormReady(form);
       if (shell.shown) shell.shown(*self, form, lParam);
       RefreshForm(form);
-      if (shell.shadow) CreateShadow(form);
+      if (shell.shadow || (shell.shadowWhen && shell.shadowWhen(*self))) CreateShadow(form);
       return 0;
     }
     FormDuties(form, message, wParam, lParam);

@@ -7,7 +7,7 @@ namespace cb {
 PadEvaluator EngineEvaluator(const UserFormulaTable& formulas) {
   return [&formulas](const std::string& line) {
     EvalResult result = EvalExpression(line, FormulaTexts(formulas));
-    return PadEvaluation{std::move(result.text), result.kind == EvalKind::Number};
+    return PadEvaluation{std::move(result.text), result.kind};
   };
 }
 

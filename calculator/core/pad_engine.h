@@ -7,7 +7,7 @@ namespace cb {
 
 // Evaluates a line with EvalExpression and the user formulas of `formulas`,
 // read at each call (the table belongs to the GUI thread, where the pad
-// runs); a result counts as a number only when the engine says so.
+// runs); the result keeps the kind the engine gave it.
 PadEvaluator EngineEvaluator(const UserFormulaTable& formulas);
 
 }  // namespace cb

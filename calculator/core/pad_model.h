@@ -25,16 +25,17 @@
 #include "calculator/core/pad_document_ops.h"
 #include "calculator/core/pad_host.h"
 #include "calculator/core/undo_ring.h"
+#include "engine/eval_result.h"
 
 namespace cb {
 
-// What the engine made of one line: its result text (8-bit) and whether that
-// text is a number in the engine's own sense (only numbers are cut to the
-// chosen decimals and grouped; dates, base conversions and solution lists
-// are written as they come).
+// What the engine made of one line: its result text (8-bit) and its kind.
+// Only numbers are cut to the chosen decimals and grouped; dates, base
+// conversions and solution lists are written as they come; errors and
+// overflows are written unformatted and neither spoken nor copied.
 struct PadEvaluation {
   std::string Text;
-  bool IsNumber = false;
+  EvalKind Kind = EvalKind::Text;
 };
 using PadEvaluator = std::function<PadEvaluation(const std::string& line)>;
 

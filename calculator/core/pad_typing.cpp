@@ -12,9 +12,6 @@
 namespace cb {
 namespace {
 
-constexpr std::string_view kErrorMark = "\xB4\xED\xCE\xF3";  // 错误 in code page 936
-constexpr std::string_view kOverflowMark = "e+";
-
 std::wstring_view TrimBlanks(std::wstring_view text) {
   std::size_t first = text.find_first_not_of(L' ');
   if (first == std::wstring_view::npos) return {};
@@ -106,14 +103,16 @@ void PadModel::EvaluateCaretLine(const std::string& text) {
   host_.SetBusy(false);
   const bool keySound = KeySoundChosen(state_);
   if (keySound && state_.SpeakResults != -1) host_.PlaySoundFile(state_.KeySound);
-  const bool failed = result.Text.find(kErrorMark) != std::string::npos ||
-                      result.Text.find(kOverflowMark) != std::string::npos;
+  // The engine's Error and Overflow kinds are exactly the texts holding
+  // "错误" and "e+", whatever bracket level made them.
+  const bool failed = result.Kind == EvalKind::Error || result.Kind == EvalKind::Overflow;
+  const bool number = result.Kind == EvalKind::Number;
   std::string shown = result.Text;
   if (failed) {
     if (keySound && state_.SpeakResults == -1) host_.PlaySoundFile(Utf8ToAnsi("等于.wav"));
   } else {
-    if (state_.SpeakResults != 0) host_.SpeakResult(result.Text, result.IsNumber);
-    if (result.IsNumber) shown = FormatNumberResult(result.Text, state_);
+    if (state_.SpeakResults != 0) host_.SpeakResult(result.Text, number);
+    if (number) shown = FormatNumberResult(result.Text, state_);
     if (state_.ResultToClipboard != 0) host_.SetClipboardAnsiText(shown);
   }
   WriteResult(shown);

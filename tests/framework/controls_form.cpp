@@ -1,6 +1,7 @@
 #include "tests/framework/controls_form.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "framework/app_info.h"
@@ -15,9 +16,12 @@ namespace {
 
 LRESULT CALLBACK ControlsFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ControlsControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ControlsFormRoute(ControlsForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+std::optional<LRESULT> ControlsFormEvents(ControlsForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+std::optional<LRESULT> ControlsFormMembers(ControlsForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+std::optional<LRESULT> ControlsControlEvents(ControlsForm& self, HWND control, int id, UINT message, WPARAM wParam,
+                                             LPARAM lParam);
 void ControlsFormLoad(ControlsForm& self, HWND hwnd);
-LRESULT ControlsFormShown(ControlsForm& self, HWND hwnd);
+void ControlsFormShown(ControlsForm& self, HWND hwnd, LPARAM param);
 void ControlsFormPaint(ControlsForm& self, HWND hwnd, DrawContext& context);
 LRESULT ControlsFormNotify(ControlsForm& self, const NMHDR& header);
 LRESULT ControlsFormCommand(ControlsForm& self, int id, int code);
@@ -26,10 +30,14 @@ LRESULT ControlsFormTimer(ControlsForm& self);
 LRESULT ControlsFormTray(ControlsForm& self, int mouseMessage);
 void ControlsFormUnload(ControlsForm& self, HWND hwnd);
 
-ControlsForm* FormOf(HWND hwnd, UINT message, LPARAM lParam) {
-  WindowObject* object = WindowObjectFromMessage(hwnd, message, lParam);
-  return object ? static_cast<ControlsForm*>(object->FormObject) : nullptr;
-}
+bool ControlsFormCastsShadow(const ControlsForm& self) { return self.options.withShadow; }
+
+constexpr FormShell<ControlsForm> kControlsShell{.events = ControlsFormEvents,
+                                                 .members = ControlsFormMembers,
+                                                 .shown = ControlsFormShown,
+                                                 .paint = ControlsFormPaint,
+                                                 .unload = ControlsFormUnload,
+                                                 .shadowWhen = ControlsFormCastsShadow};
 
 HWND MakeControl(const char* keyword, HWND form, int id, const wchar_t* text, Box r, DWORD style, DWORD exStyle,
                  const char* name, ColorValue fore = kDefaultColorValue, ColorValue back = kDefaultColorValue) {
@@ -187,62 +195,39 @@ bool PumpUntil(HWND form, const std::function<bool()>& done, int deadlineMs) {
 namespace {
 
 LRESULT CALLBACK ControlsFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    ControlsForm* self = FormOf(hwnd, message, lParam);
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (IsFormReady(message, wParam)) {
-      AnswerFormReady(hwnd);
-      ControlsFormShown(*self, hwnd);
-      RefreshForm(hwnd);
-      if (self->options.withShadow) CreateShadow(hwnd);
-      return 0;
-    }
-    // The form's own routing first; a 0 answer lets the caption bar see it.
-    // The shadow's duties answer nothing, so they run before the bar, which
-    // ends WM_NCACTIVATE with its own result.
-    if (const LRESULT routed = ControlsFormRoute(*self, hwnd, message, wParam, lParam)) return routed;
-    ShadowFormDuties(hwnd, message, wParam, lParam);
-    if (const std::optional<LRESULT> bar = CaptionBarProc(self->MyDrawWin1, hwnd, message, wParam, lParam)) return *bar;
-    if (message == WM_DESTROY) ControlsFormUnload(*self, hwnd);
-    return FormDefaultProc(hwnd, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return RunFormProc(kControlsShell, hwnd, message, wParam, lParam);
 }
 
-LRESULT ControlsFormRoute(ControlsForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> ControlsFormEvents(ControlsForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
   switch (message) {
-    case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED) ApplyAnchors(hwnd);
-      return 0;
-    case WM_PAINT:
-      PaintForm(hwnd, [&self, hwnd](DrawContext& context) { ControlsFormPaint(self, hwnd, context); });
-      return 1;
     case WM_NOTIFY: return ControlsFormNotify(self, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_COMMAND: return ControlsFormCommand(self, LOWORD(wParam), HIWORD(wParam));
     case WM_HSCROLL:
     case WM_VSCROLL:
       return ControlsFormScroll(self, reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
     case WM_TIMER:
-      if (wParam == kTimer1) return DispatchTimerTick(hwnd, wParam, [&self] { return ControlsFormTimer(self); });
-      return 0;
+      if (wParam != kTimer1) return std::nullopt;
+      return DispatchTimerTick(hwnd, wParam, [&self] { return ControlsFormTimer(self); });
     case WM_USER + kTrayCallback: return ControlsFormTray(self, LOWORD(lParam));
-    default: return 0;
+    default: return std::nullopt;
   }
 }
 
+std::optional<LRESULT> ControlsFormMembers(ControlsForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CaptionBarProc(self.MyDrawWin1, hwnd, message, wParam, lParam);
+}
+
 LRESULT CALLBACK ControlsControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    WindowObject* object = FindWindowObject(GetParent(hwnd));
-    ControlsForm* self = object ? static_cast<ControlsForm*>(object->FormObject) : nullptr;
-    if (self && GetDlgCtrlID(hwnd) == kGroup1) {
-      if (const LRESULT result = ButtonGroupProc(self->Group1, hwnd, message, wParam, lParam)) return result;
-    }
-    return ControlDefaultProc(hwnd, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return RunControlProc<ControlsForm>(ControlsControlEvents, hwnd, message, wParam, lParam);
+}
+
+// The group's procedure answers 0 for what it lets the label's own procedure see too.
+std::optional<LRESULT> ControlsControlEvents(ControlsForm& self, HWND control, int id, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+  if (id != kGroup1) return std::nullopt;
+  if (const LRESULT result = ButtonGroupProc(self.Group1, control, message, wParam, lParam)) return result;
+  return std::nullopt;
 }
 
 void ControlsFormLoad(ControlsForm& self, HWND hwnd) {
@@ -292,10 +277,9 @@ void ControlsFormLoad(ControlsForm& self, HWND hwnd) {
   if (self.options.showTray) self.TrayIco1.Show();
 }
 
-LRESULT ControlsFormShown(ControlsForm& self, HWND) {
+void ControlsFormShown(ControlsForm& self, HWND, LPARAM) {
   self.events.push_back("Shown");
   if (self.onShown) self.onShown(self);
-  return 0;
 }
 
 void ControlsFormPaint(ControlsForm& self, HWND hwnd, DrawContext& context) {

@@ -89,16 +89,19 @@ TEST_F(ModalLoopTest, AppFilterConsumesMessagesFirst) {
       << test::EventText(form);
 }
 
+// A form with no handlers of its own: only the framework's part.
+struct PlainForm {};
 LRESULT CALLBACK PlainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!WindowObjectFromMessage(hwnd, message, lParam)) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return FormDefaultProc(hwnd, message, wParam, lParam);
+  return RunFormProc(FormShell<PlainForm>{}, hwnd, message, wParam, lParam);
 }
 
 TEST_F(ModalLoopTest, NoActivateFormDoesNotTakeActivation) {
   SetActiveWindow(owner_);
   SetForegroundWindow(owner_);
+  PlainForm plain;
   FormWindowSpec spec;
   spec.proc = PlainFormProc;  // no class name: a generated "TDWWindowClass" one
+  spec.formObject = &plain;
   spec.style = WS_POPUP | WS_CAPTION;
   spec.exStyle = WS_EX_NOACTIVATE;
   spec.width = 100;

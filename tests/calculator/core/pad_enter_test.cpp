@@ -25,26 +25,26 @@ TEST(PadEnter, ResultsAreCutAndGroupedOnlyWhenTheyAreNumbers) {
   struct Case {
     const char* name;
     const char* result;
-    bool number;
+    EvalKind kind;
     int decimals, thousands, tenThousands, blanks;
     const wchar_t* line;
   } cases[] = {
-      {"decimals cut, not rounded", "2.5", true, 0, 0, 0, 0, L"x=2"},
-      {"zeros left by the cut go", "10.001", true, 2, 0, 0, 0, L"x=10"},
-      {"fewer fraction digits stay", "3.14159", true, 10, 0, 0, 0, L"x=3.14159"},
-      {"negative decimals count as 0", "7.9", true, -3, 0, 0, 0, L"x=7"},
-      {"a cut to minus zero writes 0", "-0.001", true, 2, 0, 0, 0, L"x=0"},
-      {"thousands", "1234567.891011", true, 24, -1, 0, 0, L"x=1,234,567.891,011"},
-      {"thousands, short", "-123", true, 24, -1, 0, 0, L"x=-123"},
-      {"thousands, negative", "-1234", true, 24, -1, 0, 0, L"x=-1,234"},
-      {"thousands by blanks", "1234.567", true, 24, -1, 0, -1, L"x=1 234.567"},
-      {"fraction grouped from the left", "0.1234", true, 24, -1, 0, 0, L"x=0.123,4"},
-      {"ten-thousands", "123456789.12345", true, 24, 0, -1, 0, L"x=1'2345'6789.1234'5"},
-      {"both on: thousands only", "123456789", true, 24, -1, -1, 0, L"x=123,456,789"},
-      {"a base conversion is written as it came", "10110.101", false, 1, -1, 0, 0, L"x=10110.101"},
-      {"a solver answer is no number", "无解", false, 0, -1, -1, 0, L"x=无解"},
-      {"errors are written unformatted", "除的表达式错误", false, 0, -1, 0, 0, L"x=除的表达式错误"},
-      {"an overflow is written unformatted", "1e+020", false, 0, -1, 0, 0, L"x=1e+020"},
+      {"decimals cut, not rounded", "2.5", EvalKind::Number, 0, 0, 0, 0, L"x=2"},
+      {"zeros left by the cut go", "10.001", EvalKind::Number, 2, 0, 0, 0, L"x=10"},
+      {"fewer fraction digits stay", "3.14159", EvalKind::Number, 10, 0, 0, 0, L"x=3.14159"},
+      {"negative decimals count as 0", "7.9", EvalKind::Number, -3, 0, 0, 0, L"x=7"},
+      {"a cut to minus zero writes 0", "-0.001", EvalKind::Number, 2, 0, 0, 0, L"x=0"},
+      {"thousands", "1234567.891011", EvalKind::Number, 24, -1, 0, 0, L"x=1,234,567.891,011"},
+      {"thousands, short", "-123", EvalKind::Number, 24, -1, 0, 0, L"x=-123"},
+      {"thousands, negative", "-1234", EvalKind::Number, 24, -1, 0, 0, L"x=-1,234"},
+      {"thousands by blanks", "1234.567", EvalKind::Number, 24, -1, 0, -1, L"x=1 234.567"},
+      {"fraction grouped from the left", "0.1234", EvalKind::Number, 24, -1, 0, 0, L"x=0.123,4"},
+      {"ten-thousands", "123456789.12345", EvalKind::Number, 24, 0, -1, 0, L"x=1'2345'6789.1234'5"},
+      {"both on: thousands only", "123456789", EvalKind::Number, 24, -1, -1, 0, L"x=123,456,789"},
+      {"a base conversion is written as it came", "10110.101", EvalKind::Text, 1, -1, 0, 0, L"x=10110.101"},
+      {"a solver answer is no number", "无解", EvalKind::Text, 0, -1, -1, 0, L"x=无解"},
+      {"errors are written unformatted", "除的表达式错误", EvalKind::Error, 0, -1, 0, 0, L"x=除的表达式错误"},
+      {"an overflow is written unformatted", "1e+020", EvalKind::Overflow, 0, -1, 0, 0, L"x=1e+020"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,12 +54,11 @@ TEST(PadEnter, ResultsAreCutAndGroupedOnlyWhenTheyAreNumbers) {
     rig.state->GroupTenThousands = c.tenThousands;
     rig.state->GroupWithBlanks = c.blanks;
     rig.state->ResultToClipboard = -1;
-    rig.Result("x", c.result, c.number);
+    rig.Result("x", c.result, c.kind);
     rig.Type(L"x");
     rig.pad.PadChar(13);
     EXPECT_EQ(rig.Doc().Line(1), c.line);
-    const bool failed = std::string(c.result).find("e+") != std::string::npos ||
-                        std::string(c.result).find("错误") != std::string::npos;
+    const bool failed = c.kind == EvalKind::Error || c.kind == EvalKind::Overflow;
     if (failed) {
       EXPECT_TRUE(rig.host.ansiClipboard.empty());
     } else {
@@ -131,7 +130,7 @@ TEST(PadEnter, ACancelledPromptLeavesTheLine) {
 
 TEST(PadEnter, SeveralResultLinesPushTheLinesBelowDown) {
   PadRig rig;
-  rig.Result("r", "a\r\nb", false);
+  rig.Result("r", "a\r\nb", EvalKind::Text);
   rig.Doc().Line(5) = L"r";
   rig.Doc().Line(6) = L"six";
   rig.Doc().Line(7) = L"seven";
@@ -147,7 +146,7 @@ TEST(PadEnter, SeveralResultLinesPushTheLinesBelowDown) {
 
 TEST(PadEnter, TextIsNeverPushedPastLine1000) {
   PadRig rig;
-  rig.Result("r", "a\r\nb", false);
+  rig.Result("r", "a\r\nb", EvalKind::Text);
   rig.Doc().Line(5) = L"r";
   rig.Doc().Line(6) = L"six";
   rig.Doc().Line(1000) = L"last";
@@ -168,7 +167,7 @@ TEST(PadEnter, TextIsNeverPushedPastLine1000) {
 
 TEST(PadEnter, OnLine1000OnlyTheFirstPieceIsWritten) {
   PadRig rig;
-  rig.Result("r", "a\r\nb", false);
+  rig.Result("r", "a\r\nb", EvalKind::Text);
   rig.Doc().Line(1000) = L"r";
   rig.SetCaret(1000, 2);
   rig.pad.PadChar(13);
@@ -178,18 +177,18 @@ TEST(PadEnter, OnLine1000OnlyTheFirstPieceIsWritten) {
 }
 
 TEST(PadEnter, CopyOptionAndCtrlStartTheNextLineWithAPlainNumber) {
-  struct Case { const char* name; bool ctrl; int copy; const char* result; bool number; const wchar_t* next; } cases[] = {
-      {"ctrl+enter", true, 0, "2", true, L"2"},
-      {"copy option", false, -1, "1234", true, L"1,234"},
-      {"a date is no plain number", false, -1, "2024年01月02日", false, L""},
-      {"neither", false, 0, "2", true, L""},
+  struct Case { const char* name; bool ctrl; int copy; const char* result; EvalKind kind; const wchar_t* next; } cases[] = {
+      {"ctrl+enter", true, 0, "2", EvalKind::Number, L"2"},
+      {"copy option", false, -1, "1234", EvalKind::Number, L"1,234"},
+      {"a date is no plain number", false, -1, "2024年01月02日", EvalKind::Text, L""},
+      {"neither", false, 0, "2", EvalKind::Number, L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PadRig rig;
     rig.state->CopyResult = c.copy;
     rig.state->GroupThousands = -1;
-    rig.Result("1+1", c.result, c.number);
+    rig.Result("1+1", c.result, c.kind);
     rig.Doc().Line(1) = L"1+1";
     rig.Doc().Line(2) = L"below";
     rig.SetCaret(1, 4);
@@ -241,22 +240,22 @@ TEST(PadEnter, SoundsComeInTheirOrder) {
     const char* keySound;
     const char* result;
     std::vector<std::wstring> sounds;
-    bool number = true;
+    EvalKind kind = EvalKind::Number;
   } cases[] = {
       {"key sound, then nothing spoken", 0, "键音01.WAV", "3", {L"键音01.WAV"}},
       {"spoken result, no key sound", -1, "键音01.WAV", "3", {L"speak:3"}},
-      {"error with speech: 等于 only", -1, "键音01.WAV", "括号错误", {L"等于.wav"}},
-      {"error without speech: the key sound", 0, "键音01.WAV", "括号错误", {L"键音01.WAV"}},
+      {"error with speech: 等于 only", -1, "键音01.WAV", "括号错误", {L"等于.wav"}, EvalKind::Error},
+      {"error without speech: the key sound", 0, "键音01.WAV", "括号错误", {L"键音01.WAV"}, EvalKind::Error},
       {"no key sound: only the spoken result", -1, "没声", "3", {L"speak:3"}},
-      {"no key sound, error: silence", -1, "没声", "括号错误", {}},
-      {"base digits reach the speaker as text", -1, "键音01.WAV", "101", {L"speak text:101"}, false},
+      {"no key sound, error: silence", -1, "没声", "括号错误", {}, EvalKind::Error},
+      {"base digits reach the speaker as text", -1, "键音01.WAV", "101", {L"speak text:101"}, EvalKind::Text},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PadRig rig;
     rig.state->SpeakResults = c.speak;
     rig.state->KeySound = Utf8ToAnsi(c.keySound);
-    rig.Result("9", c.result, c.number);
+    rig.Result("9", c.result, c.kind);
     rig.Doc().Line(1) = L"9";
     rig.SetCaret(1, 2);
     rig.pad.PadChar(13);
@@ -307,6 +306,32 @@ TEST(PadEngine, EvaluatesPlainArithmetic) {
   EXPECT_EQ(rig.Doc().Line(2), L"2/3=0.6666");
   EXPECT_NE(rig.Doc().Line(3).find(L"错误"), std::wstring::npos);
   EXPECT_EQ(rig.Doc().CaretLine, 4);
+}
+
+// The engine's kind decides: errors and overflows (an overflow inside
+// brackets included) are neither spoken nor copied; numbers and texts are.
+TEST(PadEngine, ErrorsAndOverflowsAreNeitherSpokenNorCopied) {
+  struct Case { const wchar_t* typed; const wchar_t* line; bool failed; } cases[] = {
+      {L"10^20", L"10^20=1e+020", true},
+      {L"5+10^20", L"5+10^20=1e+020", true},
+      {L"(10^20)+1", L"(10^20)+1=加的表达式错误", true},
+      {L"1/0", L"1/0=错误：除数不能为零", true},
+      {L"6*7", L"6*7=42", false},
+      {L"abc", L"abc=ABC", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.typed));
+    PadRig rig;
+    PadModel pad(*rig.state, *rig.ring, rig.host, rig.separators, EngineEvaluator(rig.state->UserFormulaTable));
+    rig.state->ReplaceOperators = 0;
+    rig.state->SpeakResults = -1;
+    rig.state->ResultToClipboard = -1;
+    for (wchar_t ch : std::wstring(c.typed)) pad.PadChar(ch);
+    pad.PadChar(13);
+    EXPECT_EQ(rig.Doc().Line(1), c.line);
+    EXPECT_EQ(rig.host.ansiClipboard.empty(), c.failed);
+    EXPECT_EQ(rig.host.sounds.empty(), c.failed);
+  }
 }
 
 TEST(PadEngine, EvaluatesFullWidthOperators) {

@@ -40,7 +40,9 @@ TEST(PadRandom, InvariantsHoldAfterEveryStep) {
     rig.state->CopyResult = -1;
     const std::string results[] = {"42", "1.5", "a\r\nb\r\nc", "\xB4\xED\xCE\xF3", "", "-12345.678"};
     PadModel pad(*rig.state, *rig.ring, rig.host, rig.separators, [&](const std::string&) {
-      return PadEvaluation{results[pick(6)], pick(2) == 0};
+      const int at = pick(6);
+      const EvalKind kind = pick(2) == 0 ? EvalKind::Number : EvalKind::Text;
+      return PadEvaluation{results[at], at == 3 ? EvalKind::Error : kind};
     });
     pad.ShowHelpText();
     const std::wstring chars = L"0123456789+-*/()=.^ sinabcxyz加（×";

@@ -81,13 +81,13 @@ struct PadRig {
                  std::string key = AnsiToUtf8(line);
                  evaluated.push_back(key);
                  auto it = results.find(key);
-                 if (it == results.end()) return PadEvaluation{line, false};
-                 return PadEvaluation{Utf8ToAnsi(it->second.Text), it->second.IsNumber};
+                 if (it == results.end()) return PadEvaluation{line, EvalKind::Text};
+                 return PadEvaluation{Utf8ToAnsi(it->second.Text), it->second.Kind};
                }};
 
   PadDocument& Doc() { return state->Document; }
-  void Result(const std::string& line, const std::string& text, bool number = true) {
-    results[line] = PadEvaluation{text, number};
+  void Result(const std::string& line, const std::string& text, EvalKind kind = EvalKind::Number) {
+    results[line] = PadEvaluation{text, kind};
   }
   void Type(std::wstring_view text) {
     for (wchar_t c : text) pad.PadChar(c);
