@@ -11,6 +11,7 @@
 #include "calculator/core/settings_load.h"
 #include "calculator/app_startup.h"
 #include "calculator/main_settings.h"
+#include "calculator/options_form.h"
 #include "calculator/pad_window.h"
 #include "calculator/scheme_colours.h"
 #include "calculator/window_life.h"
@@ -219,8 +220,9 @@ void MenuCommand(HWND window, int id) {
     case kCommandHelp: pad.ShowHelpText(); break;
     case kCommandChat: OpenChat(nullptr); break;
     case kCommandClose: Form1.form.Close(); break;
-    // The keyboard, colour schemes, options and about commands open tool
-    // windows that this build does not have yet.
+    case kCommandOptions: ShowSettingsForm(Form4, window, 0, 0); break;
+    // The keyboard, colour schemes and about commands open tool windows that
+    // this build does not have yet.
     default: break;
   }
   (void)window;
