@@ -345,15 +345,19 @@ void SettingsFormPaint(SettingsForm& self, HWND hwnd, DrawContext& context) {
   for (Label& label : self.Labels) label.Draw(context, hwnd);
 }
 
+// Check1(index) for its id, -1 for any other id.
+int CheckOptionIndex(int id) {
+  for (std::size_t i = 0; i < kCheck1Ids.size(); ++i)
+    if (kCheck1Ids[i] == id) return static_cast<int>(i);
+  return -1;
+}
+
 Answer SettingsFormCommand(SettingsForm& self, HWND, int id, int code) {
   const bool clicked = code == BN_CLICKED;
+  if (const int index = CheckOptionIndex(id); index >= 0) return clicked ? SaveCheckOption(self, index) : std::nullopt;
   switch (id) {
     case kCheck2Id: return clicked ? ToggleStartupShortcut(self) : std::nullopt;
     case kCommand5Id: return clicked ? SettingsOpenChat(self) : std::nullopt;
-    case 104: case 105: case 106: case 107: case 108: case 109: case 110: case 111: case 112:
-      return clicked ? SaveCheckOption(self, id - 104) : std::nullopt;
-    case 119: return clicked ? SaveCheckOption(self, 9) : std::nullopt;
-    case 139: return clicked ? SaveCheckOption(self, 10) : std::nullopt;
     case kCombo1Id: return code == CBN_SELCHANGE ? SaveKeySound(self) : std::nullopt;
     case kCombo2Id: return code == CBN_SELCHANGE ? SaveKeyboardPosition(self) : std::nullopt;
     case kCombo3Id: return code == CBN_SELCHANGE ? SaveFontName(self) : std::nullopt;
@@ -415,7 +419,7 @@ void SettingsTextKeyUp(SettingsForm& self, int id) {
     case kText2Id: return SaveTransparency(self);
     case kText3Id: return SaveDecimalPlaces(self);
     case kText4Id: return SaveWindowEdge(self);
-    case 128: case 130: case 132: return FormulaEdited(self);
+    case kText5Ids[0]: case kText5Ids[1]: case kText5Ids[2]: return FormulaEdited(self);
     default: return;
   }
 }
@@ -555,7 +559,7 @@ int CALLBACK AddFontName(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM
   const std::wstring face = font->lfFaceName;
   if (face.empty() || face[0] == L'@') return 1;
   const std::wstring listed = AnsiToWide(WideToAnsiString(face));
-  // A face enumerated once per character set is listed once.
+  // The platform may enumerate a face once per character set and style.
   if (self.Combo3.FindItemExact(-1, listed) < 0) self.Combo3.AddItem(listed);
   return 1;
 }

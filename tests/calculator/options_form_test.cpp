@@ -228,7 +228,10 @@ TEST_F(OptionsFormTest, OpensOnceFilledFromTheStateAndMarksTheToolbar) {
   EXPECT_EQ(cb::Form4.Combo2.GetListIndex(), 0);
   EXPECT_EQ(cb::Form4.Combo2.GetItemText(3), L"zir光标的位置");
   EXPECT_EQ(cb::WideToAnsiString(cb::Form4.Combo3.GetText()), face);
-  for (int i = 0; i < cb::Form4.Combo3.GetCount(); ++i) EXPECT_NE(cb::Form4.Combo3.GetItemText(i)[0], L'@');
+  for (int i = 0; i < cb::Form4.Combo3.GetCount(); ++i) {
+    EXPECT_NE(cb::Form4.Combo3.GetItemText(i)[0], L'@');
+    EXPECT_EQ(cb::Form4.Combo3.FindItemExact(i, cb::Form4.Combo3.GetItemText(i)), i);  // listed once
+  }
   ASSERT_EQ(cb::Form4.Combo1.GetCount(), 2);
   EXPECT_EQ(cb::Form4.Combo1.GetItemText(0), L"没声");
   EXPECT_EQ(cb::Form4.Combo1.GetText(), L"键音01.wav");  // the stored "键音01.WAV"
@@ -528,6 +531,25 @@ TEST_F(OptionsFormTest, EditorFlowsThroughTheAskerAndASavedFormulaEvaluatesAtOnc
   PostMessageW(pad, WM_KEYDOWN, VK_RETURN, 1);
   ASSERT_TRUE(PumpUntil([] { return cb::TheCalculatorState.Document.Line(1).find(L'=') != std::wstring::npos; }));
   EXPECT_EQ(cb::TheCalculatorState.Document.Line(1), L"Tri(4)=12");
+}
+
+// An entry without "|" (a hand-edited file) has no item: the items after it
+// still show, save and delete their own entries.
+TEST_F(OptionsFormTest, AnEntryWithoutABarLeavesTheOthersOnTheirOwnKeys) {
+  cb::TheCalculatorState.UserFormulaTable[1] = "no bar";
+  OpenForm4();
+  ASSERT_EQ(cb::Form4.List1.GetCount(), 9);
+  EXPECT_EQ(cb::Form4.List1.GetItemText(1), L"Spx");
+  EXPECT_EQ(cb::Form4.List1.GetItemData(1), 2);
+  SendMessageW(Item(cb::kFormulaList1Id), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Text(Item(cb::kText5Ids[1])), L"a*b");
+  SetWindowTextW(Item(cb::kText5Ids[1]), L"a*b*1");
+  SendMessageW(Item(cb::kText5Ids[1]), WM_KEYUP, '1', 0xC0000001);
+  Click(Item(cb::kCommand4Id));
+  EXPECT_EQ(Ini(L"公式", L"2"), L"Spx|a*b*1|计算平行四边形面积，Spx(底,高)");
+  EXPECT_EQ(cb::TheCalculatorState.UserFormulaTable[1], "no bar");
+  EXPECT_EQ(Ini(L"公式", L"1"), L"Ssb|a*b*Sin(c*(180/pi))/2|计算三角形面积，Ssb(底,斜边,角)");
+  EXPECT_TRUE(boxes_.empty());
 }
 
 // The delete question with the real message box: Enter takes No, the
