@@ -2,7 +2,6 @@
 
 #include <shlobj.h>
 
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -262,6 +261,20 @@ HWND MakeControl(HWND hwnd, const ControlRow& row, const KindLook& look, const C
   return control;
 }
 
+// Every windowed control's object with its id.
+std::vector<std::pair<Control*, int>> WindowedControls(SettingsForm& self) {
+  std::vector<std::pair<Control*, int>> controls = {
+      {&self.Check2, kCheck2Id},   {&self.Command5, kCommand5Id}, {&self.Combo1, kCombo1Id},
+      {&self.Combo2, kCombo2Id},   {&self.Combo3, kCombo3Id},     {&self.Text1, kText1Id},
+      {&self.Text2, kText2Id},     {&self.Text3, kText3Id},       {&self.Text4, kText4Id},
+      {&self.List1, kFormulaList1Id}, {&self.Command1, kCommand1Id}, {&self.Command2, kCommand2Id},
+      {&self.Command3, kCommand3Id}, {&self.Command4, kCommand4Id},
+  };
+  for (std::size_t i = 0; i < self.Check1.size(); ++i) controls.emplace_back(&self.Check1[i], kCheck1Ids[i]);
+  for (std::size_t i = 0; i < self.Text5.size(); ++i) controls.emplace_back(&self.Text5[i], kText5Ids[i]);
+  return controls;
+}
+
 void CreateSettingsControls(SettingsForm& self, HWND hwnd) {
   std::size_t label = 0, frame = 0;
   for (const ControlRow& row : kControls) {
@@ -284,24 +297,7 @@ void CreateSettingsControls(SettingsForm& self, HWND hwnd) {
     MakeControl(hwnd, row, look, design);
   }
 
-  auto attach = [hwnd](Control& control, int id) { control.Attach(GetDlgItem(hwnd, id)); };
-  attach(self.Check2, kCheck2Id);
-  attach(self.Command5, kCommand5Id);
-  for (std::size_t i = 0; i < self.Check1.size(); ++i) attach(self.Check1[i], kCheck1Ids[i]);
-  attach(self.Combo1, kCombo1Id);
-  attach(self.Combo2, kCombo2Id);
-  attach(self.Combo3, kCombo3Id);
-  attach(self.Text1, kText1Id);
-  attach(self.Text2, kText2Id);
-  attach(self.Text3, kText3Id);
-  attach(self.Text4, kText4Id);
-  attach(self.List1, kFormulaList1Id);
-  for (std::size_t i = 0; i < self.Text5.size(); ++i) attach(self.Text5[i], kText5Ids[i]);
-  attach(self.Command1, kCommand1Id);
-  attach(self.Command2, kCommand2Id);
-  attach(self.Command3, kCommand3Id);
-  attach(self.Command4, kCommand4Id);
-
+  for (const auto& [control, id] : WindowedControls(self)) control->Attach(GetDlgItem(hwnd, id));
   for (ComboBox* combo : {&self.Combo1, &self.Combo2, &self.Combo3}) {
     combo->SetEditHeight(ScaleYi(kComboFieldHeight));
     combo->SetItemHeight(ScaleYi(kItemHeight));
@@ -386,30 +382,17 @@ Answer SettingsFormClosing(SettingsForm& self) {
 void SettingsFormUnload(SettingsForm& self, HWND hwnd) {
   self.Editor.reset();
   self.form.Destruct();
-  for (Control* control : std::initializer_list<Control*>{
-           &self.Check2, &self.Command5, &self.Combo1, &self.Combo2, &self.Combo3, &self.Text1, &self.Text2,
-           &self.Text3, &self.Text4, &self.List1, &self.Command1, &self.Command2, &self.Command3, &self.Command4}) {
+  for (const auto& [control, id] : WindowedControls(self)) {
     control->Destruct();
     control->Attach(nullptr);
   }
-  for (CheckBox& box : self.Check1) {
-    box.Destruct();
-    box.Attach(nullptr);
-  }
-  for (TextBox& box : self.Text5) {
-    box.Destruct();
-    box.Attach(nullptr);
-  }
-  for (Label& label : self.Labels) {
-    label.SetParentHwnd(hwnd);
-    label.Destruct();
-    label.SetParentHwnd(nullptr);
-  }
-  for (Frame& frame : self.Frames) {
-    frame.SetParentHwnd(hwnd);
-    frame.Destruct();
-    frame.SetParentHwnd(nullptr);
-  }
+  auto release = [hwnd](WindowlessControl& control) {
+    control.SetParentHwnd(hwnd);
+    control.Destruct();
+    control.SetParentHwnd(nullptr);
+  };
+  for (Label& label : self.Labels) release(label);
+  for (Frame& frame : self.Frames) release(frame);
   self.form.SetHwnd(nullptr);
 }
 
