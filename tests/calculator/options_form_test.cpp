@@ -32,6 +32,7 @@
 #include "common/win/ini_file.h"
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
+#include "framework/shadow_window.h"
 #include "tests/common/win/fixtures/stand_in_state.h"
 #include "tests/support/win/screenshot.h"
 
@@ -218,7 +219,8 @@ TEST_F(OptionsFormTest, OpensOnceFilledFromTheStateAndMarksTheToolbar) {
   GetWindowRect(form4, &window);
   EXPECT_EQ(window.right - window.left, 653);
   EXPECT_EQ(window.bottom - window.top, 588);
-  EXPECT_EQ(GetPropW(form4, L"FCP_SHADOW_HWND"), nullptr);  // no shadow
+  EXPECT_NE(GetPropW(form1_, cb::kShadowProperty), nullptr);
+  EXPECT_EQ(GetPropW(form4, cb::kShadowProperty), nullptr);  // Form4 casts none
   EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemState(1), 10);
   EXPECT_EQ(GetFocus(), Item(cb::kCheck2Id));
 
@@ -436,6 +438,19 @@ TEST_F(OptionsFormTest, StartupSwitchMakesAndDeletesTheLink) {
   Click(Item(cb::kCheck2Id));
   EXPECT_FALSE(fs::exists(link));
   EXPECT_TRUE(boxes_.empty());
+
+  // A link that cannot be deleted: the failure, and the box stays unchecked.
+  Click(Item(cb::kCheck2Id));
+  ASSERT_TRUE(fs::exists(link));
+  ASSERT_TRUE(SetFileAttributesW(link.c_str(), FILE_ATTRIBUTE_READONLY));
+  Click(Item(cb::kCheck2Id));
+  EXPECT_TRUE(fs::exists(link));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, cb::kStartupDeleteFailedText);
+  EXPECT_EQ(boxes_[0].caption, L"calcboard");
+  EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_FALSE(cb::Form4.Check2.GetValue());
+  SetFileAttributesW(link.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(OptionsFormTest, AStartupFolderThatCannotBeWrittenShowsTheFailure) {
