@@ -90,7 +90,8 @@ constexpr ControlRow kControls[] = {
     {130, Kind::TextBox, "Text5", 1, L"", {198, 295, 430, 23}, 100},
     {131, Kind::Label, "Label7", 2, L"说明：", {159, 362, 38, 16}},
     {132, Kind::TextBox, "Text5", 2, L"", {199, 360, 429, 23}, 200},
-    {133, Kind::Label, "Label7", 3, L"1-20个英文或中文，不要用符号或数字", {285, 269, 213, 16}, 0, 0, kGreyText},
+    {133, Kind::Label, "Label7", 3, L"1-20个英文或中文，不要用符号或数字", {285, 269, 213, 16}, 0, 0,
+     kGreyText},
     {134, Kind::Label, "Label7", 4, L"用ABC...等26个作为26个参数。", {198, 323, 298, 16}, 0, 0, kGreyText},
     {135, Kind::Button, "Command1", -1, L"确定", {568, 529, 73, 27}},
     {136, Kind::Button, "Command2", -1, L"新增", {165, 486, 53, 26}},
@@ -125,7 +126,9 @@ KindLook LookOf(Kind kind) {
       return {"CHECKBOX",
               WS_TABSTOP | WS_CLIPCHILDREN | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | BS_MULTILINE | BS_NOTIFY, 0,
               text, face};
-    case Kind::Button: return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0, kDefaultColorValue, kDefaultColorValue};
+    case Kind::Button:
+      return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0, kDefaultColorValue,
+              kDefaultColorValue};
     case Kind::ComboBox:
       return {"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, WS_EX_CLIENTEDGE, text,
               window};
@@ -143,6 +146,9 @@ KindLook LookOf(Kind kind) {
 constexpr int kComboDropHeight = 300;
 constexpr int kComboFieldHeight = 20;
 constexpr int kItemHeight = 15;
+// The frames' border (COLOR_BTNSHADOW): pen width and corner radius.
+constexpr std::uint32_t kFrameBorderWidth = 1;
+constexpr std::uint32_t kFrameCornerRadius = 5;
 
 SettingsFormSeams& Seams() {
   static SettingsFormSeams seams;
@@ -282,16 +288,19 @@ void CreateSettingsControls(SettingsForm& self, HWND hwnd) {
     const ControlDesign design{row.id, row.name, row.caption, row.rect, row.fore.value_or(look.fore),
                                row.back.value_or(look.back), kFont};
     if (row.kind == Kind::Label || row.kind == Kind::Frame) {
+      const bool isFrame = row.kind == Kind::Frame;
       ControlDesign windowless = design;
-      if (row.kind == Kind::Frame)
-        windowless.flags = SetFrameCornerRadius(SetFrameBorderWidth(windowless.flags, 1), 5);
-      ControlRecord* record = AddWindowlessRecord(hwnd, windowless);
-      record->Index = row.index;
+      if (isFrame)
+        windowless.flags = SetFrameCornerRadius(SetFrameBorderWidth(windowless.flags, kFrameBorderWidth),
+                                                kFrameCornerRadius);
+      if (ControlRecord* record = AddWindowlessRecord(hwnd, windowless)) {
+        record->Index = row.index;
+        if (isFrame) record->ClassProps[0] = static_cast<LONG_PTR>(SystemColorValue(COLOR_BTNSHADOW));
+      }
       CaptionedWindowless& object =
-          row.kind == Kind::Label ? static_cast<CaptionedWindowless&>(self.Labels[label++]) : self.Frames[frame++];
+          isFrame ? static_cast<CaptionedWindowless&>(self.Frames[frame++]) : self.Labels[label++];
       object.SetId(row.id);
       object.SetParentHwnd(hwnd);
-      if (row.kind == Kind::Frame) record->ClassProps[0] = static_cast<LONG_PTR>(SystemColorValue(COLOR_BTNSHADOW));
       continue;
     }
     MakeControl(hwnd, row, look, design);
@@ -416,13 +425,15 @@ Answer ToggleStartupShortcut(SettingsForm& self) {
   if (self.Check2.GetValue()) {
     Form1.form.SavePlacement(SettingsFilePath(), L"Form1");
     if (!link.empty()) {
-      CreateShortcut(link, WideToAnsiString(kStartupLinkDescription), WideToAnsiString(AppInfo.AppPath + AppInfo.ExeName),
-                     SW_SHOWNORMAL, "1", "", "", "");
+      CreateShortcut(link, WideToAnsiString(kStartupLinkDescription),
+                     WideToAnsiString(AppInfo.AppPath + AppInfo.ExeName), SW_SHOWNORMAL, "1", "", "", "");
     }
-    if (link.empty() || !FileOpensForReading(link)) AskBox(hwnd, kStartupCreateFailedText, kStartupBoxCaption, MB_ICONERROR);
+    if (link.empty() || !FileOpensForReading(link))
+      AskBox(hwnd, kStartupCreateFailedText, kStartupBoxCaption, MB_ICONERROR);
   } else {
     if (!link.empty() && FileOpensForReading(link)) DeleteFileW(AnsiToWide(link).c_str());
-    if (!link.empty() && FileOpensForReading(link)) AskBox(hwnd, kStartupDeleteFailedText, kStartupBoxCaption, MB_ICONERROR);
+    if (!link.empty() && FileOpensForReading(link))
+      AskBox(hwnd, kStartupDeleteFailedText, kStartupBoxCaption, MB_ICONERROR);
   }
   return 0;
 }
@@ -469,7 +480,8 @@ void SaveFontSize(SettingsForm& self) {
 }
 
 void SaveTransparency(SettingsForm& self) {
-  const int value = SaveNumberOption(TheCalculatorState, kTransparencyOption, self.Text2.GetText(), SettingsFileWriter());
+  const int value =
+      SaveNumberOption(TheCalculatorState, kTransparencyOption, self.Text2.GetText(), SettingsFileWriter());
   Form1.form.SetTransparency(value);
 }
 

@@ -40,11 +40,12 @@ inline constexpr const char* kStartupLinkName = "calcboard.lnk";
 inline constexpr const wchar_t* kStartupLinkDescription = L"简单易用的多功能、多行、表达式计算工具";
 inline constexpr const wchar_t* kStartupBoxCaption = L"calcboard";
 inline constexpr const wchar_t* kStartupCreateFailedText =
-    L"创建开机启动失败\r\n如果杀毒软件拦截，请允许通过\r\n如果是WIN7或者以上系统，请用\r\n"
-    L"管理员方式打开本软件后，再设置。\r\n正常使用软件时可以不用管理员方式打开";
+    L"创建开机启动失败\r\n如果杀毒软件拦截，请允许通过\r\n"
+    L"如果是WIN7或者以上系统，请用\r\n管理员方式打开本软件后，再设置。\r\n"
+    L"正常使用软件时可以不用管理员方式打开";
 inline constexpr const wchar_t* kStartupDeleteFailedText =
-    L"取消开机启动失败\r\n如果杀毒软件拦截，请允许通过\r\n如果是WIN7或者以上系统，请用\r\n"
-    L"管理员方式打开本软件后，再设置。";
+    L"取消开机启动失败\r\n如果杀毒软件拦截，请允许通过\r\n"
+    L"如果是WIN7或者以上系统，请用\r\n管理员方式打开本软件后，再设置。";
 
 // The form object: the Form followed by its windowed controls, the
 // windowless labels and frames in creation order, and the editor's model
