@@ -266,6 +266,9 @@ TEST_F(OptionsFormTest, OpensOnceFilledFromTheStateAndMarksTheToolbar) {
   EXPECT_EQ(ClientPixel(form4, 7, 120), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_GT(CountPixels(form4, {285, 269, 498, 285}, GetSysColor(COLOR_GRAYTEXT)), 0);
   EXPECT_GT(CountPixels(form4, {158, 268, 197, 284}, GetSysColor(COLOR_WINDOWTEXT)), 0);  // "名称："
+  RECT lineNumbers{};
+  GetClientRect(Item(cb::kCheck1Ids[10]), &lineNumbers);  // checked, with its caption
+  EXPECT_GT(CountPixels(Item(cb::kCheck1Ids[10]), lineNumbers, GetSysColor(COLOR_WINDOWTEXT)), 0);
   RECT list{};
   GetClientRect(Item(cb::kFormulaList1Id), &list);
   EXPECT_EQ(ClientPixel(Item(cb::kFormulaList1Id), list.right - 3, list.bottom - 3), GetSysColor(COLOR_WINDOW));
