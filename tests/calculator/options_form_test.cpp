@@ -298,6 +298,19 @@ TEST_F(OptionsFormTest, EachCheckBoxWritesItsKeyAtOnce) {
     EXPECT_EQ(Setting(option.Key), was ? L"-1" : L"0");
     EXPECT_EQ(cb::TheCalculatorState.*option.Field, was ? -1 : 0);
   }
+
+  // 行号 repaints the pad at once: its left edge shows the number column or not.
+  SetWindowPos(cb::Form4.form.GetHwnd(), nullptr, 560, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND pad = cb::Form1.Picture1.GetHwnd();
+  RECT area{};
+  GetClientRect(pad, &area);
+  const auto& palette = cb::TheCalculatorState.SchemePalette;
+  ASSERT_NE(palette[cb::kLineNumberBackColor], palette[cb::kPadBackColor]);
+  ASSERT_TRUE(cb::Form4.Check1[10].GetValue());
+  Click(Item(cb::kCheck1Ids[10]));
+  EXPECT_EQ(ClientPixel(pad, 2, area.bottom - 4), palette[cb::kPadBackColor]);
+  Click(Item(cb::kCheck1Ids[10]));
+  EXPECT_EQ(ClientPixel(pad, 2, area.bottom - 4), palette[cb::kLineNumberBackColor]);
 }
 
 TEST_F(OptionsFormTest, NumberBoxesStoreTheClampedIntegerOnEveryKeyRelease) {
