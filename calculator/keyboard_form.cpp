@@ -11,6 +11,7 @@
 #include "calculator/core/keyboard_keys.h"
 #include "calculator/core/keyboard_layout.h"
 #include "calculator/core/unit_table.h"
+#include "calculator/keyboard_hook.h"
 #include "calculator/main_form.h"
 #include "calculator/pad_window.h"
 #include "common/win/message_pump.h"
@@ -177,6 +178,8 @@ void PlaceKeyboard(int width, int height) {
     PlaceKeyboardWindow(keyboard, Form1.form.GetHwnd(), TheCalculatorState.KeyboardPosition, CaretAnchor(), width,
                         height);
 }
+
+void (*PlaceOpenKeyboard)() = [] { PlaceKeyboard(0, 0); };
 
 bool KeyboardThreadRunning() { return keyboardThreadRuns.load(); }
 

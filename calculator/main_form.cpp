@@ -13,6 +13,7 @@
 #include "calculator/app_startup.h"
 #include "calculator/keyboard_form.h"
 #include "calculator/main_settings.h"
+#include "calculator/options_form.h"
 #include "calculator/pad_window.h"
 #include "calculator/scheme_colours.h"
 #include "calculator/window_life.h"
@@ -234,8 +235,9 @@ void MenuCommand(HWND window, int id) {
     case kCommandAbout: ShowAboutForm(About, window, 0, kProgramId); break;
     case kCommandClose: Form1.form.Close(); break;
     case kCommandKeyboard: ToggleKeyboard(window); break;
-    // The colour schemes, options and about commands open tool
-    // windows that this build does not have yet.
+    case kCommandOptions: ShowSettingsForm(Form4, window, 0, 0); break;
+    // The colour schemes command opens a tool window that this build does
+    // not have yet.
     default: break;
   }
   (void)window;

@@ -24,9 +24,12 @@ void ReplaceBrush(ControlRecord& record, COLORREF color) {
   record.BackBrush = brush;
 }
 
-LRESULT ControlColor(HWND form, HDC dc, HWND control) {
+// A window without a record (the edit inside a drop-down combo, a dropped
+// list) gets the system's answer to the message it sent: the window colour
+// for edits and lists, the face colour for statics.
+LRESULT ControlColor(HWND form, UINT message, HDC dc, HWND control) {
   ControlRecord* record = FindControlData(control);
-  if (!record) return DefWindowProcW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  if (!record) return DefWindowProcW(form, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
   COLORREF fore = ResolveColor(record->ForeColor, kNoColor);
   if (fore != kNoColor) SetTextColor(dc, fore);
   COLORREF back = ResolveColor(record->BackColor, kNoColor);
@@ -204,7 +207,7 @@ LRESULT FormDefaultProc(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
-      return ControlColor(form, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+      return ControlColor(form, message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     default:
       break;
   }

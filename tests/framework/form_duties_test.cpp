@@ -79,5 +79,63 @@ TEST_F(FormDutiesTest, PaintAndEraseAreAnswered) {
   EXPECT_FALSE(GetUpdateRect(hwnd_, &update, FALSE));  // the paint validated the window
 }
 
+
+// One pixel of a window as the screen shows it, after a synchronous repaint.
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  HDC dc = GetDC(window);
+  const COLORREF pixel = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return pixel;
+}
+
+// The edit inside a drop-down combo and every dropped list have no record of
+// their own: they still get the window colour, as does the selection field
+// of a drop-down list whose record asks for it. The face colour stays with
+// statics.
+TEST_F(FormDutiesTest, ComboBoxPartsWithoutARecordGetTheWindowColour) {
+  ASSERT_NE(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNFACE));
+  struct Case {
+    const char* name;
+    DWORD style;
+  };
+  const Case cases[] = {{"drop-down", CBS_DROPDOWN}, {"drop-down list", CBS_DROPDOWNLIST}};
+  int id = 150;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND combo = CreateControl("COMBOBOX", hwnd_, ++id, L"", 10, 40, 150, 200,
+                               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | c.style, WS_EX_CLIENTEDGE, nullptr);
+    ASSERT_NE(combo, nullptr);
+    AddControlRecord(combo, hwnd_, {id, "Combo9", L"", {10, 40, 150, 200}, SystemColorValue(COLOR_WINDOWTEXT),
+                                    SystemColorValue(COLOR_WINDOW), ""});
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"一"));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"二"));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"三"));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    // The selection field (the edit of a drop-down), away from text and button.
+    HWND field = info.hwndItem ? info.hwndItem : combo;
+    RECT item = info.rcItem;
+    if (info.hwndItem) GetClientRect(info.hwndItem, &item);
+    EXPECT_EQ(ScreenPixel(field, item.right - 4, (item.top + item.bottom) / 2), GetSysColor(COLOR_WINDOW));
+    // The dropped list: right of the text of item 2 (item 0 is selected).
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(IsWindowVisible(info.hwndList));
+    RECT list{};
+    GetClientRect(info.hwndList, &list);
+    const int itemHeight = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(ScreenPixel(info.hwndList, list.right - 4, itemHeight * 2 + itemHeight / 2), GetSysColor(COLOR_WINDOW));
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(combo);
+  }
+  // A static without a record keeps the face colour.
+  HWND label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 40, 60, 20, hwnd_, nullptr, nullptr,
+                               nullptr);
+  EXPECT_EQ(ScreenPixel(label, 30, 10), GetSysColor(COLOR_BTNFACE));
+  DestroyWindow(label);
+}
+
 }  // namespace
 }  // namespace cb
