@@ -277,7 +277,8 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   HDC target = GetWindowDC(hwnd);
   if (!target) return;
   DrawContext dc;
-  dc.BeginOnDC(target, W, H, k, DpiRatioX(), DpiRatioY());
+  dc.BeginOnDC(target, false, 0, 0, W, H, DpiRatioX(), DpiRatioY());
+  dc.Clear(k);
 
   const bool maximized = IsZoomed(hwnd) != FALSE;
   const int d = maximized ? UnscaleXi(static_cast<float>(DlgFrame())) : 0;
