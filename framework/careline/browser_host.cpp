@@ -419,6 +419,8 @@ void BrowserHost::DispatchEvent(DISPID id, const DISPPARAMS& params) {
   proc(*this, params);
 }
 
+IDispatch* BrowserHost::EventSink() const { return site_ ? site_->EventSink() : nullptr; }
+
 void BrowserHost::FitBrowser() {
   if (!ole_ || !window_) return;
   RECT client{};

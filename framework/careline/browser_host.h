@@ -64,6 +64,8 @@ class BrowserHost {
   void RegisterEvent(std::wstring_view name, EventProc proc);
   // What the sink does with each event: the name's procedure, if any.
   void DispatchEvent(DISPID id, const DISPPARAMS& params);
+  // The DWebBrowserEvents2 sink the browser calls (not added-ref).
+  IDispatch* EventSink() const;
   // Resizes the browser to the container's client area.
   void FitBrowser();
 

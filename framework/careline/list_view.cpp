@@ -34,9 +34,14 @@ int FormatOfAlignment(int alignment) {
 int CALLBACK ListViewCompareProc(LPARAM rowA, LPARAM rowB, LPARAM sortInfo) {
   const auto* info = reinterpret_cast<const ListSortInfo*>(sortInfo);
   if (!info) return 0;
-  const std::wstring a = CellText(info->hwnd, static_cast<int>(rowA), info->column, kColumnTextChars);
-  const std::wstring b = CellText(info->hwnd, static_cast<int>(rowB), info->column, kColumnTextChars);
-  return CompareSortCells(a, b, info->order, CompareIgnoringCase);
+  const auto text = [info](LPARAM row) {
+    if (info->texts) {
+      return row >= 0 && static_cast<std::size_t>(row) < info->texts->size() ? (*info->texts)[static_cast<std::size_t>(row)]
+                                                                             : std::wstring();
+    }
+    return CellText(info->hwnd, static_cast<int>(row), info->column, kColumnTextChars);
+  };
+  return CompareSortCells(text(rowA), text(rowB), info->order, CompareIgnoringCase);
 }
 
 LRESULT ListView::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -307,8 +312,20 @@ void ListView::SortItems(const NMLISTVIEW& click) {
   if (!Valid()) return;
   sortOrder_ = NextSortOrder(sortOrder_);
   if (sortColumn_ != -1 && sortColumn_ != click.iSubItem) SetSortArrow(sortColumn_, 0);
-  ListSortInfo info{hwnd_, click.iSubItem, sortOrder_};
-  Send(LVM_SORTITEMSEX, reinterpret_cast<WPARAM>(&info), reinterpret_cast<LPARAM>(&ListViewCompareProc));
+  const int count = GetItemCount();
+  std::vector<std::wstring> texts;
+  std::vector<LPARAM> data;
+  for (int row = 0; row < count; ++row) {
+    texts.push_back(CellText(hwnd_, row, click.iSubItem, kColumnTextChars));
+    data.push_back(GetItemData(row));
+    SetItemData(row, row);
+  }
+  ListSortInfo info{hwnd_, click.iSubItem, sortOrder_, &texts};
+  Send(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&info), reinterpret_cast<LPARAM>(&ListViewCompareProc));
+  for (int row = 0; row < count; ++row) {
+    const LPARAM before = GetItemData(row);
+    if (before >= 0 && before < count) SetItemData(row, data[static_cast<std::size_t>(before)]);
+  }
   SetSortArrow(click.iSubItem, sortOrder_);
   sortColumn_ = click.iSubItem;
 }

@@ -10,21 +10,25 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "framework/control.h"
 
 namespace cb {
 
 // What the sort comparison gets: the list, the clicked column, the order
-// (1 ascending, 2 descending).
+// (1 ascending, 2 descending), and the column's texts by row as they were
+// when the sort began (null: read from the window).
 struct ListSortInfo {
   HWND hwnd = nullptr;
   int column = 0;
   int order = 0;
+  const std::vector<std::wstring>* texts = nullptr;
 };
 
-// LVM_SORTITEMSEX's comparison: the two rows' texts in the sort column (up
-// to 259 characters) by CompareSortCells, lstrcmpiW for texts.
+// The sort's comparison of two rows (their indexes when the sort began): the
+// texts in the sort column (up to 259 characters) by CompareSortCells,
+// lstrcmpiW for texts.
 int CALLBACK ListViewCompareProc(LPARAM rowA, LPARAM rowB, LPARAM sortInfo);
 
 class ListView : public Control {
@@ -92,6 +96,10 @@ class ListView : public Control {
 
   // From the owner's LVN_COLUMNCLICK: toggles the order (it keeps toggling
   // across columns), moves the sort arrow and sorts by the clicked column.
+  // The rows are compared by their indexes before the sort: a comparison
+  // given positions while the list moves rows (LVM_SORTITEMSEX under Wine)
+  // can see a row at no position and sort wrongly. The rows' item data is
+  // kept.
   void SortItems(const NMLISTVIEW& click);
   // The header arrow of a column: 0 none, 1 up, 2 down.
   void SetSortArrow(int column, int arrow);
