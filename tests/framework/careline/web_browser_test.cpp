@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/framework/careline/careline_form.h"
+#include "tests/support/win/new_window_event.h"
 
 namespace cb::test {
 namespace {
@@ -167,38 +168,21 @@ TEST_F(WebBrowserTest, NewWindow3ThroughTheSinkReachesTheProcedureWhichCancels) 
   Open();
   IDispatch* sink = self.WebBrowser1.GetHost()->EventSink();
   ASSERT_NE(sink, nullptr);
-  IDispatch* newWindow = nullptr;
-  VARIANT_BOOL cancel = VARIANT_FALSE;
-  BSTR url = SysAllocString(L"about:@客服一号");
-  BSTR context = SysAllocString(L"about:blank");
-  VARIANT args[5];
-  for (VARIANT& v : args) VariantInit(&v);
-  args[4].vt = VT_DISPATCH | VT_BYREF;
-  args[4].ppdispVal = &newWindow;
-  args[3].vt = VT_BOOL | VT_BYREF;
-  args[3].pboolVal = &cancel;
-  args[2].vt = VT_I4;
-  args[2].lVal = 0x6;
-  args[1].vt = VT_BSTR;
-  args[1].bstrVal = context;
-  args[0].vt = VT_BSTR;
-  args[0].bstrVal = url;
-  DISPPARAMS params{args, nullptr, 5, 0};
-  EXPECT_EQ(sink->Invoke(DISPID_NEWWINDOW3, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
-  EXPECT_EQ(cancel, VARIANT_TRUE);
+  NewWindow3Call call(L"about:@客服一号", L"about:blank");
+  EXPECT_EQ(call.InvokeOn(sink), S_OK);
+  EXPECT_EQ(call.cancel, VARIANT_TRUE);
   ASSERT_EQ(self.newWindowUrls.size(), 1u);
   EXPECT_EQ(self.newWindowUrls[0], L"about:@客服一号");
 
   // Wrong shapes never reach the procedure.
-  cancel = VARIANT_FALSE;
-  args[3].vt = VT_BOOL;  // not by reference
-  sink->Invoke(DISPID_NEWWINDOW3, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-  params.cArgs = 4;
-  sink->Invoke(DISPID_NEWWINDOW3, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  call.cancel = VARIANT_FALSE;
+  call.args[3].vt = VT_BOOL;  // not by reference
+  call.InvokeOn(sink);
+  call.params.cArgs = 4;
+  call.InvokeOn(sink);
   sink->Invoke(DISPID_NEWWINDOW3, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(self.newWindowUrls.size(), 1u);
-  SysFreeString(url);
-  SysFreeString(context);
+  EXPECT_EQ(call.cancel, VARIANT_FALSE);
 }
 
 }  // namespace
