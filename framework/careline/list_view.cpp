@@ -25,6 +25,13 @@ std::wstring CellText(HWND list, int row, int column, int chars) {
   return buffer.data();
 }
 
+LVITEMW RowItem(int row, UINT mask) {
+  LVITEMW item{};
+  item.mask = mask;
+  item.iItem = row;
+  return item;
+}
+
 int FormatOfAlignment(int alignment) {
   return alignment == 1 ? LVCFMT_RIGHT : alignment == 2 ? LVCFMT_CENTER : LVCFMT_LEFT;
 }
@@ -179,31 +186,23 @@ bool ListView::SetItemText(int row, int column, const std::wstring& text) {
 }
 
 LPARAM ListView::GetItemData(int row) const {
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
+  LVITEMW item = RowItem(row, LVIF_PARAM);
   return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
 }
 
 bool ListView::SetItemData(int row, LPARAM data) {
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
+  LVITEMW item = RowItem(row, LVIF_PARAM);
   item.lParam = data;
   return Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != 0;
 }
 
 int ListView::GetItemImage(int row) const {
-  LVITEMW item{};
-  item.mask = LVIF_IMAGE;
-  item.iItem = row;
+  LVITEMW item = RowItem(row, LVIF_IMAGE);
   return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.iImage : 0;
 }
 
 bool ListView::SetItemImage(int row, int image) {
-  LVITEMW item{};
-  item.mask = LVIF_IMAGE;
-  item.iItem = row;
+  LVITEMW item = RowItem(row, LVIF_IMAGE);
   item.iImage = image;
   return Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != 0;
 }

@@ -9,6 +9,12 @@ namespace {
 constexpr int kTabTextChars = 260;  // 259 and the terminator
 
 HWND PageHandle(std::int32_t slot) { return reinterpret_cast<HWND>(static_cast<LONG_PTR>(slot)); }
+TCITEMW TabItem(UINT mask) {
+  TCITEMW item{};
+  item.mask = mask;
+  return item;
+}
+
 std::int32_t PageSlot(HWND page) { return static_cast<std::int32_t>(reinterpret_cast<LONG_PTR>(page)); }
 
 }  // namespace
@@ -79,27 +85,23 @@ bool TabControl::SetTabText(int index, const std::wstring& caption) {
 }
 
 LPARAM TabControl::GetTabData(int index) const {
-  TCITEMW item{};
-  item.mask = TCIF_PARAM;
+  TCITEMW item = TabItem(TCIF_PARAM);
   return Send(TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
 }
 
 bool TabControl::SetTabData(int index, LPARAM data) {
-  TCITEMW item{};
-  item.mask = TCIF_PARAM;
+  TCITEMW item = TabItem(TCIF_PARAM);
   item.lParam = data;
   return Send(TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) != 0;
 }
 
 int TabControl::GetTabImage(int index) const {
-  TCITEMW item{};
-  item.mask = TCIF_IMAGE;
+  TCITEMW item = TabItem(TCIF_IMAGE);
   return Send(TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ? item.iImage : 0;
 }
 
 bool TabControl::SetTabImage(int index, int image) {
-  TCITEMW item{};
-  item.mask = TCIF_IMAGE;
+  TCITEMW item = TabItem(TCIF_IMAGE);
   item.iImage = image;
   return Send(TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) != 0;
 }

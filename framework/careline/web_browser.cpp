@@ -67,6 +67,16 @@ IHTMLElement* ElementById(IHTMLDocument2* document, std::wstring_view id) {
   return element;
 }
 
+// A VARIANT_BOOL property of the browser: false without one.
+bool ReadFlag(IWebBrowser2* browser, HRESULT (STDMETHODCALLTYPE IWebBrowser2::*get)(VARIANT_BOOL*)) {
+  VARIANT_BOOL value = VARIANT_FALSE;
+  return browser && SUCCEEDED((browser->*get)(&value)) && value;
+}
+
+HRESULT WriteFlag(IWebBrowser2* browser, HRESULT (STDMETHODCALLTYPE IWebBrowser2::*put)(VARIANT_BOOL), bool value) {
+  return browser ? (browser->*put)(value ? VARIANT_TRUE : VARIANT_FALSE) : 0;
+}
+
 // Command group of the document's command target for find, source and options.
 const GUID kDocumentCommands = {0xED016940, 0xBD5B, 0x11CF, {0xBA, 0x4E, 0x00, 0xC0, 0x4F, 0xD7, 0x08, 0x16}};
 
@@ -268,37 +278,19 @@ std::wstring WebBrowser::GetLocationUrl() const {
   return browser && SUCCEEDED(browser->get_LocationURL(url.Out())) ? url.Text() : std::wstring();
 }
 
-bool WebBrowser::GetSilent() const {
-  IWebBrowser2* browser = GetInterface();
-  VARIANT_BOOL value = VARIANT_FALSE;
-  return browser && SUCCEEDED(browser->get_Silent(&value)) && value;
-}
-
-HRESULT WebBrowser::SetSilent(bool silent) {
-  IWebBrowser2* browser = GetInterface();
-  return browser ? browser->put_Silent(silent ? VARIANT_TRUE : VARIANT_FALSE) : 0;
-}
-
+bool WebBrowser::GetSilent() const { return ReadFlag(GetInterface(), &IWebBrowser2::get_Silent); }
+HRESULT WebBrowser::SetSilent(bool silent) { return WriteFlag(GetInterface(), &IWebBrowser2::put_Silent, silent); }
 bool WebBrowser::GetRegisterAsBrowser() const {
-  IWebBrowser2* browser = GetInterface();
-  VARIANT_BOOL value = VARIANT_FALSE;
-  return browser && SUCCEEDED(browser->get_RegisterAsBrowser(&value)) && value;
+  return ReadFlag(GetInterface(), &IWebBrowser2::get_RegisterAsBrowser);
 }
-
 HRESULT WebBrowser::SetRegisterAsBrowser(bool value) {
-  IWebBrowser2* browser = GetInterface();
-  return browser ? browser->put_RegisterAsBrowser(value ? VARIANT_TRUE : VARIANT_FALSE) : 0;
+  return WriteFlag(GetInterface(), &IWebBrowser2::put_RegisterAsBrowser, value);
 }
-
 bool WebBrowser::GetRegisterAsDropTarget() const {
-  IWebBrowser2* browser = GetInterface();
-  VARIANT_BOOL value = VARIANT_FALSE;
-  return browser && SUCCEEDED(browser->get_RegisterAsDropTarget(&value)) && value;
+  return ReadFlag(GetInterface(), &IWebBrowser2::get_RegisterAsDropTarget);
 }
-
 HRESULT WebBrowser::SetRegisterAsDropTarget(bool value) {
-  IWebBrowser2* browser = GetInterface();
-  return browser ? browser->put_RegisterAsDropTarget(value ? VARIANT_TRUE : VARIANT_FALSE) : 0;
+  return WriteFlag(GetInterface(), &IWebBrowser2::put_RegisterAsDropTarget, value);
 }
 
 int WebBrowser::QueryStatus(int command) const {
