@@ -314,16 +314,25 @@ void ListView::SortItems(const NMLISTVIEW& click) {
   const int count = GetItemCount();
   std::vector<std::wstring> texts;
   std::vector<LPARAM> data;
+  bool numbered = true;
   for (int row = 0; row < count; ++row) {
     texts.push_back(CellText(hwnd_, row, click.iSubItem, kColumnTextChars));
     data.push_back(GetItemData(row));
-    SetItemData(row, row);
+    numbered = SetItemData(row, row) && GetItemData(row) == row && numbered;
   }
-  ListSortInfo info{hwnd_, click.iSubItem, sortOrder_, &texts};
-  Send(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&info), reinterpret_cast<LPARAM>(&ListViewCompareProc));
-  for (int row = 0; row < count; ++row) {
-    const LPARAM before = GetItemData(row);
-    if (before >= 0 && before < count) SetItemData(row, data[static_cast<std::size_t>(before)]);
+  if (numbered) {
+    ListSortInfo info{hwnd_, click.iSubItem, sortOrder_, &texts};
+    Send(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&info), reinterpret_cast<LPARAM>(&ListViewCompareProc));
+    for (int row = 0; row < count; ++row) {
+      const LPARAM before = GetItemData(row);
+      if (before >= 0 && before < count) SetItemData(row, data[static_cast<std::size_t>(before)]);
+    }
+  } else {
+    // The owner refused to let the rows be numbered: put the data back and
+    // let the list hand out positions.
+    for (int row = 0; row < count; ++row) SetItemData(row, data[static_cast<std::size_t>(row)]);
+    ListSortInfo info{hwnd_, click.iSubItem, sortOrder_, nullptr};
+    Send(LVM_SORTITEMSEX, reinterpret_cast<WPARAM>(&info), reinterpret_cast<LPARAM>(&ListViewCompareProc));
   }
   SetSortArrow(click.iSubItem, sortOrder_);
   sortColumn_ = click.iSubItem;
