@@ -283,7 +283,8 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   HDC target = GetWindowDC(hwnd);
   if (!target) return;
   DrawContext dc;
-  dc.BeginOnDC(target, W, H, plan.Back, DpiRatioX(), DpiRatioY());
+  dc.BeginOnDC(target, false, 0, 0, W, H, DpiRatioX(), DpiRatioY());
+  dc.Clear(plan.Back);
   if (icon) {
     DrawIconEx(dc.GetBufferDC(), plan.IconX, plan.IconY, icon, plan.IconWidth, plan.IconHeight, 0, nullptr,
                DI_NORMAL);

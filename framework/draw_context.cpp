@@ -36,6 +36,10 @@ void DrawContext::Reset() {
   gdipPen_ = nullptr;
   gdipBrush_ = nullptr;
   gdipImage_ = nullptr;
+  imageBitmap_ = nullptr;
+  imageDC_ = nullptr;
+  originalImage_ = nullptr;
+  imageWidth_ = imageHeight_ = 0;
   bufferBitmap_ = nullptr;
   bufferDC_ = savedDC_ = targetDC_ = nullptr;
   graphics_ = nullptr;
@@ -54,6 +58,7 @@ void DrawContext::ReleaseAll() {
   gdipPen_ = nullptr;
   gdipBrush_ = nullptr;
   gdipImage_ = nullptr;
+  ReleaseImage();
   if (bufferDC_) {
     // Deselect before deleting: only objects this context made are deleted.
     if (originalFont_) SelectObject(bufferDC_, originalFont_);
@@ -78,6 +83,31 @@ void DrawContext::ReleaseAll() {
     }
   }
   Reset();
+}
+
+void DrawContext::ReleaseImage() {
+  if (imageDC_) {
+    if (originalImage_) SelectObject(imageDC_, originalImage_);
+    DeleteDC(imageDC_);
+  }
+  if (imageBitmap_) DeleteObject(imageBitmap_);
+  imageDC_ = nullptr;
+  imageBitmap_ = nullptr;
+  originalImage_ = nullptr;
+  imageWidth_ = imageHeight_ = 0;
+}
+
+bool DrawContext::TakeImage(HBITMAP bitmap) {
+  ReleaseImage();
+  if (!bitmap) return false;
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof(info), &info);
+  imageBitmap_ = bitmap;
+  imageDC_ = CreateCompatibleDC(bufferDC_ ? bufferDC_ : targetDC_);
+  if (imageDC_) originalImage_ = SelectObject(imageDC_, bitmap);
+  imageWidth_ = info.bmWidth;
+  imageHeight_ = info.bmHeight;
+  return true;
 }
 
 void DrawContext::CommonSetup(COLORREF background) {
@@ -142,17 +172,37 @@ void DrawContext::Begin(HWND hwnd, COLORREF background, bool useBeginPaint, int 
   SetGdipPen(1.0f, 0xFF000000);
 }
 
-void DrawContext::BeginOnDC(HDC target, int width, int height, COLORREF background, float factorX, float factorY) {
+void DrawContext::BeginOnDC(HDC target, bool keepScale, int x, int y, int width, int height, float factorX,
+                            float factorY) {
   ReleaseAll();
+  if (target && (width < 1 || height < 1)) {
+    BITMAP selected{};
+    HGDIOBJ bitmap = GetCurrentObject(target, OBJ_BITMAP);
+    if (bitmap && GetObjectW(bitmap, sizeof(selected), &selected)) {
+      width = selected.bmWidth - x;
+      height = selected.bmHeight - y;
+    } else {
+      width = height = 0;
+    }
+  }
   if (target && width > 0 && height > 0) {
     targetDC_ = target;
     ownsTarget_ = false;
+    originX_ = x;
+    originY_ = y;
     width_ = width;
     height_ = height;
-    factorX_ = factorX > 0 ? factorX : 1.0f;
-    factorY_ = factorY > 0 ? factorY : 1.0f;
-    CommonSetup(background);
-    if (bufferDC_) SetFont(L"Microsoft YaHei", 9);
+    if (!keepScale) {
+      factorX_ = DpiRatioFromLogicalPixels(GetDeviceCaps(target, LOGPIXELSX));
+      factorY_ = DpiRatioFromLogicalPixels(GetDeviceCaps(target, LOGPIXELSY));
+    }
+    if (factorX > 0) factorX_ = factorX;
+    if (factorY > 0) factorY_ = factorY;
+    CommonSetup(0xFFFFFFFF);
+    if (bufferDC_) {
+      SetFont(L"Microsoft YaHei", 9);
+      SetBrush(0xFFFFFFFF);
+    }
   }
   SetGdipPen(1.0f, 0xFF000000);
 }
@@ -325,7 +375,7 @@ void DrawContext::DrawResourceImage(HMODULE module, std::string_view pictureSpec
       icon = static_cast<HICON>(LoadImageA(module, picture.name.c_str(), IMAGE_ICON, pw, ph, LR_DEFAULTCOLOR));
       break;
     case PictureKind::Image: {
-      std::unique_ptr<Gdiplus::Bitmap> image(LoadResourceImage(module, picture.name));
+      std::unique_ptr<Gdiplus::Bitmap> image(cb::LoadResourceImage(module, picture.name));
       if (!image) return;
       if ((dimPercent > 0 || grey) && graphics_) {
         float keep = 1.0f - (dimPercent > 100 ? 100 : dimPercent) / 100.0f;

@@ -38,8 +38,15 @@ class DrawContext {
   // context empty: drawing does nothing and End releases what exists.
   void Begin(HWND hwnd, COLORREF background, bool useBeginPaint, int x = 0, int y = 0, int width = 0,
              int height = 0, bool nonClient = false);
-  // Begins on a device context the caller owns (never released by End).
-  void BeginOnDC(HDC target, int width, int height, COLORREF background, float factorX, float factorY);
+  // Begins on a device context the caller owns (never released by End, which
+  // copies the buffer back at (x, y)): the buffer starts as a copy of the DC's
+  // pixels from (x, y) (Clear(-1) restores them). Size: width x height when
+  // both are at least 1, otherwise the DC's selected bitmap less x and y; a
+  // size of 0 or below leaves the context empty. Scale: 1.0 with keepScale,
+  // else the DC's LOGPIXELSX/Y over 96; factors above 0 replace either rule.
+  // Font "Microsoft YaHei" 9, GDI+ pen 1.0 opaque black, hollow GDI brush.
+  void BeginOnDC(HDC target, bool keepScale, int x = 0, int y = 0, int width = 0, int height = 0,
+                 float factorX = 0.0f, float factorY = 0.0f);
   // Copies the buffer to the target, ends painting, releases everything.
   void End();
   // Copies the buffer to the target at the origin.
@@ -86,6 +93,32 @@ class DrawContext {
   // caller owns it; 0 when the file cannot be read or loaded.
   static HBITMAP LoadIconFile(const std::wstring& path, COLORREF back, UINT imageType);
 
+  // Image extras of the chat's controls (defined in
+  // framework/careline/draw_context_images.cpp, linked by cb_framework_careline).
+  // Each loader replaces the context's image of its kind; a failed load leaves
+  // none (size 0 x 0). End releases what is left.
+  // A bitmap resource as a DIB section (monochrome when grey); `dim` is not used.
+  bool LoadResourceBitmap(HMODULE module, std::wstring_view name, int dim, bool grey);
+  // ".ico" as an icon, ".cur"/".ani" as a cursor (largest listed size, over
+  // `back`); any other file through GDI+ over opaque `back`, dimmed by 1-99
+  // percent and greyed when asked.
+  bool LoadImageFile(const std::wstring& path, int dimPercent, bool grey, COLORREF back);
+  // StretchBlt (HALFTONE) from the image to the buffer; destination in units.
+  void StretchImage(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                    int sourceHeight, DWORD rop);
+  int GetImageWidth() const { return imageWidth_; }
+  int GetImageHeight() const { return imageHeight_; }
+  // Adjustable arrow caps on the GDI+ pen: a start cap when both start sizes
+  // are above 0, an end cap when both end sizes are; nothing without a pen.
+  void SetArrowCaps(float endHeight, float endWidth, bool filled, float startHeight, float startWidth);
+  void GdipEllipse(float x, float y, float width, float height);
+  // Replaces the GDI+ image by the RT_RCDATA resource (name or "#number").
+  Gdiplus::Image* LoadResourceImage(HMODULE module, std::string_view name);
+  Gdiplus::Image* GetGdipImage() const { return gdipImage_; }
+  // Draws the GDI+ image: destination in units, source in pixels.
+  void GdipDrawImage(float x, float y, float width, float height, float sourceX, float sourceY, float sourceWidth,
+                     float sourceHeight);
+
   HDC GetBufferDC() const { return bufferDC_; }
   HWND GetHwnd() const { return hwnd_; }
   int GetWidth() const { return width_; }
@@ -101,6 +134,8 @@ class DrawContext {
   void ReleaseAll();
   void CommonSetup(COLORREF background);
   void SelectInto(HGDIOBJ object, HGDIOBJ* slot);
+  void ReleaseImage();
+  bool TakeImage(HBITMAP bitmap);
 
   PAINTSTRUCT paint_{};
   HBITMAP savedBitmap_ = nullptr;
@@ -112,6 +147,10 @@ class DrawContext {
   Gdiplus::Pen* gdipPen_ = nullptr;
   Gdiplus::Brush* gdipBrush_ = nullptr;
   Gdiplus::Image* gdipImage_ = nullptr;
+  HBITMAP imageBitmap_ = nullptr;
+  HDC imageDC_ = nullptr;
+  HGDIOBJ originalImage_ = nullptr;
+  int imageWidth_ = 0, imageHeight_ = 0;
   HBITMAP bufferBitmap_ = nullptr;
   HDC bufferDC_ = nullptr;
   HDC savedDC_ = nullptr;

@@ -168,7 +168,8 @@ RenderedForm::RenderedForm(ControlsForm& self, HWND hwnd) {
   COLORREF back = record ? ResolveColor(record->BackColor, kNoColor) : kNoColor;
   if (back == kNoColor) back = SystemColor(COLOR_BTNFACE);
   DrawContext context;
-  context.BeginOnDC(dc_, client.right, client.bottom, back, factorX, factorY);
+  context.BeginOnDC(dc_, false, 0, 0, client.right, client.bottom, factorX, factorY);
+  context.Clear(back);
   ControlsFormPaint(self, hwnd, context);
   context.End();
 }

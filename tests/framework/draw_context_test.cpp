@@ -64,7 +64,8 @@ class DrawContextTest : public testing::Test {
 TEST_F(DrawContextTest, FilledRectangleAndBackground) {
   Target target(200, 100);
   DrawContext context;
-  context.BeginOnDC(target.dc(), 200, 100, kWhite, 1.0f, 1.0f);
+  context.BeginOnDC(target.dc(), true, 0, 0, 200, 100);
+  context.Clear(kWhite);
   context.SetPen(0, 0);
   context.SetBrush(RGB(255, 0, 0));
   context.Rectangle(10, 10, 50, 30);
@@ -78,7 +79,8 @@ TEST_F(DrawContextTest, FilledRectangleAndBackground) {
 TEST_F(DrawContextTest, RectangleWithZeroSizeFramesTheWholeBuffer) {
   Target target(120, 80);
   DrawContext context;
-  context.BeginOnDC(target.dc(), 120, 80, kWhite, 1.0f, 1.0f);
+  context.BeginOnDC(target.dc(), true, 0, 0, 120, 80);
+  context.Clear(kWhite);
   context.SetPen(1, RGB(0, 0, 255));
   context.SetBrush(0xFFFFFFFF);  // hollow
   context.Rectangle(0, 0, 0, 0);
@@ -93,7 +95,8 @@ TEST_F(DrawContextTest, LineAtScaledDpi) {
   // 144 logical pixels per inch: factors 1.5. (10,10)-(20,10) runs from pixel (15,15) to (30,15).
   Target target(60, 40);
   DrawContext context;
-  context.BeginOnDC(target.dc(), 60, 40, kWhite, 1.5f, 1.5f);
+  context.BeginOnDC(target.dc(), false, 0, 0, 60, 40, 1.5f, 1.5f);
+  context.Clear(kWhite);
   context.SetPen(1, RGB(0, 0, 0));
   context.Line(10, 10, 20, 10);
   context.End();
@@ -107,7 +110,8 @@ TEST_F(DrawContextTest, LineAtScaledDpi) {
 TEST_F(DrawContextTest, RectangleAtScaledDpi) {
   Target target(100, 100);
   DrawContext context;
-  context.BeginOnDC(target.dc(), 100, 100, kWhite, 1.5f, 1.5f);
+  context.BeginOnDC(target.dc(), false, 0, 0, 100, 100, 1.5f, 1.5f);
+  context.Clear(kWhite);
   context.SetPen(0, 0);
   context.SetBrush(RGB(0, 128, 0));
   context.Rectangle(10, 10, 20, 20);  // pixels 15..45
@@ -121,7 +125,8 @@ TEST_F(DrawContextTest, RectangleAtScaledDpi) {
 TEST_F(DrawContextTest, GdipRoundRectCorners) {
   Target target(200, 100);
   DrawContext context;
-  context.BeginOnDC(target.dc(), 200, 100, kWhite, 1.0f, 1.0f);
+  context.BeginOnDC(target.dc(), true, 0, 0, 200, 100);
+  context.Clear(kWhite);
   context.SetGdipPen(0.5f, 0xFF000000);  // below 1: no pen, filled only
   context.SetGdipBrush(0xFF0000FF);      // opaque blue
   context.GdipRoundRect(10, 10, 80, 60, 20, 20, 15);
@@ -143,7 +148,8 @@ TEST_F(DrawContextTest, GdipRoundRectCorners) {
 TEST_F(DrawContextTest, GdipRectangleWithoutPenOrBrush) {
   Target target(100, 60);
   DrawContext context;
-  context.BeginOnDC(target.dc(), 100, 60, kWhite, 1.0f, 1.0f);
+  context.BeginOnDC(target.dc(), true, 0, 0, 100, 60);
+  context.Clear(kWhite);
   context.SetGdipPen(0.5f, 0xFF000000);
   context.SetGdipBrush(0xFFFF0000);
   context.GdipRectangle(10, 10, 30, 30);  // filled, not framed
@@ -159,7 +165,8 @@ TEST_F(DrawContextTest, GdipRectangleWithoutPenOrBrush) {
 TEST_F(DrawContextTest, TextLandsInsideItsBox) {
   Target target(200, 100);
   DrawContext context;
-  context.BeginOnDC(target.dc(), 200, 100, kWhite, 1.0f, 1.0f);
+  context.BeginOnDC(target.dc(), true, 0, 0, 200, 100);
+  context.Clear(kWhite);
   context.SetFont(L"Microsoft YaHei", 12);
   context.SetTextColor(RGB(0, 0, 0));
   int height = context.DrawText(20, 20, 150, 40, L"计算 Ab", DT_LEFT | DT_TOP | DT_SINGLELINE);
@@ -175,10 +182,12 @@ TEST_F(DrawContextTest, TextLandsInsideItsBox) {
 TEST_F(DrawContextTest, TextExtentInUnitsAtScaledDpi) {
   Target target(400, 100);
   DrawContext plain, scaled;
-  plain.BeginOnDC(target.dc(), 400, 100, kWhite, 1.0f, 1.0f);
+  plain.BeginOnDC(target.dc(), true, 0, 0, 400, 100);
+  plain.Clear(kWhite);
   int at96 = plain.TextExtent(L"1234567890");
   plain.End();
-  scaled.BeginOnDC(target.dc(), 400, 100, kWhite, 1.5f, 1.5f);
+  scaled.BeginOnDC(target.dc(), false, 0, 0, 400, 100, 1.5f, 1.5f);
+  scaled.Clear(kWhite);
   int at144 = scaled.TextExtent(L"1234567890");
   scaled.End();
   // The scaled font is 1.5 times larger; its extent in 96-DPI units is about the same.
@@ -211,7 +220,7 @@ TEST_F(DrawContextTest, InvalidWindowOrEmptySizeLeavesContextEmpty) {
   context.GdipRectangle(0, 0, 10, 10);
   context.End();
   Target target(10, 10);
-  context.BeginOnDC(target.dc(), 0, -5, kWhite, 1.0f, 1.0f);
+  context.BeginOnDC(target.dc(), true, 10, 0);  // the origin at the bitmap's right edge
   EXPECT_EQ(context.GetBufferDC(), nullptr);
   context.End();
   EXPECT_EQ(target.At(1, 1), RGB(0, 0, 0));  // untouched
@@ -224,7 +233,7 @@ TEST_F(DrawContextTest, BackgroundMinusOneKeepsTargetPixels) {
   FillRect(target.dc(), &all, green);
   DeleteObject(green);
   DrawContext context;
-  context.BeginOnDC(target.dc(), 50, 50, 0xFFFFFFFF, 1.0f, 1.0f);
+  context.BeginOnDC(target.dc(), true, 0, 0, 50, 50);
   context.SetPen(0, 0);
   context.SetBrush(RGB(255, 0, 0));
   context.Rectangle(0, 0, 10, 10);

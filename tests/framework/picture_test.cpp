@@ -187,7 +187,8 @@ TEST_F(PictureTest, DrawResourceImageDrawsEachKind) {
   ReleaseDC(nullptr, screen);
   HGDIOBJ old = SelectObject(dc, target);
   DrawContext context;
-  context.BeginOnDC(dc, 120, 40, RGB(255, 255, 255), 1.0f, 1.0f);
+  context.BeginOnDC(dc, true, 0, 0, 120, 40);
+  context.Clear(RGB(255, 255, 255));
   context.DrawResourceImage(module, "ICON_TEST", 0, 0, 32, 32);
   context.DrawResourceImage(module, "tag|BITMAP_TEST", 40, 0, 8, 8);
   context.DrawResourceImage(module, "RCDATA_TEST", 60, 0, 12, 12);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/chat/core/chat_view_contract.h"
+
 namespace cb {
 namespace {
 
@@ -57,3 +59,24 @@ TEST(MemoryChatView, RecordsScriptsStateAndLinkClicks) {
 
 }  // namespace
 }  // namespace cb
+
+namespace cb::test {
+namespace {
+
+class MemoryProbe final : public ChatViewProbe {
+ public:
+  ChatView& View() override { return view_; }
+  std::optional<std::wstring> Body() override { return view_.Document(); }
+  bool Enabled() override { return view_.Enabled(); }
+  bool ClickLink(std::wstring_view url) override { return view_.ClickLink(url); }
+
+ private:
+  MemoryChatView view_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Memory, ChatViewContract,
+                         testing::Values([] { return std::unique_ptr<ChatViewProbe>(new MemoryProbe); }),
+                         ChatViewName);
+
+}  // namespace
+}  // namespace cb::test
