@@ -215,6 +215,9 @@ int NetworkControl::Send(std::string_view data) {
       if (outcome.error == WSAECONNRESET || outcome.error == WSAETIMEDOUT) {
         shutdown(static_cast<SOCKET>(record.socket), SD_BOTH);
       }
+      // A socket whose send timed out is unusable, and its shutdown may wait
+      // behind the unsent bytes: the connection ends here, as by Disconnect.
+      if (outcome.error == WSAETIMEDOUT) link_->socket.store(0);
     }
     if (outcome.error == WSAECONNRESET) {
       RaiseNetEvent(callback_, NetEventCode::ClientClosed, 0, record);

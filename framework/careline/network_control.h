@@ -92,8 +92,9 @@ class NetworkControl {
   // Sends all of `data` on the connection; the bytes sent (also after an
   // error), or -1 without a connection (no event). A reset connection raises
   // NetEventCode::ClientClosed and is shut down; any other failure raises
-  // NetEventCode::ClientError with the code, and a timed-out send also shuts
-  // the connection down (a socket whose send timed out is unusable).
+  // NetEventCode::ClientError with the code, and a timed-out send (a socket
+  // whose send timed out is unusable) also ends the connection as Disconnect
+  // does.
   int Send(std::string_view data);
 
   // Shuts the connection down and clears the field; its receive thread then

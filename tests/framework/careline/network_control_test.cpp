@@ -268,6 +268,23 @@ TEST_F(NetworkControlTest, AResetConnectionEndsOnceAndClearsTheField) {
   EXPECT_EQ(net_.Send("after"), -1);
 }
 
+TEST_F(NetworkControlTest, ASendToAPeerThatStopsReadingEndsInATimeOutAndTheConnectionEnds) {
+  ASSERT_NE(net_.Connect("127.0.0.1", server_.port()), 0u);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() == 1; }));
+  server_.Stall(0);
+  // Far more than the loopback buffers hold: the send blocks until its time-out.
+  const std::string flood(64u << 20, 'F');
+  const auto start = std::chrono::steady_clock::now();
+  const int sent = net_.Send(flood);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kNetSendTimeoutMs * 3));
+  EXPECT_GE(sent, 0);
+  EXPECT_LT(static_cast<std::size_t>(sent), flood.size());
+  ASSERT_EQ(CountCode(NetEventCode::ClientError), 1);
+  EXPECT_EQ(Seen()[0].value, WSAETIMEDOUT);
+  ASSERT_TRUE(WaitForCode(NetEventCode::ClientClosed));
+  EXPECT_TRUE(test::WaitFor([&] { return net_.GetClientSocket() == 0; }));
+}
+
 TEST_F(NetworkControlTest, RequestSendsOneBlankForEmptyDataAndReturnsTheWholeReply) {
   const std::string reply = Pattern(9000);
   server_.AnswerOnConnect({reply, {3000}, 100, AfterAnswer::kClose});
