@@ -289,6 +289,7 @@ TEST_F(NetworkControlTest, RequestSendsOneBlankForEmptyDataAndReturnsTheWholeRep
   const std::string reply = Pattern(9000);
   server_.AnswerOnConnect({reply, {3000}, 100, AfterAnswer::kClose});
   EXPECT_EQ(net_.Request("127.0.0.1", server_.port(), ""), reply);
+  EXPECT_TRUE(server_.WaitForPeerClosed(0));
   EXPECT_EQ(server_.RawBytes(0), " ");
   EXPECT_EQ(ReceivedBytes(), reply);
   for (const SeenEvent& e : Seen()) {
