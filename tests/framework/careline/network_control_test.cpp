@@ -180,9 +180,11 @@ TEST_F(NetworkControlTest, SentFramesReachTheServerDecodedAndTheProbeRaw) {
   const std::string frame =
       BuildProtocolFrame(kChatMagic, "XIXI", BuildPlainBody("0.5", {"3", "\xe4\xbd\xa0\xe5\xa5\xbd", "45000.5"}));
   const std::string probe = std::string("<qm>\x0c\0\0\0<sj>", 12);
-  // Both in one send: the server must still tell the frames apart.
-  EXPECT_EQ(net_.Send(frame + probe), static_cast<int>(frame.size() + probe.size()));
-  ASSERT_TRUE(server_.WaitForFrames(0, 2));
+  const std::string upload = BuildProtocolFrame(kChatMagic, "TUPI", "0\x01name.jpg\x01bytes", false);
+  // All in one send: the server must still tell the frames apart.
+  const std::string all = frame + probe + upload;
+  EXPECT_EQ(net_.Send(all), static_cast<int>(all.size()));
+  ASSERT_TRUE(server_.WaitForFrames(0, 3));
   const auto frames = server_.Frames(0);
   EXPECT_EQ(frames[0].command, "XIXI");
   EXPECT_TRUE(frames[0].decoded);
@@ -192,6 +194,9 @@ TEST_F(NetworkControlTest, SentFramesReachTheServerDecodedAndTheProbeRaw) {
   EXPECT_EQ(frames[1].command, "<sj>");
   EXPECT_FALSE(frames[1].decoded);
   EXPECT_EQ(frames[1].raw, probe);
+  EXPECT_EQ(frames[2].command, "TUPI");
+  EXPECT_FALSE(frames[2].decoded);
+  EXPECT_EQ(frames[2].raw, upload);
   EXPECT_EQ(CountCode(NetEventCode::ClientError), 0);
 }
 
@@ -215,6 +220,34 @@ TEST_F(NetworkControlTest, RefusedConnectRaisesClientErrorWithTheWinsockCode) {
   EXPECT_EQ(Seen()[0].code, static_cast<UINT>(NetEventCode::ClientError));
   EXPECT_EQ(Seen()[0].value, WSAECONNREFUSED);
   EXPECT_EQ(Seen()[0].socket, 0u);
+}
+
+TEST_F(NetworkControlTest, AConnectThatIsNeverAcceptedGivesUpAfterTheTimeOut) {
+  // A listener whose one-place queue is full drops further connection requests.
+  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_addr.s_addr = inet_addr("127.0.0.1");
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+  int size = sizeof where;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
+  ASSERT_EQ(listen(listener, 0), 0);
+  std::vector<SOCKET> fillers;
+  for (int i = 0; i < 4; ++i) {
+    const SOCKET filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    u_long non_blocking = 1;
+    ioctlsocket(filler, FIONBIO, &non_blocking);
+    connect(filler, reinterpret_cast<sockaddr*>(&where), sizeof where);
+    fillers.push_back(filler);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net_.Connect("127.0.0.1", ntohs(where.sin_port)), 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kNetConnectTimeoutMs * 3));
+  ASSERT_EQ(Seen().size(), 1u);
+  EXPECT_EQ(Seen()[0].code, static_cast<UINT>(NetEventCode::ClientError));
+  EXPECT_EQ(Seen()[0].value, WSAETIMEDOUT);
+  for (SOCKET filler : fillers) closesocket(filler);
+  closesocket(listener);
 }
 
 TEST_F(NetworkControlTest, UnresolvedHostIsNeverTriedAsAnAddress) {
@@ -253,7 +286,9 @@ TEST_F(NetworkControlTest, ConnectOverALiveConnectionClosesItAndTheOldThreadLeav
   ASSERT_TRUE(server_.Push(1, "still here"));
   ASSERT_TRUE(test::WaitFor([] { return ReceivedBytes() == "still here"; }));
   for (const SeenEvent& e : Seen()) {
-    if (e.code == static_cast<UINT>(NetEventCode::ClientReceived)) EXPECT_EQ(e.socket, second);
+    if (e.code == static_cast<UINT>(NetEventCode::ClientReceived)) {
+      EXPECT_EQ(e.socket, second);
+    }
   }
   EXPECT_EQ(net_.Send("hello"), 5);
   EXPECT_TRUE(test::WaitFor([&] { return server_.RawBytes(1) == "hello"; }));

@@ -249,15 +249,7 @@ void ChatStandInServer::Serve(Connection& connection) {
   while (!stopping_ && !connection.ended) {
     if (const int drop = connection.drop.load()) {
       std::lock_guard<std::mutex> hold(connection.send_lock);
-      if (drop == 2) {
-        const linger abort_now{1, 0};
-        setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort_now), sizeof abort_now);
-      } else {
-        shutdown(s, SD_SEND);
-        DrainUntilPeerCloses(connection);
-      }
-      closesocket(s);
-      connection.ended = true;
+      End(connection, drop == 2);
       return;
     }
     if (connection.stalled) {
@@ -347,8 +339,12 @@ void ChatStandInServer::SendAnswer(Connection& connection, const ChatAnswer& ans
     Sleep(30);
   }
   if (!rest.empty()) SendAllBytes(s, rest);
-  if (answer.after == AfterAnswer::kKeepOpen) return;
-  if (answer.after == AfterAnswer::kReset) {
+  if (answer.after != AfterAnswer::kKeepOpen) End(connection, answer.after == AfterAnswer::kReset);
+}
+
+void ChatStandInServer::End(Connection& connection, bool reset) {
+  const SOCKET s = connection.socket;
+  if (reset) {
     const linger abort_now{1, 0};
     setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort_now), sizeof abort_now);
   } else {

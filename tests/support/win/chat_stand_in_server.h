@@ -116,6 +116,8 @@ class ChatStandInServer {
   void Record(Connection& connection, std::string frame_bytes, const std::string& command, const std::string& body);
   void SendAnswer(Connection& connection, const ChatAnswer& answer);
   void DrainUntilPeerCloses(Connection& connection);
+  // Closes (or resets) the connection; the caller holds its send lock.
+  void End(Connection& connection, bool reset);
   Connection* Find(int index);
 
   std::uintptr_t listener_ = ~std::uintptr_t{0};
