@@ -46,6 +46,14 @@ function(cb_test_folder name folder)
   if(ARG_DISPLAY)
     list(APPEND props RESOURCE_LOCK display)
   endif()
+  if(CB_WINDOWS AND ARG_LABEL STREQUAL "unit")
+    # Window-free tests share nothing with the desktop: under Wine, where each
+    # process start is costly, the whole program runs as one ctest test (a
+    # failure names its cases in the output); natively each case is its own.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT 900)
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -581,7 +581,7 @@ TEST_F(OptionsFormTest, AnEntryWithoutABarLeavesTheOthersOnTheirOwnKeys) {
   Click(Item(cb::kCommand4Id));
   EXPECT_EQ(Ini(L"公式", L"2"), L"Spx|a*b*1|计算平行四边形面积，Spx(底,高)");
   EXPECT_EQ(cb::TheCalculatorState.UserFormulaTable[1], "no bar");
-  EXPECT_EQ(Ini(L"公式", L"1"), L"Ssb|a*b*Sin(c*(180/pi))/2|计算三角形面积，Ssb(底,斜边,角)");
+  EXPECT_EQ(Ini(L"公式", L"1"), L"Ssb|a*b*Sin(c)/2|计算三角形面积，Ssb(底,斜边,角)");
   EXPECT_TRUE(boxes_.empty());
 }
 
