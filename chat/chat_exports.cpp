@@ -6,7 +6,6 @@
 #include "chat/chat_window.h"
 #include "chat/core/chat_frames.h"
 #include "chat/data_folder.h"
-#include "chat/logout_request.h"
 #include "chat/server_dispatch.h"
 #include "common/core/code_page.h"
 #include "common/core/protocol_frame.h"
@@ -14,6 +13,7 @@
 #include "framework/careline/core/base64_standard.h"
 #include "framework/careline/core/md5.h"
 #include "framework/careline/core/rc4_crypt.h"
+#include "framework/careline/network_control.h"
 #include "framework/gdiplus_session.h"
 
 namespace cb {
@@ -74,7 +74,14 @@ void CloseCareline() {
   const std::string user = ChatState.UserName.Get();
   if (!server.empty() && !user.empty()) {
     const FrameStamp stamp{MakeNonceText(), LocalNowSerial()};
-    SendAndAwaitClose(server, ChatState.ServerPort, BuildLogoutFrame(stamp, user, ChatState.ProgramId), kLogoutTimeoutMs);
+    const std::string frame = BuildLogoutFrame(stamp, user, ChatState.ProgramId);
+    // On the chat window's control while it exists, so the reply passes its
+    // network handler; otherwise on one of its own.
+    if (IsWindow(ChatWindowHandle())) {
+      ChatWindow.Network1.Request(server, ChatState.ServerPort, frame);
+    } else {
+      NetworkControl().Request(server, ChatState.ServerPort, frame);
+    }
   }
   Sleep(10);
 }

@@ -18,10 +18,8 @@ HWND OpenCareline(HWND parent, std::string user, std::string password, std::int3
 void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password,
                   std::int32_t program_id);
 
-// Logs out (TUCU) on the server in use, waiting a few seconds at most.
+// Logs out (TUCU) on the server in use. Every wait of the request is
+// bounded (NetworkControl), so a server that never closes cannot hold the host.
 void CloseCareline();
-
-// How long the close export waits for the server at most.
-inline constexpr int kLogoutTimeoutMs = 3000;
 
 }  // namespace cb

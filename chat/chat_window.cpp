@@ -149,6 +149,15 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
   self.List1.Attach(conversations);
   SendMessageW(conversations, LB_SETITEMHEIGHT, 0, ScaleYi(50));
 
+  AddWindowlessRecord(hwnd, {kChatNetwork, "Network1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  self.Network1.SetOwner(hwnd);
+  self.Network1.SetId(kChatNetwork);
+  self.Network1.SetUdpPort(27015);
+  self.Network1.SetServerPort(3490);
+  self.Network1.SetIdleTimeout(300000);
+  self.Network1.SetMaxConnectionsPerAddress(32);
+  self.Network1.SetSendChunkSize(4096);
+
   AddWindowlessRecord(hwnd, {kChatTrayIcon, "TrayIco1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.SetId(kChatTrayIcon);
@@ -186,7 +195,6 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   if (!object) return nullptr;
   HWND hwnd = object->Hwnd;
   self.form.SetHwnd(hwnd);
-  self.clientSocket = 0;
   self.splitter.Reset();
   ControlRecord* record = RegisterFormRecord(hwnd, owner, "Form1");
   record->MinWidth = 500;
@@ -199,33 +207,45 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
+void CloseConnection(ChatForm& self) {
+  if (self.Network1.GetClientSocket() != 0) self.Network1.Disconnect();
+  self.splitter.Reset();
+}
+
 HWND ChatWindowHandle() { return ChatWindow.form.GetHwnd(); }
 
 bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
 
 void SetDisconnectExplained(HWND window) { WriteUserData(FindWindowlessRecord(window, 0), 0, 1); }
 
-void OnNetworkReceive(ChatForm& self, std::uintptr_t socket, std::string_view data) {
-  if (socket == 0 || socket != self.clientSocket || !IsWindow(self.form.GetHwnd())) return;
+namespace {
+
+bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
+  return event.socket != 0 && event.socket == self.Network1.GetClientSocket() && IsWindow(self.form.GetHwnd());
+}
+
+}  // namespace
+
+void OnNetworkReceive(ChatForm& self, const NetEvent& event) {
+  if (!IsCurrentConnection(self, event)) return;
   std::vector<ServerMessage> messages;
-  self.splitter.Feed(data, messages);
+  self.splitter.Feed(event.data, messages);
   for (const ServerMessage& message : messages) {
     if (!IsWindow(self.form.GetHwnd())) return;
     RouteServerMessage(self, self.form.GetHwnd(), message);
   }
 }
 
-void OnNetworkClosed(ChatForm& self, std::uintptr_t socket) {
+void OnNetworkClosed(ChatForm& self, const NetEvent& event) {
+  if (!IsCurrentConnection(self, event)) return;
   HWND hwnd = self.form.GetHwnd();
-  if (socket == 0 || socket != self.clientSocket || !IsWindow(hwnd)) return;
   if (!DisconnectExplained(hwnd)) {
     self.Text1.SetText(L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
   }
   self.QMbunGroup1.SetEnabled(false);
   InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
   self.Text1.SetEnabled(false);
-  self.clientSocket = 0;
-  self.splitter.Reset();
+  CloseConnection(self);
   self.Timer5.SetUserData(0, 0);  // the reconnect counter starts over
   self.Timer5.SetEnabled(-1);
 }
@@ -253,9 +273,15 @@ Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
   }
 }
 
-Answer ChatFormNotify(ChatForm&, const NMHDR& header) {
+Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
   switch (header.idFrom) {
     case kChatToolbar: return 0;
+    case kChatNetwork: {
+      const auto& event = reinterpret_cast<const NetEvent&>(header);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(self, event);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(self, event);
+      return 0;
+    }
     default: return std::nullopt;
   }
 }
@@ -312,8 +338,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 }
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
-  self.clientSocket = 0;
-  self.splitter.Reset();
+  CloseConnection(self);
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
   if (self.keyboardHook) UnhookWindowsHookEx(self.keyboardHook);

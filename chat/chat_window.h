@@ -11,6 +11,8 @@
 
 #include "chat/core/server_stream.h"
 #include "framework/button_group.h"
+#include "framework/careline/net_event.h"
+#include "framework/careline/network_control.h"
 #include "framework/control.h"
 #include "framework/form.h"
 #include "framework/popup_menu.h"
@@ -63,13 +65,12 @@ struct ChatForm {
   ListBox List2;
   Control Picture2;
   ListBox List1;
+  NetworkControl Network1;
   TrayIcon TrayIco1;
   HHOOK keyboardHook = nullptr;
   HHOOK mouseHook = nullptr;
 
-  // The connection's client socket; network events of any other socket
-  // (a one-shot request, a stale receive thread) are not this window's.
-  std::uintptr_t clientSocket = 0;
+  // Cuts the connection's reads into whole server messages.
   ServerStreamSplitter splitter;
 };
 
@@ -87,14 +88,13 @@ HWND ChatWindowHandle();
 bool DisconnectExplained(HWND window);
 void SetDisconnectExplained(HWND window);
 
-// Events of the chat window's network control for `socket`: a read, and the
-// close of the connection. Events of any socket but the window's current
-// client socket are ignored.
-void OnNetworkReceive(ChatForm& self, std::uintptr_t socket, std::string_view data);
-void OnNetworkClosed(ChatForm& self, std::uintptr_t socket);
+// Events of the chat window's network control: a read, and the close of
+// the connection. Events of any socket but the connection's current one (a
+// one-shot request's reply, a stale receive thread) are ignored.
+void OnNetworkReceive(ChatForm& self, const NetEvent& event);
+void OnNetworkClosed(ChatForm& self, const NetEvent& event);
 
-// Test seam: what the shown event does beyond the window's own steps (the
-// login window, the automatic login). Empty: nothing more.
-void ChatWindowShown(ChatForm& self, HWND window, LPARAM param);
+// Closes the chat window's connection when one is open.
+void CloseConnection(ChatForm& self);
 
 }  // namespace cb

@@ -18,6 +18,7 @@
 #include "common/core/scrambled_text.h"
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
+#include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/temp_folder.h"
 
@@ -53,13 +54,23 @@ class ChatWindowTest : public ::testing::Test {
     HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
     EXPECT_TRUE(IsWindow(hwnd));
     test::PumpUntilIdle(hwnd);
-    ChatWindow.clientSocket = 7;
+    EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
+    ++connections_;
     return hwnd;
   }
-  void Receive(std::string_view bytes, std::uintptr_t socket = 7) {
-    OnNetworkReceive(ChatWindow, socket, bytes);
+  int Connection() const { return connections_ - 1; }
+  NetEvent Event(std::string_view bytes, UINT_PTR socket) {
+    NetEvent event;
+    event.socket = socket;
+    event.data = std::string(bytes);
+    return event;
+  }
+  void Receive(std::string_view bytes) {
+    OnNetworkReceive(ChatWindow, Event(bytes, ChatWindow.Network1.GetClientSocket()));
   }
 
+  testing::ChatStandInServer server_;
+  int connections_ = 0;
   test::TempFolder appdata_;
   std::vector<Shown> shown_;
 };
@@ -212,20 +223,24 @@ TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {
 TEST_F(ChatWindowTest, QuietTagsAndOtherSocketsChangeNothing) {
   HWND hwnd = Open();
   for (const char* read : {"<qm><ok>", "<qm><wu>", "<qm><zz>x", "<sj>stray"}) Receive(read);
-  Receive("<qm><xc>", 99);  // a one-shot request's reply
-  OnNetworkClosed(ChatWindow, 99);
+  const UINT_PTR other = ChatWindow.Network1.GetClientSocket() + 4;  // a one-shot request's socket
+  OnNetworkReceive(ChatWindow, Event("<qm><xc>", other));
+  OnNetworkClosed(ChatWindow, Event("", other));
   EXPECT_TRUE(shown_.empty());
   EXPECT_FALSE(ChatState.NoReconnect);
   EXPECT_FALSE(DisconnectExplained(hwnd));
   EXPECT_FALSE(ChatWindow.Timer5.GetEnabled());
-  EXPECT_EQ(ChatWindow.clientSocket, 7u);
+  EXPECT_NE(ChatWindow.Network1.GetClientSocket(), 0u);
 }
 
-TEST_F(ChatWindowTest, TwoMessagesInOneReadAreBothHandled) {
-  Open();
-  Receive("<qm><jb>");
-  Receive(std::string("<qm><ff>"));
-  ASSERT_EQ(shown_.size(), 2u);
+TEST_F(ChatWindowTest, ReadsFromTheServerAreCutIntoMessages) {
+  HWND hwnd = Open();
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  // A plain message ends its read; the head of the next one may be split.
+  ASSERT_TRUE(server_.Push(Connection(), "<qm><j"));
+  ASSERT_TRUE(server_.Push(Connection(), "b>"));
+  ASSERT_TRUE(test::WaitFor([&] { return shown_.size() == 1; }, 10000, hwnd));
+  EXPECT_EQ(shown_[0].text.substr(0, 9), L"管理员功能操作失败");
 }
 
 TEST_F(ChatWindowTest, BanShowsTheSecondsLeftAndCloses) {
@@ -248,7 +263,9 @@ TEST_F(ChatWindowTest, BanShowsTheSecondsLeftAndCloses) {
 
 TEST_F(ChatWindowTest, ConnectionLossWritesTheOfflineNoticeUnlessExplained) {
   HWND hwnd = Open();
-  OnNetworkClosed(ChatWindow, 7);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  server_.Drop(Connection());
+  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Timer5.GetEnabled(); }, 10000, hwnd));
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
   EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, kChatInput)));
@@ -256,7 +273,7 @@ TEST_F(ChatWindowTest, ConnectionLossWritesTheOfflineNoticeUnlessExplained) {
 
   hwnd = Open();
   Receive("<er><xy>bye");
-  OnNetworkClosed(ChatWindow, 7);
+  OnNetworkClosed(ChatWindow, Event("", ChatWindow.Network1.GetClientSocket()));
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"");
   EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
 }
