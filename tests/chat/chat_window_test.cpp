@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat_exports.h"
 #include "chat/chat_prompts.h"
 #include "chat/chat_state.h"
 #include "chat/core/server_address.h"
@@ -276,6 +277,31 @@ TEST_F(ChatWindowTest, ConnectionLossWritesTheOfflineNoticeUnlessExplained) {
   OnNetworkClosed(ChatWindow, Event("", ChatWindow.Network1.GetClientSocket()));
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"");
   EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
+}
+
+TEST_F(ChatWindowTest, CloseExportLogsOutWithinBoundsFromAServerThatNeverCloses) {
+  HWND hwnd = Open();
+  ChatState.CurrentServer.Set("127.0.0.1");
+  ChatState.ServerPort = server_.port();
+  ChatState.UserName.Set("alice");
+  ChatState.ProgramId = 40;
+  const DWORD start = GetTickCount();
+  CloseCareline();
+  EXPECT_LT(GetTickCount() - start, 8000u);
+  EXPECT_TRUE(IsWindow(hwnd));  // the window and its connection stay
+  EXPECT_NE(ChatWindow.Network1.GetClientSocket(), 0u);
+  // Connection 0 is the window's own; the logout came on a second one.
+  ASSERT_TRUE(server_.WaitForFrames(1, 1));
+  const auto frames = server_.Frames(1);
+  ASSERT_EQ(frames[0].command, "TUCU");
+  ASSERT_TRUE(frames[0].decoded);
+  ASSERT_EQ(frames[0].fields.size(), 3u);
+  EXPECT_EQ(frames[0].fields[0], "alice");
+  EXPECT_EQ(frames[0].fields[1], "40");
+  EXPECT_NEAR(std::stod(frames[0].fields[2]), LocalNowSerial(), 0.001);
+  EXPECT_TRUE(shown_.empty());
+  ChatState.CurrentServer.Set("");
+  ChatState.UserName.Set("");
 }
 
 TEST_F(ChatWindowTest, DataFolderFallsBackAndReportsFailure) {

@@ -1,0 +1,100 @@
+// The real Careline.dll in a temporary program folder, driven through
+// calcboard's component loader as the host drives it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chat/chat_window.h"
+#include "common/core/code_page.h"
+#include "common/win/component_loader.h"
+#include "tests/common/win/component_test_folder.h"
+#include "tests/support/win/pump.h"
+#include "tests/support/win/temp_folder.h"
+
+namespace cb {
+namespace {
+
+constexpr UINT kHostMessage = 0x505;
+
+std::wstring BuiltCareline() {
+  std::wstring path = L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll";
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+// A plain window that counts the host notifications it receives.
+struct Host {
+  HWND hwnd = nullptr;
+  static inline int count = 0;
+  static inline WPARAM last = 99;
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kHostMessage) {
+      ++count;
+      last = wParam;
+      return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  Host() {
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = Proc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = L"cb_careline_host";
+    RegisterClassW(&cls);
+    hwnd = CreateWindowW(L"cb_careline_host", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, cls.hInstance, nullptr);
+  }
+  ~Host() { DestroyWindow(hwnd); }
+};
+
+HWND Open() {
+  std::string empty;
+  const BoundaryText e = LendBoundaryText(empty);
+  return OPENCARELINE(nullptr, &e, &e, 40);
+}
+
+void Back(HWND host) {
+  std::string empty;
+  const BoundaryText e = LendBoundaryText(empty);
+  BACKCARELINE(host, kHostMessage, &e, &e, 40);
+}
+
+TEST(CarelineExports, TheRealLibraryOpensItsWindowAndTellsTheHost) {
+  UnloadComponentsForTesting();
+  testing::ProgramFolder folder;
+  ASSERT_TRUE(CopyFileW(BuiltCareline().c_str(), (folder.path() + L"Careline.dll").c_str(), FALSE));
+  test::TempFolder appdata;
+  SetEnvironmentVariableW(L"APPDATA", appdata.Path().c_str());
+  Host host;
+
+  Back(host.hwnd);
+  Back(nullptr);  // a null host keeps the one registered before
+  HWND chat = Open();
+  ASSERT_TRUE(IsWindow(chat));
+  test::PumpUntilIdle(chat);
+  wchar_t text[64] = {};
+  GetClassNameW(chat, text, 64);
+  EXPECT_STREQ(text, kChatWindowClass);
+  GetWindowTextW(chat, text, 64);
+  EXPECT_STREQ(text, L"澄禾软件客服聊天室 1.5.10");
+  EXPECT_EQ(Host::count, 1);
+  EXPECT_EQ(Host::last, 0u);
+  EXPECT_NE(GetFileAttributesW((appdata.Path() + L"ChengHe\\CustomerService\\up").c_str()), INVALID_FILE_ATTRIBUTES);
+  // The window's icon comes from the library's own resources.
+  EXPECT_NE(SendMessageW(chat, WM_GETICON, ICON_BIG, 0), 0);
+
+  EXPECT_EQ(Open(), chat);  // brought forward, not created again
+  test::PumpUntilIdle(chat);
+  EXPECT_EQ(Host::count, 2);
+  EXPECT_EQ(Host::last, 0u);
+
+  CLOSECARELINE(nullptr);  // no server reached yet: nothing to log out of
+  EXPECT_TRUE(IsWindow(chat));
+  SendMessageW(chat, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(chat));
+  SetEnvironmentVariableW(L"APPDATA", nullptr);
+}
+
+}  // namespace
+}  // namespace cb
