@@ -9,6 +9,8 @@
 #include "common/win/component_loader.h"
 #include "tests/common/win/component_test_folder.h"
 #include "tests/support/win/pump.h"
+#include "tests/support/win/screenshot.h"
+#include "tests/support/win/window_pixels.h"
 #include "tests/support/win/temp_folder.h"
 
 namespace cb {
@@ -83,6 +85,16 @@ TEST(CarelineExports, TheRealLibraryOpensItsWindowAndTellsTheHost) {
   EXPECT_NE(GetFileAttributesW((appdata.Path() + L"ChengHe\\CustomerService\\up").c_str()), INVALID_FILE_ATTRIBUTES);
   // The window's icon comes from the library's own resources.
   EXPECT_NE(SendMessageW(chat, WM_GETICON, ICON_BIG, 0), 0);
+
+  // Seen once by eye: lists and input box white on the button face.
+  SetWindowPos(chat, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  test::PumpUntilIdle(chat);
+  test::SaveScreenshot(std::string(CB_BINARY_DIR) + "/chat_window.png");
+  const test::WindowPixels pixels = test::CaptureClient(chat);
+  EXPECT_EQ(pixels.At(60, 200), GetSysColor(COLOR_WINDOW));   // List1
+  EXPECT_EQ(pixels.At(700, 300), GetSysColor(COLOR_WINDOW));  // List2
+  EXPECT_EQ(pixels.At(400, 480), GetSysColor(COLOR_WINDOW));  // Text1
+  EXPECT_EQ(pixels.At(172, 300), GetSysColor(COLOR_BTNFACE));
 
   EXPECT_EQ(Open(), chat);  // brought forward, not created again
   test::PumpUntilIdle(chat);
