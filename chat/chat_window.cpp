@@ -7,6 +7,7 @@
 #include "chat/chat_state.h"
 #include "chat/data_folder.h"
 #include "chat/server_dispatch.h"
+#include "chat/service_resources.h"
 #include "common/core/app_record.h"
 #include "common/win/app_info.h"
 #include "framework/app_info.h"
@@ -169,6 +170,9 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
   AddWindowlessRecord(hwnd, {kChatWinHook, "WinHook1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, AppInstance(), 0);
   self.mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, AppInstance(), 0);
+
+  // The toolbar's set-up: the icon font, the message-box hook and the server table.
+  InitServiceResources();
 }
 
 }  // namespace
