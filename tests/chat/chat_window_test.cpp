@@ -16,7 +16,12 @@
 #include "chat/server_dispatch.h"
 #include "chat/service_resources.h"
 #include "common/core/app_record.h"
+#include "common/core/code_page.h"
 #include "common/core/scrambled_text.h"
+#include "common/win/ini_file.h"
+#include "framework/careline/core/base64_standard.h"
+#include "framework/careline/core/md5.h"
+#include "framework/careline/core/rc4_crypt.h"
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
 #include "tests/support/win/chat_stand_in_server.h"
@@ -139,6 +144,58 @@ TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
   EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
   EXPECT_FALSE(ChatState.NoReconnect);
   EXPECT_EQ(ChatState.DataFolder.Get(), appdata_.Path() + L"ChengHe\\CustomerService\\");
+}
+
+TEST_F(ChatWindowTest, TrayIconIsShownAtCreationUntilTheShownEvent) {
+  HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
+  ASSERT_TRUE(IsWindow(hwnd));
+  MSG ready{};
+  EXPECT_TRUE(PeekMessageW(&ready, hwnd, 0x1000, 0x1000, PM_NOREMOVE));  // the shown event is still queued
+  EXPECT_TRUE(ChatWindow.TrayIco1.IsShown());
+  test::PumpUntilIdle(hwnd);
+  EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
+}
+
+TEST_F(ChatWindowTest, WithoutADataFolderTheWindowClosesAfterTheMessage) {
+  const std::wstring blocked = appdata_.File(L"blocked");
+  CloseHandle(CreateFileW(blocked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  SetEnvironmentVariableW(L"APPDATA", blocked.c_str());
+  const std::wstring savedPath = AppInfo.AppPath;
+  AppInfo.AppPath = blocked + L"\\";
+  HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
+  test::PumpUntilIdle(hwnd);
+  AppInfo.AppPath = savedPath;
+  EXPECT_FALSE(IsWindow(hwnd));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].text.substr(0, 12), L"无法创建数据文件夹！\r\n");
+}
+
+TEST_F(ChatWindowTest, OpenWithoutAUserReadsTheSavedAccountFromTheDataFolder) {
+  ASSERT_EQ(InitDataFolder(nullptr), -1);
+  const std::wstring ini = SetupIniPath();
+  ChatState.DataFolder.Set(L"");  // as in a fresh process: the folder is found by the open itself
+  IniWrite(ini, L"setup", L"user", Utf8ToWide(Base64EncodeStandard("alice")));
+  IniWrite(ini, L"setup", L"password", L"3a" + Utf8ToWide(Base64EncodeStandard(Rc4Crypt("3a", "secret"))));
+  HWND hwnd = OpenCareline(nullptr, "", "", 40);
+  ASSERT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(ChatState.UserName.Get(), "alice");
+  EXPECT_EQ(ChatState.PasswordHash.Get(), Md5TextVariant("secret", 2));
+  EXPECT_EQ(ChatState.ProgramId.load(), 40);
+  DestroyWindow(hwnd);
+
+  // A given user is taken as it is, with an empty password too.
+  hwnd = OpenCareline(nullptr, "bob", "", 7);
+  EXPECT_EQ(ChatState.UserName.Get(), "bob");
+  EXPECT_EQ(ChatState.PasswordHash.Get(), "");
+  DestroyWindow(hwnd);
+}
+
+TEST_F(ChatWindowTest, OutdatedComponentRefusalClosesWithoutANotice) {
+  HWND hwnd = Open();
+  Receive("<dr><gx>");
+  EXPECT_TRUE(DisconnectExplained(hwnd));
+  test::PumpUntilIdle(hwnd);
+  EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(ChatWindowTest, SecondOpenReturnsTheSameWindow) {
