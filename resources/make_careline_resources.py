@@ -12,9 +12,8 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_iconfont import EM, Glyph  # noqa: E402
-from fontTools.fontBuilder import FontBuilder  # noqa: E402
-from fontTools.pens.ttGlyphPen import TTGlyphPen  # noqa: E402
+from make_appicon import write_ico  # noqa: E402
+from make_iconfont import Glyph, build_font  # noqa: E402
 
 
 def bubble():
@@ -102,31 +101,8 @@ GLYPHS = {
 
 
 def make_font(out):
-    names = [".notdef", "space"] + ["u%04X" % code for code in GLYPHS]
-    fb = FontBuilder(EM, isTTF=True)
-    fb.setupGlyphOrder(names)
-    cmap = {0x20: "space"}
-    cmap.update({code: "u%04X" % code for code in GLYPHS})
-    fb.setupCharacterMap(cmap)
-    glyphs, metrics = {}, {}
-    for name in (".notdef", "space"):
-        glyphs[name] = TTGlyphPen(None).glyph()
-        metrics[name] = (EM, 0)
-    for code, make in GLYPHS.items():
-        pen = TTGlyphPen(None)
-        make().draw(pen)
-        glyphs["u%04X" % code] = pen.glyph()
-        metrics["u%04X" % code] = (EM, 0)
-    fb.setupGlyf(glyphs)
-    fb.setupHorizontalMetrics(metrics)
-    fb.setupHorizontalHeader(ascent=850, descent=-150)
-    fb.setupNameTable({"familyName": "servicefont", "styleName": "Regular",
-                       "uniqueFontIdentifier": "Careline servicefont 1.0", "fullName": "servicefont",
-                       "psName": "servicefont", "version": "Version 1.0"})
-    fb.setupOS2(sTypoAscender=850, sTypoDescender=-150, usWinAscent=850, usWinDescent=150,
-                ulCodePageRange1=1)
-    fb.setupPost()
-    fb.save(out)
+    build_font(out, "servicefont", "Careline servicefont 1.0",
+               {code: ("u%04X" % code, make) for code, make in GLYPHS.items()})
 
 
 def draw_bubble(size, body, edge):
@@ -148,20 +124,7 @@ def draw_bubble(size, body, edge):
 
 
 def ico(out, body, edge):
-    sizes = (16, 32, 48)
-    images = []
-    for n in sizes:
-        rows = draw_bubble(n, body, edge)
-        header = struct.pack("<IiiHHIIiiII", 40, n, n * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-        pixels = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row)
-        images.append(header + pixels + bytes(((n + 31) // 32) * 4 * n))
-    data = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for n, image in zip(sizes, images):
-        data += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(image), offset)
-        offset += len(image)
-    with open(out, "wb") as f:
-        f.write(data + b"".join(images))
+    write_ico(out, lambda size: draw_bubble(size, body, edge))
 
 
 def png(out, rows):

@@ -17,22 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 HWND ChatWindowOf(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lParam) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lParam);
-        wchar_t name[64] = {};
-        GetClassNameW(hwnd, name, 64);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (std::wstring(name) == L"澄禾软件客服用户端_Form1" && owner == s->pid) s->found = hwnd;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  const auto found = cb::test::WindowsOfClass(pid, L"澄禾软件客服用户端_Form1");
+  return found.empty() ? nullptr : found.front();
 }
 
 TEST(ChatCommandProcess, OpensTheRealChatWindowInCalcboardsProcess) {

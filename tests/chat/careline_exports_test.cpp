@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chat/chat_window.h"
 #include "common/core/code_page.h"
 #include "common/win/component_loader.h"
+#include "common/win/resource_data.h"
 #include "tests/common/win/component_test_folder.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
@@ -106,6 +108,55 @@ TEST(CarelineExports, TheRealLibraryOpensItsWindowAndTellsTheHost) {
   SendMessageW(chat, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(chat));
   SetEnvironmentVariableW(L"APPDATA", nullptr);
+}
+
+}  // namespace
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+// Every glyph the chat window draws from its icon font, and the library's
+// pictures and icons.
+TEST(CarelineResources, IconFontHoldsEveryGlyphAndThePicturesAreThere) {
+  HMODULE library = LoadLibraryExW(BuiltCareline().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(library);
+  const std::string font = LoadResourceData("FONT_ICONFONT", library);
+  ASSERT_FALSE(font.empty());
+  DWORD installed = 0;
+  HANDLE added = AddFontMemResourceEx(const_cast<char*>(font.data()), static_cast<DWORD>(font.size()), nullptr, &installed);
+  ASSERT_TRUE(added);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT face = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"servicefont");
+  HGDIOBJ old = SelectObject(dc, face);
+  wchar_t family[64] = {};
+  GetTextFaceW(dc, 64, family);
+  EXPECT_STREQ(family, L"servicefont");
+  const std::wstring codes =
+      L"\xE888\xE61A\xE641\xE600\xE67C\xE604\xE642\xE601"                          // conversation rows
+      L"\xE620\xE61E\xE622\xE623\xE621\xE624\xE628\xE627\xE62A\xE62C\xE626\xE62B"  // levels
+      L"\xE630\xE62D\xE631\xE632\xE62E\xE633"
+      L"\xE62F\xE6D0\xE6A1\xE70F"                                                    // roles, shield
+      L"\xE634\xE636\xEC17\xE606\xE618\xE615";                                       // toolbar
+  std::vector<WORD> indices(codes.size());
+  ASSERT_NE(GetGlyphIndicesW(dc, codes.c_str(), static_cast<int>(codes.size()), indices.data(),
+                             GGI_MARK_NONEXISTING_GLYPHS),
+            GDI_ERROR);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    EXPECT_NE(indices[i], 0xFFFF) << std::hex << static_cast<int>(codes[i]);
+  }
+  SelectObject(dc, old);
+  DeleteObject(face);
+  DeleteDC(dc);
+  RemoveFontMemResourceEx(added);
+
+  for (const char* name : {"PNG_LIAOTIAN", "PNG_GONGAO", "PNG_WENTI", "PNG_XIAZAI", "PNG_YUANCHEN"}) {
+    EXPECT_EQ(LoadResourceData(name, library).substr(1, 3), "PNG") << name;
+  }
+  for (const wchar_t* name : {L"ICON_KF", L"ICON_KF2", L"AAAAA_APPICON"}) {
+    EXPECT_TRUE(FindResourceW(library, name, RT_GROUP_ICON)) << name;
+  }
+  FreeLibrary(library);
 }
 
 }  // namespace
