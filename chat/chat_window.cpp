@@ -1,6 +1,11 @@
 #include "chat/chat_window.h"
 
+#include <commctrl.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +18,7 @@
 #include "framework/app_info.h"
 #include "framework/color_resolve.h"
 #include "framework/form_proc.h"
+#include "framework/gdiplus_session.h"
 #include "framework/modal_loop.h"
 #include "framework/window_layer.h"
 
@@ -86,6 +92,39 @@ void CentreOnWorkArea(HWND hwnd) {
                area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A 16 x 16 icon of a PNG resource in the image list: its index, or -1 when
+// the picture does not load.
+int AddTabImage(HIMAGELIST images, const char* resource) {
+  if (!GdiplusRunning()) return -1;
+  std::unique_ptr<Gdiplus::Bitmap> picture(LoadResourceImage(AppInstance(), resource));
+  HICON icon = nullptr;
+  if (!picture || picture->GetHICON(&icon) != Gdiplus::Ok || !icon) return -1;
+  const int index = ImageList_AddIcon(images, icon);
+  DestroyIcon(icon);
+  return index;
+}
+
+void AddChatTabs(HWND tabs) {
+  HIMAGELIST images = ImageList_Create(ScaleXi(16), ScaleYi(16), ILC_COLOR32 | ILC_MASK, 2, 10);
+  SendMessageW(tabs, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+  const struct {
+    const wchar_t* caption;
+    const char* picture;
+  } pages[] = {{L"聊天", "PNG_LIAOTIAN"}, {L"公告", "PNG_GONGAO"}, {L"常见问题", "PNG_WENTI"},
+               {L"相关下载", "PNG_XIAZAI"}, {L"远程", "PNG_YUANCHEN"}};
+  int index = 0;
+  for (const auto& page : pages) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.pszText = const_cast<wchar_t*>(page.caption);
+    item.iImage = AddTabImage(images, page.picture);
+    SendMessageW(tabs, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(tabs, TCM_SETCURSEL, 0, 0);
+  SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(ScaleXi(40), ScaleYi(22)));
+  SendMessageW(tabs, TCM_SETPADDING, 0, MAKELPARAM(ScaleXi(4), ScaleYi(4)));
+}
+
 void CreateChatControls(ChatForm& self, HWND hwnd) {
   const ColorValue windowText = SystemColorValue(COLOR_WINDOWTEXT), window = SystemColorValue(COLOR_WINDOW);
   AddWindowlessRecord(hwnd, {kChatLabel1, "Label1", L"", {646, 140, 174, 20}, windowText, kDefaultColorValue, kFont, 2});
@@ -119,6 +158,14 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 
   AddTimer(self.Timer5, hwnd, kChatTimer5, "Timer5", 1000, false);
   AddTimer(self.Timer4, hwnd, kChatTimer4, "Timer4", 30000, false);
+
+  HWND tabs = AddWindowed("TABCONTROL", hwnd, {kChatTabs, "TabControl1", L"", {175, 5, 464, 25}, kDefaultColorValue,
+                                              kDefaultColorValue, kFont, 1},
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP |
+                              TCS_RAGGEDRIGHT,
+                          WS_EX_CONTROLPARENT);
+  self.TabControl1.Attach(tabs);
+  AddChatTabs(tabs);
 
   AddWindowlessRecord(hwnd, {kChatPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.PopupMenu1.SetOwner(hwnd);
@@ -280,6 +327,13 @@ Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
 Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
   switch (header.idFrom) {
     case kChatToolbar: return 0;
+    // The tabs have no page windows: a change of tab shows nothing new.
+    case kChatTabs:
+      if (header.code == static_cast<UINT>(TCN_SELCHANGE)) self.TabControl1.SetFocus();
+      return header.code == static_cast<UINT>(NM_CLICK) || header.code == static_cast<UINT>(TCN_SELCHANGE) ||
+                     header.code == static_cast<UINT>(TCN_SELCHANGING)
+                 ? std::optional<LRESULT>(0)
+                 : std::nullopt;
     case kChatNetwork: {
       const auto& event = reinterpret_cast<const NetEvent&>(header);
       if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(self, event);
@@ -350,10 +404,14 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   self.keyboardHook = self.mouseHook = nullptr;
   self.PopupMenu1.SetOwner(hwnd);
   self.PopupMenu1.Destruct();
+  if (HWND tabs = GetDlgItem(hwnd, kChatTabs)) {
+    ImageList_Destroy(reinterpret_cast<HIMAGELIST>(SendMessageW(tabs, TCM_SETIMAGELIST, 0, 0)));
+  }
   for (UINT id : kTimerIds) KillTimer(hwnd, id);
   self.form.Destruct();
   self.QMbunGroup1.Destruct();
   self.Text1.Destruct();
+  self.TabControl1.Destruct();
   self.Picture3.Destruct();
   self.List2.Destruct();
   self.Picture2.Destruct();

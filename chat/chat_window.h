@@ -57,6 +57,7 @@ struct ChatForm {
   TextBox Text1;
   Timer Timer5;
   Timer Timer4;
+  Control TabControl1;
   PopupMenu PopupMenu1;
   Timer Timer3;
   Timer Timer2;

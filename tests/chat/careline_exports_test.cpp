@@ -1,5 +1,7 @@
 // The real Careline.dll in a temporary program folder, driven through
 // calcboard's component loader as the host drives it.
+#include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,13 +87,20 @@ TEST(CarelineExports, TheRealLibraryOpensItsWindowAndTellsTheHost) {
   EXPECT_EQ(Host::count, 1);
   EXPECT_EQ(Host::last, 0u);
   EXPECT_NE(GetFileAttributesW((appdata.Path() + L"ChengHe\\CustomerService\\up").c_str()), INVALID_FILE_ATTRIBUTES);
-  // The window's icon comes from the library's own resources.
+  // The window's icon and the tabs' pictures come from the library's own resources.
   EXPECT_NE(SendMessageW(chat, WM_GETICON, ICON_BIG, 0), 0);
+  for (int i = 0; i < 5; ++i) {
+    TCITEMW item{};
+    item.mask = TCIF_IMAGE;
+    SendDlgItemMessageW(chat, kChatTabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item.iImage, i);
+  }
 
   // Seen once by eye: lists and input box white on the button face.
   SetWindowPos(chat, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   test::PumpUntilIdle(chat);
-  test::SaveScreenshot(std::string(CB_BINARY_DIR) + "/chat_window.png");
+  test::PumpFor(300, chat);
+  EXPECT_TRUE(test::SaveScreenshot(std::string(CB_BINARY_DIR) + "/chat_window.png"));
   const test::WindowPixels pixels = test::CaptureClient(chat);
   EXPECT_EQ(pixels.At(60, 200), GetSysColor(COLOR_WINDOW));   // List1
   EXPECT_EQ(pixels.At(700, 300), GetSysColor(COLOR_WINDOW));  // List2

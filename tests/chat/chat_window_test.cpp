@@ -3,6 +3,8 @@
 // closing. Every test has its own "APPDATA".
 #include "chat/chat_window.h"
 
+#include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +126,24 @@ TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
     EXPECT_EQ(r.bottom, c.rect.bottom) << c.id;
   }
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, kChatToolbar)));
+  HWND tabs = GetDlgItem(hwnd, kChatTabs);
+  GetClassNameW(tabs, name, 64);
+  EXPECT_STREQ(name, L"SysTabControl32");
+  const RECT tabRect = ChildRect(hwnd, kChatTabs);
+  EXPECT_EQ(tabRect.left, 175);
+  EXPECT_EQ(tabRect.right, 464);
+  const wchar_t* captions[] = {L"聊天", L"公告", L"常见问题", L"相关下载", L"远程"};
+  ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 5);
+  for (int i = 0; i < 5; ++i) {
+    wchar_t caption[32] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption;
+    item.cchTextMax = 32;
+    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(caption, captions[i]);
+  }
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(SendDlgItemMessageW(hwnd, kChatInput, EM_GETLIMITTEXT, 0, 0), 300);
 
   struct TimerCase {
