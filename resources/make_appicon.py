@@ -49,8 +49,8 @@ def draw(size):
     return px
 
 
-def dib(size):
-    rows = draw(size)
+def dib(size, draw_rows=None):
+    rows = (draw_rows or draw)(size)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     pixels = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row)
     mask_row = ((size + 31) // 32) * 4
@@ -58,9 +58,11 @@ def dib(size):
     return header + pixels + mask
 
 
-def main(out):
+def write_ico(out, draw_rows=None):
+    """Writes the 16, 32 and 48 pixel images of `draw_rows` (size -> rows of
+    (r, g, b, a), top first; calcboard's icon by default) as one .ico."""
     sizes = (16, 32, 48)
-    images = [dib(n) for n in sizes]
+    images = [dib(n, draw_rows) for n in sizes]
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for n, image in zip(sizes, images):
@@ -68,6 +70,10 @@ def main(out):
         offset += len(image)
     with open(out, "wb") as f:
         f.write(data + b"".join(images))
+
+
+def main(out):
+    write_ico(out)
 
 
 if __name__ == "__main__":

@@ -197,19 +197,21 @@ GLYPHS = {
 }
 
 
-def main(out):
-    names = [".notdef", "space"] + [name for name, _ in GLYPHS.values()]
+def build_font(out, family, unique_id, glyphs_by_code):
+    """Writes a TrueType font `family` with one glyph per code point;
+    `glyphs_by_code` maps a code point to (glyph name, maker of a Glyph)."""
+    names = [".notdef", "space"] + [name for name, _ in glyphs_by_code.values()]
     fb = FontBuilder(EM, isTTF=True)
     fb.setupGlyphOrder(names)
     cmap = {0x20: "space"}
-    cmap.update({code: name for code, (name, _) in GLYPHS.items()})
+    cmap.update({code: name for code, (name, _) in glyphs_by_code.items()})
     fb.setupCharacterMap(cmap)
     glyphs, metrics = {}, {}
     for name in (".notdef", "space"):
         pen = TTGlyphPen(None)
         glyphs[name] = pen.glyph()
         metrics[name] = (EM, 0)
-    for name, make in GLYPHS.values():
+    for name, make in glyphs_by_code.values():
         pen = TTGlyphPen(None)
         make().draw(pen)
         glyphs[name] = pen.glyph()
@@ -217,13 +219,17 @@ def main(out):
     fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=850, descent=-150)
-    fb.setupNameTable({"familyName": "iconfont", "styleName": "Regular",
-                       "uniqueFontIdentifier": "calcboard iconfont 1.0", "fullName": "iconfont",
-                       "psName": "iconfont", "version": "Version 1.0"})
+    fb.setupNameTable({"familyName": family, "styleName": "Regular",
+                       "uniqueFontIdentifier": unique_id, "fullName": family,
+                       "psName": family, "version": "Version 1.0"})
     fb.setupOS2(sTypoAscender=850, sTypoDescender=-150, usWinAscent=850, usWinDescent=150,
                 ulCodePageRange1=1)
     fb.setupPost()
     fb.save(out)
+
+
+def main(out):
+    build_font(out, "iconfont", "calcboard iconfont 1.0", GLYPHS)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,14 @@
-// Careline's module entry: loading the library does nothing until an export is called.
+// Careline's module entry: loading the library fills its application record
+// and nothing else; GDI+ starts at the first export call, outside the loader lock.
 #include <windows.h>
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+#include "common/core/app_record.h"
+#include "common/win/app_info.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    DisableThreadLibraryCalls(instance);
+    cb::InitAppInfo(cb::kCarelineVersion);
+  }
   return TRUE;
 }

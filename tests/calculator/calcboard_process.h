@@ -39,12 +39,13 @@ struct Process {
   }
 };
 
-// The top-level windows of class "Calcboard" that belong to `pid` (0: any process).
-inline std::vector<HWND> MainWindows(DWORD pid) {
+// The top-level windows of class `cls` that belong to `pid` (0: any process).
+inline std::vector<HWND> WindowsOfClass(DWORD pid, const std::wstring& cls) {
   struct Search {
     DWORD pid;
+    const std::wstring& cls;
     std::vector<HWND> found;
-  } search{pid, {}};
+  } search{pid, cls, {}};
   EnumWindows(
       [](HWND hwnd, LPARAM lParam) -> BOOL {
         auto* s = reinterpret_cast<Search*>(lParam);
@@ -52,12 +53,15 @@ inline std::vector<HWND> MainWindows(DWORD pid) {
         GetClassNameW(hwnd, name, 64);
         DWORD owner = 0;
         GetWindowThreadProcessId(hwnd, &owner);
-        if (std::wstring(name) == L"Calcboard" && (s->pid == 0 || owner == s->pid)) s->found.push_back(hwnd);
+        if (name == s->cls && (s->pid == 0 || owner == s->pid)) s->found.push_back(hwnd);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+// The top-level windows of class "Calcboard" that belong to `pid` (0: any process).
+inline std::vector<HWND> MainWindows(DWORD pid) { return WindowsOfClass(pid, L"Calcboard"); }
 
 // Whether the caret of the thread that owns `window` is in `window`, and
 // then where (client coordinates). Read through the thread's GUI state, so it

@@ -1,0 +1,89 @@
+#include "chat/chat_exports.h"
+
+#include <mutex>
+
+#include "chat/chat_state.h"
+#include "chat/chat_window.h"
+#include "chat/core/chat_frames.h"
+#include "chat/data_folder.h"
+#include "chat/server_dispatch.h"
+#include "common/core/code_page.h"
+#include "common/core/protocol_frame.h"
+#include "common/win/ini_file.h"
+#include "framework/careline/core/base64_standard.h"
+#include "framework/careline/core/md5.h"
+#include "framework/careline/core/rc4_crypt.h"
+#include "framework/careline/network_control.h"
+#include "framework/gdiplus_session.h"
+
+namespace cb {
+namespace {
+
+// GDI+ starts at the first export call, never under the loader lock.
+void StartOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { StartGdiplus(); });
+}
+
+// The data folder is looked up before its "setup.ini" is read.
+void EnsureDataFolder() {
+  if (ChatState.DataFolder.Empty()) InitDataFolder(nullptr);
+}
+
+void ReadSavedAccount() {
+  const std::wstring ini = SetupIniPath();
+  ChatState.UserName.Set(Base64DecodeStandard(WideToAnsiString(IniRead(ini, L"setup", L"user", L""))));
+  const std::string stored = WideToAnsiString(IniRead(ini, L"setup", L"password", L""));
+  if (stored.size() < 2) {
+    ChatState.PasswordHash.Set("");
+    return;
+  }
+  const std::string password = Rc4Crypt(stored.substr(0, 2), Base64DecodeStandard(stored.substr(2)));
+  ChatState.PasswordHash.Set(Md5TextVariant(password, 2));
+}
+
+}  // namespace
+
+HWND OpenCareline(HWND parent, std::string user, std::string password, std::int32_t program_id) {
+  StartOnce();
+  ChatState.UserName.Set(std::move(user));
+  ChatState.PasswordHash.Set(std::move(password));
+  ChatState.ProgramId = program_id;
+  ChatState.NewMessageCount = 0;
+  if (ChatState.UserName.Empty()) {
+    EnsureDataFolder();
+    ReadSavedAccount();
+  }
+  PostHostNotification(0);
+  return CreateChatWindow(ChatWindow, parent, false, 0);
+}
+
+void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password,
+                  std::int32_t program_id) {
+  StartOnce();
+  ChatState.ProgramId = program_id;
+  ChatState.UserName.Set(std::move(user));
+  ChatState.PasswordHash.Set(std::move(password));
+  if (host != nullptr) ChatState.HostWindow = host;
+  ChatState.HostMessage = message;
+}
+
+void CloseCareline() {
+  StartOnce();
+  const std::string server = ChatState.CurrentServer.Get();
+  const std::string user = ChatState.UserName.Get();
+  if (!server.empty() && !user.empty()) {
+    const FrameStamp stamp{MakeNonceText(), LocalNowSerial()};
+    const std::string frame = BuildLogoutFrame(stamp, user, ChatState.ProgramId);
+    // On the chat window's control while it exists, so the reply passes its
+    // network handler; otherwise on one of its own.
+    if (IsWindow(ChatWindowHandle())) {
+      ChatWindow.Network1.Request(server, ChatState.ServerPort, frame);
+    } else {
+      NetworkControl().Request(server, ChatState.ServerPort, frame);
+    }
+  }
+  Sleep(10);
+}
+
+}  // namespace cb

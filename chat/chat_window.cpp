@@ -1,0 +1,426 @@
+#include "chat/chat_window.h"
+
+#include <commctrl.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "chat/chat_state.h"
+#include "chat/data_folder.h"
+#include "chat/server_dispatch.h"
+#include "chat/service_resources.h"
+#include "common/core/app_record.h"
+#include "common/win/app_info.h"
+#include "framework/app_info.h"
+#include "framework/color_resolve.h"
+#include "framework/form_proc.h"
+#include "framework/gdiplus_session.h"
+#include "framework/modal_loop.h"
+#include "framework/window_layer.h"
+
+namespace cb {
+
+ChatForm ChatWindow;
+
+namespace {
+
+using Answer = std::optional<LRESULT>;
+
+constexpr char kFont[] = "Microsoft YaHei,9,0";
+constexpr DWORD kPictureStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | SS_NOTIFY;
+constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | LBS_OWNERDRAWFIXED |
+                             LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+constexpr UINT kTimerIds[] = {kChatTimer5, kChatTimer4, kChatTimer3, kChatTimer2, kChatTimer1};
+
+// The tick of the last keyboard or mouse input anywhere on the desktop.
+std::atomic<DWORD> LastInputTick{0};
+
+LRESULT CALLBACK ChatWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ChatControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam);
+void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM param);
+void ChatFormPaint(ChatForm& self, HWND hwnd, DrawContext& context);
+void ChatFormUnload(ChatForm& self, HWND hwnd);
+
+constexpr FormShell<ChatForm> kChatShell{
+    .events = ChatFormEvents, .shown = ChatFormShown, .paint = ChatFormPaint, .unload = ChatFormUnload};
+
+LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) LastInputTick = GetTickCount();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) LastInputTick = GetTickCount();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+HWND AddWindowed(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
+  HWND hwnd = CreateControl(keyword, form, design.id, L"", design.rect.left, design.rect.top, design.rect.width,
+                            design.rect.height, style, exStyle, ChatControlProc);
+  if (hwnd) AddControlRecord(hwnd, form, design);
+  return hwnd;
+}
+
+void AddTimer(Timer& timer, HWND form, int id, const char* name, unsigned interval, bool on) {
+  AddWindowlessRecord(form, {id, name, L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  timer.SetOwner(form);
+  timer.SetId(id);
+  timer.SetInterval(interval);
+  timer.SetEnabled(on ? -1 : 0);
+}
+
+void SetChatIcons(HWND hwnd) {
+  const HINSTANCE module = AppInstance();
+  const auto big = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 48, 48, LR_SHARED));
+  const auto small = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 32, 32, LR_SHARED));
+  if (big) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (small) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+void CentreOnWorkArea(HWND hwnd) {
+  RECT area{}, window{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  GetWindowRect(hwnd, &window);
+  const int width = window.right - window.left, height = window.bottom - window.top;
+  SetWindowPos(hwnd, nullptr, area.left + (area.right - area.left - width) / 2,
+               area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A 16 x 16 icon of a PNG resource in the image list: its index, or -1 when
+// the picture does not load.
+int AddTabImage(HIMAGELIST images, const char* resource) {
+  if (!GdiplusRunning()) return -1;
+  std::unique_ptr<Gdiplus::Bitmap> picture(LoadResourceImage(AppInstance(), resource));
+  HICON icon = nullptr;
+  if (!picture || picture->GetHICON(&icon) != Gdiplus::Ok || !icon) return -1;
+  const int index = ImageList_AddIcon(images, icon);
+  DestroyIcon(icon);
+  return index;
+}
+
+void AddChatTabs(HWND tabs) {
+  HIMAGELIST images = ImageList_Create(ScaleXi(16), ScaleYi(16), ILC_COLOR32 | ILC_MASK, 2, 10);
+  SendMessageW(tabs, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+  const struct {
+    const wchar_t* caption;
+    const char* picture;
+  } pages[] = {{L"聊天", "PNG_LIAOTIAN"}, {L"公告", "PNG_GONGAO"}, {L"常见问题", "PNG_WENTI"},
+               {L"相关下载", "PNG_XIAZAI"}, {L"远程", "PNG_YUANCHEN"}};
+  int index = 0;
+  for (const auto& page : pages) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.pszText = const_cast<wchar_t*>(page.caption);
+    item.iImage = AddTabImage(images, page.picture);
+    SendMessageW(tabs, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(tabs, TCM_SETCURSEL, 0, 0);
+  SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(ScaleXi(40), ScaleYi(22)));
+  SendMessageW(tabs, TCM_SETPADDING, 0, MAKELPARAM(ScaleXi(4), ScaleYi(4)));
+}
+
+void CreateChatControls(ChatForm& self, HWND hwnd) {
+  const ColorValue windowText = SystemColorValue(COLOR_WINDOWTEXT), window = SystemColorValue(COLOR_WINDOW);
+  AddWindowlessRecord(hwnd, {kChatLabel1, "Label1", L"", {646, 140, 174, 20}, windowText, kDefaultColorValue, kFont, 2});
+  self.Label1.SetId(kChatLabel1);
+  self.Label1.SetParentHwnd(hwnd);
+
+  HWND group = AddWindowed("LABEL", hwnd,
+                           {kChatToolbar, "QMbunGroup1", L"", {174, 427, 465, 22}, SystemColorValue(COLOR_GRAYTEXT),
+                            SystemColorValue(COLOR_BTNFACE), kFont, 8},
+                           WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | SS_NOTIFY,
+                           0);
+  self.QMbunGroup1.Attach(group);
+  self.QMbunGroup1.SetVertical(0);
+  self.QMbunGroup1.SetItemWidth(-1);
+  self.QMbunGroup1.SetItemHeight(-1);
+  self.QMbunGroup1.SetFrameStyle(0);
+  self.QMbunGroup1.SetCornerRadius(0);
+  self.QMbunGroup1.SetSelectedColor(SystemColor(COLOR_HIGHLIGHT));
+  self.QMbunGroup1.SetSelectedTextColor(SystemColor(COLOR_HIGHLIGHTTEXT));
+  self.QMbunGroup1.SetHoverColor(SystemColor(COLOR_BTNHIGHLIGHT));
+  self.QMbunGroup1.SetFont(kFont);
+  self.QMbunGroup1.SetIconSize(22);
+  self.QMbunGroup1.SetSpacing(5);
+
+  HWND text = AddWindowed("TEXTBOX", hwnd, {kChatInput, "Text1", L"", {175, 451, 463, 76}, windowText, window, kFont, 8},
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE |
+                              ES_AUTOVSCROLL | ES_WANTRETURN,
+                          WS_EX_CLIENTEDGE);
+  self.Text1.Attach(text);
+  SendMessageW(text, EM_LIMITTEXT, 300, 0);
+
+  AddTimer(self.Timer5, hwnd, kChatTimer5, "Timer5", 1000, false);
+  AddTimer(self.Timer4, hwnd, kChatTimer4, "Timer4", 30000, false);
+
+  HWND tabs = AddWindowed("TABCONTROL", hwnd, {kChatTabs, "TabControl1", L"", {175, 5, 464, 25}, kDefaultColorValue,
+                                              kDefaultColorValue, kFont, 1},
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP |
+                              TCS_RAGGEDRIGHT,
+                          WS_EX_CONTROLPARENT);
+  self.TabControl1.Attach(tabs);
+  AddChatTabs(tabs);
+
+  AddWindowlessRecord(hwnd, {kChatPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  self.PopupMenu1.SetOwner(hwnd);
+  self.PopupMenu1.SetId(kChatPopupMenu1);
+  self.PopupMenu1.SetHandle(CreatePopupMenu());
+  const struct {
+    int id;
+    const wchar_t* caption;
+  } items[] = {{kChatMenuShow, L"显示"}, {kChatMenuHide, L"隐藏"}, {kChatMenuSeparator, L"-"}, {kChatMenuExit, L"退出"}};
+  for (const auto& item : items) self.PopupMenu1.AddItem(0, item.caption, item.id, "", true, false, false, "");
+
+  AddTimer(self.Timer3, hwnd, kChatTimer3, "Timer3", 300, false);
+  AddTimer(self.Timer2, hwnd, kChatTimer2, "Timer2", 300, false);
+  AddTimer(self.Timer1, hwnd, kChatTimer1, "Timer1", 100000, true);
+
+  self.Picture3.Attach(AddWindowed("LABEL", hwnd, {kChatPicture3, "Picture3", L"", {643, 8, 177, 131},
+                                                   kDefaultColorValue, kDefaultColorValue, "", 2},
+                                   kPictureStyle, 0));
+  HWND users = AddWindowed("LISTBOX", hwnd, {kChatUserList, "List2", L"", {644, 158, 177, 369}, windowText, window, kFont, 6},
+                           kListStyle, WS_EX_CLIENTEDGE);
+  self.List2.Attach(users);
+  SendMessageW(users, LB_SETITEMHEIGHT, 0, ScaleYi(20));
+  self.Picture2.Attach(AddWindowed("LABEL", hwnd, {kChatPicture2, "Picture2", L"", {8, 6, 163, 52},
+                                                   kDefaultColorValue, kDefaultColorValue, "", 0},
+                                   kPictureStyle, 0));
+  HWND conversations = AddWindowed("LISTBOX", hwnd,
+                                   {kChatConversationList, "List1", L"", {7, 60, 163, 468}, windowText, window, kFont, 4},
+                                   kListStyle, WS_EX_CLIENTEDGE);
+  self.List1.Attach(conversations);
+  SendMessageW(conversations, LB_SETITEMHEIGHT, 0, ScaleYi(50));
+
+  AddWindowlessRecord(hwnd, {kChatNetwork, "Network1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  self.Network1.SetOwner(hwnd);
+  self.Network1.SetId(kChatNetwork);
+  self.Network1.SetUdpPort(27015);
+  self.Network1.SetServerPort(3490);
+  self.Network1.SetIdleTimeout(300000);
+  self.Network1.SetMaxConnectionsPerAddress(32);
+  self.Network1.SetSendChunkSize(4096);
+
+  AddWindowlessRecord(hwnd, {kChatTrayIcon, "TrayIco1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  self.TrayIco1.SetOwner(hwnd);
+  self.TrayIco1.SetId(kChatTrayIcon);
+  self.TrayIco1.SetPicture("ICON_KF");
+  self.TrayIco1.SetCallbackMessage(400);
+  self.TrayIco1.SetToolTip(L"");
+  self.TrayIco1.Show();
+
+  AddWindowlessRecord(hwnd, {kChatWinHook, "WinHook1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  self.keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, AppInstance(), 0);
+  self.mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, AppInstance(), 0);
+
+  // The toolbar's set-up: the icon font, the message-box hook and the server table.
+  InitServiceResources();
+}
+
+}  // namespace
+
+HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
+  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
+    self.form.Activate();
+    return self.form.GetHwnd();
+  }
+  FormWindowSpec spec;
+  spec.className = kChatWindowClass;
+  spec.caption = L"澄禾软件客服聊天室";
+  spec.proc = ChatWindowProc;
+  spec.classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN |
+               WS_CLIPSIBLINGS;
+  spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
+  spec.width = 841;
+  spec.height = 571;
+  spec.owner = owner;
+  spec.centre = false;
+  spec.formObject = &self;
+  WindowObject* object = CreateFormWindow(spec);
+  if (!object) return nullptr;
+  HWND hwnd = object->Hwnd;
+  self.form.SetHwnd(hwnd);
+  self.splitter.Reset();
+  ControlRecord* record = RegisterFormRecord(hwnd, owner, "Form1");
+  record->MinWidth = 500;
+  record->MinHeight = 400;
+  SetChatIcons(hwnd);
+  CentreOnWorkArea(hwnd);
+  CreateChatControls(self, hwnd);
+  PostFormReady(hwnd, param);
+  ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+  return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+void CloseConnection(ChatForm& self) {
+  if (self.Network1.GetClientSocket() != 0) self.Network1.Disconnect();
+  self.splitter.Reset();
+}
+
+HWND ChatWindowHandle() { return ChatWindow.form.GetHwnd(); }
+
+bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
+
+void SetDisconnectExplained(HWND window) { WriteUserData(FindWindowlessRecord(window, 0), 0, 1); }
+
+namespace {
+
+bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
+  return event.socket != 0 && event.socket == self.Network1.GetClientSocket() && IsWindow(self.form.GetHwnd());
+}
+
+}  // namespace
+
+void OnNetworkReceive(ChatForm& self, const NetEvent& event) {
+  if (!IsCurrentConnection(self, event)) return;
+  std::vector<ServerMessage> messages;
+  self.splitter.Feed(event.data, messages);
+  for (const ServerMessage& message : messages) {
+    if (!IsWindow(self.form.GetHwnd())) return;
+    RouteServerMessage(self, self.form.GetHwnd(), message);
+  }
+}
+
+void OnNetworkClosed(ChatForm& self, const NetEvent& event) {
+  if (!IsCurrentConnection(self, event)) return;
+  HWND hwnd = self.form.GetHwnd();
+  if (!DisconnectExplained(hwnd)) {
+    self.Text1.SetText(L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
+  }
+  self.QMbunGroup1.SetEnabled(false);
+  InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
+  self.Text1.SetEnabled(false);
+  CloseConnection(self);
+  self.Timer5.SetUserData(0, 0);  // the reconnect counter starts over
+  self.Timer5.SetEnabled(-1);
+}
+
+namespace {
+
+LRESULT CALLBACK ChatWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunFormProc(kChatShell, hwnd, message, wParam, lParam);
+}
+
+// Timer4: the transfer progress window gives up after 30 s.
+LRESULT ProgressTimeoutTick(ChatForm& self) {
+  self.Timer4.SetEnabled(0);
+  return 0;
+}
+
+Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
+  switch (id) {
+    case kChatTimer4: return DispatchTimerTick(hwnd, id, [&] { return ProgressTimeoutTick(self); });
+    case kChatTimer5:
+    case kChatTimer3:
+    case kChatTimer2:
+    case kChatTimer1: return DispatchTimerTick(hwnd, id, [] { return LRESULT{0}; });
+    default: return std::nullopt;
+  }
+}
+
+Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
+  switch (header.idFrom) {
+    case kChatToolbar: return 0;
+    // The tabs have no page windows: a change of tab shows nothing new.
+    case kChatTabs:
+      if (header.code == static_cast<UINT>(TCN_SELCHANGE)) self.TabControl1.SetFocus();
+      return header.code == static_cast<UINT>(NM_CLICK) || header.code == static_cast<UINT>(TCN_SELCHANGE) ||
+                     header.code == static_cast<UINT>(TCN_SELCHANGING)
+                 ? std::optional<LRESULT>(0)
+                 : std::nullopt;
+    case kChatNetwork: {
+      const auto& event = reinterpret_cast<const NetEvent&>(header);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(self, event);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(self, event);
+      return 0;
+    }
+    default: return std::nullopt;
+  }
+}
+
+Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
+  switch (message) {
+    case WM_TIMER: return ChatFormTimer(self, hwnd, wParam);
+    case WM_NOTIFY: return ChatFormNotify(self, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_HSCROLL:
+    case WM_VSCROLL: return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_COMMAND:
+      if (LOWORD(wParam) >= kChatMenuShow && LOWORD(wParam) <= kChatPopupMenu1) {
+        self.PopupMenu1.SetOwner(hwnd);
+        return 0;
+      }
+      return std::nullopt;
+    case kChatTrayMessage: return 0;
+    default: return std::nullopt;
+  }
+}
+
+Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (id == kChatToolbar) {
+    if (const LRESULT done = ButtonGroupProc(self.QMbunGroup1, control, message, wParam, lParam)) return done;
+  }
+  return std::nullopt;
+}
+
+LRESULT CALLBACK ChatControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControlProc<ChatForm>(ChatControlEvents, hwnd, message, wParam, lParam);
+}
+
+void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
+  self.form.SetCaption(AppInfo.ProductName + L" " + VersionText(AppInfo.ProductVersion, 3));
+  LastInputTick = GetTickCount();
+  if (!InitDataFolder(hwnd)) {
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    return;
+  }
+  ChatState.NoReconnect = false;
+  self.TrayIco1.SetOwner(hwnd);
+  self.TrayIco1.Remove();
+  self.Text1.SetFocus();
+}
+
+void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
+  ControlRecord* label = self.Label1.Record();
+  if (!label || !(label->Flags & kFlagVisible) || label->Caption.empty()) return;
+  context.SetFont(label->Font);
+  context.SetTextColor(label->ForeColor & 0xFFFFFF);
+  context.DrawText(label->RectLeft, label->RectTop, label->RectWidth, label->RectHeight, label->Caption,
+                   DT_CENTER | DT_TOP | DT_WORDBREAK);
+}
+
+void ChatFormUnload(ChatForm& self, HWND hwnd) {
+  CloseConnection(self);
+  self.TrayIco1.SetOwner(hwnd);
+  self.TrayIco1.Remove();
+  if (self.keyboardHook) UnhookWindowsHookEx(self.keyboardHook);
+  if (self.mouseHook) UnhookWindowsHookEx(self.mouseHook);
+  self.keyboardHook = self.mouseHook = nullptr;
+  self.PopupMenu1.SetOwner(hwnd);
+  self.PopupMenu1.Destruct();
+  if (HWND tabs = GetDlgItem(hwnd, kChatTabs)) {
+    ImageList_Destroy(reinterpret_cast<HIMAGELIST>(SendMessageW(tabs, TCM_SETIMAGELIST, 0, 0)));
+  }
+  for (UINT id : kTimerIds) KillTimer(hwnd, id);
+  self.form.Destruct();
+  self.QMbunGroup1.Destruct();
+  self.Text1.Destruct();
+  self.TabControl1.Destruct();
+  self.Picture3.Destruct();
+  self.List2.Destruct();
+  self.Picture2.Destruct();
+  self.List1.Destruct();
+  self.Label1.SetParentHwnd(hwnd);
+  self.Label1.Destruct();
+  self.form.SetHwnd(nullptr);
+}
+
+}  // namespace
+
+}  // namespace cb

@@ -1,0 +1,25 @@
+// What the chat server says on the chat window's connection, message by
+// message: the login refusals, the server's last word before it ends the
+// connection, and the "<qm>" tags. Runs on the chat window's GUI thread.
+#pragma once
+
+#include <windows.h>
+
+#include "chat/core/server_message.h"
+
+namespace cb {
+
+struct ChatForm;
+
+// Routes one whole server message (cut by the stream splitter) of the chat
+// window `window`.
+void RouteServerMessage(ChatForm& self, HWND window, const ServerMessage& message);
+
+// The whole seconds from `now` to the ban end (date serials), negative when
+// the ban has passed; an end text that is not a number counts as serial 0.
+long long BanSecondsLeft(std::string_view end_text, double now);
+
+// The local time now as a date serial.
+double LocalNowSerial();
+
+}  // namespace cb

@@ -1,0 +1,418 @@
+// The chat window in this process: creation, layout, the shown event,
+// dispatch of server messages with their message boxes, connection loss and
+// closing. Every test has its own "APPDATA".
+#include "chat/chat_window.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chat/chat_exports.h"
+#include "chat/chat_prompts.h"
+#include "chat/chat_state.h"
+#include "chat/core/server_address.h"
+#include "chat/data_folder.h"
+#include "chat/server_dispatch.h"
+#include "chat/service_resources.h"
+#include "common/core/app_record.h"
+#include "common/core/code_page.h"
+#include "common/core/scrambled_text.h"
+#include "common/win/ini_file.h"
+#include "framework/careline/core/base64_standard.h"
+#include "framework/careline/core/md5.h"
+#include "framework/careline/core/rc4_crypt.h"
+#include "framework/app_info.h"
+#include "framework/gdiplus_session.h"
+#include "tests/support/win/chat_stand_in_server.h"
+#include "tests/support/win/pump.h"
+#include "tests/support/win/temp_folder.h"
+
+namespace cb {
+namespace {
+
+struct Shown {
+  std::wstring text;
+  UINT type;
+};
+
+class ChatWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitAppInfo(kCarelineVersion);
+    OverrideDpiRatio(1.0f, 1.0f);
+    ASSERT_TRUE(StartGdiplus());
+    SetEnvironmentVariableW(L"APPDATA", appdata_.Path().c_str());
+    SetChatMessageSink([this](HWND, const std::wstring& text, UINT type) {
+      shown_.push_back({text, type});
+      return IDOK;
+    });
+    ChatState.NoReconnect = true;
+  }
+  void TearDown() override {
+    if (IsWindow(ChatWindowHandle())) DestroyWindow(ChatWindowHandle());
+    SetChatMessageSink(nullptr);
+    SetEnvironmentVariableW(L"APPDATA", nullptr);
+    ChatState.DataFolder.Set(L"");
+    StopGdiplus();
+  }
+  HWND Open() {
+    HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
+    EXPECT_TRUE(IsWindow(hwnd));
+    test::PumpUntilIdle(hwnd);
+    EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
+    ++connections_;
+    return hwnd;
+  }
+  int Connection() const { return connections_ - 1; }
+  NetEvent Event(std::string_view bytes, UINT_PTR socket) {
+    NetEvent event;
+    event.socket = socket;
+    event.data = std::string(bytes);
+    return event;
+  }
+  void Receive(std::string_view bytes) {
+    OnNetworkReceive(ChatWindow, Event(bytes, ChatWindow.Network1.GetClientSocket()));
+  }
+
+  testing::ChatStandInServer server_;
+  int connections_ = 0;
+  test::TempFolder appdata_;
+  std::vector<Shown> shown_;
+};
+
+RECT ChildRect(HWND form, int id) {
+  RECT r{};
+  HWND child = GetDlgItem(form, id);
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};  // left, top, width, height
+}
+
+TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
+  HWND hwnd = Open();
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  EXPECT_STREQ(name, kChatWindowClass);
+  RECT outer{};
+  GetWindowRect(hwnd, &outer);
+  EXPECT_EQ(outer.right - outer.left, 841);
+  EXPECT_EQ(outer.bottom - outer.top, 571);
+  wchar_t caption[64] = {};
+  GetWindowTextW(hwnd, caption, 64);
+  EXPECT_STREQ(caption, L"澄禾软件客服聊天室 1.5.10");
+
+  struct Child {
+    int id;
+    const wchar_t* cls;
+    RECT rect;  // left, top, width, height
+  };
+  const Child children[] = {
+      {kChatToolbar, L"Static", {174, 427, 465, 22}}, {kChatInput, L"Edit", {175, 451, 463, 76}},
+      {kChatPicture3, L"Static", {643, 8, 177, 131}}, {kChatUserList, L"ListBox", {644, 158, 177, 369}},
+      {kChatPicture2, L"Static", {8, 6, 163, 52}},    {kChatConversationList, L"ListBox", {7, 60, 163, 468}},
+  };
+  for (const Child& c : children) {
+    HWND child = GetDlgItem(hwnd, c.id);
+    ASSERT_TRUE(child) << c.id;
+    GetClassNameW(child, name, 64);
+    EXPECT_EQ(_wcsicmp(name, c.cls), 0) << c.id;
+    const RECT r = ChildRect(hwnd, c.id);
+    EXPECT_EQ(r.left, c.rect.left) << c.id;
+    EXPECT_EQ(r.top, c.rect.top) << c.id;
+    EXPECT_EQ(r.right, c.rect.right) << c.id;
+    EXPECT_EQ(r.bottom, c.rect.bottom) << c.id;
+  }
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, kChatToolbar)));
+  HWND tabs = GetDlgItem(hwnd, kChatTabs);
+  GetClassNameW(tabs, name, 64);
+  EXPECT_STREQ(name, L"SysTabControl32");
+  const RECT tabRect = ChildRect(hwnd, kChatTabs);
+  EXPECT_EQ(tabRect.left, 175);
+  EXPECT_EQ(tabRect.right, 464);
+  const wchar_t* captions[] = {L"聊天", L"公告", L"常见问题", L"相关下载", L"远程"};
+  ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 5);
+  for (int i = 0; i < 5; ++i) {
+    wchar_t caption[32] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption;
+    item.cchTextMax = 32;
+    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(caption, captions[i]);
+  }
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendDlgItemMessageW(hwnd, kChatInput, EM_GETLIMITTEXT, 0, 0), 300);
+
+  struct TimerCase {
+    Timer* timer;
+    unsigned interval;
+    bool on;
+  };
+  const TimerCase timers[] = {{&ChatWindow.Timer5, 1000, false}, {&ChatWindow.Timer4, 30000, false},
+                              {&ChatWindow.Timer3, 300, false},  {&ChatWindow.Timer2, 300, false},
+                              {&ChatWindow.Timer1, 100000, true}};
+  for (const TimerCase& t : timers) {
+    EXPECT_EQ(t.timer->GetInterval(), t.interval) << t.timer->GetId();
+    EXPECT_EQ(t.timer->GetEnabled(), t.on) << t.timer->GetId();
+  }
+  EXPECT_TRUE(ChatWindow.keyboardHook);
+  EXPECT_TRUE(ChatWindow.mouseHook);
+  // The shown event removed the tray icon that creation added, and cleared NoReconnect.
+  EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
+  EXPECT_FALSE(ChatState.NoReconnect);
+  EXPECT_EQ(ChatState.DataFolder.Get(), appdata_.Path() + L"ChengHe\\CustomerService\\");
+}
+
+TEST_F(ChatWindowTest, TrayIconIsShownAtCreationUntilTheShownEvent) {
+  HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
+  ASSERT_TRUE(IsWindow(hwnd));
+  MSG ready{};
+  EXPECT_TRUE(PeekMessageW(&ready, hwnd, 0x1000, 0x1000, PM_NOREMOVE));  // the shown event is still queued
+  EXPECT_TRUE(ChatWindow.TrayIco1.IsShown());
+  test::PumpUntilIdle(hwnd);
+  EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
+}
+
+TEST_F(ChatWindowTest, WithoutADataFolderTheWindowClosesAfterTheMessage) {
+  const std::wstring blocked = appdata_.File(L"blocked");
+  CloseHandle(CreateFileW(blocked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  SetEnvironmentVariableW(L"APPDATA", blocked.c_str());
+  const std::wstring savedPath = AppInfo.AppPath;
+  AppInfo.AppPath = blocked + L"\\";
+  HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
+  test::PumpUntilIdle(hwnd);
+  AppInfo.AppPath = savedPath;
+  EXPECT_FALSE(IsWindow(hwnd));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].text.substr(0, 12), L"无法创建数据文件夹！\r\n");
+}
+
+TEST_F(ChatWindowTest, OpenWithoutAUserReadsTheSavedAccountFromTheDataFolder) {
+  ASSERT_EQ(InitDataFolder(nullptr), -1);
+  const std::wstring ini = SetupIniPath();
+  ChatState.DataFolder.Set(L"");  // as in a fresh process: the folder is found by the open itself
+  IniWrite(ini, L"setup", L"user", Utf8ToWide(Base64EncodeStandard("alice")));
+  IniWrite(ini, L"setup", L"password", L"3a" + Utf8ToWide(Base64EncodeStandard(Rc4Crypt("3a", "secret"))));
+  HWND hwnd = OpenCareline(nullptr, "", "", 40);
+  ASSERT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(ChatState.UserName.Get(), "alice");
+  EXPECT_EQ(ChatState.PasswordHash.Get(), Md5TextVariant("secret", 2));
+  EXPECT_EQ(ChatState.ProgramId.load(), 40);
+  DestroyWindow(hwnd);
+
+  // A given user is taken as it is, with an empty password too.
+  hwnd = OpenCareline(nullptr, "bob", "", 7);
+  EXPECT_EQ(ChatState.UserName.Get(), "bob");
+  EXPECT_EQ(ChatState.PasswordHash.Get(), "");
+  DestroyWindow(hwnd);
+}
+
+TEST_F(ChatWindowTest, OutdatedComponentRefusalClosesWithoutANotice) {
+  HWND hwnd = Open();
+  Receive("<dr><gx>");
+  EXPECT_TRUE(DisconnectExplained(hwnd));
+  test::PumpUntilIdle(hwnd);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(ChatWindowTest, SecondOpenReturnsTheSameWindow) {
+  HWND hwnd = Open();
+  EXPECT_EQ(CreateChatWindow(ChatWindow, nullptr, false, 0), hwnd);
+}
+
+TEST_F(ChatWindowTest, AnchorsFollowTheSizeDownToTheMinimum) {
+  HWND hwnd = Open();
+  MINMAXINFO limits{};
+  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, 500);
+  EXPECT_EQ(limits.ptMinTrackSize.y, 400);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const RECT usersBefore = ChildRect(hwnd, kChatUserList);
+  SetWindowPos(hwnd, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+  test::PumpUntilIdle(hwnd);
+  RECT small{};
+  GetClientRect(hwnd, &small);
+  const int dw = client.right - small.right, dh = client.bottom - small.bottom;
+  const RECT users = ChildRect(hwnd, kChatUserList);
+  EXPECT_EQ(users.left, usersBefore.left - dw);          // stays at the right edge
+  EXPECT_EQ(users.bottom, usersBefore.bottom - dh);      // stretches with the height
+  const RECT picture2 = ChildRect(hwnd, kChatPicture2);  // never moves
+  EXPECT_EQ(picture2.left, 8);
+  EXPECT_EQ(picture2.top, 6);
+  const RECT input = ChildRect(hwnd, kChatInput);  // keeps its bottom distance, stretches with the width
+  EXPECT_EQ(input.top, 451 - dh);
+  EXPECT_EQ(input.right, 463 - dw);
+}
+
+TEST_F(ChatWindowTest, ClosingRemovesHooksTimersAndTheHandle) {
+  HWND hwnd = Open();
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(ChatWindowHandle(), nullptr);
+  EXPECT_EQ(ChatWindow.keyboardHook, nullptr);
+  EXPECT_EQ(ChatWindow.mouseHook, nullptr);
+  EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
+}
+
+TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {
+  struct Case {
+    std::string read;
+    std::wstring text;
+    UINT type;
+    bool noReconnect;
+    bool explained;
+  };
+  const Case cases[] = {
+      {"<qm><xc>", L"你的账号在其它地方登录，不可以同时登录。\r\n因此你这边被顶替下线。", 0x40010, true, false},
+      {"<qm><jk>", L"举报成功！！\r\n感谢你的举报，澄禾会核实情况再处理。\r\n发现不良消息，举报是非常正确的，感谢。",
+       0x40040, false, false},
+      {"<qm><jb>", L"管理员功能操作失败，级别不够！！\r\n你的管理员级别超过别人的管理员级别才可以。", 0x40010, false,
+       false},
+      {"<qm><ff>", L"你的发言速度太快，请放慢速度。\r\n本次消息没发送成功，别人无法看到你的消息。", 0x40010, false,
+       false},
+      {"<qm><yk>",
+       L"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n"
+       L"需要和大家对话，请先登录。",
+       0x40010, false, false},
+      {"<qm><er>busy", L"通信出错！！\r\nbusy", 0x40010, false, false},
+      {"<er><xy>down", L"通信出错！！\r\n<xy>down", 0x40010, true, true},
+      {"<er><tc>whatever",
+       L"你被管理员踢出，24小时后才可登录。！！\r\n请遵守《中华人民共和国网络安全法》、《互联网群组信息服务管理规定》",
+       0x40010, false, true},
+      {"<dr><zz>bad password", L"登录出错！！\r\n<zz>bad password", 0x40010, false, false},
+  };
+  for (const Case& c : cases) {
+    HWND hwnd = Open();
+    shown_.clear();
+    Receive(c.read);
+    ASSERT_EQ(shown_.size(), 1u) << c.read;
+    EXPECT_EQ(shown_[0].text, c.text) << c.read;
+    EXPECT_EQ(shown_[0].type, c.type) << c.read;
+    EXPECT_EQ(ChatState.NoReconnect.load(), c.noReconnect) << c.read;
+    EXPECT_EQ(DisconnectExplained(hwnd), c.explained) << c.read;
+    DestroyWindow(hwnd);
+  }
+}
+
+TEST_F(ChatWindowTest, QuietTagsAndOtherSocketsChangeNothing) {
+  HWND hwnd = Open();
+  for (const char* read : {"<qm><ok>", "<qm><wu>", "<qm><zz>x", "<sj>stray"}) Receive(read);
+  const UINT_PTR other = ChatWindow.Network1.GetClientSocket() + 4;  // a one-shot request's socket
+  OnNetworkReceive(ChatWindow, Event("<qm><xc>", other));
+  OnNetworkClosed(ChatWindow, Event("", other));
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(ChatState.NoReconnect);
+  EXPECT_FALSE(DisconnectExplained(hwnd));
+  EXPECT_FALSE(ChatWindow.Timer5.GetEnabled());
+  EXPECT_NE(ChatWindow.Network1.GetClientSocket(), 0u);
+}
+
+TEST_F(ChatWindowTest, ReadsFromTheServerAreCutIntoMessages) {
+  HWND hwnd = Open();
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  // A plain message ends its read; the head of the next one may be split.
+  ASSERT_TRUE(server_.Push(Connection(), "<qm><j"));
+  ASSERT_TRUE(server_.Push(Connection(), "b>"));
+  ASSERT_TRUE(test::WaitFor([&] { return shown_.size() == 1; }, 10000, hwnd));
+  EXPECT_EQ(shown_[0].text.substr(0, 9), L"管理员功能操作失败");
+}
+
+TEST_F(ChatWindowTest, BanShowsTheSecondsLeftAndCloses) {
+  HWND hwnd = Open();
+  const double end = LocalNowSerial() + 1.0;
+  char text[64];
+  snprintf(text, sizeof text, "<dr><ip>%.16g", end);
+  Receive(text);
+  ASSERT_EQ(shown_.size(), 1u);
+  const std::wstring prefix = L"你的已经被禁止登录，\r\n剩余时间：";
+  ASSERT_EQ(shown_[0].text.substr(0, prefix.size()), prefix);
+  const long seconds = std::wcstol(shown_[0].text.c_str() + prefix.size(), nullptr, 10);
+  EXPECT_NEAR(seconds, 86400, 5);
+  EXPECT_EQ(shown_[0].text.back(), L'秒');
+  EXPECT_TRUE(DisconnectExplained(hwnd));
+  test::PumpUntilIdle(hwnd);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_LT(BanSecondsLeft("not a number", LocalNowSerial()), -3000000000LL);
+}
+
+TEST_F(ChatWindowTest, ConnectionLossWritesTheOfflineNoticeUnlessExplained) {
+  HWND hwnd = Open();
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  server_.Drop(Connection());
+  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Timer5.GetEnabled(); }, 10000, hwnd));
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
+  EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, kChatInput)));
+  DestroyWindow(hwnd);
+
+  hwnd = Open();
+  Receive("<er><xy>bye");
+  OnNetworkClosed(ChatWindow, Event("", ChatWindow.Network1.GetClientSocket()));
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"");
+  EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
+}
+
+TEST_F(ChatWindowTest, CloseExportLogsOutWithinBoundsFromAServerThatNeverCloses) {
+  HWND hwnd = Open();
+  ChatState.CurrentServer.Set("127.0.0.1");
+  ChatState.ServerPort = server_.port();
+  ChatState.UserName.Set("alice");
+  ChatState.ProgramId = 40;
+  const DWORD start = GetTickCount();
+  CloseCareline();
+  EXPECT_LT(GetTickCount() - start, 8000u);
+  EXPECT_TRUE(IsWindow(hwnd));  // the window and its connection stay
+  EXPECT_NE(ChatWindow.Network1.GetClientSocket(), 0u);
+  // Connection 0 is the window's own; the logout came on a second one.
+  ASSERT_TRUE(server_.WaitForFrames(1, 1));
+  const auto frames = server_.Frames(1);
+  ASSERT_EQ(frames[0].command, "TUCU");
+  ASSERT_TRUE(frames[0].decoded);
+  ASSERT_EQ(frames[0].fields.size(), 3u);
+  EXPECT_EQ(frames[0].fields[0], "alice");
+  EXPECT_EQ(frames[0].fields[1], "40");
+  EXPECT_NEAR(std::stod(frames[0].fields[2]), LocalNowSerial(), 0.001);
+  EXPECT_TRUE(shown_.empty());
+  ChatState.CurrentServer.Set("");
+  ChatState.UserName.Set("");
+}
+
+TEST_F(ChatWindowTest, DataFolderFallsBackAndReportsFailure) {
+  SetEnvironmentVariableW(L"APPDATA", nullptr);
+  const std::wstring savedPath = AppInfo.AppPath;
+  AppInfo.AppPath = appdata_.Path();
+  EXPECT_EQ(InitDataFolder(nullptr), -1);
+  EXPECT_EQ(ChatState.DataFolder.Get(), appdata_.Path() + L"ChengHe\\CustomerService\\");
+  EXPECT_NE(GetFileAttributesW((ChatState.DataFolder.Get() + L"img").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // A file where the folders should go: neither place can hold them.
+  const std::wstring blocked = appdata_.File(L"blocked");
+  HANDLE file = CreateFileW(blocked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  CloseHandle(file);
+  SetEnvironmentVariableW(L"APPDATA", blocked.c_str());
+  AppInfo.AppPath = blocked + L"\\";
+  EXPECT_EQ(InitDataFolder(GetDesktopWindow()), 0);
+  AppInfo.AppPath = savedPath;
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].text, L"无法创建数据文件夹！\r\n" + blocked + L"\\ChengHe");
+  EXPECT_EQ(shown_[0].type, static_cast<UINT>(MB_ICONERROR));
+}
+
+TEST_F(ChatWindowTest, ServerVariableReplacesSlotsAndPort) {
+  SetEnvironmentVariableW(kChatServerVariable, L"127.0.0.1:40123");
+  InitServiceResources();
+  EXPECT_EQ(ChatServerAddress(1), "127.0.0.1");
+  EXPECT_EQ(ChatServerAddress(2), "127.0.0.1");
+  EXPECT_EQ(ChatState.ServerPort.load(), 40123);
+  SetEnvironmentVariableW(kChatServerVariable, nullptr);
+  InitServiceResources();
+  EXPECT_EQ(ChatServerAddress(1), "chat1.careline.invalid");
+  EXPECT_EQ(ChatState.ServerPort.load(), kChatServerPort);
+}
+
+}  // namespace
+}  // namespace cb
