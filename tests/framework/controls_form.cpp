@@ -1,4 +1,6 @@
 #include "tests/framework/controls_form.h"
+#include "tests/support/win/event_text.h"
+#include "tests/support/win/pump.h"
 
 #include <algorithm>
 #include <optional>
@@ -133,25 +135,9 @@ INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM para
   return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
 }
 
-std::string ControlsEventText(const ControlsForm& self) {
-  std::string text;
-  for (const std::string& e : self.events) text += (text.empty() ? "" : ", ") + e;
-  return text;
-}
+std::string ControlsEventText(const ControlsForm& self) { return JoinEvents(self.events); }
 
-void PumpMessages(HWND form, int ms) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-  MSG msg;
-  do {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      WindowObject* object = IsWindow(form) ? FindWindowObject(form) : nullptr;
-      if (object && object->Accelerators && TranslateAcceleratorW(form, object->Accelerators, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (static_cast<int>(end - GetTickCount()) > 0);
-}
+void PumpMessages(HWND form, int ms) { PumpFor(ms, form); }
 
 RenderedForm::RenderedForm(ControlsForm& self, HWND hwnd) {
   RECT client{};
@@ -185,12 +171,7 @@ RenderedForm::~RenderedForm() {
 COLORREF RenderedForm::Pixel(int x, int y) const { return dc_ ? GetPixel(dc_, x, y) : CLR_INVALID; }
 
 bool PumpUntil(HWND form, const std::function<bool()>& done, int deadlineMs) {
-  const DWORD deadline = GetTickCount() + static_cast<DWORD>(deadlineMs);
-  while (!done()) {
-    if (static_cast<LONG>(deadline - GetTickCount()) <= 0) return false;
-    PumpMessages(form, 10);
-  }
-  return true;
+  return WaitFor(done, deadlineMs, form);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "tests/framework/careline/careline_form.h"
+#include "tests/support/win/pump.h"
 
 #include <commctrl.h>
 
@@ -66,23 +67,9 @@ HWND ShowCarelineForm(CarelineForm& self, HWND owner) {
   return reinterpret_cast<HWND>(ShowForm(object, 0, hwnd, owner, SW_SHOWNORMAL, 0));
 }
 
-bool PumpUntil(const std::function<bool()>& done, int deadlineMs) {
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(deadlineMs);
-  while (!done()) {
-    if (GetTickCount64() >= deadline) return false;
-    PumpPending();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
+bool PumpUntil(const std::function<bool()>& done, int deadlineMs) { return WaitFor(done, deadlineMs); }
 
-void PumpPending() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+void PumpPending() { PumpUntilIdle(); }
 
 RenderedMembers::RenderedMembers(CarelineForm& self, HWND hwnd) {
   RECT client{};

@@ -1,4 +1,5 @@
 #include "tests/support/win/test_form.h"
+#include "tests/support/win/event_text.h"
 
 
 #include "framework/app_info.h"
@@ -92,11 +93,7 @@ void OpenTestForm::TearDown() {
   StopGdiplus();
 }
 
-std::string EventText(const TestForm& self) {
-  std::string text;
-  for (const std::string& e : self.events) text += (text.empty() ? "" : ", ") + e;
-  return text;
-}
+std::string EventText(const TestForm& self) { return JoinEvents(self.events); }
 
 namespace {
 
