@@ -11,6 +11,7 @@
 #include "calculator/core/main_form_rules.h"
 #include "calculator/core/settings_load.h"
 #include "calculator/app_startup.h"
+#include "calculator/colour_set_form.h"
 #include "calculator/keyboard_form.h"
 #include "calculator/main_settings.h"
 #include "calculator/pad_window.h"
@@ -234,8 +235,7 @@ void MenuCommand(HWND window, int id) {
     case kCommandAbout: ShowAboutForm(About, window, 0, kProgramId); break;
     case kCommandClose: Form1.form.Close(); break;
     case kCommandKeyboard: ToggleKeyboard(window); break;
-    // The colour schemes, options and about commands open tool
-    // windows that this build does not have yet.
+    case kCommandColourSchemes: ShowColorSetForm(ColorSetForm, window, 0, 0); break;
     default: break;
   }
   (void)window;
