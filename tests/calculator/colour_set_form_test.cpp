@@ -168,6 +168,7 @@ TEST_F(ColorSetFormTest, ClickOnABlockEditsTheColourThroughTheColourDialog) {
                                              [] {
                                                HWND palette = GetDlgItem(ColourDialogWindow(), kColorPicture1Id);
                                                const LPARAM at = MAKELPARAM(12 * 9 + 6, 6);
+                                               PostMessageW(palette, WM_MOUSEMOVE, 0, at);
                                                PostMessageW(palette, WM_LBUTTONDOWN, MK_LBUTTON, at);
                                                PostMessageW(palette, WM_LBUTTONUP, 0, at);
                                                PostMessageW(palette, WM_LBUTTONDBLCLK, MK_LBUTTON, at);

@@ -11,7 +11,10 @@
 
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
+#include "common/core/code_page.h"
+#include "tests/support/win/screenshot.h"
 #include "tests/support/win/step_runner.h"
+#include "tests/support/win/window_pixels.h"
 
 namespace {
 
@@ -69,7 +72,12 @@ TEST_F(InputBoxWine, ShowsTitlePromptAndTheDefaultTextSelectedOverADisabledOwner
   std::wstring title, text;
   DWORD start = 1, end = 0;
   bool ownerEnabled = true, editFocused = false;
+  int promptPixels = 0;
   Ask({[&] {
+         const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/input_box.png";
+         DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());
+         EXPECT_TRUE(cb::test::SaveScreenshot(shot));
+         promptPixels = cb::test::CaptureClient(Box()).Count(10, 10, 268, 70, GetSysColor(COLOR_BTNTEXT));
          title = TextOf(Box());
          text = TextOf(Edit());
          SendMessageW(Edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -83,6 +91,7 @@ TEST_F(InputBoxWine, ShowsTitlePromptAndTheDefaultTextSelectedOverADisabledOwner
   EXPECT_EQ(end, 6u);
   EXPECT_FALSE(ownerEnabled);
   EXPECT_TRUE(editFocused);
+  EXPECT_GT(promptPixels, 0) << "the prompt is drawn";
 }
 
 TEST_F(InputBoxWine, EachWayToEndGivesItsAnswer) {
