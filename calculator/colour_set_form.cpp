@@ -65,23 +65,15 @@ constexpr FormShell<SchemeForm> kSchemeFormShell{.events = SchemeFormEvents,
                                                  .unload = SchemeFormUnload,
                                                  .shadow = true};
 
-HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
-  HWND hwnd = CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top,
-                            design.rect.width, design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle,
-                            SchemeControlProc);
-  if (hwnd) AddControlRecord(hwnd, form, design);
-  return hwnd;
-}
-
 HWND MakeButton(HWND form, int id, const char* name, const wchar_t* caption, Box rect) {
-  return MakeControl("BUTTON", form, {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont},
-                     WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0);
+  return CreateDesignedControl("BUTTON", form, {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont},
+                               WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0, SchemeControlProc);
 }
 
 HWND MakeList(HWND form, int id, const char* name, Box rect, DWORD style) {
-  return MakeControl("LISTBOX", form,
-                     {id, name, L"", rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_WINDOW), kFont},
-                     WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | style, WS_EX_CLIENTEDGE);
+  return CreateDesignedControl(
+      "LISTBOX", form, {id, name, L"", rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_WINDOW), kFont},
+      WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | style, WS_EX_CLIENTEDGE, SchemeControlProc);
 }
 
 void MakeLabel(Label& label, HWND form, int id, const char* name, const wchar_t* caption, Box rect) {
@@ -181,7 +173,8 @@ INT_PTR ShowColorSetForm(SchemeForm& self, HWND owner, int modal, LPARAM param) 
     MakeLabel(self.Label1, hwnd, kSchemeLabel1Id, "Label1", L"配色方案：", {11, 4, 119, 17});
     self.Command3.Attach(MakeButton(hwnd, kSchemeCommand3Id, "Command3", L"新增", {61, 312, 44, 26}));
     self.Command4.Attach(MakeButton(hwnd, kSchemeCommand4Id, "Command4", L"删除", {6, 312, 44, 26}));
-    self.List1.Attach(MakeList(hwnd, kSchemeList1Id, "List1", {162, 22, 220, 133}, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS));
+    self.List1.Attach(
+        MakeList(hwnd, kSchemeList1Id, "List1", {162, 22, 220, 133}, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS));
     MakeLabel(self.Label5, hwnd, kSchemeLabel5Id, "Label5", L"点击色块修改颜色", {219, 4, 139, 17});
     self.List2.Attach(MakeList(hwnd, kSchemeList2Id, "List2", {6, 22, 152, 285}, 0));
     self.Command5.Attach(MakeButton(hwnd, kSchemeCommand5Id, "Command5", L"更名", {114, 312, 44, 26}));
@@ -305,7 +298,8 @@ Answer DrawColorRow(SchemeForm& self, const DRAWITEMSTRUCT& item) {
                 RGB(0, 0, 0), 1);
   SetTextColor(dc, ContrastHsb(colour));
   const std::wstring shown = FormatPackedHsb(colour);
-  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &block, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &block,
+            DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
   RestoreDC(dc, saved);
   return TRUE;
 }

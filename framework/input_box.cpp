@@ -45,14 +45,6 @@ InputBoxFunction& TestAnswer() {
   return ask;
 }
 
-HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
-  HWND hwnd = CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top,
-                            design.rect.width, design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle,
-                            InputBoxControlProc);
-  if (hwnd) AddControlRecord(hwnd, form, design);
-  return hwnd;
-}
-
 std::wstring Clipped(std::wstring_view text, int maxLength) {
   if (maxLength > 0 && text.size() > static_cast<std::size_t>(maxLength)) text = text.substr(0, maxLength);
   return std::wstring(text);
@@ -82,18 +74,18 @@ std::wstring InputBox(HWND owner, const InputBoxRequest& request) {
     HWND hwnd = object->Hwnd;
     self.form.SetHwnd(hwnd);
     RegisterFormRecord(hwnd, owner, "InputBox");
-    self.Text1.Attach(MakeControl("TEXTBOX", hwnd,
+    self.Text1.Attach(CreateDesignedControl("TEXTBOX", hwnd,
                                   {kInputBoxTextId, "Text1", L"", {10, 78, 334, 24}, SystemColorValue(COLOR_WINDOWTEXT),
                                    SystemColorValue(COLOR_WINDOW), kFont},
-                                  WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE));
-    self.Command1.Attach(MakeControl("BUTTON", hwnd,
+                                  WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, InputBoxControlProc));
+    self.Command1.Attach(CreateDesignedControl("BUTTON", hwnd,
                                      {IDOK, "Command1", L"确定", {276, 10, 68, 24}, kDefaultColorValue,
                                       kDefaultColorValue, kFont},
-                                     WS_TABSTOP | BS_DEFPUSHBUTTON, 0));
-    self.Command2.Attach(MakeControl("BUTTON", hwnd,
+                                     WS_TABSTOP | BS_DEFPUSHBUTTON, 0, InputBoxControlProc));
+    self.Command2.Attach(CreateDesignedControl("BUTTON", hwnd,
                                      {IDCANCEL, "Command2", L"取消", {276, 40, 68, 24}, kDefaultColorValue,
                                       kDefaultColorValue, kFont},
-                                     WS_TABSTOP | BS_PUSHBUTTON, 0));
+                                     WS_TABSTOP | BS_PUSHBUTTON, 0, InputBoxControlProc));
     InputBoxCreate(self, request.DefaultText);
     PostFormReady(hwnd, 0);
     ShowForm(object, -1, hwnd, owner, SW_SHOWNORMAL, 0);

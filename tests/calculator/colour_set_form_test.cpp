@@ -33,13 +33,6 @@ constexpr PackedHsb kGreyTitle = 0x1A8043, kGreyWindow = 0x38405F, kGreyNumbers 
 HWND SchemeWindow() { return ColorSetForm.form.GetHwnd(); }
 HWND ColourDialogWindow() { return ColorDialog.form.GetHwnd(); }
 
-int WindowsOfClass(const wchar_t* name) {
-  int count = 0;
-  for (HWND w = FindWindowExW(nullptr, nullptr, name, nullptr); w; w = FindWindowExW(nullptr, w, name, nullptr))
-    ++count;
-  return count;
-}
-
 class ColorSetFormTest : public test::Form1Rig {
  protected:
   void SetUp() override {
@@ -86,7 +79,7 @@ TEST_F(ColorSetFormTest, ToolbarItemAndMenuCommandOpenOneWindow) {
   SendMessageW(main_, WM_COMMAND, kCommandColourSchemes, 0);
   PumpFor(100);
   EXPECT_EQ(SchemeWindow(), first);
-  EXPECT_EQ(WindowsOfClass(kColorSetFormClass), 1);
+  EXPECT_EQ(test::WindowsOfClass(kColorSetFormClass), 1);
   EXPECT_EQ(ColorSetForm.form.GetCaption(), L"澄禾zir配色");
   EXPECT_EQ(GetWindow(first, GW_OWNER), main_);
   RECT r{};

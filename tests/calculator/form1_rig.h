@@ -127,6 +127,14 @@ class Form1Rig : public ::testing::Test {
   HWND pad_ = nullptr;
 };
 
+// The top-level windows of a class.
+inline int WindowsOfClass(const wchar_t* name) {
+  int count = 0;
+  for (HWND w = FindWindowExW(nullptr, nullptr, name, nullptr); w; w = FindWindowExW(nullptr, w, name, nullptr))
+    ++count;
+  return count;
+}
+
 // A real click of the left button at a screen point (through the X server).
 inline void RealClick(POINT at) {
   SetCursorPos(at.x, at.y);

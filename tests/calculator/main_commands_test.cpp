@@ -34,13 +34,6 @@ LRESULT CALLBACK RecordPosted(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-int WindowsOfClass(const wchar_t* name) {
-  int count = 0;
-  for (HWND w = FindWindowExW(nullptr, nullptr, name, nullptr); w; w = FindWindowExW(nullptr, w, name, nullptr))
-    ++count;
-  return count;
-}
-
 class MainCommandsTest : public test::Form1Rig {
  protected:
   void SetUp() override {
@@ -159,10 +152,10 @@ TEST_F(MainCommandsTest, EveryCommandIdDoesItsJob) {
       {121, "colour schemes", [] {},
        [&] {
          const HWND first = ColorSetForm.form.GetHwnd();
-         EXPECT_EQ(WindowsOfClass(kColorSetFormClass), 1);
+         EXPECT_EQ(test::WindowsOfClass(kColorSetFormClass), 1);
          Command(kCommandColourSchemes);
          EXPECT_EQ(ColorSetForm.form.GetHwnd(), first);
-         EXPECT_EQ(WindowsOfClass(kColorSetFormClass), 1);
+         EXPECT_EQ(test::WindowsOfClass(kColorSetFormClass), 1);
        }},
       {123, "help", [] {}, [&] { EXPECT_EQ(Doc().Line(1), L"澄禾_云珠盘，演草屏表达式zir软件"); }},
       {124, "chat", [] {},
@@ -174,10 +167,10 @@ TEST_F(MainCommandsTest, EveryCommandIdDoesItsJob) {
       {125, "about", [] {},
        [&] {
          const HWND first = About.form.GetHwnd();
-         EXPECT_EQ(WindowsOfClass(L"calcboard_About"), 1);
+         EXPECT_EQ(test::WindowsOfClass(L"calcboard_About"), 1);
          Command(kCommandAbout);
          EXPECT_EQ(About.form.GetHwnd(), first);
-         EXPECT_EQ(WindowsOfClass(L"calcboard_About"), 1);
+         EXPECT_EQ(test::WindowsOfClass(L"calcboard_About"), 1);
        }},
   };
   for (const Case& c : cases) {
@@ -201,7 +194,7 @@ TEST_F(MainCommandsTest, EveryCommandIdDoesItsJob) {
     EXPECT_EQ(Doc().CaretColumn, before.CaretColumn);
     EXPECT_FALSE(Doc().HasAnySelectionField());
     EXPECT_EQ(Careline().open_calls, calls);
-    EXPECT_EQ(WindowsOfClass(kColorSetFormClass) + WindowsOfClass(L"calcboard_About"), 0);
+    EXPECT_EQ(test::WindowsOfClass(kColorSetFormClass) + test::WindowsOfClass(L"calcboard_About"), 0);
     EXPECT_EQ(KeyboardWindow(), nullptr);
     EXPECT_TRUE(IsWindow(main_));
   }
