@@ -224,6 +224,32 @@ TEST_F(ColorSetFormTest, NewSchemeIsNamedInTheInputBoxByRealKeys) {
   EXPECT_EQ(Ini(L"ThemesWin", L"WThemID"), L"2");
 }
 
+// 更名 asks over the window with the current name; the row's text changes in
+// place, the selection and the scroll position stay.
+TEST_F(ColorSetFormTest, RenameReplacesTheRowInPlace) {
+  Open();
+  SendMessageW(ColorSetForm.List2.GetHwnd(), LB_SETTOPINDEX, 10, 0);
+  Select(20);
+  const int top = ColorSetForm.List2.GetTopIndex();
+  HWND owner = nullptr;
+  std::wstring title, defaultText;
+  SetInputBoxForTesting([&](HWND asker, const InputBoxRequest& request) {
+    owner = asker;
+    title = request.Title;
+    defaultText = request.DefaultText;
+    return std::wstring(L"海|边");
+  });
+  Click(kSchemeCommand5Id);  // 更名
+  EXPECT_EQ(owner, SchemeWindow());
+  EXPECT_EQ(title, L"修改方案名称");
+  EXPECT_EQ(defaultText, L"马卡龙，多色，甜蜜");
+  EXPECT_EQ(ColorSetForm.List2.GetItemText(20), L"海边");
+  EXPECT_EQ(ColorSetForm.List2.GetCount(), 29);
+  EXPECT_EQ(ColorSetForm.List2.GetListIndex(), 20);
+  EXPECT_EQ(ColorSetForm.List2.GetTopIndex(), top);
+  EXPECT_EQ(Ini(L"ThemesWin", L"21").substr(0, 3), L"海边|");
+}
+
 // 删除 asks in a message box; Yes removes the row and shows the scheme that
 // moved into its place, and WThemID follows the scheme in use.
 TEST_F(ColorSetFormTest, DeleteAsksThenPreviewsTheSchemeThatMovedUp) {
