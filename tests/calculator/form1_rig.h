@@ -58,6 +58,7 @@ class Form1Rig : public ::testing::Test {
     UnloadComponentsForTesting();
     folder_.reset();
     StopGdiplus();
+    SetCursorPos(5, 760);  // out of the way of the next test's windows
   }
 
   // Shows Form1 at a fixed place, in front, with an empty pad.
