@@ -11,6 +11,7 @@
 #include "calculator/core/main_form_rules.h"
 #include "calculator/core/settings_load.h"
 #include "calculator/app_startup.h"
+#include "calculator/colour_set_form.h"
 #include "calculator/keyboard_form.h"
 #include "calculator/main_settings.h"
 #include "calculator/options_form.h"
@@ -236,8 +237,7 @@ void MenuCommand(HWND window, int id) {
     case kCommandClose: Form1.form.Close(); break;
     case kCommandKeyboard: ToggleKeyboard(window); break;
     case kCommandOptions: ShowSettingsForm(Form4, window, 0, 0); break;
-    // The colour schemes command opens a tool window that this build does
-    // not have yet.
+    case kCommandColourSchemes: ShowColorSetForm(ColorSetForm, window, 0, 0); break;
     default: break;
   }
   (void)window;

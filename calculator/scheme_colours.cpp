@@ -1,11 +1,21 @@
 #include "calculator/scheme_colours.h"
 
+#include "calculator/colour_set_form.h"
 #include "calculator/core/calculator_state.h"
 #include "calculator/core/colour_schemes.h"
 #include "calculator/main_form.h"
 #include "calculator/main_settings.h"
 
 namespace cb {
+
+namespace {
+
+// The caption bar paints in the non-client area: a frame change repaints it.
+void RedrawFrame(HWND window) {
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
 
 void LoadMainFormScheme() {
   LoadSchemeInUse(TheSchemeColors, SettingsFileReader(), SettingsFileWriter(), SettingsSectionReader());
@@ -31,11 +41,13 @@ void ApplySchemeColors() {
   HWND window = Form1.form.GetHwnd();
   ColourToolbar(GetForegroundWindow() == window && window ? palette[kCaptionActiveColor]
                                                           : palette[kCaptionInactiveColor]);
-  if (window) {
-    SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  if (window) RedrawFrame(window);
   Form1.form.SetBackColor(HsbToRgb(TheSchemeColors.WindowColor));
+  if (HWND schemes = ColorSetForm.form.GetHwnd(); schemes && IsWindow(schemes)) {
+    ColorSetForm.MyDrawWin1.ActiveColor = palette[kCaptionActiveColor];
+    ColorSetForm.MyDrawWin1.InactiveColor = palette[kCaptionInactiveColor];
+    RedrawFrame(schemes);
+  }
 }
 
 }  // namespace cb

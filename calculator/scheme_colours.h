@@ -14,7 +14,8 @@ namespace cb {
 void LoadMainFormScheme();
 
 // Derives SchemePalette from TheSchemeColors and recolours Form1: caption
-// bar, pad, toolbar (by the window's activation), frame and back colour.
+// bar, pad, toolbar (by the window's activation), frame and back colour;
+// while the colour-scheme window is open, its caption bar too.
 void ApplySchemeColors();
 
 // The toolbar's colours on caption colour `caption` (COLORREF): back, text,

@@ -133,6 +133,15 @@ ControlRecord* AddWindowlessRecord(HWND form, const ControlDesign& design) {
   return LinkWindowlessRecord(form, record);
 }
 
+HWND CreateDesignedControl(std::string_view keyword, HWND form, const ControlDesign& design, DWORD style,
+                           DWORD exStyle, WNDPROC subclassProc) {
+  HWND hwnd = CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top,
+                            design.rect.width, design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle,
+                            subclassProc);
+  if (hwnd) AddControlRecord(hwnd, form, design);
+  return hwnd;
+}
+
 void PostFormReady(HWND form, LPARAM param) { PostMessageW(form, kFormReadyMessage, kFormReadyWParam, param); }
 
 void AnswerFormReady(HWND form) {

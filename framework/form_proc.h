@@ -62,6 +62,12 @@ ControlRecord* AddControlRecord(HWND control, HWND form, const ControlDesign& de
 // Links a windowless control's record at the end of the form's chain.
 ControlRecord* AddWindowlessRecord(HWND form, const ControlDesign& design);
 
+// A windowed control as designed: CreateControl (WS_CHILD | WS_VISIBLE |
+// `style`, the design's id, caption and rectangle, `subclassProc`), then
+// AddControlRecord. 0 when the control cannot be made.
+HWND CreateDesignedControl(std::string_view keyword, HWND form, const ControlDesign& design, DWORD style,
+                           DWORD exStyle, WNDPROC subclassProc);
+
 // Posts FormReadyMessage with the user parameter.
 void PostFormReady(HWND form, LPARAM param);
 

@@ -1,0 +1,351 @@
+#include "calculator/colour_set_form.h"
+
+#include <windowsx.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "calculator/colour_dialog_form.h"
+#include "calculator/core/calculator_state.h"
+#include "calculator/main_form.h"
+#include "calculator/main_settings.h"
+#include "calculator/scheme_colours.h"
+#include "common/core/colour_model.h"
+#include "common/core/colour_text.h"
+#include "common/win/gdi_drawing.h"
+#include "common/win/ini_file.h"
+#include "common/win/message_boxes.h"
+#include "framework/app_info.h"
+#include "framework/form_proc.h"
+#include "framework/input_box.h"
+#include "framework/modal_loop.h"
+#include "framework/window_layer.h"
+
+namespace cb {
+
+SchemeForm ColorSetForm;
+
+namespace {
+
+using Answer = std::optional<LRESULT>;
+
+constexpr char kFont[] = "Microsoft YaHei,9,0";
+constexpr int kSchemeNameRowHeight = 18;
+// A selected colour row is highlighted up to here (96-DPI units); its block
+// spans kSchemeColourBlockLeft to kColourBlockRight.
+constexpr int kRowHighlightRight = 82;
+constexpr int kColourBlockRight = 190;
+constexpr const wchar_t* kColourRowTexts[kSchemeColourRows] = {L"标题栏", L"主窗体", L"行号"};
+
+LRESULT CALLBACK SchemeFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SchemeControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer SchemeFormEvents(SchemeForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer SchemeFormMembers(SchemeForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer SchemeControlEvents(SchemeForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam);
+void ColorSetFormCreate(SchemeForm& self);
+void ColorSetFormShown(SchemeForm& self, HWND hwnd, LPARAM param);
+void SchemeFormPaint(SchemeForm& self, HWND hwnd, DrawContext& context);
+void SchemeFormUnload(SchemeForm& self, HWND hwnd);
+Answer SchemeFormCommand(SchemeForm& self, int id, int code);
+Answer DrawColorRow(SchemeForm& self, const DRAWITEMSTRUCT& item);
+Answer ColorSetFormClosing(SchemeForm& self);
+Answer ColorSetOk(SchemeForm& self);
+Answer ColorSetCancel(SchemeForm& self);
+Answer NewScheme(SchemeForm& self);
+Answer DeleteScheme(SchemeForm& self);
+Answer RenameScheme(SchemeForm& self);
+Answer PreviewScheme(SchemeForm& self);
+LRESULT ColorListClick(SchemeForm& self, HWND control, WPARAM wParam, LPARAM lParam);
+Answer ColorListRightPress(SchemeForm& self);
+
+constexpr FormShell<SchemeForm> kSchemeFormShell{.events = SchemeFormEvents,
+                                                 .members = SchemeFormMembers,
+                                                 .shown = ColorSetFormShown,
+                                                 .paint = SchemeFormPaint,
+                                                 .unload = SchemeFormUnload,
+                                                 .shadow = true};
+
+HWND MakeButton(HWND form, int id, const char* name, const wchar_t* caption, Box rect) {
+  return CreateDesignedControl("BUTTON", form, {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont},
+                               WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0, SchemeControlProc);
+}
+
+HWND MakeList(HWND form, int id, const char* name, Box rect, DWORD style) {
+  return CreateDesignedControl(
+      "LISTBOX", form, {id, name, L"", rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_WINDOW), kFont},
+      WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | style, WS_EX_CLIENTEDGE, SchemeControlProc);
+}
+
+void MakeLabel(Label& label, HWND form, int id, const char* name, const wchar_t* caption, Box rect) {
+  AddWindowlessRecord(form, {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT),
+                             SystemColorValue(COLOR_BTNFACE), kFont});
+  label.SetId(id);
+  label.SetParentHwnd(form);
+}
+
+void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {
+  AddWindowlessRecord(hwnd, {kSchemeMyDrawWin1Id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue,
+                             kDefaultColorValue, ""});
+  if (ControlRecord* record = FindWindowlessRecord(hwnd, kSchemeMyDrawWin1Id)) record->TypeCode = kCaptionBarTypeCode;
+  bar = CaptionBar{};
+  bar.SetOwner(hwnd);
+  bar.SetId(kSchemeMyDrawWin1Id);
+  bar.CaptionHeight = ScaleYi(24);
+  bar.SideBorder = ScaleYi(3);
+  bar.BottomBorder = ScaleYi(3);
+  bar.CornerSize = ScaleYi(10);
+}
+
+// The rules' view of the settings file, the input box, the message box and
+// the colour dialog, all owned by the window.
+SchemeWindowHost HostOf(HWND hwnd) {
+  SchemeWindowHost host;
+  host.Read = SettingsFileReader();
+  host.Write = SettingsFileWriter();
+  host.ReadSection = SettingsSectionReader();
+  host.DeleteSection = [](std::wstring_view section) { IniDeleteSection(SettingsFilePath(), std::wstring(section)); };
+  host.AskName = [hwnd](const SchemeNameRequest& request) {
+    return InputBox(hwnd, {request.Title, request.Prompt, request.DefaultText, request.MaxLength});
+  };
+  host.ShowMessage = [hwnd](std::wstring_view text, unsigned type) {
+    return ShowProductMessage(hwnd, std::wstring(text), type);
+  };
+  host.PickColour = [hwnd](PackedHsb initial) {
+    return OpenColorDialog(hwnd, 2, 0, -1, static_cast<std::int32_t>(initial));
+  };
+  host.Colours = &TheSchemeColors;
+  return host;
+}
+
+// The scheme list rebuilt from the state, scrolled where it was.
+void FillSchemeList(SchemeForm& self) {
+  ListBox& list = self.List2;
+  const int top = list.GetTopIndex();
+  list.SetRedraw(false);
+  list.Clear();
+  for (const std::wstring& name : self.State.Names) list.AddItem(name);
+  list.SetTopIndex(top);
+  list.SetListIndex(self.State.SelectedScheme);
+  list.SetRedraw(true);
+  list.Refresh();
+}
+
+// Does what a rule asks of the window.
+Answer Follow(SchemeForm& self, const SchemeWindowUpdate& update) {
+  if (update.ListChanged) FillSchemeList(self);
+  if (update.ColoursChanged) {
+    self.List1.Refresh();
+    RefreshForm(self.form.GetHwnd());
+    ApplySchemeColors();
+  }
+  if (update.Close) self.form.Close();
+  return 0;
+}
+
+}  // namespace
+
+INT_PTR ShowColorSetForm(SchemeForm& self, HWND owner, int modal, LPARAM param) {
+  try {
+    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
+      self.form.Activate();
+      return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
+    }
+    FormWindowSpec spec;
+    spec.className = kColorSetFormClass;
+    spec.caption = L"澄禾zir配色";
+    spec.proc = SchemeFormProc;
+    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
+    spec.width = 395;
+    spec.height = 371;
+    spec.owner = owner;
+    spec.centre = true;  // over the owner, inside the work area
+    spec.formObject = &self;
+    WindowObject* object = CreateFormWindow(spec);
+    if (!object) return 0;
+    HWND hwnd = object->Hwnd;
+    self.form.SetHwnd(hwnd);
+    RegisterFormRecord(hwnd, owner, "ColorSetForm");
+    SetUpCaptionBar(self.MyDrawWin1, hwnd);
+
+    self.Command1.Attach(MakeButton(hwnd, kSchemeCommand1Id, "Command1", L"确定", {267, 315, 53, 24}));
+    self.Command2.Attach(MakeButton(hwnd, kSchemeCommand2Id, "Command2", L"取消", {328, 315, 53, 24}));
+    MakeLabel(self.Label1, hwnd, kSchemeLabel1Id, "Label1", L"配色方案：", {11, 4, 119, 17});
+    self.Command3.Attach(MakeButton(hwnd, kSchemeCommand3Id, "Command3", L"新增", {61, 312, 44, 26}));
+    self.Command4.Attach(MakeButton(hwnd, kSchemeCommand4Id, "Command4", L"删除", {6, 312, 44, 26}));
+    self.List1.Attach(
+        MakeList(hwnd, kSchemeList1Id, "List1", {162, 22, 220, 133}, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS));
+    MakeLabel(self.Label5, hwnd, kSchemeLabel5Id, "Label5", L"点击色块修改颜色", {219, 4, 139, 17});
+    self.List2.Attach(MakeList(hwnd, kSchemeList2Id, "List2", {6, 22, 152, 285}, 0));
+    self.Command5.Attach(MakeButton(hwnd, kSchemeCommand5Id, "Command5", L"更名", {114, 312, 44, 26}));
+
+    ColorSetFormCreate(self);
+    PostFormReady(hwnd, param);
+    self.Command1.SetFocus();
+    return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+  } catch (...) {
+    return 0;
+  }
+}
+
+namespace {
+
+LRESULT CALLBACK SchemeFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunFormProc(kSchemeFormShell, hwnd, message, wParam, lParam);
+}
+
+Answer SchemeFormEvents(SchemeForm& self, HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: return SchemeFormCommand(self, LOWORD(wParam), HIWORD(wParam));
+    case WM_DRAWITEM: return DrawColorRow(self, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_CLOSE: return ColorSetFormClosing(self);
+    default: return std::nullopt;
+  }
+}
+
+// The caption bar draws the frame: it sees every message the form left.
+Answer SchemeFormMembers(SchemeForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CaptionBarProc(self.MyDrawWin1, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK SchemeControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControlProc<SchemeForm>(SchemeControlEvents, hwnd, message, wParam, lParam);
+}
+
+Answer SchemeControlEvents(SchemeForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (id != kSchemeList1Id) return std::nullopt;
+  switch (message) {
+    case WM_LBUTTONUP: return ColorListClick(self, control, wParam, lParam);
+    case WM_RBUTTONDOWN: return ColorListRightPress(self);
+    default: return std::nullopt;
+  }
+}
+
+void ColorSetFormCreate(SchemeForm& self) {
+  self.State = SchemeWindowState{};
+  self.MyDrawWin1.ActiveColor = HsbToRgb(TheSchemeColors.TitleBarColor);
+  self.MyDrawWin1.InactiveColor = ShadeHsb(TheSchemeColors.TitleBarColor, 30);
+  self.List1.SetItemHeight(ScaleYi(kSchemeColourRowHeight));
+  self.List2.SetItemHeight(ScaleYi(kSchemeNameRowHeight));
+  for (const wchar_t* text : kColourRowTexts) self.List1.AddItem(text);
+  Form1.QMbunGroup1.SetItemState(kColourSchemesItem, 10);
+}
+
+void ColorSetFormShown(SchemeForm& self, HWND hwnd, LPARAM) {
+  self.List1.SetListIndex(0);
+  Follow(self, cb::ColorSetFormShown(self.State, HostOf(hwnd)));
+}
+
+void SchemeFormPaint(SchemeForm& self, HWND hwnd, DrawContext& context) {
+  self.Label1.Draw(context, hwnd);
+  self.Label5.Draw(context, hwnd);
+}
+
+// The caption bar's hover timer goes with the window (CaptionBarProc).
+void SchemeFormUnload(SchemeForm& self, HWND hwnd) {
+  Form1.QMbunGroup1.SetItemState(kColourSchemesItem, 0);
+  self.form.Destruct();
+  for (Control* control : std::initializer_list<Control*>{&self.Command1, &self.Command2, &self.Command3,
+                                                          &self.Command4, &self.List1, &self.List2, &self.Command5}) {
+    control->Destruct();
+    control->Attach(nullptr);
+  }
+  for (Label* label : {&self.Label1, &self.Label5}) {
+    label->SetParentHwnd(hwnd);
+    label->Destruct();
+    label->SetParentHwnd(nullptr);
+  }
+  self.form.SetHwnd(nullptr);
+}
+
+Answer SchemeFormCommand(SchemeForm& self, int id, int code) {
+  switch (id) {
+    case kSchemeCommand1Id: return code == BN_CLICKED ? ColorSetOk(self) : std::nullopt;
+    case kSchemeCommand2Id: return code == BN_CLICKED ? ColorSetCancel(self) : std::nullopt;
+    case kSchemeCommand3Id: return code == BN_CLICKED ? NewScheme(self) : std::nullopt;
+    case kSchemeCommand4Id: return code == BN_CLICKED ? DeleteScheme(self) : std::nullopt;
+    case kSchemeCommand5Id: return code == BN_CLICKED ? RenameScheme(self) : std::nullopt;
+    case kSchemeList2Id: return code == LBN_SELCHANGE ? PreviewScheme(self) : std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+// A row: its text on the left (highlighted up to the block when selected),
+// then its colour as a framed block with the colour's text over it.
+Answer DrawColorRow(SchemeForm& self, const DRAWITEMSTRUCT& item) {
+  if (item.CtlID != static_cast<UINT>(kSchemeList1Id)) return std::nullopt;
+  const int row = static_cast<int>(item.itemID);
+  const int index = SchemeColourIndex(row);
+  if (index < 0 || item.itemAction == ODA_FOCUS || self.State.SelectedScheme < 0) return TRUE;
+  HDC dc = item.hDC;
+  const RECT& r = item.rcItem;
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  const int highlightRight = r.left + ScaleXi(kRowHighlightRight);
+  RECT fill = r;
+  if (selected) fill.right = highlightRight;
+  FillRect(dc, &fill, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+
+  const int saved = SaveDC(dc);
+  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0))) SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  RECT text{r.left + ScaleXi(3), r.top, highlightRight, r.bottom};
+  DrawTextW(dc, kColourRowTexts[row], -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+
+  const PackedHsb colour = self.State.ShownSchemeColors[static_cast<std::size_t>(index)];
+  RECT block{r.left + ScaleXi(kSchemeColourBlockLeft), r.top + 1, r.left + ScaleXi(kColourBlockRight), r.bottom - 1};
+  DrawRectangle(dc, block.left, block.top, block.right, block.bottom, static_cast<LONG>(HsbToRgb(colour)), PS_SOLID,
+                RGB(0, 0, 0), 1);
+  SetTextColor(dc, ContrastHsb(colour));
+  const std::wstring shown = FormatPackedHsb(colour);
+  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &block,
+            DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  RestoreDC(dc, saved);
+  return TRUE;
+}
+
+// Every close: the scheme in use comes back unless it is the one shown.
+Answer ColorSetFormClosing(SchemeForm& self) {
+  Follow(self, cb::ColorSetFormClosing(self.State, HostOf(self.form.GetHwnd())));
+  return std::nullopt;  // the close goes on
+}
+
+Answer ColorSetOk(SchemeForm& self) { return Follow(self, cb::ColorSetOk(self.State, HostOf(self.form.GetHwnd()))); }
+
+Answer ColorSetCancel(SchemeForm& self) {
+  self.form.Close();
+  return 0;
+}
+
+Answer NewScheme(SchemeForm& self) { return Follow(self, cb::NewScheme(self.State, HostOf(self.form.GetHwnd()))); }
+
+Answer DeleteScheme(SchemeForm& self) {
+  return Follow(self, cb::DeleteScheme(self.State, HostOf(self.form.GetHwnd())));
+}
+
+Answer RenameScheme(SchemeForm& self) {
+  return Follow(self, cb::RenameScheme(self.State, HostOf(self.form.GetHwnd())));
+}
+
+Answer PreviewScheme(SchemeForm& self) {
+  return Follow(self, cb::PreviewScheme(self.State, HostOf(self.form.GetHwnd()), self.List2.GetListIndex()));
+}
+
+// The list box ends its own click first (it releases the mouse capture, so
+// the colour dialog gets the mouse), then the release may edit the row
+// the press selected.
+LRESULT ColorListClick(SchemeForm& self, HWND control, WPARAM wParam, LPARAM lParam) {
+  const LRESULT answer = ControlDefaultProc(control, WM_LBUTTONUP, wParam, lParam);
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  if (ColorListClickEdits(x, y, self.List1.GetTopIndex(), DpiRatioX(), DpiRatioY()))
+    Follow(self, EditSchemeColor(self.State, HostOf(self.form.GetHwnd()), self.List1.GetListIndex()));
+  return answer;
+}
+
+Answer ColorListRightPress(SchemeForm& self) {
+  Follow(self, EditSchemeColor(self.State, HostOf(self.form.GetHwnd()), self.List1.GetListIndex()));
+  return 0;
+}
+
+}  // namespace
+}  // namespace cb
