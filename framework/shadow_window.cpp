@@ -17,12 +17,20 @@ namespace cb {
 
 namespace {
 
-std::once_flag templateOnce;
+std::mutex templateLock;
 Gdiplus::Bitmap* shadowTemplate = nullptr;
 
-// Made once per process, whichever thread paints first.
+void FreeShadowTemplate() {
+  std::lock_guard<std::mutex> guard(templateLock);
+  delete shadowTemplate;
+  shadowTemplate = nullptr;
+}
+
+// Made by whichever thread paints first, freed at the last GDI+ stop and
+// made again after the next start.
 Gdiplus::Bitmap* ShadowTemplate() {
-  std::call_once(templateOnce, [] {
+  std::lock_guard<std::mutex> guard(templateLock);
+  if (!shadowTemplate) {
     std::uint8_t alpha[kShadowTemplateSize * kShadowTemplateSize];
     MakeShadowTemplate(alpha);
     auto* bitmap = new Gdiplus::Bitmap(kShadowTemplateSize, kShadowTemplateSize, PixelFormat32bppARGB);
@@ -30,7 +38,8 @@ Gdiplus::Bitmap* ShadowTemplate() {
       for (int x = 0; x < kShadowTemplateSize; ++x)
         bitmap->SetPixel(x, y, Gdiplus::Color(alpha[y * kShadowTemplateSize + x], 0, 0, 0));
     shadowTemplate = bitmap;
-  });
+    AtLastGdiplusStop(&FreeShadowTemplate);
+  }
   return shadowTemplate;
 }
 
@@ -58,6 +67,11 @@ void DelayedShowThread(HWND window) {
 }
 
 }  // namespace
+
+bool ShadowTemplateMade() {
+  std::lock_guard<std::mutex> guard(templateLock);
+  return shadowTemplate != nullptr;
+}
 
 DWORD ShadowStartDelay() {
   const WindowsVersion version = ReadWindowsVersion();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/gdiplus_session.h"
 #include "tests/framework/controls_form.h"
 
 namespace cb::test {
@@ -92,6 +93,25 @@ TEST_F(ShadowWindowWine, ActivationRepaintsWithItsAlpha) {
     order += (w == hwnd ? "[form]" : w == shadow ? "[shadow]" : std::string(cls, cls + wcslen(cls))) + " ";
   }
   EXPECT_EQ(next, shadow) << order;
+}
+
+// Tests and programs stop and start GDI+ again: a template kept across the
+// stop would be a GDI+ object of a session that no longer exists.
+TEST_F(ShadowWindowWine, TemplateIsFreedAtTheLastStopAndMadeAgainAfterAStart) {
+  self.options.withShadow = true;
+  Open();
+  WaitForShownShadow(hwnd);
+  HWND shadow = ShadowOf(hwnd);
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_TRUE(ShadowTemplateMade());
+  int starts = 0;
+  for (; GdiplusRunning(); ++starts) StopGdiplus();
+  ASSERT_GT(starts, 0);
+  EXPECT_FALSE(ShadowTemplateMade());
+  for (int i = 0; i < starts; ++i) ASSERT_TRUE(StartGdiplus());
+  EXPECT_FALSE(ShadowTemplateMade());
+  PaintShadow(shadow, hwnd, kShadowWidth, 255);
+  EXPECT_TRUE(ShadowTemplateMade());
 }
 
 TEST_F(ShadowWindowWine, StartDelayByWindowsVersion) {
