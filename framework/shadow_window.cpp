@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -17,6 +18,7 @@ namespace cb {
 
 namespace {
 
+std::atomic<LayeredUpdateFunction> layeredUpdate{&::UpdateLayeredWindow};
 std::mutex templateLock;
 Gdiplus::Bitmap* shadowTemplate = nullptr;
 
@@ -67,6 +69,10 @@ void DelayedShowThread(HWND window) {
 }
 
 }  // namespace
+
+LayeredUpdateFunction SetLayeredUpdateFunction(LayeredUpdateFunction update) {
+  return layeredUpdate.exchange(update ? update : &::UpdateLayeredWindow);
+}
 
 bool ShadowTemplateMade() {
   std::lock_guard<std::mutex> guard(templateLock);
@@ -162,7 +168,7 @@ void PaintShadow(HWND shadow, HWND form, int s, BYTE alpha) {
 
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-  UpdateLayeredWindow(shadow, nullptr, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
+  layeredUpdate.load()(shadow, nullptr, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
   SelectObject(memory, oldBitmap);
   DeleteObject(bitmap);
   DeleteDC(memory);

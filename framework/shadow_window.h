@@ -32,6 +32,11 @@ DWORD ShadowStartDelay();
 // Whether the template exists now (made by the first paint, freed at the
 // last GDI+ stop).
 bool ShadowTemplateMade();
+// Test seam: the platform's UpdateLayeredWindow, through which every paint
+// of the shadow goes; nullptr restores it. Returns the previous function.
+using LayeredUpdateFunction = BOOL(WINAPI*)(HWND window, HDC screen, POINT* position, SIZE* size, HDC source,
+                                            POINT* sourcePosition, COLORREF key, BLENDFUNCTION* blend, DWORD flags);
+LayeredUpdateFunction SetLayeredUpdateFunction(LayeredUpdateFunction update);
 // The shadow's window procedure.
 LRESULT CALLBACK ShadowWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
