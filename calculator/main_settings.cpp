@@ -92,6 +92,9 @@ SectionReader SettingsSectionReader() {
 
 void LoadSettings() {
   CalculatorState& state = TheCalculatorState;
+  // Saves of a run that was killed before their final rename.
+  RemoveLeftoverTemporaries(SettingsFilePath());
+  RemoveLeftoverTemporaries(AppInfo.AppPath + kDocumentFileName);
   const std::string document = FileBytes(AppInfo.AppPath + kDocumentFileName);
   const SettingsLoadOutcome outcome =
       LoadSettingsValues(state, FunctionNameList, SeparatorSet, SettingsFileReader(), SettingsFileWriter(),
@@ -105,12 +108,21 @@ void LoadSettings() {
 }
 
 LRESULT MainFormClose(HWND window) {
-  Form1.form.SavePlacement(SettingsFilePath(), L"Form1");
+  // The keys of the close go into a copy of zir.ini that replaces it in one
+  // step: writing them in place, a process killed meanwhile left the file
+  // empty or cut short. Without a copy they are written in place as before.
+  const std::wstring settings = SettingsFilePath();
+  const std::wstring copy = IniBatchCopy(settings);
+  const std::wstring target = copy.empty() ? settings : copy;
+  Form1.form.SavePlacement(target, L"Form1");
   // The atomic save: a failed write leaves the previous zir.TXT in place.
   const std::wstring path = AppInfo.AppPath + kDocumentFileName;
   SaveDocumentOnClose(
       TheCalculatorState, [&path](const std::string& image) { return SaveFileBytes(path, image) == kSaveOk; },
-      SettingsFileWriter());
+      [&target](std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+        IniWrite(target, std::wstring(section), std::wstring(key), std::wstring(value));
+      });
+  if (!copy.empty()) IniBatchCommit(copy, settings);
   CLOSECARELINE(window);
   return 0;
 }

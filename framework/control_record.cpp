@@ -3,6 +3,7 @@
 #include "framework/tooltip.h"
 
 #include <atomic>
+#include <cassert>
 
 namespace cb {
 namespace {
@@ -89,7 +90,15 @@ ControlRecord* LinkWindowlessRecord(HWND form, ControlRecord* record) {
   return record;
 }
 
+void CheckRecordThread([[maybe_unused]] HWND hwnd) {
+#ifndef NDEBUG
+  const DWORD owner = GetWindowThreadProcessId(hwnd, nullptr);
+  assert(owner == 0 || owner == GetCurrentThreadId());
+#endif
+}
+
 ControlRecord* FindWindowlessRecord(HWND parent, int id) {
+  CheckRecordThread(parent);
   for (ControlRecord* record = FindControlData(parent); record; record = record->NextRecord) {
     if (record->Id == id) return record;
   }

@@ -4,6 +4,14 @@
 // (FindControlData); records of windowless controls hang in a chain that
 // starts at their form's record (NextRecord).
 //
+// Threads: ControlMap itself is locked, but a record is touched only by the
+// thread that owns its window (the form's window for a windowless record).
+// That thread frees the record at WM_DESTROY and walks the windowless chain
+// without a lock; another thread holding the record pointer would race both.
+// Other threads post or send a message to the window instead. Debug builds
+// check the rule where records are found (WindowedObject::Record and
+// FindWindowlessRecord).
+//
 // Pointer-width note: ClassProps and UserData are LONG_PTR-wide slots (the
 // classes keep menu handles and pointers there), not 32-bit ones.
 #pragma once
@@ -116,6 +124,10 @@ void ReleaseFormRecords(HWND form);
 // form's record; the chain takes ownership. Returns the record, or null (and
 // deletes it) when the form has no record.
 ControlRecord* LinkWindowlessRecord(HWND form, ControlRecord* record);
+
+// Debug builds only: stops when the calling thread does not own `hwnd` (a
+// window that no longer exists is not checked). Does nothing otherwise.
+void CheckRecordThread(HWND hwnd);
 
 // The record of a windowless control: from the form's record along the
 // chain, the first whose Id equals `id` (id 0 finds the form's own record).

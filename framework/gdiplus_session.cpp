@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/core/code_page.h"
 
@@ -17,6 +18,7 @@ namespace {
 std::mutex lock;
 int starts = 0;
 ULONG_PTR token = 0;
+std::vector<void (*)()> stopHooks;
 
 }  // namespace
 
@@ -33,7 +35,17 @@ bool StartGdiplus() {
 void StopGdiplus() {
   std::lock_guard<std::mutex> guard(lock);
   if (starts == 0) return;
-  if (--starts == 0) Gdiplus::GdiplusShutdown(token);
+  if (--starts != 0) return;
+  for (void (*release)() : stopHooks) release();
+  Gdiplus::GdiplusShutdown(token);
+}
+
+void AtLastGdiplusStop(void (*release)()) {
+  std::lock_guard<std::mutex> guard(lock);
+  for (void (*known)() : stopHooks) {
+    if (known == release) return;
+  }
+  stopHooks.push_back(release);
 }
 
 bool GdiplusRunning() {

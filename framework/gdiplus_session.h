@@ -15,6 +15,10 @@ namespace cb {
 bool StartGdiplus();
 // Shuts GDI+ down when the last StartGdiplus is matched.
 void StopGdiplus();
+// Registers `release` (once, however often it is given) to run at every
+// last StopGdiplus, before GDI+ shuts down: GDI+ objects kept across calls
+// are freed there, never left to dangle into the next start.
+void AtLastGdiplusStop(void (*release)());
 // Whether GDI+ runs now: GDI+ objects are made only then.
 bool GdiplusRunning();
 

@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -17,12 +18,21 @@ namespace cb {
 
 namespace {
 
-std::once_flag templateOnce;
+std::atomic<LayeredUpdateFunction> layeredUpdate{&::UpdateLayeredWindow};
+std::mutex templateLock;
 Gdiplus::Bitmap* shadowTemplate = nullptr;
 
-// Made once per process, whichever thread paints first.
+void FreeShadowTemplate() {
+  std::lock_guard<std::mutex> guard(templateLock);
+  delete shadowTemplate;
+  shadowTemplate = nullptr;
+}
+
+// Made by whichever thread paints first, freed at the last GDI+ stop and
+// made again after the next start.
 Gdiplus::Bitmap* ShadowTemplate() {
-  std::call_once(templateOnce, [] {
+  std::lock_guard<std::mutex> guard(templateLock);
+  if (!shadowTemplate) {
     std::uint8_t alpha[kShadowTemplateSize * kShadowTemplateSize];
     MakeShadowTemplate(alpha);
     auto* bitmap = new Gdiplus::Bitmap(kShadowTemplateSize, kShadowTemplateSize, PixelFormat32bppARGB);
@@ -30,7 +40,8 @@ Gdiplus::Bitmap* ShadowTemplate() {
       for (int x = 0; x < kShadowTemplateSize; ++x)
         bitmap->SetPixel(x, y, Gdiplus::Color(alpha[y * kShadowTemplateSize + x], 0, 0, 0));
     shadowTemplate = bitmap;
-  });
+    AtLastGdiplusStop(&FreeShadowTemplate);
+  }
   return shadowTemplate;
 }
 
@@ -58,6 +69,15 @@ void DelayedShowThread(HWND window) {
 }
 
 }  // namespace
+
+LayeredUpdateFunction SetLayeredUpdateFunction(LayeredUpdateFunction update) {
+  return layeredUpdate.exchange(update ? update : &::UpdateLayeredWindow);
+}
+
+bool ShadowTemplateMade() {
+  std::lock_guard<std::mutex> guard(templateLock);
+  return shadowTemplate != nullptr;
+}
 
 DWORD ShadowStartDelay() {
   const WindowsVersion version = ReadWindowsVersion();
@@ -148,7 +168,7 @@ void PaintShadow(HWND shadow, HWND form, int s, BYTE alpha) {
 
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
-  UpdateLayeredWindow(shadow, nullptr, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
+  layeredUpdate.load()(shadow, nullptr, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
   SelectObject(memory, oldBitmap);
   DeleteObject(bitmap);
   DeleteDC(memory);

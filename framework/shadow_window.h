@@ -6,8 +6,9 @@
 //
 // The 49 x 49 template is the project's own: made in memory from the profile
 // the Part gives (MakeShadowTemplate, framework/core/control_flags.h), never
-// a copied image. It is made once per process under
-// std::call_once, so the two threads that may paint first never race.
+// a copied image. It is made under a lock, so the two threads that may paint
+// first never race, and freed at the last GDI+ stop (made again after a new
+// start), so that it never outlives the GDI+ it belongs to.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,14 @@ void ShadowFormDuties(HWND form, UINT message, WPARAM wParam, LPARAM lParam);
 // The start delay: 50 ms for major version 5 or below, else 250 ms for a
 // minor version below 2, else 150 ms.
 DWORD ShadowStartDelay();
+// Whether the template exists now (made by the first paint, freed at the
+// last GDI+ stop).
+bool ShadowTemplateMade();
+// Test seam: the platform's UpdateLayeredWindow, through which every paint
+// of the shadow goes; nullptr restores it. Returns the previous function.
+using LayeredUpdateFunction = BOOL(WINAPI*)(HWND window, HDC screen, POINT* position, SIZE* size, HDC source,
+                                            POINT* sourcePosition, COLORREF key, BLENDFUNCTION* blend, DWORD flags);
+LayeredUpdateFunction SetLayeredUpdateFunction(LayeredUpdateFunction update);
 // The shadow's window procedure.
 LRESULT CALLBACK ShadowWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,10 +1,14 @@
 #include "framework/timer.h"
 
+#include <atomic>
+
 #include "framework/core/control_flags.h"
 
 namespace cb {
 
 namespace {
+
+std::atomic<TimerStartFunction> timerStart{&::SetTimer};
 
 // The exact interval's slot in ClassProps (see the header).
 constexpr int kExactIntervalSlot = 0;
@@ -18,10 +22,14 @@ unsigned IntervalOf(const ControlRecord& record) {
 
 void StartIfRunnable(HWND owner, int id, const ControlRecord& record) {
   const unsigned interval = IntervalOf(record);
-  if (TimerEnabledBit(record.Flags) && interval > 0) SetTimer(owner, static_cast<UINT_PTR>(id), interval, nullptr);
+  if (TimerEnabledBit(record.Flags) && interval > 0) timerStart.load()(owner, static_cast<UINT_PTR>(id), interval, nullptr);
 }
 
 }  // namespace
+
+TimerStartFunction SetTimerStartFunction(TimerStartFunction start) {
+  return timerStart.exchange(start ? start : &::SetTimer);
+}
 
 ControlRecord* Timer::FindRecord() const { return owner_ ? FindWindowlessRecord(owner_, id_) : nullptr; }
 

@@ -14,6 +14,11 @@
 
 namespace cb {
 
+// Test seam: the platform's SetTimer, which every start goes through;
+// nullptr restores it. Returns the previous function.
+using TimerStartFunction = UINT_PTR(WINAPI*)(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc);
+TimerStartFunction SetTimerStartFunction(TimerStartFunction start);
+
 class Timer {
  public:
   // The record in Owner's chain whose id is Id, or null.

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 
 #include "framework/app_info.h"
@@ -11,6 +12,10 @@
 namespace cb {
 
 namespace {
+
+std::atomic<NotifyIconFunction> notifyIcon{&::Shell_NotifyIconW};
+
+BOOL Notify(DWORD message, NOTIFYICONDATAW* data) { return notifyIcon.load()(message, data); }
 
 // The Windows XP layout of NOTIFYICONDATAW (952 bytes in a 32-bit build).
 constexpr DWORD kNotifyIconDataSize = NOTIFYICONDATAW_V3_SIZE;
@@ -29,6 +34,10 @@ HICON IconOfPicture(const std::string& picture) {
 }
 
 }  // namespace
+
+NotifyIconFunction SetNotifyIconFunction(NotifyIconFunction notify) {
+  return notifyIcon.exchange(notify ? notify : &::Shell_NotifyIconW);
+}
 
 TrayIcon::TrayIcon() { taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated"); }
 
@@ -67,7 +76,7 @@ bool TrayIcon::SetToolTip(const std::wstring& text) {
   NOTIFYICONDATAW data;
   Fill(data, NIF_TIP);
   CopyCut(data.szTip, 128, toolTip_);
-  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+  return Notify(NIM_MODIFY, &data) != FALSE;
 }
 
 bool TrayIcon::SetPicture(const std::string& spec) {
@@ -76,7 +85,7 @@ bool TrayIcon::SetPicture(const std::string& spec) {
   NOTIFYICONDATAW data;
   Fill(data, NIF_ICON);
   data.hIcon = IconOfPicture(picture_);
-  const bool ok = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+  const bool ok = Notify(NIM_MODIFY, &data) != FALSE;
   if (data.hIcon) DestroyIcon(data.hIcon);
   return ok;
 }
@@ -88,7 +97,7 @@ bool TrayIcon::Show() {
   data.uCallbackMessage = WM_USER + static_cast<UINT>(callbackMessage_);
   data.hIcon = IconOfPicture(picture_);
   CopyCut(data.szTip, 128, toolTip_);
-  shown_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  shown_ = Notify(NIM_ADD, &data) != FALSE;
   if (data.hIcon) DestroyIcon(data.hIcon);
   return shown_;
 }
@@ -97,7 +106,7 @@ bool TrayIcon::Remove() {
   if (!shown_) return true;
   NOTIFYICONDATAW data;
   Fill(data, 0);
-  const bool ok = Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+  const bool ok = Notify(NIM_DELETE, &data) != FALSE;
   shown_ = false;
   return ok;
 }
@@ -110,7 +119,7 @@ bool TrayIcon::ShowBalloon(const std::wstring& text, const std::wstring& title, 
   CopyCut(data.szInfoTitle, 64, title);
   data.dwInfoFlags = iconType;
   data.uTimeout = 5000;
-  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+  return Notify(NIM_MODIFY, &data) != FALSE;
 }
 
 LONG_PTR TrayIcon::GetUserData(int slot) const {

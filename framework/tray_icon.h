@@ -5,12 +5,18 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
 #include "framework/control_record.h"
 
 namespace cb {
+
+// Test seam: the platform's Shell_NotifyIconW, which every call of the icon
+// goes through; nullptr restores it. Returns the previous function.
+using NotifyIconFunction = BOOL(WINAPI*)(DWORD message, NOTIFYICONDATAW* data);
+NotifyIconFunction SetNotifyIconFunction(NotifyIconFunction notify);
 
 class TrayIcon {
  public:

@@ -81,28 +81,44 @@ void FreeWindowObject(HWND hwnd) {
   auto* object = reinterpret_cast<WindowObject*>(GetWindowLongPtrW(hwnd, 0));
   SetWindowLongPtrW(hwnd, 0, 0);
   if (object == pendingObject) pendingObject = nullptr;
+  if (object && object->Accelerators) DestroyAcceleratorTable(object->Accelerators);
   delete object;
 }
 
-std::wstring ControlClassForKeyword(std::string_view keyword) {
-  struct Entry { std::string_view keyword; const wchar_t* className; };
+ControlKind ControlKindForKeyword(std::string_view keyword) {
+  // Type bits are the low style bits that choose the control's kind; a
+  // "CHECKBOX" made as a plain push button would never hold its check.
+  struct Entry { std::string_view keyword; const wchar_t* className; DWORD typeMask; DWORD defaultType; };
   static const Entry table[] = {
-      {"TEXTBOX", L"Edit"},        {"BUTTON", L"Button"},         {"CHECKBOX", L"Button"},
-      {"OPTION", L"Button"},       {"LABEL", L"Static"},          {"LISTBOX", L"ListBox"},
-      {"COMBOBOX", L"ComboBox"},   {"LISTVIEW", WC_LISTVIEWW},    {"TABCONTROL", WC_TABCONTROLW},
-      {"PROGRESSBAR", PROGRESS_CLASSW}, {"SCROLLBAR", L"ScrollBar"}, {"TRACKBAR", TRACKBAR_CLASSW},
+      {"TEXTBOX", L"Edit", 0, 0},
+      {"BUTTON", L"Button", BS_TYPEMASK, BS_PUSHBUTTON},
+      {"CHECKBOX", L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
+      {"OPTION", L"Button", BS_TYPEMASK, BS_AUTORADIOBUTTON},
+      {"LABEL", L"Static", 0, 0},
+      {"LISTBOX", L"ListBox", 0, 0},
+      {"COMBOBOX", L"ComboBox", 0, 0},
+      {"LISTVIEW", WC_LISTVIEWW, 0, 0},
+      {"TABCONTROL", WC_TABCONTROLW, 0, 0},
+      {"PROGRESSBAR", PROGRESS_CLASSW, 0, 0},
+      {"SCROLLBAR", L"ScrollBar", 0, 0},
+      {"HSCROLLBAR", L"ScrollBar", SBS_VERT, SBS_HORZ},
+      {"VSCROLLBAR", L"ScrollBar", SBS_VERT, SBS_VERT},
+      {"TRACKBAR", TRACKBAR_CLASSW, 0, 0},
   };
   for (const Entry& e : table) {
-    if (e.keyword == keyword) return e.className;
+    if (e.keyword == keyword) return {e.className, e.typeMask, e.defaultType};
   }
-  return std::wstring(keyword.begin(), keyword.end());
+  return {std::wstring(keyword.begin(), keyword.end()), 0, 0};
 }
+
+std::wstring ControlClassForKeyword(std::string_view keyword) { return ControlKindForKeyword(keyword).ClassName; }
 
 HWND CreateControl(std::string_view keyword, HWND parent, int id, std::wstring_view text, int left, int top,
                    int width, int height, DWORD style, DWORD exStyle, WNDPROC subclassProc) {
-  std::wstring className = ControlClassForKeyword(keyword);
+  const ControlKind kind = ControlKindForKeyword(keyword);
+  if ((style & kind.TypeMask) == 0) style |= kind.DefaultType;
   std::wstring caption(text);
-  HWND hwnd = CreateWindowExW(exStyle, className.c_str(), caption.c_str(), style | WS_CHILD,
+  HWND hwnd = CreateWindowExW(exStyle, kind.ClassName.c_str(), caption.c_str(), style | WS_CHILD,
                               ScaleXi(static_cast<float>(left)), ScaleYi(static_cast<float>(top)),
                               ScaleXi(static_cast<float>(width)), ScaleYi(static_cast<float>(height)), parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), AppInstance(), nullptr);

@@ -16,7 +16,7 @@ namespace cb {
 struct WindowObject {
   HWND Hwnd = nullptr;
   std::wstring ClassName;
-  HACCEL Accelerators = nullptr;  // translated by ShowForm's loop; not owned
+  HACCEL Accelerators = nullptr;  // translated by ShowForm's loop; destroyed with the object
   void* FormObject = nullptr;     // the generated form object (Form + its controls)
 };
 
@@ -47,17 +47,30 @@ WindowObject* FindWindowObject(HWND hwnd);
 // object (null before WM_NCCREATE and after WM_DESTROY).
 WindowObject* WindowObjectFromMessage(HWND hwnd, UINT message, LPARAM lParam);
 
-// Frees the form's window object and clears the slot (on WM_DESTROY).
+// Frees the form's window object with its accelerator table and clears the
+// slot (on WM_DESTROY).
 void FreeWindowObject(HWND hwnd);
 
-// The Windows class a control keyword names: "TEXTBOX" Edit, "BUTTON",
-// "CHECKBOX" and "OPTION" Button, "LABEL" Static, "LISTBOX", "COMBOBOX",
-// "LISTVIEW", "TABCONTROL", "PROGRESSBAR", "SCROLLBAR", "TRACKBAR"; any other
-// text is taken as a class name itself.
+// What a control keyword names: the Windows class and the type bits (the
+// style bits under `TypeMask`) that the control gets when the caller's style
+// has none of them.
+struct ControlKind {
+  std::wstring ClassName;
+  DWORD TypeMask = 0;
+  DWORD DefaultType = 0;
+};
+
+// "TEXTBOX" Edit, "BUTTON" a push button, "CHECKBOX" an automatic check box,
+// "OPTION" an automatic radio button, "LABEL" Static, "LISTBOX", "COMBOBOX",
+// "LISTVIEW", "TABCONTROL", "PROGRESSBAR", "SCROLLBAR", "HSCROLLBAR" and
+// "VSCROLLBAR" a horizontal or vertical ScrollBar, "TRACKBAR"; any other text
+// is taken as a class name itself, with no type bits.
+ControlKind ControlKindForKeyword(std::string_view keyword);
 std::wstring ControlClassForKeyword(std::string_view keyword);
 
 // Creates a control (always WS_CHILD) by keyword in 96-DPI units (scaled and
-// rounded), and installs `subclassProc`, keeping the previous procedure in the
+// rounded), with the keyword's type bits when `style` has none of them, and
+// installs `subclassProc`, keeping the previous procedure in the
 // window property "OLDWNDPROC". 0 on failure.
 HWND CreateControl(std::string_view keyword, HWND parent, int id, std::wstring_view text, int left, int top,
                    int width, int height, DWORD style, DWORD exStyle, WNDPROC subclassProc);

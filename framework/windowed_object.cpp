@@ -24,7 +24,11 @@ HCURSOR SystemCursorForCode(int code) {
 
 void WindowedObject::Destruct() { DestroyRecordToolTip(ValidRecord()); }
 
-ControlRecord* WindowedObject::Record() const { return hwnd_ ? FindControlData(hwnd_) : nullptr; }
+ControlRecord* WindowedObject::Record() const {
+  if (!hwnd_) return nullptr;
+  CheckRecordThread(hwnd_);
+  return FindControlData(hwnd_);
+}
 
 void WindowedObject::SetZOrder(HWND insertAfter) {
   if (Valid()) SetWindowPos(hwnd_, insertAfter, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);

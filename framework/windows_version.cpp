@@ -1,8 +1,12 @@
 #include "framework/windows_version.h"
 
+#include <atomic>
+
 namespace cb {
 
-WindowsVersion ReadWindowsVersion() {
+namespace {
+
+WindowsVersion SystemWindowsVersion() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
   // GetVersionExW is deprecated but it is the call the Parts name.
@@ -11,6 +15,16 @@ WindowsVersion ReadWindowsVersion() {
   if (!GetVersionExW(&info)) return {};
 #pragma GCC diagnostic pop
   return {info.dwMajorVersion, info.dwMinorVersion, info.dwPlatformId};
+}
+
+std::atomic<WindowsVersionSource> versionSource{&SystemWindowsVersion};
+
+}  // namespace
+
+WindowsVersion ReadWindowsVersion() { return versionSource.load()(); }
+
+WindowsVersionSource SetWindowsVersionSource(WindowsVersionSource source) {
+  return versionSource.exchange(source ? source : &SystemWindowsVersion);
 }
 
 }  // namespace cb

@@ -15,4 +15,9 @@ struct WindowsVersion {
 // Never fails: a failed query reads as all zeros.
 WindowsVersion ReadWindowsVersion();
 
+// Test seam: where ReadWindowsVersion asks (GetVersionExW by default);
+// nullptr restores it. Returns the previous source.
+using WindowsVersionSource = WindowsVersion (*)();
+WindowsVersionSource SetWindowsVersionSource(WindowsVersionSource source);
+
 }  // namespace cb

@@ -105,7 +105,7 @@ SchemeWindowUpdate ColorSetFormShown(SchemeWindowState& s, const SchemeWindowHos
   // keys 1 to 29 would replace the user's own schemes.
   if (!SectionHoldsScheme(lines)) {
     host.DeleteSection(kSchemeSection);
-    WriteDefaultSchemes(host.Write);
+    WriteDefaultSchemes(host.Read, host.Write);
     lines = host.ReadSection(kSchemeSection);
   }
   SchemeSection section = ParseSchemeSection(lines);

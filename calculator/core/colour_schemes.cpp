@@ -101,10 +101,14 @@ std::wstring FormatColorScheme(const ColorScheme& s) {
          FormatSchemeColour(s.C3) + L"|" + FormatSchemeColour(s.C4);
 }
 
-void WriteDefaultSchemes(const SettingsWriter& write) {
+void WriteDefaultSchemes(const SettingsReader& read, const SettingsWriter& write) {
+  // A key that holds anything may be the user's: only empty ones are filled.
+  auto writeIfMissing = [&](const std::wstring& key, std::wstring_view value) {
+    if (read(kSchemeSection, key, L"").empty()) write(kSchemeSection, key, value);
+  };
   for (int i = 0; i < kDefaultSchemeCount; ++i)
-    write(kSchemeSection, std::to_wstring(i + 1), kDefaultSchemes[static_cast<std::size_t>(i)]);
-  write(kSchemeSection, kSchemeInUseKey, std::to_wstring(kDefaultSchemeInUse));
+    writeIfMissing(std::to_wstring(i + 1), kDefaultSchemes[static_cast<std::size_t>(i)]);
+  writeIfMissing(kSchemeInUseKey, std::to_wstring(kDefaultSchemeInUse));
 }
 
 bool SectionHoldsScheme(std::string_view keyLines) {
@@ -134,7 +138,7 @@ SchemeLoad LoadSchemeInUse(SchemeColors& colours, const SettingsReader& read,
   std::wstring text = readScheme(L"");
   if (text.empty()) {
     if (!SectionHoldsScheme(readSection(kSchemeSection))) {
-      WriteDefaultSchemes(write);
+      WriteDefaultSchemes(read, write);
       text = readScheme(FallbackSchemeText());
       outcome = SchemeLoad::DefaultsWritten;
     } else {

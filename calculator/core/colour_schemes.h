@@ -46,8 +46,9 @@ std::optional<ColorScheme> ParseColorScheme(std::wstring_view text);
 std::wstring FormatColorScheme(const ColorScheme& scheme);
 
 // Writes the 29 built-in schemes as keys "1" to "29" in order, then
-// WThemID = "2". Deletes nothing: other keys stay.
-void WriteDefaultSchemes(const SettingsWriter& write);
+// WThemID = "2", each only where the key is missing or empty. Deletes and
+// overwrites nothing: keys that hold a value stay as they are.
+void WriteDefaultSchemes(const SettingsReader& read, const SettingsWriter& write);
 
 // The section's key lines ("key=value" joined by CR LF, code page 936), as
 // the ini reader of whole sections gives them; "" for no section.

@@ -35,9 +35,24 @@ std::string IniFileTextToAnsi(std::string_view fileBytes) {
   return std::string(fileBytes);
 }
 
-std::string ExtractIniSection(std::string_view fileText, std::string_view section) {
+// Files saved by other editors end their lines in LF or CR alone.
+static std::vector<std::string> SplitIniLines(std::string_view text) {
   std::vector<std::string> lines;
-  if (SplitText(fileText, "\r\n", lines) < 0) return "";
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+  }
+  return lines;
+}
+
+std::string ExtractIniSection(std::string_view fileText, std::string_view section) {
+  const std::vector<std::string> lines = SplitIniLines(fileText);
   std::string header = UpperAscii(section);
   header.insert(header.begin(), '[');
   header.push_back(']');
@@ -46,7 +61,7 @@ std::string ExtractIniSection(std::string_view fileText, std::string_view sectio
   for (const std::string& line : lines) {
     if (TrimSpaces(line).empty()) continue;
     if (!inSection) {
-      inSection = UpperAscii(line) == header;
+      inSection = UpperAscii(TrimSpaces(line)) == header;
       continue;
     }
     if (line.front() == '[' && line.back() == ']') break;

@@ -13,9 +13,9 @@ namespace cb {
 std::string IniFileTextToAnsi(std::string_view fileBytes);
 
 // The key lines of `section` in `fileText` (code page 936), joined by CR LF:
-// - lines are split at CR LF only (a file with bare LF ends is one line);
-// - the header is the line, untrimmed, equal to "[" section "]" with ASCII
-//   letters compared without case;
+// - lines end at CR LF, LF or CR;
+// - the header is the line, trimmed of spaces, equal to "[" section "]" with
+//   ASCII letters compared without case;
 // - after it, a line starting with "[" and ending with "]" ends the section;
 //   a line holding "=" is kept, trimmed of spaces and stripped of every "["
 //   and "]"; empty, blank and other lines are skipped.

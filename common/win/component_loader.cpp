@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "common/core/pe_image.h"
+#include "common/win/file_io.h"
 #include "common/win/message_boxes.h"
 #include "common/win/window_ops.h"
 #include "common/win/app_info.h"
@@ -66,20 +68,60 @@ bool IsFile(const std::wstring& path) {
 std::wstring LibraryPath(const Component& component) { return ComponentFolder() + component.library; }
 std::wstring UpdatePath(const Component& component) { return LibraryPath(component) + L".up"; }
 
-// Puts the pending update in place of the library in one step; when that
-// fails the old library stays and the update stays pending.
+// The library replaced by an update, kept until the update has loaded once.
+std::wstring BackupPath(const Component& component) { return LibraryPath(component) + L".bak"; }
+// Where an update that cannot be used goes, so that it is neither applied
+// again at every start nor lost to whoever looks into why.
+std::wstring RejectedPath(const Component& component) { return UpdatePath(component) + L".rejected"; }
+
+bool Move(const std::wstring& from, const std::wstring& to) {
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+// A download cut short or a library built for another machine would replace
+// a working component with one that never loads.
+bool IsLoadableLibrary(const std::wstring& path) {
+  if (CheckDllImage(LoadFileText(path), OwnMachine()) != PeImageCheck::kDllForMachine) return false;
+  HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+  if (image == nullptr) return false;
+  FreeLibrary(image);
+  return true;
+}
+
+// Puts the pending update in place of the library, keeping the old library
+// as the backup; when a step fails the old library stays and the update
+// stays pending. An update that is no library of this machine is moved aside.
 void ApplyUpdate(const Component& component) {
-  MoveFileExW(UpdatePath(component).c_str(), LibraryPath(component).c_str(),
-              MOVEFILE_REPLACE_EXISTING);
+  const std::wstring update = UpdatePath(component);
+  if (!IsLoadableLibrary(update)) {
+    Move(update, RejectedPath(component));
+    return;
+  }
+  const std::wstring library = LibraryPath(component);
+  const std::wstring backup = BackupPath(component);
+  if (IsFile(library) && !Move(library, backup)) return;
+  if (!Move(update, library) && IsFile(backup)) Move(backup, library);
+}
+
+HMODULE LoadByPath(const Component& component) {
+  return LoadLibraryExW(LibraryPath(component).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 // Loads by full path, never by bare name, so that no other folder of the
-// search order can plant a library of that name.
+// search order can plant a library of that name. After an update the backup
+// goes once the new library has loaded; a new library that does not load is
+// moved aside and the backup put back and loaded.
 HMODULE Load(Component& component) {
-  if (component.module == nullptr) {
-    component.module = LoadLibraryExW(LibraryPath(component).c_str(), nullptr,
-                                      LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (component.module != nullptr) return component.module;
+  component.module = LoadByPath(component);
+  const std::wstring backup = BackupPath(component);
+  if (!IsFile(backup)) return component.module;
+  if (component.module != nullptr) {
+    DeleteFileW(backup.c_str());
+    return component.module;
   }
+  Move(LibraryPath(component), RejectedPath(component));
+  if (Move(backup, LibraryPath(component))) component.module = LoadByPath(component);
   return component.module;
 }
 

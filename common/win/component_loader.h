@@ -1,8 +1,11 @@
 // Loading of the maker's run-time components: the chat client Careline and
 // the optional member component Rosterbay. Each is loaded from the component
 // folder (calcboard's own folder) at its first use, by full path, after a
-// pending update ("<file>.up") has replaced the library file in one step; it
-// then stays loaded for the rest of the process.
+// pending update ("<file>.up") has replaced the library file; it then stays
+// loaded for the rest of the process. Only an update that is a DLL of the
+// running program's machine type is applied (others become
+// "<file>.up.rejected"); the library it replaces stays as "<file>.bak" until
+// the new one has loaded once, and comes back when the new one does not load.
 //
 // calcboard's own exports OPENCARELINE@16, BACKCARELINE@20 and
 // CLOSECARELINE@4 are the functions below; its windows call them, and other

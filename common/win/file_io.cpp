@@ -1,6 +1,8 @@
 #include "common/win/file_io.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cwchar>
 #include <limits>
 #include <new>
 
@@ -38,14 +40,6 @@ std::size_t ReadWholeFile(const std::wstring& path, Container& content) {
   }
   CloseHandle(file);
   return count;
-}
-
-// A name next to `path` that no other save of this process uses at the same time.
-std::wstring TemporaryNameFor(const std::wstring& path) {
-  static std::atomic<unsigned> counter{0};
-  wchar_t suffix[48];
-  wsprintfW(suffix, L".%lx-%x.tmp", GetCurrentProcessId(), counter.fetch_add(1));
-  return path + suffix;
 }
 
 int SaveBytes(const std::wstring& path, const void* data, std::size_t size) {
@@ -97,6 +91,59 @@ int SaveFileBytes(const std::wstring& path, std::string_view bytes) {
 
 FileWriteFunction SetFileWriteFunction(FileWriteFunction writer) {
   return fileWriter.exchange(writer ? writer : &PlatformWrite);
+}
+
+std::wstring TemporaryNameFor(const std::wstring& path) {
+  static std::atomic<unsigned> counter{0};
+  wchar_t suffix[48];
+  wsprintfW(suffix, L".%lx-%x.tmp", GetCurrentProcessId(), counter.fetch_add(1));
+  return path + suffix;
+}
+
+namespace {
+
+// The process id of a temporary name's "<pid>-<n>.tmp" part; 0 when the
+// name is not one of ours.
+DWORD TemporaryOwner(std::wstring_view tail) {
+  const std::size_t dash = tail.find(L'-');
+  if (dash == 0 || dash == std::wstring_view::npos || dash > 8) return 0;
+  if (tail.size() < dash + 6 || tail.substr(tail.size() - 4) != L".tmp") return 0;
+  const std::wstring_view pid = tail.substr(0, dash);
+  const std::wstring_view count = tail.substr(dash + 1, tail.size() - 4 - dash - 1);
+  auto allHex = [](std::wstring_view text) { return text.find_first_not_of(L"0123456789abcdef") == std::wstring_view::npos; };
+  if (!allHex(pid) || !allHex(count)) return 0;
+  return static_cast<DWORD>(std::wcstoul(std::wstring(pid).c_str(), nullptr, 16));
+}
+
+bool ProcessRuns(DWORD id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (process == nullptr) return false;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+}  // namespace
+
+int RemoveLeftoverTemporaries(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+  const std::wstring name = path.substr(folder.size()) + L".";
+  WIN32_FIND_DATAW entry{};
+  HANDLE search = FindFirstFileW((path + L".*-*.tmp").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int removed = 0;
+  do {
+    const std::wstring_view found(entry.cFileName);
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    if (found.size() <= name.size() || _wcsnicmp(entry.cFileName, name.c_str(), name.size()) != 0) continue;
+    const DWORD owner = TemporaryOwner(found.substr(name.size()));
+    if (owner == 0 || owner == GetCurrentProcessId() || ProcessRuns(owner)) continue;
+    if (DeleteFileW((folder + entry.cFileName).c_str())) ++removed;
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return removed;
 }
 
 }  // namespace cb

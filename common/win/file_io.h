@@ -33,6 +33,15 @@ inline constexpr int kSaveWriteFailed = 2; // the bytes could not all be written
 int SaveFileBytes(const std::wstring& path, const ByteArray& bytes);
 int SaveFileBytes(const std::wstring& path, std::string_view bytes);
 
+// A temporary name next to `path` that no other save uses at the same time:
+// "<path>.<process id>-<n>.tmp", ids and n in hexadecimal.
+std::wstring TemporaryNameFor(const std::wstring& path);
+
+// Deletes the temporary files next to `path` that saves of processes no
+// longer running left behind (a save killed before its final rename); those
+// of running processes stay. Returns how many were deleted.
+int RemoveLeftoverTemporaries(const std::wstring& path);
+
 // Test seam: the one write of SaveFileBytes, WriteFile by default; nullptr
 // restores it. Returns the previous writer.
 using FileWriteFunction = BOOL (*)(HANDLE file, const void* data, DWORD size, DWORD* written);

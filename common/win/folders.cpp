@@ -34,7 +34,8 @@ int FindFiles(const std::wstring& pattern, std::vector<WIN32_FIND_DATAW>& found)
 
 std::string GetSpecialFolder(int csidl) {
   char path[MAX_PATH + 1] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) path[0] = '\0';
+  // "" rather than "\": a caller would otherwise build a path at the drive's root.
+  if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) || path[0] == '\0') return "";
   return WithTrailingBackslash(path);
 }
 

@@ -15,7 +15,7 @@ namespace cb {
 int FindFiles(const std::wstring& pattern, std::vector<WIN32_FIND_DATAW>& found);
 
 // The current path of a shell folder (a CSIDL number, e.g. CSIDL_STARTUP) as
-// an 8-bit text ending in "\"; "\" alone when the shell does not know it.
+// an 8-bit text ending in "\"; "" when the shell does not know it.
 std::string GetSpecialFolder(int csidl);
 
 }  // namespace cb

@@ -30,6 +30,20 @@ bool IniDeleteSection(const std::wstring& path, const std::wstring& section) {
   return WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path.c_str()) != FALSE;
 }
 
+std::wstring IniBatchCopy(const std::wstring& path) {
+  const std::wstring copy = TemporaryNameFor(path);
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return copy;
+  return CopyFileW(path.c_str(), copy.c_str(), TRUE) ? copy : std::wstring();
+}
+
+bool IniBatchCommit(const std::wstring& copy, const std::wstring& path) {
+  const std::string bytes = LoadFileText(copy);
+  // An unreadable copy would replace the settings with nothing.
+  const bool saved = !bytes.empty() && SaveFileBytes(path, bytes) == kSaveOk;
+  DeleteFileW(copy.c_str());
+  return saved;
+}
+
 std::string IniReadSection(const std::wstring& path, const std::wstring& section) {
   const std::string bytes = LoadFileText(path);
   if (bytes.empty()) return "";

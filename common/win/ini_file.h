@@ -24,6 +24,17 @@ bool IniWrite(const std::wstring& path, const std::wstring& section, const std::
 // Removes the section header and all its keys.
 bool IniDeleteSection(const std::wstring& path, const std::wstring& section);
 
+// A batch of writes that must not leave the file half written (the keys
+// saved at close): IniBatchCopy makes a copy of `path` next to it (none when
+// `path` does not exist yet) and returns its name, "" when it cannot; the
+// caller writes the keys into the copy with IniWrite; IniBatchCommit puts the
+// copy's bytes in place of `path` with SaveFileBytes (temporary file, flush,
+// one rename) and deletes the copy. A process killed at any point leaves
+// `path` whole, old or new. False when `path` could not be replaced; it is
+// then as it was.
+std::wstring IniBatchCopy(const std::wstring& path);
+bool IniBatchCommit(const std::wstring& copy, const std::wstring& path);
+
 // All key lines of `section` as a code page 936 text joined by CR LF, read
 // from the file itself so that UTF-8 and UTF-16LE files (with their byte-order
 // marks) read as well as code page 936 ones; "" for a missing or unreadable

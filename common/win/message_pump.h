@@ -13,8 +13,10 @@ bool PumpMessages();
 // Waits `milliseconds` (0 or less counts as 1) on a waitable timer of its own
 // (never one that another wait holds under the same name), dispatching
 // messages as PumpMessages does after every wake-up. Without a timer it
-// waits for a tick-count deadline instead; it returns early when a wait
-// fails or WM_QUIT arrives.
+// waits for a tick-count deadline instead; it returns early only when a wait
+// fails. A WM_QUIT ends the dispatching but not the wait, and is posted
+// again when the wait returns, so that a caller waiting in a loop neither
+// spins nor loses the quit.
 void SleepPumping(int milliseconds);
 
 // Test seam: the random number in the timer's name (rand() by default);

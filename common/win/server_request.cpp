@@ -84,6 +84,25 @@ bool ConnectWithTimeout(SOCKET s, const sockaddr_in& address, std::uint32_t time
   return true;
 }
 
+// Waits until `s` can be read, in slices short enough to notice the caller
+// giving up. False at the deadline, on an error or once `cancelled` is set.
+bool WaitReadable(SOCKET s, ULONGLONG deadline, const std::atomic<bool>* cancelled) {
+  constexpr ULONGLONG kSliceMs = 100;
+  for (;;) {
+    if (cancelled && cancelled->load()) return false;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return false;
+    const ULONGLONG slice = std::min(deadline - now, kSliceMs);
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval limit{0, static_cast<long>(slice * 1000)};
+    const int ready = select(0, &readable, nullptr, nullptr, &limit);
+    if (ready == SOCKET_ERROR) return false;
+    if (ready == 1) return true;
+  }
+}
+
 // --- The request record ----------------------------------------------------
 
 // Shared by the caller and the worker; whoever finishes last frees it. The
@@ -96,6 +115,7 @@ struct RequestRecord {
   bool has_slot = true;
   std::string reply;
   std::atomic<bool> done{false};
+  std::atomic<bool> abandoned{false};  // the caller stopped waiting
 };
 
 void ServerRequestThread(std::shared_ptr<RequestRecord> record) {
@@ -105,7 +125,9 @@ void ServerRequestThread(std::shared_ptr<RequestRecord> record) {
     std::string reply;
     ExchangeLimits limits;
     limits.timeout_ms = record->timeout_ms;
+    limits.cancelled = &record->abandoned;
     for (const std::string& stored : table) {
+      if (record->abandoned) break;
       reply = ServerExchange(UnscrambleText(stored), target.port, target.payload, limits);
       if (!reply.empty()) break;
     }
@@ -164,6 +186,9 @@ std::string ServerExchange(std::string_view host, std::uint16_t port, std::strin
   address.sin_port = htons(port);
   address.sin_addr.s_addr = ResolveHost(host);
   if (address.sin_addr.s_addr == 0) return {};
+  // One deadline for the whole exchange: per-receive time-outs alone let a
+  // server that trickles a byte at a time hold the worker for ever.
+  const ULONGLONG deadline = GetTickCount64() + limits.timeout_ms;
   if (!ConnectWithTimeout(s.get(), address, limits.timeout_ms)) return {};
 
   const DWORD timeout = limits.timeout_ms;
@@ -181,7 +206,15 @@ std::string ServerExchange(std::string_view host, std::uint16_t port, std::strin
 
   std::string reply;
   char buffer[4096];
+  struct ShutDownWhenCancelled {
+    SOCKET s;
+    const std::atomic<bool>* cancelled;
+    ~ShutDownWhenCancelled() {
+      if (cancelled && cancelled->load()) shutdown(s, SD_BOTH);
+    }
+  } shutDown{s.get(), limits.cancelled};
   for (;;) {
+    if (!WaitReadable(s.get(), deadline, limits.cancelled)) break;  // keep what arrived
     const int received = recv(s.get(), buffer, sizeof buffer, 0);
     if (received <= 0) break;  // closed, error or time-out: keep what arrived
     if (reply.size() + static_cast<std::size_t>(received) > limits.max_reply) return {};
@@ -229,6 +262,8 @@ std::string NetCallWithWait(HWND owner, std::string_view request, const WaitPane
   }
   paint_frame = nullptr;  // takes the panel away
 
+  // A worker still at work drops its connection instead of holding it open.
+  record->abandoned = true;
   std::lock_guard<std::mutex> hold(record->lock);
   record->has_slot = false;
   return std::move(record->reply);

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,14 +34,16 @@ inline constexpr std::size_t kMaxReplyBytes = 4u << 20;
 // shorter than the caller's wait, so a worker outlives its caller only by
 // that long.
 struct ExchangeLimits {
-  std::uint32_t timeout_ms = kWindowlessWaitMs;
+  std::uint32_t timeout_ms = kWindowlessWaitMs;  // the whole exchange, connect to close
   std::size_t max_reply = kMaxReplyBytes;
+  const std::atomic<bool>* cancelled = nullptr;  // set: stop receiving, shut the socket down
 };
 
 // Connects to host:port, sends `data` (" " when empty) and returns everything
 // received until the peer closes. "" when the socket, the connection or a
 // send fails, and when the reply passes `limits.max_reply`; bytes received
-// before a receive error or time-out are returned.
+// before a receive error, the deadline (`limits.timeout_ms` after the start,
+// however the server trickles) or the cancel flag are returned.
 std::string ServerExchange(std::string_view host, std::uint16_t port, std::string_view data,
                            const ExchangeLimits& limits = {});
 

@@ -101,6 +101,18 @@ TEST_F(PopupMenuWine, GlyphPictureBecomesTheItemBitmap) {
   DeleteObject(bitmap);
 }
 
+TEST_F(PopupMenuWine, AcceleratorTableIsDestroyedWithTheForm) {
+  Open();
+  AddCalculatorItems(self.PopupMenu1);
+  WindowObject* object = FindWindowObject(hwnd);
+  ASSERT_NE(object, nullptr);
+  HACCEL table = object->Accelerators;
+  ASSERT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 3);
+  DestroyWindow(hwnd);
+  PumpMessages(nullptr, 20);
+  EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 0);  // the handle is gone
+}
+
 TEST_F(PopupMenuWine, ShortcutsExtendTheFormsAcceleratorTable) {
   Open();
   AddCalculatorItems(self.PopupMenu1);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/gdiplus_session.h"
+#include "framework/windows_version.h"
 #include "tests/framework/controls_form.h"
 
 namespace cb::test {
@@ -69,17 +71,32 @@ TEST_F(ShadowWindowWine, FollowsMovesHidesWhenMinimisedAndClosesWithTheForm) {
   EXPECT_FALSE(IsWindow(shadow));
 }
 
+// The constant alpha of the shadow's last layered update.
+int paintedAlpha = -1;
+BOOL WINAPI RecordLayeredUpdate(HWND window, HDC screen, POINT* position, SIZE* size, HDC source,
+                                POINT* sourcePosition, COLORREF key, BLENDFUNCTION* blend, DWORD flags) {
+  paintedAlpha = blend ? blend->SourceConstantAlpha : -1;
+  return UpdateLayeredWindow(window, screen, position, size, source, sourcePosition, key, blend, flags);
+}
+
 TEST_F(ShadowWindowWine, ActivationRepaintsWithItsAlpha) {
   self.options.withShadow = true;
   Open();
   WaitForShownShadow(hwnd);
   HWND shadow = ShadowOf(hwnd);
   ASSERT_NE(shadow, nullptr);
-  // Both paths paint and keep the shadow shown behind the visible form.
+  const LayeredUpdateFunction previous = SetLayeredUpdateFunction(&RecordLayeredUpdate);
+  // Both paths paint and keep the shadow shown behind the visible form:
+  // fainter (150) while the form is inactive, full (255) when it is active.
+  paintedAlpha = -1;
   SendMessageW(hwnd, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_EQ(paintedAlpha, 150);
   EXPECT_TRUE(IsWindowVisible(shadow));
+  paintedAlpha = -1;
   SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
+  EXPECT_EQ(paintedAlpha, 255);
   EXPECT_TRUE(IsWindowVisible(shadow));
+  SetLayeredUpdateFunction(previous);
   // Directly behind the form: the first visible window below it (hidden
   // owned popups such as the combo box's list may sit in between).
   HWND next = GetWindow(hwnd, GW_HWNDNEXT);
@@ -94,9 +111,47 @@ TEST_F(ShadowWindowWine, ActivationRepaintsWithItsAlpha) {
   EXPECT_EQ(next, shadow) << order;
 }
 
+// Tests and programs stop and start GDI+ again: a template kept across the
+// stop would be a GDI+ object of a session that no longer exists.
+TEST_F(ShadowWindowWine, TemplateIsFreedAtTheLastStopAndMadeAgainAfterAStart) {
+  self.options.withShadow = true;
+  Open();
+  WaitForShownShadow(hwnd);
+  HWND shadow = ShadowOf(hwnd);
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_TRUE(ShadowTemplateMade());
+  int starts = 0;
+  for (; GdiplusRunning(); ++starts) StopGdiplus();
+  ASSERT_GT(starts, 0);
+  EXPECT_FALSE(ShadowTemplateMade());
+  for (int i = 0; i < starts; ++i) ASSERT_TRUE(StartGdiplus());
+  EXPECT_FALSE(ShadowTemplateMade());
+  PaintShadow(shadow, hwnd, kShadowWidth, 255);
+  EXPECT_TRUE(ShadowTemplateMade());
+}
+
 TEST_F(ShadowWindowWine, StartDelayByWindowsVersion) {
-  const DWORD delay = ShadowStartDelay();
-  EXPECT_TRUE(delay == 50 || delay == 150 || delay == 250) << delay;
+  struct Case {
+    DWORD major, minor, delay;
+  };
+  static const Case cases[] = {
+      {5, 1, 50},    // XP
+      {5, 2, 50},
+      {6, 0, 250},   // Vista
+      {6, 1, 250},   // 7
+      {6, 2, 150},   // 8
+      {6, 3, 150},
+      {10, 0, 250},  // 10 reports minor 0
+  };
+  static const Case* current = nullptr;
+  const WindowsVersionSource previous =
+      SetWindowsVersionSource([] { return WindowsVersion{current->major, current->minor, VER_PLATFORM_WIN32_NT}; });
+  for (const Case& c : cases) {
+    current = &c;
+    SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+    EXPECT_EQ(ShadowStartDelay(), c.delay);
+  }
+  SetWindowsVersionSource(previous);
 }
 
 }  // namespace

@@ -45,14 +45,25 @@ TEST_F(TimerWine, DisablingATimerThatNeverRanIsHarmless) {
   EXPECT_FALSE(self.Timer1.GetEnabled());
 }
 
+// What the platform's SetTimer was last given.
+UINT startedInterval = 0;
+UINT_PTR WINAPI RecordTimerStart(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
+  startedInterval = milliseconds;
+  return ::SetTimer(window, id, milliseconds, proc);
+}
+
 TEST_F(TimerWine, IntervalsAboveSixteenBitsStayExact) {
+  self.options.startTimer = true;
   Open();
-  self.Timer1.SetInterval(100000);  // the chat's keep-alive
-  EXPECT_EQ(self.Timer1.GetInterval(), 100000u);
-  self.Timer1.SetInterval(65535);
-  EXPECT_EQ(self.Timer1.GetInterval(), 65535u);
-  self.Timer1.SetInterval(500);
-  EXPECT_EQ(self.Timer1.GetInterval(), 500u);
+  const TimerStartFunction previous = SetTimerStartFunction(&RecordTimerStart);
+  for (unsigned ms : {100000u /* the chat's keep-alive */, 65535u, 65536u, 500u}) {
+    SCOPED_TRACE(ms);
+    startedInterval = 0;
+    self.Timer1.SetInterval(ms);
+    EXPECT_EQ(self.Timer1.GetInterval(), ms);
+    EXPECT_EQ(startedInterval, ms);  // the running timer got it, not only the record
+  }
+  SetTimerStartFunction(previous);
 }
 
 TEST_F(TimerWine, HandlerThatDisablesItsTimerIsNotRestarted) {

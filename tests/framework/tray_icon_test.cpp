@@ -24,6 +24,23 @@ bool ShellHasIcon(HWND owner, UINT id) {
   return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
+// The tooltip the shell was last handed.
+std::wstring handedTip;
+BOOL WINAPI RecordNotify(DWORD message, NOTIFYICONDATAW* data) {
+  if (data->uFlags & NIF_TIP) handedTip = data->szTip;
+  return Shell_NotifyIconW(message, data);
+}
+
+TEST_F(TrayIconWine, ShellGetsTheFirst127CharactersOfALongTip) {
+  self.options.showTray = true;
+  Open();
+  const NotifyIconFunction previous = SetNotifyIconFunction(&RecordNotify);
+  EXPECT_TRUE(self.TrayIco1.SetToolTip(std::wstring(200, L'提')));
+  SetNotifyIconFunction(previous);
+  EXPECT_EQ(handedTip, std::wstring(127, L'提'));
+  EXPECT_EQ(self.TrayIco1.GetToolTip(), std::wstring(200, L'提'));  // the object keeps it whole
+}
+
 TEST_F(TrayIconWine, ShownModifiedAndRemoved) {
   self.options.showTray = true;
   Open();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/core/code_page.h"
+#include "common/core/ini_section.h"
 #include "fake_ini.h"
 
 namespace {
@@ -74,13 +75,26 @@ TEST(ParseColorScheme, NeedsFiveFieldsAndIgnoresMore) {
 TEST(WriteDefaultSchemes, WritesKeysOneToTwentyNineThenTheSchemeInUse) {
   FakeIni ini;
   ini.Set(L"ThemesWin", L"30", L"mine|1|2|3|4");
-  cb::WriteDefaultSchemes(ini.Writer());
+  cb::WriteDefaultSchemes(ini.Reader(), ini.Writer());
   ASSERT_EQ(ini.Writes.size(), 30u);
   for (int i = 0; i < 29; ++i)
     EXPECT_EQ(ini.Writes[static_cast<std::size_t>(i)],
               (FakeIni::Write{L"ThemesWin", std::to_wstring(i + 1), std::wstring(cb::DefaultSchemes()[static_cast<std::size_t>(i)])}));
   EXPECT_EQ(ini.Writes[29], (FakeIni::Write{L"ThemesWin", L"WThemID", L"2"}));
   EXPECT_EQ(ini.Get(L"ThemesWin", L"30"), L"mine|1|2|3|4");  // other keys stay
+}
+
+TEST(WriteDefaultSchemes, KeysThatHoldAValueStay) {
+  FakeIni ini;
+  ini.Set(L"ThemesWin", L"5", L"mine|1|2|3|4");
+  ini.Set(L"ThemesWin", L"WThemID", L"5");
+  ini.Set(L"ThemesWin", L"7", L"");
+  cb::WriteDefaultSchemes(ini.Reader(), ini.Writer());
+  EXPECT_EQ(ini.Writes.size(), 28u);
+  EXPECT_EQ(ini.Get(L"ThemesWin", L"5"), L"mine|1|2|3|4");
+  EXPECT_EQ(ini.Get(L"ThemesWin", L"WThemID"), L"5");
+  EXPECT_EQ(ini.Get(L"ThemesWin", L"7"), cb::DefaultSchemes()[6]);
+  EXPECT_EQ(ini.Get(L"ThemesWin", L"1"), cb::DefaultSchemes()[0]);
 }
 
 TEST(SectionHoldsScheme, NumberedKeysWithValues) {
@@ -134,6 +148,22 @@ TEST(LoadSchemeInUse, MissingSchemeInUseNeverOverwritesTheUsersSchemes) {
     EXPECT_EQ(ini.Get(L"ThemesWin", L"1"), L"我的|1|2|3|4");
     EXPECT_EQ(colours.WindowColor, 0x25CD51u);  // scheme 4's main-window colour
   }
+}
+
+TEST(LoadSchemeInUse, FileWithLfLineEndsKeepsTheUsersScheme) {
+  // zir.ini as an editor with Unix line ends saved it: one user scheme, and a
+  // WThemID that names no key, so the start-up looks at the whole section.
+  const std::string file = cb::Utf8ToAnsi("[设置]\n边缘=3\n[ThemesWin]\n5=我的|1|2|3|4\nWThemID=30\n");
+  FakeIni ini;
+  ini.Set(L"ThemesWin", L"5", L"我的|1|2|3|4");
+  ini.Set(L"ThemesWin", L"WThemID", L"30");
+  cb::SectionReader fromFile = [&file](std::wstring_view section) {
+    return cb::ExtractIniSection(cb::IniFileTextToAnsi(file), cb::WideToAnsiString(std::wstring(section)));
+  };
+  cb::SchemeColors colours;
+  EXPECT_EQ(cb::LoadSchemeInUse(colours, ini.Reader(), ini.Writer(), fromFile), cb::SchemeLoad::FellBack);
+  EXPECT_TRUE(ini.Writes.empty());
+  EXPECT_EQ(ini.Get(L"ThemesWin", L"5"), L"我的|1|2|3|4");
 }
 
 TEST(LoadSchemeInUse, NamedSchemeIsUsedAsStored) {

@@ -54,10 +54,12 @@ TEST(ExtractIniSection, Table) {
     const char* expected;
   } const cases[] = {
       {"section name in other case", "[ThemesWin]\r\nk=v\r\n", "themeswin", "k=v"},
-      {"blank before [ is no header", " [s]\r\nk=v\r\n", "s", ""},
+      {"blanks around the header are trimmed", " [s]  \r\nk=v\r\n", "s", "k=v"},
       {"missing section", "[a]\r\nk=v\r\n", "b", ""},
       {"section without key lines", "[s]\r\n;only a comment\r\n[t]\r\nk=v\r\n", "s", ""},
-      {"bare LF file is one line", "[s]\nk=v\n", "s", ""},
+      {"LF line ends", "[s]\nk=v\nm=n\n[t]\nx=y\n", "s", "k=v\r\nm=n"},
+      {"CR line ends", "[s]\rk=v\rm=n\r[t]\rx=y\r", "s", "k=v\r\nm=n"},
+      {"mixed line ends", "[a]\r\n[s]\nk=v\rm=n\r\n", "s", "k=v\r\nm=n"},
       {"a line of blanks is skipped", "[s]\r\n   \r\nk=v", "s", "k=v"},
       {"empty value kept", "[s]\r\nk=\r\n", "s", "k="},
       {"brackets inside a key line removed", "[s]\r\nk=[1]\r\n", "s", "k=1"},

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/core/code_page.h"
+#include "common/core/pe_image.h"
+#include "common/win/file_io.h"
 #include "framework/app_info.h"
 #include "tests/common/win/component_test_folder.h"
 #include "tests/common/win/fixtures/stand_in_state.h"
@@ -154,6 +156,83 @@ TEST_F(ComponentLoaderTest, PendingUpdateIsSwappedInBeforeTheFirstLoad) {
   EXPECT_EQ(Open(), kFromPlain);
   EXPECT_FALSE(folder_.Exists(L"Careline.dll.up"));
   EXPECT_EQ(Careline()->version, 2);
+  EXPECT_TRUE(messages_.empty());
+}
+
+// What a broken download or a library of the other machine type looks like.
+std::string GarbageBytes() {
+  std::string bytes(3000, '\0');
+  unsigned state = 12345;
+  for (char& c : bytes) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 16);
+  }
+  return bytes;
+}
+
+std::string OtherMachineImage(std::string image) {
+  const std::size_t pe = static_cast<unsigned char>(image[0x3C]) | static_cast<unsigned char>(image[0x3D]) << 8;
+  const std::uint16_t other = OwnMachine() == kMachineAmd64 ? kMachineI386 : kMachineAmd64;
+  image[pe + 4] = static_cast<char>(other);
+  image[pe + 5] = static_cast<char>(other >> 8);
+  return image;
+}
+
+TEST_F(ComponentLoaderTest, UnusableUpdateIsMovedAsideAndTheWorkingLibraryStays) {
+  ASSERT_TRUE(folder_.Install(L"careline_plain.dll", L"plain.dll"));
+  const std::string plain = folder_.Read(L"plain.dll");
+  ASSERT_FALSE(plain.empty());
+  struct Case {
+    const char* what;
+    std::string update;
+  } const cases[] = {
+      {"3000 random bytes", GarbageBytes()},
+      {"a DLL of the other machine type", OtherMachineImage(plain)},
+      {"cut short", plain.substr(0, 600)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnloadComponentsForTesting();
+    ASSERT_TRUE(folder_.Install(L"careline_decorated.dll", L"Careline.dll"));
+    const std::string working = folder_.Read(L"Careline.dll");
+    ASSERT_EQ(SaveFileBytes(folder_.path() + L"Careline.dll.up", c.update), kSaveOk);
+    EXPECT_EQ(Open(), kFromDecorated);
+    EXPECT_EQ(folder_.Read(L"Careline.dll"), working);
+    EXPECT_FALSE(folder_.Exists(L"Careline.dll.up"));
+    EXPECT_EQ(folder_.Read(L"Careline.dll.up.rejected"), c.update);
+    EXPECT_FALSE(folder_.Exists(L"Careline.dll.bak"));
+  }
+}
+
+TEST_F(ComponentLoaderTest, BackupGoesOnceTheNewLibraryHasLoaded) {
+  ASSERT_TRUE(folder_.Install(L"careline_decorated.dll", L"Careline.dll"));
+  ASSERT_TRUE(folder_.Install(L"careline_plain.dll", L"Careline.dll.up"));
+  const std::string update = folder_.Read(L"Careline.dll.up");
+  EXPECT_EQ(Open(), kFromPlain);
+  EXPECT_EQ(folder_.Read(L"Careline.dll"), update);
+  EXPECT_FALSE(folder_.Exists(L"Careline.dll.bak"));
+  EXPECT_FALSE(folder_.Exists(L"Careline.dll.up.rejected"));
+}
+
+// The files as a swap leaves them when the new library then fails to load:
+// the replaced one comes back and is used.
+TEST_F(ComponentLoaderTest, NewLibraryThatDoesNotLoadGivesWayToTheBackup) {
+  ASSERT_TRUE(folder_.Install(L"careline_decorated.dll", L"Careline.dll.bak"));
+  const std::string replaced = folder_.Read(L"Careline.dll.bak");
+  ASSERT_EQ(SaveFileBytes(folder_.path() + L"Careline.dll", GarbageBytes()), kSaveOk);
+  EXPECT_EQ(Open(), kFromDecorated);
+  EXPECT_EQ(folder_.Read(L"Careline.dll"), replaced);
+  EXPECT_FALSE(folder_.Exists(L"Careline.dll.bak"));
+  EXPECT_EQ(folder_.Read(L"Careline.dll.up.rejected"), GarbageBytes());
+}
+
+TEST_F(ComponentLoaderTest, UnusableRosterbayUpdateIsMovedAside) {
+  ASSERT_TRUE(folder_.Install(L"rosterbay_stand_in.dll", L"Rosterbay.dll"));
+  const std::string working = folder_.Read(L"Rosterbay.dll");
+  ASSERT_EQ(SaveFileBytes(folder_.path() + L"Rosterbay.dll.up", GarbageBytes()), kSaveOk);
+  EXPECT_FALSE(OpenRosterbay(nullptr, 1, 0, "x").empty());
+  EXPECT_EQ(folder_.Read(L"Rosterbay.dll"), working);
+  EXPECT_TRUE(folder_.Exists(L"Rosterbay.dll.up.rejected"));
   EXPECT_TRUE(messages_.empty());
 }
 

@@ -56,7 +56,7 @@ TEST(GetSpecialFolder, EndsInBackslash) {
     EXPECT_EQ(folder.back(), '\\');
     EXPECT_NE(folder.substr(folder.size() - 2), "\\\\");
   }
-  EXPECT_EQ(cb::GetSpecialFolder(0x7FFF), "\\");  // unknown to the shell
+  EXPECT_EQ(cb::GetSpecialFolder(0x7FFF), "");  // unknown to the shell: no root path
 }
 
 }  // namespace

@@ -109,4 +109,40 @@ TEST_F(IniFile, BadFilesGiveDefaults) {
   EXPECT_EQ(cb::IniReadSection(Ini(L"ro.ini"), L"s"), "k=old");
 }
 
+// The keys saved at close go into a copy that replaces the file in one step:
+// until the commit the file is untouched, after it everything else is kept.
+TEST_F(IniFile, BatchGoesInThroughACopy) {
+  const std::string before = cb::Utf8ToAnsi("[公式]\r\n0=Ssa|a*b/2|面积\r\n[Form1]\r\nLeft=1\r\n");
+  ASSERT_TRUE(WriteRawFile(Ini(), before));
+  const std::wstring copy = cb::IniBatchCopy(Ini());
+  ASSERT_FALSE(copy.empty());
+  EXPECT_NE(copy, Ini());
+  EXPECT_TRUE(cb::IniWrite(copy, L"Form1", L"Left", L"120"));
+  EXPECT_TRUE(cb::IniWrite(copy, L"设置", L"光标y", L"7"));
+  EXPECT_EQ(ReadRawFile(Ini()), before);  // a process killed here leaves the old file whole
+  EXPECT_TRUE(cb::IniBatchCommit(copy, Ini()));
+  EXPECT_EQ(GetFileAttributesW(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(cb::IniRead(Ini(), L"Form1", L"Left", L""), L"120");
+  EXPECT_EQ(cb::IniRead(Ini(), L"设置", L"光标y", L""), L"7");
+  EXPECT_EQ(cb::IniRead(Ini(), L"公式", L"0", L""), L"Ssa|a*b/2|面积");
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(folder_.File(L"*.tmp").c_str(), &entry);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE);  // no temporary file stays
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST_F(IniFile, BatchCreatesAMissingFileAndAnEmptyCopyReplacesNothing) {
+  const std::wstring copy = cb::IniBatchCopy(Ini(L"new.ini"));
+  ASSERT_FALSE(copy.empty());
+  EXPECT_TRUE(cb::IniWrite(copy, L"Form1", L"Top", L"5"));
+  EXPECT_TRUE(cb::IniBatchCommit(copy, Ini(L"new.ini")));
+  EXPECT_EQ(cb::IniRead(Ini(L"new.ini"), L"Form1", L"Top", L""), L"5");
+
+  ASSERT_TRUE(WriteRawFile(Ini(), "[a]\r\nk=v\r\n"));
+  const std::wstring unwritten = cb::IniBatchCopy(Ini());
+  ASSERT_TRUE(WriteRawFile(unwritten, ""));
+  EXPECT_FALSE(cb::IniBatchCommit(unwritten, Ini()));
+  EXPECT_EQ(ReadRawFile(Ini()), "[a]\r\nk=v\r\n");
+}
+
 }  // namespace

@@ -117,12 +117,23 @@ TEST_F(MessagePump, QuitIsPostedAgainAndEndsTheWait) {
   ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(message.wParam, 3u);
 
+}
+
+// With a quit pending, a loop of short waits (the network wait's) must still
+// take its time instead of running the processor flat out, and the quit must
+// survive every wait for the modal loop that ends on it.
+TEST_F(MessagePump, WaitAfterAQuitTakesItsFullTimeAndKeepsTheQuit) {
   PostQuitMessage(4);
-  const ULONGLONG start = GetTickCount64();
-  cb::SleepPumping(3000);
-  EXPECT_LT(Elapsed(start), 1500u);
+  ULONGLONG start = GetTickCount64();
+  cb::SleepPumping(300);
+  EXPECT_GE(Elapsed(start), 290u);
+  start = GetTickCount64();
+  for (int i = 0; i < 50; ++i) cb::SleepPumping(8);
+  EXPECT_GE(Elapsed(start), 380u);
+  MSG message;
   ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(message.wParam, 4u);
+  cb::PumpMessages();
 }
 
 }  // namespace

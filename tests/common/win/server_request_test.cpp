@@ -169,6 +169,41 @@ TEST_F(ServerRequestTest, ExchangeTimesOutOnASilentServer) {
   EXPECT_LT(MillisecondsSince(start), 5000);
 }
 
+// A server that keeps every single receive busy with one byte at a time.
+TEST_F(ServerRequestTest, TricklingServerEndsAtTheExchangesDeadline) {
+  StandInServer server("127.0.0.1", 0, ServerBehaviour::kTrickle);
+  server.flood_bytes = 100;  // 10 s at 100 ms a byte
+  ExchangeLimits limits;
+  limits.timeout_ms = 1000;
+  const auto start = Clock::now();
+  const std::string reply = ServerExchange("127.0.0.1", server.port(), "qmtxping", limits);
+  EXPECT_GE(MillisecondsSince(start), 900);
+  EXPECT_LT(MillisecondsSince(start), 4000);
+  EXPECT_FALSE(reply.empty());  // what arrived before the deadline is kept
+  EXPECT_LT(reply.size(), 40u);
+  EXPECT_EQ(reply.find_first_not_of('T'), std::string::npos);
+}
+
+TEST_F(ServerRequestTest, TricklingServerLosesTheConnectionWhenTheCallerGivesUp) {
+  StandInServer server("127.0.0.1", 0, ServerBehaviour::kTrickle);
+  server.flood_bytes = 300;  // 30 s at 100 ms a byte
+  SetTable("127.0.0.1", "127.0.0.1", "127.0.0.1");
+  std::uint32_t now = 0;
+  NetWaitHooks hooks;
+  hooks.tick_count = [&] { return now; };
+  hooks.wait = [&](int) {
+    Sleep(50);
+    if (!server.Requests().empty()) now += 60001;  // gives up once connected
+  };
+  SetNetWaitHooksForTesting(hooks);
+  EXPECT_EQ(NetCallWithWait(nullptr, ToPort(server.port(), "qmtxping")), "");
+  const auto gaveUp = Clock::now();
+  for (int i = 0; i < 1000 && !server.peer_gone(); ++i) Sleep(10);
+  EXPECT_TRUE(server.peer_gone());
+  EXPECT_LT(MillisecondsSince(gaveUp), 5000);
+  EXPECT_EQ(server.Requests().size(), 1u);  // no other server of the table was tried
+}
+
 TEST_F(ServerRequestTest, NeverAnsweringServerCostsMillisecondsWithAnInjectedClock) {
   StandInServer server("127.0.0.1", 0, ServerBehaviour::kNeverAnswer);
   SetTable("127.0.0.1", "127.0.0.1", "127.0.0.1");
@@ -195,11 +230,14 @@ TEST_F(ServerRequestTest, LateReplyAfterTheCallerGaveUpChangesNothing) {
   std::uint32_t now = 0;
   NetWaitHooks hooks;
   hooks.tick_count = [&] { return now; };
-  hooks.wait = [&](int) { now += 60001; };
+  hooks.wait = [&](int) {
+    Sleep(20);
+    if (!server.Requests().empty()) now += 60001;  // gives up once the request is out
+  };
   SetNetWaitHooksForTesting(hooks);
   std::string reply = NetCallWithWait(nullptr, ToPort(server.port(), "qmtxping"));
   EXPECT_EQ(reply, "");
-  // The worker still gets its answer and finishes; the caller's text stays.
+  // The server answers after the caller has gone; the caller's text stays.
   for (int i = 0; i < 200 && server.answers_sent() == 0; ++i) Sleep(10);
   EXPECT_EQ(server.answers_sent(), 1);
   Sleep(200);

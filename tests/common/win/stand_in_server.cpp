@@ -104,6 +104,14 @@ void StandInServer::Serve(std::uintptr_t handle) {
   if (delay_ms > 0) Sleep(static_cast<DWORD>(delay_ms));
   if (behaviour_ == ServerBehaviour::kAnswer) {
     send(s, answer_.data(), static_cast<int>(answer_.size()), 0);
+  } else if (behaviour_ == ServerBehaviour::kTrickle) {
+    for (std::size_t sent = 0; sent < flood_bytes && !stopping_; ++sent) {
+      if (send(s, "T", 1, 0) != 1) {
+        peer_gone_ = true;
+        break;
+      }
+      Sleep(static_cast<DWORD>(trickle_ms));
+    }
   } else if (behaviour_ == ServerBehaviour::kFlood) {
     const std::string block(64 * 1024, 'F');
     for (std::size_t sent = 0; sent < flood_bytes; sent += block.size()) {

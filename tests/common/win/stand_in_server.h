@@ -17,6 +17,7 @@ enum class ServerBehaviour {
   kNeverAnswer, // reads the request and keeps the connection open until Stop
   kCloseSilently,
   kFlood,       // sends `flood_bytes` bytes, then closes
+  kTrickle,     // sends one byte every `trickle_ms`, `flood_bytes` in all, until the peer is gone
 };
 
 class StandInServer {
@@ -32,10 +33,13 @@ class StandInServer {
   std::uint16_t port() const { return port_; }
   int delay_ms = 0;
   std::size_t flood_bytes = 5u << 20;
+  int trickle_ms = 100;
 
   // The requests received so far and the number of answers sent.
   std::vector<std::string> Requests();
   int answers_sent() const { return answers_sent_; }
+  // Set when a trickled byte could no longer be sent: the client has closed.
+  bool peer_gone() const { return peer_gone_; }
   void Stop();
 
  private:
@@ -48,6 +52,7 @@ class StandInServer {
   std::string answer_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> answers_sent_{0};
+  std::atomic<bool> peer_gone_{false};
   std::mutex lock_;
   std::vector<std::string> requests_;
   std::vector<std::uintptr_t> held_;
