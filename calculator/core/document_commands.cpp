@@ -16,8 +16,13 @@ DocumentCommandResult SaveDocumentAs(const PadDocument& document, const Document
 DocumentCommandResult OpenDocument(PadDocument& document, const DocumentCommandSeams& seams) {
   const std::wstring path = seams.ChooseOpenPath();
   if (path.empty()) return DocumentCommandResult::Cancelled;
+  std::string bytes;
+  if (!seams.LoadFile(path, bytes)) {
+    seams.ShowError(kOpenFailedText, kSaveFailedCaption);
+    return DocumentCommandResult::Failed;
+  }
   seams.PushUndo();
-  OpenDocumentImage(seams.LoadFile(path), document);
+  OpenDocumentImage(bytes, document);
   return DocumentCommandResult::Done;
 }
 

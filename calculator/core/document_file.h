@@ -21,10 +21,17 @@ inline constexpr const wchar_t* kDocumentFileName = L"zir.TXT";
 inline constexpr const wchar_t* kDocumentFilter = L"文本文件 (*.TXT)|*.TXT|所有的文件 (*.*)|*.*";
 inline constexpr const wchar_t* kSaveDocumentTitle = L"保存文件";
 inline constexpr const wchar_t* kOpenDocumentTitle = L"打开文本";
-inline constexpr const wchar_t* kOpenDocumentDefaultExtension = L"TXT";
+// Both dialogs add it to a name typed without an extension, so a saved file
+// shows under the filter's *.TXT.
+inline constexpr const wchar_t* kDocumentDefaultExtension = L"TXT";
 // Save As reports a failed write with this message and caption.
 inline constexpr const wchar_t* kSaveFailedText = L"保存文件失败！";
 inline constexpr const wchar_t* kSaveFailedCaption = L"发生错误！";
+// Open reports a file it could not read whole with this message (same caption).
+inline constexpr const wchar_t* kOpenFailedText = L"打开文件失败：文件无法完整读出，文档没有改变。";
+// The close tells why it did not save a "zir.TXT" that start-up could not read whole.
+inline constexpr const wchar_t* kDocumentKeptText =
+    L"启动时 zir.TXT 无法完整读出，关闭时没有保存文档，以免覆盖原文件。";
 
 // The file image of the document's 1000 lines (the view fields are not part
 // of it). Characters beyond the BMP become surrogate pairs in the native

@@ -203,4 +203,46 @@ TEST_F(CalcboardExe, HostileSettingsAndAnEightBitDocument) {
   EXPECT_EQ(Setting(L"光标x"), L"1");
 }
 
+// A document too large to read in one piece (a sparse file just over 2 GiB
+// with real text at its start) is neither replaced by an empty pad nor by
+// anything else: the close keeps it, says why, and still ends the program.
+TEST_F(CalcboardExe, DocumentThatCannotBeReadWholeIsKeptOnClose) {
+  const std::wstring path = (folder_ / L"zir.TXT").wstring();
+  const std::string head("\xFF\xFE" "1\0+\0" "1\0\r\0\n\0", 12);
+  LARGE_INTEGER size{};
+  size.QuadPart = (2LL << 30) + 4096;
+  {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, head.data(), static_cast<DWORD>(head.size()), &written, nullptr));
+    EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(file));  // the rest is a hole: no disk space taken
+    CloseHandle(file);
+  }
+
+  Process p;
+  HWND main = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Start(p, &main));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(cb::test::WaitFor([&] { return (box = cb::test::ProcessWindowOfClass(p.info.dwProcessId, L"#32770")); },
+                                20000))
+      << "the close did not say that it kept the document";
+  EXPECT_NE(cb::test::MessageBoxText(box).find(L"zir.TXT"), std::wstring::npos);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(p.WaitExit(10000), 0u);
+
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ((static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, size.QuadPart);
+  std::string start(head.size(), '\0');
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD read = 0;
+  ReadFile(file, start.data(), static_cast<DWORD>(start.size()), &read, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(start, head);
+}
+
 }  // namespace

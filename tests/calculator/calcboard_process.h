@@ -59,6 +59,36 @@ inline std::vector<HWND> MainWindows(DWORD pid) {
   return search.found;
 }
 
+// The first visible top-level window of class `className` that belongs to
+// `pid`, or nullptr (a message box is "#32770").
+inline HWND ProcessWindowOfClass(DWORD pid, const wchar_t* className) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* name;
+    HWND found;
+  } search{pid, className, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lParam) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lParam);
+        wchar_t name[64] = {};
+        GetClassNameW(hwnd, name, 64);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner != s->pid || std::wstring(name) != s->name || !IsWindowVisible(hwnd)) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The text of a message box's message (its static control 0xFFFF).
+inline std::wstring MessageBoxText(HWND box) {
+  wchar_t text[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
+  return text;
+}
+
 // Whether the caret of the thread that owns `window` is in `window`, and
 // then where (client coordinates). Read through the thread's GUI state, so it
 // works across processes.

@@ -207,7 +207,7 @@ TEST(OpenDocumentImage, ClearsLinesAndResetsTheView) {
   EXPECT_FALSE(doc->HasAnySelectionField());
 }
 
-TEST(OpenDocumentImage, UnreadableFileLeavesAnEmptyPad) {
+TEST(OpenDocumentImage, EmptyFileLeavesAnEmptyPad) {
   auto doc = EmptyDocument();
   doc->Line(3) = L"x";
   cb::OpenDocumentImage("", *doc);
