@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +22,9 @@
 namespace cb {
 
 inline constexpr int kPadLineCount = 1000;
+// The longest line a paste or a loaded file may make: 1000 such lines stay
+// near 200 MB in UTF-16, which a 32-bit process can hold beside its undo.
+inline constexpr std::size_t kMaxPadLineLength = 100000;
 
 // The pad's document, also the element of the undo ring.
 // Positions are (line, column) from 1; the selection runs from start up to,
