@@ -111,6 +111,10 @@ void LoadSettings() {
   const SettingsLoadOutcome outcome =
       LoadSettingsValues(state, FunctionNameList, SeparatorSet, SettingsFileReader(), SettingsFileWriter(),
                          ScreenLogPixelsX(), document);
+  if (outcome.DocumentLinesCut) DocumentFileReadWhole() = false;
+  // The close saves UTF-16: bytes that do not convert back are kept first.
+  if (outcome.DocumentLossy)
+    SaveFileBytes(AppInfo.AppPath + kDocumentFileName + kDocumentBackupSuffix, document);
   if (state.WindowTransparency != 0) Form1.form.SetTransparency(state.WindowTransparency);
   if (outcome.ShowHelpText) ThePad().ShowHelpText();
   ThePad().UpdatePadMetrics();

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ struct PadDocument {
   std::int32_t SelStartLine = 0;
   std::int32_t SelEndColumn = 0;
   std::int32_t SelEndLine = 0;
+  // What the document file held after line 1000's line break, kept to be
+  // written back unchanged; null when nothing.
+  std::shared_ptr<const std::wstring> Rest;
 
   // Line n (1 to 1000); n outside that range is clamped, never out of bounds.
   std::wstring& Line(int n) { return Lines[static_cast<std::size_t>(ClampLine(n) - 1)]; }

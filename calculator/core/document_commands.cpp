@@ -2,6 +2,9 @@
 
 #include "calculator/core/document_file.h"
 
+#include <memory>
+#include <utility>
+
 namespace cb {
 
 DocumentCommandResult SaveDocumentAs(const PadDocument& document, const DocumentCommandSeams& seams,
@@ -17,12 +20,13 @@ DocumentCommandResult OpenDocument(PadDocument& document, const DocumentCommandS
   const std::wstring path = seams.ChooseOpenPath();
   if (path.empty()) return DocumentCommandResult::Cancelled;
   std::string bytes;
-  if (!seams.LoadFile(path, bytes)) {
+  auto opened = std::make_unique<PadDocument>();
+  if (!seams.LoadFile(path, bytes) || OpenDocumentImage(bytes, *opened).LinesCut) {
     seams.ShowError(kOpenFailedText, kSaveFailedCaption);
     return DocumentCommandResult::Failed;
   }
   seams.PushUndo();
-  OpenDocumentImage(bytes, document);
+  document = std::move(*opened);
   return DocumentCommandResult::Done;
 }
 

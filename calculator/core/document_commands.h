@@ -36,7 +36,8 @@ DocumentCommandResult SaveDocumentAs(const PadDocument& document, const Document
                                      const std::wstring& proposedName);
 
 // Open: after the dialog (a cancel changes nothing and stores no snapshot),
-// the file is read; a file that is missing or was not read whole is reported
+// the file is read; a file that is missing, was not read whole or has a line
+// longer than kMaxPadLineLength is reported
 // with kOpenFailedText and gives Failed with the pad untouched. Otherwise an
 // undo snapshot, then the file read into an emptied pad (UTF-16 or code page
 // 936) with the caret at line 1 column 1, not scrolled, no selection.

@@ -118,8 +118,10 @@ SettingsLoadOutcome LoadSettingsValues(CalculatorState& state, std::vector<std::
   outcome.FirstRun = ReadUserFormulas(state.UserFormulaTable, read, write);
   functionNames = BuildFunctionNameList(state.UserFormulaTable);
   separators = std::wstring(kSeparatorCharacters);
-  const bool documentHadContent = ReadStartupDocument(documentBytes, state.Document);
-  outcome.ShowHelpText = outcome.FirstRun && !documentHadContent;
+  const DocumentRead document = ReadStartupDocument(documentBytes, state.Document);
+  outcome.ShowHelpText = outcome.FirstRun && !document.HadContent;
+  outcome.DocumentLossy = document.Lossy;
+  outcome.DocumentLinesCut = document.LinesCut;
   BoundLoadedSettings(state);
   return outcome;
 }

@@ -41,6 +41,7 @@ void StoreSlot(UndoRing& ring, int slot, const PadDocument& current) {
   fresh.SelStartLine = current.SelStartLine;
   fresh.SelEndColumn = current.SelEndColumn;
   fresh.SelEndLine = current.SelEndLine;
+  fresh.Rest = current.Rest;
   ReleaseSlot(ring, slot);
   Slot(ring, slot) = std::move(fresh);
 }
@@ -60,6 +61,7 @@ void RestoreSlot(const UndoRing& ring, int slot, PadDocument& current) {
   current.SelStartLine = s.SelStartLine;
   current.SelEndColumn = s.SelEndColumn;
   current.SelEndLine = s.SelEndLine;
+  current.Rest = s.Rest;
 }
 
 // Drops the oldest snapshot (slot 1); the rest move down one slot.

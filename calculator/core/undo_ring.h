@@ -20,7 +20,7 @@
 namespace cb {
 
 // One stored state: the 1000 lines (null for an empty line; no lines at all
-// in a slot never written) and the eight view fields.
+// in a slot never written), the eight view fields and the file's rest.
 struct PadSnapshot {
   std::vector<std::shared_ptr<const std::wstring>> Lines;
   std::int32_t ScrollX = 0;
@@ -31,6 +31,7 @@ struct PadSnapshot {
   std::int32_t SelStartLine = 0;
   std::int32_t SelEndColumn = 0;
   std::int32_t SelEndLine = 0;
+  std::shared_ptr<const std::wstring> Rest;  // shared with the document, never copied
 
   // Line n (1 to 1000), "" when empty or never written.
   const std::wstring& Line(int n) const;
