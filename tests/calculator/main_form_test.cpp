@@ -191,6 +191,32 @@ TEST_F(MainFormTest, KeysEvaluateAndThePadPaintsResultOperatorsAndBand) {
   EXPECT_EQ(p.At(p.width - 3, y1 + pitch / 2), Palette()[cb::kPadBackColor]);
 }
 
+// Form1 is disabled while a line evaluates and enabled again after it, with
+// the focus back on the pad.
+TEST_F(MainFormTest, EvaluationDisablesTheFormForItsDuration) {
+  static HWND form = nullptr;
+  static std::vector<WPARAM> enables;
+  form = hwnd_;
+  enables.clear();
+  HHOOK hook = SetWindowsHookExW(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->hwnd == form && message->message == WM_ENABLE)
+          enables.push_back(message->wParam);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  Clear();
+  Type(L"1+2\r");
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(Doc().Line(1), L"1＋2=3");
+  EXPECT_EQ(enables, (std::vector<WPARAM>{FALSE, TRUE}));
+  EXPECT_TRUE(IsWindowEnabled(hwnd_));
+  EXPECT_EQ(GetFocus(), pad_);
+}
+
 TEST_F(MainFormTest, SelectionPaintsInItsColoursAndCountsInTheStatusCell) {
   Clear();
   Type(L"12345\r");
