@@ -212,13 +212,10 @@ void RunOnce(const fs::path& folder) {
   EXPECT_EQ(p.WaitExit(10000), 0u);
 }
 
-std::string Utf16Le(std::wstring_view text) {
-  std::string out;
-  for (wchar_t c : text) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>((static_cast<unsigned>(c) >> 8) & 0xFF));
-  }
-  return out;
+// The same text with each code unit's two bytes swapped (UTF-16LE <-> BE).
+std::string SwapUnits(std::string bytes) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  return bytes;
 }
 
 // Documents other editors write: each is read in its own encoding and the
@@ -230,12 +227,8 @@ TEST_F(CalcboardExe, ForeignDocumentsKeepTheirTextThroughAClose) {
   for (int i = 1; i <= 2000; ++i) longText += L"行" + std::to_wstring(i) + L"=" + std::to_wstring(i) + L"\r\n";
   std::wstring blankLines;
   for (int i = 3; i <= 1000; ++i) blankLines += L"\r\n";
-  const std::string twoLines = "\xFF\xFE" + Utf16Le(L"一行\r\n1+1\r\n" + blankLines);
-  std::string bigEndian = "\xFE\xFF";
-  for (wchar_t c : std::wstring(L"一行\r\n1+1")) {
-    bigEndian.push_back(static_cast<char>((static_cast<unsigned>(c) >> 8) & 0xFF));
-    bigEndian.push_back(static_cast<char>(c & 0xFF));
-  }
+  const std::string twoLines = "\xFF\xFE" + cb::WideToUtf16LeBytes(L"一行\r\n1+1\r\n" + blankLines);
+  const std::string bigEndian = "\xFE\xFF" + SwapUnits(cb::WideToUtf16LeBytes(L"一行\r\n1+1"));
   struct Case {
     const char* name;
     std::string bytes;  // zir.TXT before the run
@@ -243,11 +236,11 @@ TEST_F(CalcboardExe, ForeignDocumentsKeepTheirTextThroughAClose) {
     bool backup;        // zir.TXT.bak holds the bytes before the run
   };
   const std::vector<Case> cases = {
-      {"2000 lines", "\xFF\xFE" + Utf16Le(longText), "\xFF\xFE" + Utf16Le(longText), false},
+      {"2000 lines", "\xFF\xFE" + cb::WideToUtf16LeBytes(longText), "\xFF\xFE" + cb::WideToUtf16LeBytes(longText), false},
       {"UTF-8 with mark", "\xEF\xBB\xBF\xE4\xB8\x80\xE8\xA1\x8C\r\n1+1", twoLines, false},
       {"UTF-16BE", bigEndian, twoLines, false},
-      {"UTF-16LE without mark", Utf16Le(L"一行=12345678\r\n1+1"),
-       "\xFF\xFE" + Utf16Le(L"一行=12345678\r\n1+1\r\n" + blankLines), false},
+      {"UTF-16LE without mark", cb::WideToUtf16LeBytes(L"一行=12345678\r\n1+1"),
+       "\xFF\xFE" + cb::WideToUtf16LeBytes(L"一行=12345678\r\n1+1\r\n" + blankLines), false},
       {"no 936 text", "\xD2\xBB\xD0\xD0\x81\x7F\r\n1+1", "", true},
   };
   for (const Case& c : cases) {
@@ -299,8 +292,13 @@ TEST_F(CalcboardExe, DocumentThatCannotBeReadWholeIsKeptOnClose) {
   ASSERT_NO_FATAL_FAILURE(Start(p, &main));
   PostMessageW(main, WM_CLOSE, 0, 0);
   HWND box = nullptr;
-  ASSERT_TRUE(cb::test::WaitFor([&] { return (box = cb::test::ProcessWindowOfClass(p.info.dwProcessId, L"#32770")); },
-                                20000))
+  ASSERT_TRUE(cb::test::WaitFor(
+      [&] {
+        for (HWND found : cb::test::WindowsOfClass(p.info.dwProcessId, L"#32770"))
+          if (IsWindowVisible(found)) box = found;
+        return box != nullptr;
+      },
+      20000))
       << "the close did not say that it kept the document";
   EXPECT_NE(cb::test::MessageBoxText(box).find(L"zir.TXT"), std::wstring::npos);
   PostMessageW(box, WM_COMMAND, IDOK, 0);

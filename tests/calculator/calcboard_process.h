@@ -39,12 +39,14 @@ struct Process {
   }
 };
 
-// The top-level windows of class "Calcboard" that belong to `pid` (0: any process).
-inline std::vector<HWND> MainWindows(DWORD pid) {
+// The top-level windows of class `className` that belong to `pid` (0: any
+// process); a message box is "#32770".
+inline std::vector<HWND> WindowsOfClass(DWORD pid, const wchar_t* className) {
   struct Search {
     DWORD pid;
+    const wchar_t* name;
     std::vector<HWND> found;
-  } search{pid, {}};
+  } search{pid, className, {}};
   EnumWindows(
       [](HWND hwnd, LPARAM lParam) -> BOOL {
         auto* s = reinterpret_cast<Search*>(lParam);
@@ -52,35 +54,15 @@ inline std::vector<HWND> MainWindows(DWORD pid) {
         GetClassNameW(hwnd, name, 64);
         DWORD owner = 0;
         GetWindowThreadProcessId(hwnd, &owner);
-        if (std::wstring(name) == L"Calcboard" && (s->pid == 0 || owner == s->pid)) s->found.push_back(hwnd);
+        if (std::wstring(name) == s->name && (s->pid == 0 || owner == s->pid)) s->found.push_back(hwnd);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
-// The first visible top-level window of class `className` that belongs to
-// `pid`, or nullptr (a message box is "#32770").
-inline HWND ProcessWindowOfClass(DWORD pid, const wchar_t* className) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* name;
-    HWND found;
-  } search{pid, className, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lParam) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lParam);
-        wchar_t name[64] = {};
-        GetClassNameW(hwnd, name, 64);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (owner != s->pid || std::wstring(name) != s->name || !IsWindowVisible(hwnd)) return TRUE;
-        s->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+// The top-level windows of class "Calcboard" that belong to `pid` (0: any process).
+inline std::vector<HWND> MainWindows(DWORD pid) { return WindowsOfClass(pid, L"Calcboard"); }
 
 // The text of a message box's message (its static control 0xFFFF).
 inline std::wstring MessageBoxText(HWND box) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,11 +170,8 @@ TEST(ReadDocumentImage, AnsiFileKeepsAtMostThousandLines) {
 // Every encoding a text editor saves in: the same two lines come out, and
 // only texts that do not convert back are marked lossy.
 TEST(ReadDocumentImage, RecognisesTheEncodings) {
-  std::string bigEndian = "\xFE\xFF";
-  for (wchar_t c : std::wstring(L"一行\r\n1+1")) {
-    bigEndian.push_back(static_cast<char>((static_cast<unsigned>(c) >> 8) & 0xFF));
-    bigEndian.push_back(static_cast<char>(c & 0xFF));
-  }
+  std::string bigEndian = "\xFE\xFF" + Units(L"一行\r\n1+1");
+  for (std::size_t i = 2; i + 1 < bigEndian.size(); i += 2) std::swap(bigEndian[i], bigEndian[i + 1]);
   struct Case {
     const char* name;
     std::string bytes;
