@@ -1,6 +1,6 @@
 // The pad's cost per keystroke and per Enter in a full 1000-line document.
-// Every keystroke pays one whole-document undo snapshot; nothing else may
-// grow with the document.
+// Every keystroke pays one undo snapshot, which stores only the lines that
+// changed since the one before; nothing else may grow with the document.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,13 +25,15 @@ struct BenchHost : cb::PadHost {
 };
 
 struct FullPad {
-  FullPad() {
+  // `padding` characters in front of every line make a large document
+  // (4000 give 4 million characters, 8 MB in UTF-16).
+  explicit FullPad(std::size_t padding = 0) {
     state->DecimalPlaces = 24;
     state->ReplaceOperators = -1;
     state->GroupThousands = -1;
     state->UserFormulaTable = cb::DefaultUserFormulaTable();
     for (int n = 1; n <= cb::kPadLineCount; ++n)
-      state->Document.Line(n) = L"12345.678×(9－3)÷7＋Ssa(3,4)=" + std::to_wstring(n);
+      state->Document.Line(n) = std::wstring(padding, L' ') + L"12345.678×(9－3)÷7＋Ssa(3,4)=" + std::to_wstring(n);
     state->Document.FirstLine = 1;
     state->Document.CaretLine = 500;
     state->Document.CaretColumn = 1;
@@ -44,17 +46,18 @@ struct FullPad {
 };
 
 void BM_PadKeystrokeInFullDocument(benchmark::State& s) {
-  FullPad p;
+  FullPad p(static_cast<std::size_t>(s.range(0)));
   std::wstring& line = p.state->Document.Line(500);
+  const std::size_t start = line.size();
   for (auto _ : s) {
-    if (line.size() > 400) {
-      line.resize(20);
-      p.state->Document.CaretColumn = 21;
+    if (line.size() > start + 400) {
+      line.resize(start);
+      p.state->Document.CaretColumn = static_cast<int>(start) + 1;
     }
     p.pad.PadChar('7');
   }
 }
-BENCHMARK(BM_PadKeystrokeInFullDocument);
+BENCHMARK(BM_PadKeystrokeInFullDocument)->Arg(0)->Arg(4000);
 
 void BM_PadArrowKeyInFullDocument(benchmark::State& s) {
   FullPad p;
@@ -67,7 +70,7 @@ void BM_PadArrowKeyInFullDocument(benchmark::State& s) {
 BENCHMARK(BM_PadArrowKeyInFullDocument);
 
 void BM_PadEnterOnLine1000(benchmark::State& s) {
-  FullPad p;
+  FullPad p(static_cast<std::size_t>(s.range(0)));
   cb::PadDocument& d = p.state->Document;
   for (auto _ : s) {
     d.Line(1000) = L"12345.678×(9－3)÷7＋Ssa(3,4)";
@@ -76,7 +79,7 @@ void BM_PadEnterOnLine1000(benchmark::State& s) {
     p.pad.PadChar(13);
   }
 }
-BENCHMARK(BM_PadEnterOnLine1000);
+BENCHMARK(BM_PadEnterOnLine1000)->Arg(0)->Arg(4000);
 
 // The engine alone on the same line, to show what the pad adds around it.
 void BM_PadLineEvaluationOnly(benchmark::State& s) {

@@ -31,17 +31,27 @@ std::wstring ChooseDocumentPath(bool save, const std::wstring& proposedName) {
   if (Dialog()) return Dialog()(save, proposedName);
   HWND owner = Form1.form.GetHwnd();
   if (save) {
-    return SaveFileDialog(owner, kSaveDocumentTitle, proposedName, L"", kDocumentFilter, L"",
+    return SaveFileDialog(owner, kSaveDocumentTitle, proposedName, L"", kDocumentFilter, kDocumentDefaultExtension,
                           OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, true);
   }
-  return OpenFileDialog(owner, kOpenDocumentTitle, L"", L"", kDocumentFilter, kOpenDocumentDefaultExtension,
+  return OpenFileDialog(owner, kOpenDocumentTitle, L"", L"", kDocumentFilter, kDocumentDefaultExtension,
                         OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS, true);
 }
 
-std::string FileBytes(const std::wstring& path) {
+// The whole file into `text`; false when it is missing or was not read whole.
+bool ReadFileWhole(const std::wstring& path, std::string& text) {
   ByteArray bytes;
-  LoadFileBytes(path, bytes);
-  return std::string(bytes.begin(), bytes.end());
+  FileReadStatus status = FileReadStatus::Read;
+  LoadFileBytes(path, bytes, &status);
+  text.assign(bytes.begin(), bytes.end());
+  return status == FileReadStatus::Read;
+}
+
+// False when start-up found "zir.TXT" but could not read it whole: the close
+// must then leave that file as it is (GUI thread only).
+bool& DocumentFileReadWhole() {
+  static bool whole = true;
+  return whole;
 }
 
 DocumentCommandSeams Seams() {
@@ -51,7 +61,7 @@ DocumentCommandSeams Seams() {
   seams.SaveFile = [](const std::wstring& path, const std::string& bytes) {
     return SaveFileBytes(path, bytes) == kSaveOk;
   };
-  seams.LoadFile = FileBytes;
+  seams.LoadFile = ReadFileWhole;
   seams.PushUndo = [] { PushUndo(TheUndoRing(), TheCalculatorState.Document); };
   seams.ShowError = [](std::wstring_view text, std::wstring_view caption) {
     ShowMessageBox(Form1.form.GetHwnd(), std::wstring(text), std::wstring(caption), MB_OK | MB_ICONERROR);
@@ -95,10 +105,19 @@ void LoadSettings() {
   // Saves of a run that was killed before their final rename.
   RemoveLeftoverTemporaries(SettingsFilePath());
   RemoveLeftoverTemporaries(AppInfo.AppPath + kDocumentFileName);
-  const std::string document = FileBytes(AppInfo.AppPath + kDocumentFileName);
+  std::string document;
+  ByteArray bytes;
+  FileReadStatus status = FileReadStatus::Read;
+  LoadFileBytes(AppInfo.AppPath + kDocumentFileName, bytes, &status);
+  DocumentFileReadWhole() = status != FileReadStatus::Unreadable;
+  if (status == FileReadStatus::Read) document.assign(bytes.begin(), bytes.end());
   const SettingsLoadOutcome outcome =
       LoadSettingsValues(state, FunctionNameList, SeparatorSet, SettingsFileReader(), SettingsFileWriter(),
                          ScreenLogPixelsX(), document);
+  if (outcome.DocumentLinesCut) DocumentFileReadWhole() = false;
+  // The close saves UTF-16: bytes that do not convert back are kept first.
+  if (outcome.DocumentLossy)
+    SaveFileBytes(AppInfo.AppPath + kDocumentFileName + kDocumentBackupSuffix, document);
   if (state.WindowTransparency != 0) Form1.form.SetTransparency(state.WindowTransparency);
   if (outcome.ShowHelpText) ThePad().ShowHelpText();
   ThePad().UpdatePadMetrics();
@@ -117,11 +136,16 @@ LRESULT MainFormClose(HWND window) {
   Form1.form.SavePlacement(target, L"Form1");
   // The atomic save: a failed write leaves the previous zir.TXT in place.
   const std::wstring path = AppInfo.AppPath + kDocumentFileName;
-  SaveDocumentOnClose(
-      TheCalculatorState, [&path](const std::string& image) { return SaveFileBytes(path, image) == kSaveOk; },
-      [&target](std::wstring_view section, std::wstring_view key, std::wstring_view value) {
-        IniWrite(target, std::wstring(section), std::wstring(key), std::wstring(value));
-      });
+  const auto writeKey = [&target](std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+    IniWrite(target, std::wstring(section), std::wstring(key), std::wstring(value));
+  };
+  if (TheCalculatorState.SaveOnClose != 0 && !DocumentFileReadWhole()) {
+    ShowMessageBox(window, kDocumentKeptText, kSaveFailedCaption, MB_OK | MB_ICONWARNING);
+  } else {
+    SaveDocumentOnClose(
+        TheCalculatorState, [&path](const std::string& image) { return SaveFileBytes(path, image) == kSaveOk; },
+        writeKey);
+  }
   if (!copy.empty()) IniBatchCommit(copy, settings);
   CLOSECARELINE(window);
   return 0;

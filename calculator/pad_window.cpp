@@ -110,11 +110,24 @@ class PadWindow final : public PadHost {
     SetCaretPos(x, y);
     ::ShowCaret(pad);
   }
-  // The evaluation runs without pumping messages; the wait cursor shows it.
+  // The evaluation runs without pumping messages: Form1 is disabled for it
+  // (nothing the on-screen keyboard or a click sends can act on the pad
+  // meanwhile) and shows the wait cursor. Disabling takes the focus away, so
+  // it goes back where it was.
   void SetBusy(bool busy) override {
     static HCURSOR previous = nullptr;
-    if (busy) previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    else SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_IBEAM));
+    static HWND focus = nullptr;
+    HWND form = form_.form.GetHwnd();
+    if (busy) {
+      previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      focus = GetFocus();
+      if (form) EnableWindow(form, FALSE);
+      return;
+    }
+    if (form) EnableWindow(form, TRUE);
+    if (focus && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
+    focus = nullptr;
+    SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_IBEAM));
   }
   void FocusPad() override {
     HWND pad = form_.Picture1.GetHwnd();

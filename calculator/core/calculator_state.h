@@ -10,8 +10,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,9 @@
 namespace cb {
 
 inline constexpr int kPadLineCount = 1000;
+// The longest line a paste or a loaded file may make: 1000 such lines stay
+// near 200 MB in UTF-16, which a 32-bit process can hold beside its undo.
+inline constexpr std::size_t kMaxPadLineLength = 100000;
 
 // The pad's document, also the element of the undo ring.
 // Positions are (line, column) from 1; the selection runs from start up to,
@@ -35,6 +40,9 @@ struct PadDocument {
   std::int32_t SelStartLine = 0;
   std::int32_t SelEndColumn = 0;
   std::int32_t SelEndLine = 0;
+  // What the document file held after line 1000's line break, kept to be
+  // written back unchanged; null when nothing.
+  std::shared_ptr<const std::wstring> Rest;
 
   // Line n (1 to 1000); n outside that range is clamped, never out of bounds.
   std::wstring& Line(int n) { return Lines[static_cast<std::size_t>(ClampLine(n) - 1)]; }

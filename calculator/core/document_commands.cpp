@@ -2,6 +2,9 @@
 
 #include "calculator/core/document_file.h"
 
+#include <memory>
+#include <utility>
+
 namespace cb {
 
 DocumentCommandResult SaveDocumentAs(const PadDocument& document, const DocumentCommandSeams& seams,
@@ -16,8 +19,14 @@ DocumentCommandResult SaveDocumentAs(const PadDocument& document, const Document
 DocumentCommandResult OpenDocument(PadDocument& document, const DocumentCommandSeams& seams) {
   const std::wstring path = seams.ChooseOpenPath();
   if (path.empty()) return DocumentCommandResult::Cancelled;
+  std::string bytes;
+  auto opened = std::make_unique<PadDocument>();
+  if (!seams.LoadFile(path, bytes) || OpenDocumentImage(bytes, *opened).LinesCut) {
+    seams.ShowError(kOpenFailedText, kSaveFailedCaption);
+    return DocumentCommandResult::Failed;
+  }
   seams.PushUndo();
-  OpenDocumentImage(seams.LoadFile(path), document);
+  document = std::move(*opened);
   return DocumentCommandResult::Done;
 }
 

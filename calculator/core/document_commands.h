@@ -18,8 +18,8 @@ struct DocumentCommandSeams {
   std::function<std::wstring()> ChooseOpenPath;
   // Writes the bytes as the whole file (created or replaced); false on failure.
   std::function<bool(const std::wstring& path, const std::string& bytes)> SaveFile;
-  // The whole file; "" when it is missing or unreadable.
-  std::function<std::string(const std::wstring& path)> LoadFile;
+  // The whole file into `bytes`; false when it is missing or was not read whole.
+  std::function<bool(const std::wstring& path, std::string& bytes)> LoadFile;
   // Stores an undo snapshot of the document as it is.
   std::function<void()> PushUndo;
   // Tells the user of a failure (message text, caption).
@@ -36,9 +36,11 @@ DocumentCommandResult SaveDocumentAs(const PadDocument& document, const Document
                                      const std::wstring& proposedName);
 
 // Open: after the dialog (a cancel changes nothing and stores no snapshot),
-// an undo snapshot, then the file read into an emptied pad (UTF-16 or code
-// page 936) with the caret at line 1 column 1, not scrolled, no selection. A
-// missing or unreadable file leaves the pad empty; Undo brings it back.
+// the file is read; a file that is missing, was not read whole or has a line
+// longer than kMaxPadLineLength is reported
+// with kOpenFailedText and gives Failed with the pad untouched. Otherwise an
+// undo snapshot, then the file read into an emptied pad (UTF-16 or code page
+// 936) with the caret at line 1 column 1, not scrolled, no selection.
 DocumentCommandResult OpenDocument(PadDocument& document, const DocumentCommandSeams& seams);
 
 }  // namespace cb

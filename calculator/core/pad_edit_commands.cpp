@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/pad_document_ops.h"
 #include "calculator/core/pad_model.h"
 #include "calculator/core/selected_text.h"
 #include "common/core/text_ops.h"
@@ -59,6 +60,23 @@ void PadModel::CutSelection() {
   host_.UpdateStatusText(d);
 }
 
+namespace {
+
+// Whether every line a paste of `pieces` at `column` of `line` makes stays
+// within kMaxPadLineLength.
+bool PastedLinesFit(std::wstring_view line, std::int32_t column, const std::vector<std::wstring>& pieces) {
+  const std::size_t before = LinePrefix(line, static_cast<std::int64_t>(column) - 1).size();
+  const std::size_t after = LineFrom(line, column).size();
+  const std::size_t last = pieces.size() - 1;
+  for (std::size_t i = 0; i <= last; ++i) {
+    const std::size_t length = (i == 0 ? before : 0) + pieces[i].size() + (i == last ? after : 0);
+    if (length > kMaxPadLineLength) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void PadModel::PasteText() {
   PushSnapshot();
   DeleteSelection();
@@ -70,11 +88,13 @@ void PadModel::PasteText() {
   std::vector<std::wstring> pieces;
   SplitWideText(text, L"\r\n", pieces);
   const std::size_t k = pieces.size() - 1;
-  // A paste whose lines would run past line 1000, or push text past it, is
-  // refused as a whole (the selection comes back too) with a beep.
-  if (k > 0 && (static_cast<std::size_t>(d.CaretLine) + k > static_cast<std::size_t>(kPadLineCount) ||
-                !LinesFitBelow(d, d.CaretLine + 1, static_cast<int>(k)))) {
-    d = ring_.Snapshots[static_cast<std::size_t>(ring_.Index)];
+  // A paste whose lines would run past line 1000, or push text past it, or
+  // make a line longer than kMaxPadLineLength, is refused as a whole (the
+  // selection comes back too) with a beep.
+  if ((k > 0 && (static_cast<std::size_t>(d.CaretLine) + k > static_cast<std::size_t>(kPadLineCount) ||
+                 !LinesFitBelow(d, d.CaretLine + 1, static_cast<int>(k)))) ||
+      !PastedLinesFit(d.Line(d.CaretLine), d.CaretColumn, pieces)) {
+    RestoreCurrentSnapshot(ring_, d);
     host_.Beep();
     UpdatePadMetrics();
     host_.Repaint();

@@ -26,13 +26,44 @@ void ReadKey(CalculatorState& state, const SettingKey& key, const SettingsReader
   else if (key.DocumentField) state.Document.*key.DocumentField = SettingToInt(value);
 }
 
+// The number of keys "0", "1", ... present in section "公式" without a gap
+// from "0" (at most the table's size), and whether any numbered key is there.
+struct FormulaKeysPresent {
+  int Consecutive = 0;
+  bool Any = false;
+};
+
+FormulaKeysPresent CountFormulaKeys(const SettingsReader& read) {
+  // A default no settings file holds tells a missing key from an empty one.
+  constexpr std::wstring_view kAbsent = L"\x1";
+  FormulaKeysPresent present;
+  bool gap = false;
+  for (int i = 0; i < kUserFormulaCount; ++i) {
+    const bool there = read(setting_keys::kFormulaSection, std::to_wstring(i), kAbsent) != kAbsent;
+    if (there) present.Any = true;
+    else gap = true;
+    if (there && !gap) present.Consecutive = i + 1;
+  }
+  return present;
+}
+
 // Section "公式": 数量 and entries 0 to count - 1 (entries above emptied). When
-// 数量 is missing or empty, the ten defaults are written and taken, and the
-// result is true (the first-run mark).
+// 数量 is missing or empty and the section holds no numbered key, the ten
+// defaults are written and taken, and the result is true (the first-run
+// mark). When 数量 is missing but formulas are there, the keys from "0" up to
+// the first gap are counted and that count is written: a default never
+// replaces a formula the user wrote.
 bool ReadUserFormulas(UserFormulaTable& table, const SettingsReader& read, const SettingsWriter& write) {
   namespace k = setting_keys;
   for (std::string& entry : table) entry.clear();
-  const std::wstring countText = read(k::kFormulaSection, k::kFormulaCount, L"");
+  std::wstring countText = read(k::kFormulaSection, k::kFormulaCount, L"");
+  if (countText.empty()) {
+    const FormulaKeysPresent present = CountFormulaKeys(read);
+    if (present.Any) {
+      countText = std::to_wstring(present.Consecutive);
+      write(k::kFormulaSection, k::kFormulaCount, countText);
+    }
+  }
   if (countText.empty()) {
     for (std::size_t i = 0; i < kDefaultUserFormulas.size(); ++i) {
       write(k::kFormulaSection, std::to_wstring(i), AnsiToWide(kDefaultUserFormulas[i]));
@@ -87,8 +118,10 @@ SettingsLoadOutcome LoadSettingsValues(CalculatorState& state, std::vector<std::
   outcome.FirstRun = ReadUserFormulas(state.UserFormulaTable, read, write);
   functionNames = BuildFunctionNameList(state.UserFormulaTable);
   separators = std::wstring(kSeparatorCharacters);
-  const bool documentHadContent = ReadStartupDocument(documentBytes, state.Document);
-  outcome.ShowHelpText = outcome.FirstRun && !documentHadContent;
+  const DocumentRead document = ReadStartupDocument(documentBytes, state.Document);
+  outcome.ShowHelpText = outcome.FirstRun && !document.HadContent;
+  outcome.DocumentLossy = document.Lossy;
+  outcome.DocumentLinesCut = document.LinesCut;
   BoundLoadedSettings(state);
   return outcome;
 }

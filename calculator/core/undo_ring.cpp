@@ -4,20 +4,100 @@
 
 namespace cb {
 
+namespace {
+
+std::size_t TextBytes(const std::wstring& text) { return sizeof(std::wstring) + text.size() * sizeof(wchar_t); }
+
+PadSnapshot& Slot(UndoRing& ring, int slot) { return ring.Snapshots[static_cast<std::size_t>(slot)]; }
+
+// Empties a slot; texts no other slot shares leave the byte count.
+void ReleaseSlot(UndoRing& ring, int slot) {
+  PadSnapshot& s = Slot(ring, slot);
+  for (const std::shared_ptr<const std::wstring>& line : s.Lines)
+    if (line && line.use_count() == 1) ring.HeldBytes -= TextBytes(*line);
+  s = PadSnapshot{};
+}
+
+void StoreSlot(UndoRing& ring, int slot, const PadDocument& current) {
+  PadSnapshot fresh;
+  fresh.Lines.resize(kPadLineCount);
+  const PadSnapshot* before = slot > 1 ? &Slot(ring, slot - 1) : nullptr;
+  if (before && before->Lines.size() != kPadLineCount) before = nullptr;
+  for (std::size_t i = 0; i < kPadLineCount; ++i) {
+    const std::wstring& line = current.Lines[i];
+    if (line.empty()) continue;
+    if (before && before->Lines[i] && *before->Lines[i] == line) {
+      fresh.Lines[i] = before->Lines[i];
+    } else {
+      fresh.Lines[i] = std::make_shared<const std::wstring>(line);
+      ring.HeldBytes += TextBytes(line);
+    }
+  }
+  fresh.ScrollX = current.ScrollX;
+  fresh.FirstLine = current.FirstLine;
+  fresh.CaretColumn = current.CaretColumn;
+  fresh.CaretLine = current.CaretLine;
+  fresh.SelStartColumn = current.SelStartColumn;
+  fresh.SelStartLine = current.SelStartLine;
+  fresh.SelEndColumn = current.SelEndColumn;
+  fresh.SelEndLine = current.SelEndLine;
+  fresh.Rest = current.Rest;
+  ReleaseSlot(ring, slot);
+  Slot(ring, slot) = std::move(fresh);
+}
+
+void RestoreSlot(const UndoRing& ring, int slot, PadDocument& current) {
+  const PadSnapshot& s = ring.Snapshots[static_cast<std::size_t>(slot)];
+  for (std::size_t i = 0; i < kPadLineCount; ++i) {
+    const std::wstring& line = i < s.Lines.size() && s.Lines[i] ? *s.Lines[i] : std::wstring();
+    // Only changed lines are copied: an undo after a keystroke copies one line.
+    if (current.Lines[i] != line) current.Lines[i] = line;
+  }
+  current.ScrollX = s.ScrollX;
+  current.FirstLine = s.FirstLine;
+  current.CaretColumn = s.CaretColumn;
+  current.CaretLine = s.CaretLine;
+  current.SelStartColumn = s.SelStartColumn;
+  current.SelStartLine = s.SelStartLine;
+  current.SelEndColumn = s.SelEndColumn;
+  current.SelEndLine = s.SelEndLine;
+  current.Rest = s.Rest;
+}
+
+// Drops the oldest snapshot (slot 1); the rest move down one slot.
+void DropOldest(UndoRing& ring) {
+  ReleaseSlot(ring, 1);
+  for (int i = 1; i < ring.TopIndex; ++i) Slot(ring, i) = std::move(Slot(ring, i + 1));
+  Slot(ring, ring.TopIndex) = PadSnapshot{};
+  ring.Index -= 1;
+  ring.TopIndex -= 1;
+}
+
+}  // namespace
+
+const std::wstring& PadSnapshot::Line(int n) const {
+  static const std::wstring empty;
+  const auto i = static_cast<std::size_t>(PadDocument::ClampLine(n) - 1);
+  return i < Lines.size() && Lines[i] ? *Lines[i] : empty;
+}
+
 void PushUndo(UndoRing& ring, const PadDocument& current) {
   ring.Index += 1;
   if (ring.Index > UndoRing::kTrimAbove) {
     // Ascending order: slot i takes slot i + 30 before slot i + 30 is itself
-    // overwritten. Moving is enough: the slots left behind (101 to 130) lie
-    // above TopIndex until a later push or park writes them again.
+    // overwritten. The slots left behind (101 to 130) are emptied so that
+    // their texts leave the count.
+    for (int i = 1; i <= UndoRing::kTrimShift; ++i) ReleaseSlot(ring, i);
     for (int i = 1; i + UndoRing::kTrimShift <= UndoRing::kTrimAbove; ++i)
-      ring.Snapshots[static_cast<std::size_t>(i)] =
-          std::move(ring.Snapshots[static_cast<std::size_t>(i + UndoRing::kTrimShift)]);
+      Slot(ring, i) = std::move(Slot(ring, i + UndoRing::kTrimShift));
+    for (int i = UndoRing::kTrimAbove - UndoRing::kTrimShift + 1; i < UndoRing::kSlotCount; ++i)
+      ReleaseSlot(ring, i);
     ring.Index = UndoRing::kIndexAfterTrim;
   }
   ring.TopIndex = ring.Index;
-  ring.Snapshots[static_cast<std::size_t>(ring.Index)] = current;
+  StoreSlot(ring, ring.Index, current);
   ring.RedoArmed = false;
+  while (ring.HeldBytes > ring.MaxHeldBytes && ring.Index > 1) DropOldest(ring);
 }
 
 bool Undo(UndoRing& ring, PadDocument& current) {
@@ -25,11 +105,11 @@ bool Undo(UndoRing& ring, PadDocument& current) {
     ring.RedoArmed = true;
     ring.Index += 1;
     ring.TopIndex = ring.Index;
-    ring.Snapshots[static_cast<std::size_t>(ring.Index)] = current;
+    StoreSlot(ring, ring.Index, current);
   }
   if (ring.Index > 1) {
     ring.Index -= 1;
-    current = ring.Snapshots[static_cast<std::size_t>(ring.Index)];
+    RestoreSlot(ring, ring.Index, current);
     return true;
   }
   return false;
@@ -38,10 +118,12 @@ bool Undo(UndoRing& ring, PadDocument& current) {
 bool Redo(UndoRing& ring, PadDocument& current) {
   if (ring.Index < ring.TopIndex) {
     ring.Index += 1;
-    current = ring.Snapshots[static_cast<std::size_t>(ring.Index)];
+    RestoreSlot(ring, ring.Index, current);
     return true;
   }
   return false;
 }
+
+void RestoreCurrentSnapshot(const UndoRing& ring, PadDocument& current) { RestoreSlot(ring, ring.Index, current); }
 
 }  // namespace cb

@@ -18,21 +18,30 @@ std::atomic<FileWriteFunction> fileWriter{&PlatformWrite};
 
 // Reads the whole file into `content`, which is left alone on any failure.
 template <typename Container>
-std::size_t ReadWholeFile(const std::wstring& path, Container& content) {
+std::size_t ReadWholeFile(const std::wstring& path, Container& content, FileReadStatus& status) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    status = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileReadStatus::Absent
+                                                                              : FileReadStatus::Unreadable;
+    return 0;
+  }
+  status = FileReadStatus::Unreadable;
   std::size_t count = 0;
   LARGE_INTEGER size{};
   // One read of the whole file: sizes beyond one read's reach count as unreadable.
-  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= std::numeric_limits<LONG>::max()) {
+  if (GetFileSizeEx(file, &size) && size.QuadPart == 0) {
+    status = FileReadStatus::Read;
+  } else if (size.QuadPart > 0 && size.QuadPart <= std::numeric_limits<LONG>::max()) {
     try {
       Container buffer(static_cast<std::size_t>(size.QuadPart), 0);
       DWORD read = 0;
-      if (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0) {
-        buffer.resize(read);
+      // A read shorter than the size is no whole file.
+      if (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read == buffer.size()) {
         content.swap(buffer);
         count = read;
+        status = FileReadStatus::Read;
       }
     } catch (const std::bad_alloc&) {
       count = 0;
@@ -73,11 +82,17 @@ int SaveBytes(const std::wstring& path, const void* data, std::size_t size) {
 
 }  // namespace
 
-std::size_t LoadFileBytes(const std::wstring& path, ByteArray& bytes) { return ReadWholeFile(path, bytes); }
+std::size_t LoadFileBytes(const std::wstring& path, ByteArray& bytes, FileReadStatus* status) {
+  FileReadStatus found = FileReadStatus::Read;
+  const std::size_t count = ReadWholeFile(path, bytes, found);
+  if (status) *status = found;
+  return count;
+}
 
 std::string LoadFileText(const std::wstring& path) {
   std::string text;
-  ReadWholeFile(path, text);
+  FileReadStatus ignored = FileReadStatus::Read;
+  ReadWholeFile(path, text, ignored);
   return text;
 }
 

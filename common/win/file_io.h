@@ -13,10 +13,16 @@ namespace cb {
 // A caller-owned array of bytes, indexed from 0.
 using ByteArray = std::vector<unsigned char>;
 
+// What a whole-file read found: the file read whole (an empty file too), no
+// such file, or a file that exists but was not read whole (locked, too large
+// for one read, out of memory, a short read).
+enum class FileReadStatus { Read, Absent, Unreadable };
+
 // Reads the whole file into `bytes` (sized to what was read) and returns the
 // number of bytes read. Missing, empty or unreadable files return 0 and leave
-// `bytes` as it was. Opens for reading with read sharing.
-std::size_t LoadFileBytes(const std::wstring& path, ByteArray& bytes);
+// `bytes` as it was; `status`, when given, tells the three apart. Opens for
+// reading with read sharing.
+std::size_t LoadFileBytes(const std::wstring& path, ByteArray& bytes, FileReadStatus* status = nullptr);
 
 // The whole file as an 8-bit text; "" when missing, empty or unreadable.
 std::string LoadFileText(const std::wstring& path);

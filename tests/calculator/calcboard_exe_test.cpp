@@ -203,4 +203,117 @@ TEST_F(CalcboardExe, HostileSettingsAndAnEightBitDocument) {
   EXPECT_EQ(Setting(L"光标x"), L"1");
 }
 
+// Starts calcboard over the folder as it stands and closes it again.
+void RunOnce(const fs::path& folder) {
+  Process p;
+  ASSERT_TRUE(cb::test::StartCalcboard(p, (folder / L"calcboard.exe").wstring(), folder.wstring()))
+      << "calcboard's main window did not appear";
+  PostMessageW(cb::test::MainWindows(p.info.dwProcessId)[0], WM_CLOSE, 0, 0);
+  EXPECT_EQ(p.WaitExit(10000), 0u);
+}
+
+// The same text with each code unit's two bytes swapped (UTF-16LE <-> BE).
+std::string SwapUnits(std::string bytes) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  return bytes;
+}
+
+// Documents other editors write: each is read in its own encoding and the
+// close writes the same text back as UTF-16 with its mark; lines after 1000
+// come back unchanged; 8-bit bytes that are no code page 936 text are kept
+// as "zir.TXT.bak" first.
+TEST_F(CalcboardExe, ForeignDocumentsKeepTheirTextThroughAClose) {
+  std::wstring longText;
+  for (int i = 1; i <= 2000; ++i) longText += L"行" + std::to_wstring(i) + L"=" + std::to_wstring(i) + L"\r\n";
+  std::wstring blankLines;
+  for (int i = 3; i <= 1000; ++i) blankLines += L"\r\n";
+  const std::string twoLines = "\xFF\xFE" + cb::WideToUtf16LeBytes(L"一行\r\n1+1\r\n" + blankLines);
+  const std::string bigEndian = "\xFE\xFF" + SwapUnits(cb::WideToUtf16LeBytes(L"一行\r\n1+1"));
+  struct Case {
+    const char* name;
+    std::string bytes;  // zir.TXT before the run
+    std::string after;  // zir.TXT after the close
+    bool backup;        // zir.TXT.bak holds the bytes before the run
+  };
+  const std::vector<Case> cases = {
+      {"2000 lines", "\xFF\xFE" + cb::WideToUtf16LeBytes(longText), "\xFF\xFE" + cb::WideToUtf16LeBytes(longText), false},
+      {"UTF-8 with mark", "\xEF\xBB\xBF\xE4\xB8\x80\xE8\xA1\x8C\r\n1+1", twoLines, false},
+      {"UTF-16BE", bigEndian, twoLines, false},
+      {"UTF-16LE without mark", cb::WideToUtf16LeBytes(L"一行=12345678\r\n1+1"),
+       "\xFF\xFE" + cb::WideToUtf16LeBytes(L"一行=12345678\r\n1+1\r\n" + blankLines), false},
+      {"no 936 text", "\xD2\xBB\xD0\xD0\x81\x7F\r\n1+1", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring document = (folder_ / L"zir.TXT").wstring();
+    const std::wstring backup = (folder_ / L"zir.TXT.bak").wstring();
+    DeleteFileW(backup.c_str());
+    ASSERT_EQ(cb::SaveFileBytes(document, c.bytes), cb::kSaveOk);
+    ASSERT_NO_FATAL_FAILURE(RunOnce(folder_));
+    const std::string after = cb::LoadFileText(document);
+    if (!c.after.empty()) EXPECT_TRUE(after == c.after) << after.size() << " bytes";
+    EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
+    if (c.backup) EXPECT_TRUE(cb::LoadFileText(backup) == c.bytes);
+    else EXPECT_EQ(GetFileAttributesW(backup.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+// Formulas the user wrote stay when "数量" is missing from "公式".
+TEST_F(CalcboardExe, FormulasWithoutACountAreNotReplacedByTheDefaults) {
+  const std::wstring ini = (folder_ / L"zir.ini").wstring();
+  for (int i = 0; i < 3; ++i) cb::IniWrite(ini, L"公式", std::to_wstring(i), L"Mine" + std::to_wstring(i) + L"|a*2|我的");
+  ASSERT_NO_FATAL_FAILURE(RunOnce(folder_));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(cb::IniRead(ini, L"公式", std::to_wstring(i), L""), L"Mine" + std::to_wstring(i) + L"|a*2|我的");
+  EXPECT_EQ(cb::IniRead(ini, L"公式", L"3", L"none"), L"none");
+  EXPECT_EQ(cb::IniRead(ini, L"公式", L"数量", L""), L"3");
+}
+
+// A document too large to read in one piece (a sparse file just over 2 GiB
+// with real text at its start) is neither replaced by an empty pad nor by
+// anything else: the close keeps it, says why, and still ends the program.
+TEST_F(CalcboardExe, DocumentThatCannotBeReadWholeIsKeptOnClose) {
+  const std::wstring path = (folder_ / L"zir.TXT").wstring();
+  const std::string head("\xFF\xFE" "1\0+\0" "1\0\r\0\n\0", 12);
+  LARGE_INTEGER size{};
+  size.QuadPart = (2LL << 30) + 4096;
+  {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, head.data(), static_cast<DWORD>(head.size()), &written, nullptr));
+    EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(file));  // the rest is a hole: no disk space taken
+    CloseHandle(file);
+  }
+
+  Process p;
+  HWND main = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Start(p, &main));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(cb::test::WaitFor(
+      [&] {
+        for (HWND found : cb::test::WindowsOfClass(p.info.dwProcessId, L"#32770"))
+          if (IsWindowVisible(found)) box = found;
+        return box != nullptr;
+      },
+      20000))
+      << "the close did not say that it kept the document";
+  EXPECT_NE(cb::test::MessageBoxText(box).find(L"zir.TXT"), std::wstring::npos);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(p.WaitExit(10000), 0u);
+
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ((static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, size.QuadPart);
+  std::string start(head.size(), '\0');
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD read = 0;
+  ReadFile(file, start.data(), static_cast<DWORD>(start.size()), &read, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(start, head);
+}
+
 }  // namespace

@@ -63,6 +63,13 @@ inline std::vector<HWND> WindowsOfClass(DWORD pid, const std::wstring& cls) {
 // The top-level windows of class "Calcboard" that belong to `pid` (0: any process).
 inline std::vector<HWND> MainWindows(DWORD pid) { return WindowsOfClass(pid, L"Calcboard"); }
 
+// The text of a message box's message (its static control 0xFFFF).
+inline std::wstring MessageBoxText(HWND box) {
+  wchar_t text[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
+  return text;
+}
+
 // Whether the caret of the thread that owns `window` is in `window`, and
 // then where (client coordinates). Read through the thread's GUI state, so it
 // works across processes.

@@ -191,6 +191,32 @@ TEST_F(MainFormTest, KeysEvaluateAndThePadPaintsResultOperatorsAndBand) {
   EXPECT_EQ(p.At(p.width - 3, y1 + pitch / 2), Palette()[cb::kPadBackColor]);
 }
 
+// Form1 is disabled while a line evaluates and enabled again after it, with
+// the focus back on the pad.
+TEST_F(MainFormTest, EvaluationDisablesTheFormForItsDuration) {
+  static HWND form = nullptr;
+  static std::vector<WPARAM> enables;
+  form = hwnd_;
+  enables.clear();
+  HHOOK hook = SetWindowsHookExW(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->hwnd == form && message->message == WM_ENABLE)
+          enables.push_back(message->wParam);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  Clear();
+  Type(L"1+2\r");
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(Doc().Line(1), L"1＋2=3");
+  EXPECT_EQ(enables, (std::vector<WPARAM>{FALSE, TRUE}));
+  EXPECT_TRUE(IsWindowEnabled(hwnd_));
+  EXPECT_EQ(GetFocus(), pad_);
+}
+
 TEST_F(MainFormTest, SelectionPaintsInItsColoursAndCountsInTheStatusCell) {
   Clear();
   Type(L"12345\r");
@@ -328,6 +354,32 @@ TEST_F(MainFormTest, ClipboardRoundTripsThroughTheRealClipboard) {
   EXPECT_EQ(Doc().Line(1), L"abjkl");
 }
 
+// A timer inside the next message box's loop reads its caption and text
+// into the two strings (which must outlive the box) and answers it.
+void AnswerMessageBoxSoon(std::wstring& caption, std::wstring& text) {
+  static std::wstring* captionOut = nullptr;
+  static std::wstring* textOut = nullptr;
+  captionOut = &caption;
+  textOut = &text;
+  caption.clear();
+  text.clear();
+  SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND box = FindWindowW(L"#32770", nullptr);
+    if (!box) return;
+    wchar_t buffer[128] = {};
+    GetWindowTextW(box, buffer, 128);
+    *captionOut = buffer;
+    EnumChildWindows(box, [](HWND child, LPARAM) -> BOOL {
+      wchar_t line[128] = {};
+      GetWindowTextW(child, line, 128);
+      if (GetDlgCtrlID(child) == 0xFFFF) *textOut = line;  // the message's static text
+      return TRUE;
+    }, 0);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+}
+
 TEST_F(MainFormTest, SaveAsAndOpenThroughTheDialogSeam) {
   Clear();
   Doc().Line(1) = L"1+1=2";
@@ -344,25 +396,9 @@ TEST_F(MainFormTest, SaveAsAndOpenThroughTheDialogSeam) {
 
   // A write that fails is reported: a timer inside the message box's loop
   // reads its caption and text and answers it.
-  static std::wstring caption, text;
-  caption.clear();
-  text.clear();
+  std::wstring caption, text;
   cb::SetDocumentDialog([&](bool, const std::wstring&) { return (folder_ / L"missing" / L"x.TXT").wstring(); });
-  SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    HWND box = FindWindowW(L"#32770", nullptr);
-    if (!box) return;
-    wchar_t buffer[128] = {};
-    GetWindowTextW(box, buffer, 128);
-    caption = buffer;
-    EnumChildWindows(box, [](HWND child, LPARAM) -> BOOL {
-      wchar_t line[128] = {};
-      GetWindowTextW(child, line, 128);
-      if (GetDlgCtrlID(child) == 0xFFFF) text = line;  // the message's static text
-      return TRUE;
-    }, 0);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
+  AnswerMessageBoxSoon(caption, text);
   SendMessageW(hwnd_, WM_COMMAND, cb::kCommandSaveAs, 0);
   EXPECT_EQ(caption, L"发生错误！");
   EXPECT_EQ(text, L"保存文件失败！");
@@ -381,6 +417,19 @@ TEST_F(MainFormTest, SaveAsAndOpenThroughTheDialogSeam) {
   cb::SetDocumentDialog([](bool, const std::wstring&) { return std::wstring(); });
   SendMessageW(hwnd_, WM_COMMAND, cb::kCommandOpen, 0);
   EXPECT_EQ(Doc().Line(1), L"1+1=2");
+
+  // A file another program holds for writing cannot be read: Open says so
+  // and the pad stays as it is (it used to become an empty pad, silently).
+  HANDLE held = CreateFileW(ansi.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  cb::SetDocumentDialog([&](bool, const std::wstring&) { return ansi; });
+  AnswerMessageBoxSoon(caption, text);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandOpen, 0);
+  CloseHandle(held);
+  EXPECT_EQ(caption, L"发生错误！");
+  EXPECT_EQ(text, cb::kOpenFailedText);
+  EXPECT_EQ(Doc().Line(1), L"1+1=2");
+  EXPECT_EQ(Doc().Line(1000), L"末行");
 }
 
 TEST_F(MainFormTest, FontCommandsChatCountAndLayout) {

@@ -29,10 +29,12 @@ struct Desk {
       if (writable) files[path] = bytes;
       return writable;
     };
-    s.LoadFile = [this](const std::wstring& path) {
+    s.LoadFile = [this](const std::wstring& path, std::string& bytes) {
       log.push_back(L"load " + path);
       auto it = files.find(path);
-      return it == files.end() ? std::string() : it->second;
+      if (it == files.end()) return false;
+      bytes = it->second;
+      return true;
     };
     s.PushUndo = [this] { log.push_back(L"undo"); };
     s.ShowError = [this](std::wstring_view text, std::wstring_view caption) {
@@ -77,7 +79,7 @@ TEST(OpenDocument, SnapshotThenReadIntoAnEmptiedPad) {
   doc->CaretLine = 9;
   doc->CaretColumn = 4;
   EXPECT_EQ(cb::OpenDocument(*doc, desk.Seams()), cb::DocumentCommandResult::Done);
-  const std::vector<std::wstring> expected = {L"dialog", L"undo", L"load C:/in.TXT"};
+  const std::vector<std::wstring> expected = {L"dialog", L"load C:/in.TXT", L"undo"};
   EXPECT_EQ(desk.log, expected);
   EXPECT_EQ(doc->Line(1), L"1+1");
   EXPECT_EQ(doc->Line(2), L"2*3");
@@ -93,6 +95,21 @@ TEST(OpenDocument, CancelStoresNoSnapshotAndChangesNothing) {
   EXPECT_EQ(cb::OpenDocument(*doc, desk.Seams()), cb::DocumentCommandResult::Cancelled);
   EXPECT_EQ(desk.log, std::vector<std::wstring>{L"dialog"});
   EXPECT_EQ(doc->Line(1), L"keep");
+}
+
+TEST(OpenDocument, UnreadableFileIsReportedAndLeavesThePad) {
+  Desk desk;
+  desk.answer = L"C:/huge.TXT";  // not in the map: the read fails
+  auto doc = std::make_unique<cb::PadDocument>();
+  doc->Line(1) = L"keep";
+  doc->CaretLine = 1;
+  doc->CaretColumn = 3;
+  EXPECT_EQ(cb::OpenDocument(*doc, desk.Seams()), cb::DocumentCommandResult::Failed);
+  const std::vector<std::wstring> expected = {L"dialog", L"load C:/huge.TXT",
+                                              std::wstring(cb::kSaveFailedCaption) + L":" + cb::kOpenFailedText};
+  EXPECT_EQ(desk.log, expected);  // no undo snapshot either
+  EXPECT_EQ(doc->Line(1), L"keep");
+  EXPECT_EQ(doc->CaretColumn, 3);
 }
 
 TEST(OpenDocument, SavedImageOpensByteExactly) {

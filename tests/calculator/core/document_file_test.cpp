@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,7 +58,7 @@ TEST(ReadDocumentImage, RoundTripsEveryLineExactly) {
   doc->Line(2) = std::wstring(L"\u00e9\uFFFD\u4E00 ");
   std::string image = cb::EncodeDocumentImage(*doc);
   auto back = EmptyDocument();
-  EXPECT_EQ(cb::ReadDocumentImage(image, *back), cb::DocumentEncoding::Utf16);
+  EXPECT_EQ(cb::ReadDocumentImage(image, *back).Encoding, cb::DocumentEncoding::Utf16);
   EXPECT_EQ(back->Lines, doc->Lines);
   EXPECT_EQ(cb::EncodeDocumentImage(*back), image);
 }
@@ -94,7 +95,7 @@ TEST(ReadDocumentImage, Utf16Table) {
   for (const Utf16Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto doc = EmptyDocument();
-    EXPECT_EQ(cb::ReadDocumentImage(c.bytes, *doc), cb::DocumentEncoding::Utf16);
+    EXPECT_EQ(cb::ReadDocumentImage(c.bytes, *doc).Encoding, cb::DocumentEncoding::Utf16);
     std::vector<std::wstring> expected(1000);
     for (const auto& [n, text] : c.lines) expected[static_cast<std::size_t>(n - 1)] = text;
     for (int i = 1; i <= 1000; ++i) EXPECT_EQ(doc->Line(i), expected[static_cast<std::size_t>(i - 1)]) << "line " << i;
@@ -152,7 +153,7 @@ TEST(ReadDocumentImage, AnsiFileThroughCodePage936) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto doc = EmptyDocument();
-    EXPECT_EQ(cb::ReadDocumentImage(c.bytes, *doc), cb::DocumentEncoding::Ansi);
+    EXPECT_EQ(cb::ReadDocumentImage(c.bytes, *doc).Encoding, cb::DocumentEncoding::Ansi);
     for (std::size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(doc->Line(static_cast<int>(i) + 1), c.first[i]);
   }
 }
@@ -164,6 +165,75 @@ TEST(ReadDocumentImage, AnsiFileKeepsAtMostThousandLines) {
   cb::ReadDocumentImage(text, *doc);
   EXPECT_EQ(doc->Line(1), L"1");
   EXPECT_EQ(doc->Line(1000), L"1000");
+}
+
+// Every encoding a text editor saves in: the same two lines come out, and
+// only texts that do not convert back are marked lossy.
+TEST(ReadDocumentImage, RecognisesTheEncodings) {
+  std::string bigEndian = "\xFE\xFF" + Units(L"一行\r\n1+1");
+  for (std::size_t i = 2; i + 1 < bigEndian.size(); i += 2) std::swap(bigEndian[i], bigEndian[i + 1]);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    cb::DocumentEncoding encoding;
+    std::wstring line1, line2;
+    bool lossy;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-16LE with mark", kBom + Units(L"一行\r\n1+1"), cb::DocumentEncoding::Utf16, L"一行", L"1+1", false},
+      {"UTF-16BE with mark", bigEndian, cb::DocumentEncoding::Utf16BigEndian, L"一行", L"1+1", false},
+      {"UTF-8 with mark", "\xEF\xBB\xBF\xE4\xB8\x80\xE8\xA1\x8C\r\n1+1", cb::DocumentEncoding::Utf8, L"一行", L"1+1",
+       false},
+      {"UTF-16LE without mark", Units(L"12.5*4\r\n1+1"), cb::DocumentEncoding::Utf16, L"12.5*4", L"1+1", false},
+      {"code page 936", "\xD2\xBB\xD0\xD0\r\n1+1", cb::DocumentEncoding::Ansi, L"一行", L"1+1", false},
+      {"no 936 text: a lead byte without a valid trail", "1+1\x81\x7F\r\n1+1", cb::DocumentEncoding::Ansi, L"", L"1+1", true},
+      {"broken UTF-8", "\xEF\xBB\xBF\xE4\xB8\r\n1+1", cb::DocumentEncoding::Utf8, L"", L"1+1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = EmptyDocument();
+    const cb::DocumentRead read = cb::ReadDocumentImage(c.bytes, *doc);
+    EXPECT_EQ(read.Encoding, c.encoding);
+    EXPECT_EQ(read.Lossy, c.lossy);
+    if (c.lossy) continue;  // what a broken text reads as differs by platform
+    EXPECT_EQ(doc->Line(1), c.line1);
+    EXPECT_EQ(doc->Line(2), c.line2);
+  }
+}
+
+// Lines after 1000 are kept as they were and written back after line 1000,
+// so a long file survives a save byte for byte.
+TEST(ReadDocumentImage, LinesAfterThousandAreWrittenBackUnchanged) {
+  std::wstring text;
+  for (int i = 1; i <= 2000; ++i) text += L"行" + std::to_wstring(i) + L"\r\n";
+  text += L"no final break";
+  const std::string image = kBom + Units(text);
+  auto doc = EmptyDocument();
+  cb::ReadDocumentImage(image, *doc);
+  EXPECT_EQ(doc->Line(1000), L"行1000");
+  ASSERT_NE(doc->Rest, nullptr);
+  EXPECT_EQ(doc->Rest->substr(0, 7), L"行1001\r\n");
+  EXPECT_EQ(cb::EncodeDocumentImage(*doc), image);
+  // An 8-bit file stops splitting after line 1000 as well and is saved back
+  // as the same text in UTF-16.
+  std::string ansi;
+  std::wstring breaks;
+  for (int i = 1; i <= 3000; ++i) ansi += "\r\n", breaks += L"\r\n";
+  auto blank = EmptyDocument();
+  cb::ReadDocumentImage(ansi, *blank);
+  ASSERT_NE(blank->Rest, nullptr);
+  EXPECT_EQ(blank->Rest->size(), 2u * 2000);
+  EXPECT_EQ(cb::EncodeDocumentImage(*blank), kBom + Units(breaks));
+}
+
+TEST(ReadDocumentImage, OverlongLineIsCutAndReported) {
+  auto doc = EmptyDocument();
+  const cb::DocumentRead read =
+      cb::ReadDocumentImage(std::string(cb::kMaxPadLineLength + 5, '7') + "\r\n1+1", *doc);
+  EXPECT_TRUE(read.LinesCut);
+  EXPECT_EQ(doc->Line(1).size(), cb::kMaxPadLineLength);
+  EXPECT_EQ(doc->Line(2), L"1+1");
+  EXPECT_FALSE(cb::ReadDocumentImage(std::string(cb::kMaxPadLineLength, '7'), *doc).LinesCut);
 }
 
 TEST(ReadStartupDocument, ReadsBothEncodingsAndReportsContent) {
@@ -183,7 +253,7 @@ TEST(ReadStartupDocument, ReadsBothEncodingsAndReportsContent) {
     SCOPED_TRACE(c.name);
     auto doc = EmptyDocument();
     doc->CaretLine = 7;
-    EXPECT_EQ(cb::ReadStartupDocument(c.bytes, *doc), c.hadContent);
+    EXPECT_EQ(cb::ReadStartupDocument(c.bytes, *doc).HadContent, c.hadContent);
     EXPECT_EQ(doc->Line(1), c.line1);
     EXPECT_EQ(doc->CaretLine, 7);  // the view comes from the settings file
   }
@@ -207,7 +277,7 @@ TEST(OpenDocumentImage, ClearsLinesAndResetsTheView) {
   EXPECT_FALSE(doc->HasAnySelectionField());
 }
 
-TEST(OpenDocumentImage, UnreadableFileLeavesAnEmptyPad) {
+TEST(OpenDocumentImage, EmptyFileLeavesAnEmptyPad) {
   auto doc = EmptyDocument();
   doc->Line(3) = L"x";
   cb::OpenDocumentImage("", *doc);

@@ -335,6 +335,33 @@ TEST(PadEditCommands, PasteThatWouldPushTextPastLine1000IsRefused) {
   EXPECT_TRUE(rig.Doc().Line(1000).empty());
 }
 
+TEST(PadEditCommands, PasteThatMakesAnOverlongLineIsRefused) {
+  const std::wstring full(cb::kMaxPadLineLength, L'1');
+  struct Case {
+    const char* name;
+    std::wstring line, clipboard;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"one piece exactly at the bound", L"", full, false},
+      {"one piece past the bound", L"", full + L"1", true},
+      {"the line's own text adds up", L"22", full.substr(1), true},
+      {"the text after the caret joins the last piece", L"2", L"x\r\n" + full, true},
+      {"a middle piece", L"", L"a\r\n" + full + L"1\r\nb", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PadRig rig;
+    rig.Doc().Line(1) = c.line;
+    rig.SetCaret(1, 1);
+    rig.host.clipboard = c.clipboard;
+    rig.pad.PasteText();
+    EXPECT_EQ(rig.host.beeps, c.refused ? 1 : 0);
+    if (c.refused) EXPECT_EQ(rig.Doc().Line(1), c.line);
+    for (int n = 1; n <= 3; ++n) EXPECT_LE(rig.Doc().Line(n).size(), cb::kMaxPadLineLength);
+  }
+}
+
 TEST(PadEditCommands, PasteWithAnEmptyClipboardStillDeletesTheSelection) {
   PadRig rig;
   rig.Doc().Line(1) = L"abc";

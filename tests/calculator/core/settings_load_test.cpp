@@ -159,7 +159,7 @@ TEST(LoadSettingsValues, FormulaCountEdges) {
     bool firstRun;
   };
   const std::vector<Case> cases = {
-      {L"0", 27, false}, {L"-4", 27, false}, {L"x", 27, false}, {L"", 37, true}, {L"250", 27 + 200, false},
+      {L"0", 27, false}, {L"-4", 27, false}, {L"x", 27, false}, {L"", 27 + 200, false}, {L"250", 27 + 200, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(cb::WideToUtf8(c.count));
@@ -168,6 +168,32 @@ TEST(LoadSettingsValues, FormulaCountEdges) {
     for (int i = 0; i < 250; ++i) l.ini.Set(L"公式", std::to_wstring(i), L"F" + std::to_wstring(i) + L"|a|h");
     EXPECT_EQ(l.Load().FirstRun, c.firstRun);
     EXPECT_EQ(l.names.size(), c.names);
+  }
+}
+
+TEST(LoadSettingsValues, MissingCountNeverWritesADefaultOverAFormula) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // numbered keys present in "公式", each "F<n>|a|h"
+    bool firstRun;
+    const wchar_t* count;   // "数量" after the load
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, true, L"10"},
+      {"three", {0, 1, 2}, false, L"3"},
+      {"gap after two", {0, 1, 5}, false, L"2"},
+      {"no key 0", {4}, false, L"0"},
+      {"twelve", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, false, L"12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loader l;
+    for (int k : c.keys) l.ini.Set(L"公式", std::to_wstring(k), L"F" + std::to_wstring(k) + L"|a|h");
+    EXPECT_EQ(l.Load().FirstRun, c.firstRun);
+    EXPECT_EQ(l.ini.Get(L"公式", L"数量"), c.count);
+    for (int k : c.keys) EXPECT_EQ(l.ini.Get(L"公式", std::to_wstring(k)), L"F" + std::to_wstring(k) + L"|a|h");
+    for (const FakeIni::Write& w : l.ini.Writes)
+      if (w.Key != L"数量") EXPECT_TRUE(c.keys.empty()) << cb::WideToUtf8(w.Key) << " was overwritten";
   }
 }
 

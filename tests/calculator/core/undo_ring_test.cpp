@@ -121,5 +121,56 @@ TEST(UndoRing, The131stPushTrimsTheOldestThirtyAndNeverWraps) {
   EXPECT_TRUE(ring.Snapshots[135].Line(1).empty());
 }
 
+// A full document of long lines: each keystroke's snapshot must store the
+// one changed line, not the document again (it used to grow by the whole
+// document per key, about 8 MB here).
+TEST(UndoRing, SnapshotsShareUnchangedLines) {
+  UndoRing ring;
+  PadDocument current;
+  for (int n = 1; n <= kPadLineCount; ++n) current.Line(n) = std::wstring(4000, L'x') + std::to_wstring(n);
+  PushUndo(ring, current);
+  const std::size_t first = ring.HeldBytes;
+  EXPECT_GE(first, std::size_t{4000} * kPadLineCount * sizeof(wchar_t));
+  for (int key = 0; key < 60; ++key) {
+    current.Line(500) += L'7';
+    PushUndo(ring, current);
+  }
+  EXPECT_LT(ring.HeldBytes - first, std::size_t{60} * 5000 * sizeof(wchar_t) + 60 * 64);
+  EXPECT_EQ(ring.Snapshots[1].Lines[0], ring.Snapshots[61].Lines[0]);  // one text, shared
+  // Walking all the way back and forth restores every state exactly.
+  const PadDocument last = current;
+  int undos = 0;
+  while (Undo(ring, current)) ++undos;
+  EXPECT_EQ(undos, 61);
+  EXPECT_EQ(current.Line(500), std::wstring(4000, L'x') + L"500");
+  EXPECT_EQ(current.Line(1000), std::wstring(4000, L'x') + L"1000");
+  while (Redo(ring, current)) {}
+  EXPECT_EQ(current.Lines, last.Lines);
+}
+
+TEST(UndoRing, CapDropsTheOldestSnapshotsButKeepsTheNewest) {
+  UndoRing ring;
+  ring.MaxHeldBytes = 100000;
+  PadDocument current;
+  for (int i = 1; i <= 20; ++i) {
+    current.Line(1) = std::wstring(10000, static_cast<wchar_t>(L'a' + i));  // 20 000 bytes each (UTF-16)
+    PushUndo(ring, current);
+    EXPECT_LE(ring.HeldBytes, ring.MaxHeldBytes + 2 * sizeof(std::wstring) + 10000 * sizeof(wchar_t));
+  }
+  EXPECT_LT(ring.Index, 20);
+  EXPECT_EQ(ring.Snapshots[static_cast<std::size_t>(ring.Index)].Line(1), current.Line(1));
+  // The oldest kept state comes back at the end of the undos; older ones are gone.
+  current.Line(1) = L"now";
+  while (Undo(ring, current)) {}
+  EXPECT_EQ(current.Line(1), std::wstring(10000, static_cast<wchar_t>(L'a' + 20 - ring.TopIndex + 2)));
+  // One snapshot larger than the cap stays: the state before the edit is never lost.
+  UndoRing small;
+  small.MaxHeldBytes = 10;
+  PushUndo(small, current);
+  PushUndo(small, Doc(L"next"));
+  EXPECT_EQ(small.Index, 1);
+  EXPECT_EQ(small.Snapshots[1].Line(1), L"next");
+}
+
 }  // namespace
 }  // namespace cb

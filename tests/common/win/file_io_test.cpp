@@ -45,6 +45,29 @@ TEST_F(FileIo, MissingEmptyOrUnreadableFilesLeaveTheArray) {
   }
 }
 
+TEST_F(FileIo, LoadTellsAbsentFromUnreadable) {
+  ASSERT_TRUE(WriteRawFile(folder_.File(L"empty.txt"), ""));
+  ASSERT_TRUE(WriteRawFile(folder_.File(L"held.txt"), "abc"));
+  HANDLE writer = CreateFileW(folder_.File(L"held.txt").c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const std::pair<std::wstring, cb::FileReadStatus> cases[] = {
+      {folder_.File(L"missing.txt"), cb::FileReadStatus::Absent},
+      {folder_.File(L"no\\such\\folder.txt"), cb::FileReadStatus::Absent},
+      {folder_.File(L"empty.txt"), cb::FileReadStatus::Read},
+      {folder_.File(L"held.txt"), cb::FileReadStatus::Unreadable},
+      {folder_.Path(), cb::FileReadStatus::Unreadable},
+  };
+  for (const auto& [path, expected] : cases) {
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    cb::ByteArray bytes;
+    cb::FileReadStatus status = cb::FileReadStatus::Read;
+    EXPECT_EQ(cb::LoadFileBytes(path, bytes, &status), 0u);
+    EXPECT_EQ(status, expected);
+  }
+  CloseHandle(writer);
+}
+
 TEST_F(FileIo, LoadSharesReadsButNotWrites) {
   ASSERT_TRUE(WriteRawFile(folder_.File(L"open.txt"), "abc"));
   HANDLE reader = CreateFileW(folder_.File(L"open.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
