@@ -100,9 +100,9 @@ class ServerThread {
       if (entry.record.socket != 0) closesocket(static_cast<SOCKET>(entry.record.socket));
       entry.record.socket = 0;
     }
+    // A Listen after the stop may already run a new thread: leave its fields.
     DWORD own = GetCurrentThreadId();
-    settings_.link->thread_id.compare_exchange_strong(own, 0);
-    settings_.link->client_count.store(0);
+    if (settings_.link->thread_id.compare_exchange_strong(own, 0)) settings_.link->client_count.store(0);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ReleaseMessage(msg, true);
   }

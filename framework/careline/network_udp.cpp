@@ -138,7 +138,12 @@ UINT_PTR NetworkControl::StartUdp() {
           closesocket(s);
         } else {
           const std::uint32_t generation = ++udp_->generation;
-          std::thread(UdpReceiveThread, udp_, s, generation, record, callback_).detach();
+          try {
+            std::thread(UdpReceiveThread, udp_, s, generation, record, callback_).detach();
+          } catch (...) {
+            closesocket(s);
+            return 0;
+          }
           udp_->socket.store(s);
           return s;
         }

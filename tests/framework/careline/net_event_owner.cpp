@@ -1,4 +1,8 @@
+#include <winsock2.h>
+
 #include "tests/framework/careline/net_event_owner.h"
+
+#include "tests/support/win/pump.h"
 
 namespace cb::testing {
 
@@ -50,10 +54,39 @@ std::string JoinedData(NetEventCode code) {
   return bytes;
 }
 
+std::uint16_t BoundPort(UINT_PTR s) {
+  sockaddr_in where{};
+  int size = sizeof where;
+  if (getsockname(static_cast<SOCKET>(s), reinterpret_cast<sockaddr*>(&where), &size) != 0) return 0;
+  return ntohs(where.sin_port);
+}
+
+UINT_PTR BindLoopback(int type) {
+  const SOCKET s = socket(AF_INET, type, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_addr.s_addr = inet_addr("127.0.0.1");
+  bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where);
+  return s;
+}
+
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
   return bytes;
+}
+
+void RecordedNetworkTest::SetUp() {
+  Seen().clear();
+  owner_ = CreateRecordingOwner();
+  ASSERT_NE(owner_, nullptr);
+  net_.SetOwner(owner_);
+  net_.SetId(121);
+}
+
+void RecordedNetworkTest::TearDown() {
+  test::PumpUntilIdle();
+  DestroyWindow(owner_);
 }
 
 }  // namespace cb::testing

@@ -2,6 +2,7 @@
 // event it is sent (the record dies with the handler, so each is copied).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "framework/careline/net_event.h"
+#include "framework/careline/network_control.h"
 
 namespace cb::testing {
 
@@ -31,8 +33,26 @@ HWND CreateRecordingOwner();
 int CountCode(NetEventCode code);
 // The data of every event of `code`, joined in order.
 std::string JoinedData(NetEventCode code);
+// The local port a socket is bound to; 0 when it is not.
+std::uint16_t BoundPort(UINT_PTR s);
+// A new socket of `type` (SOCK_STREAM, SOCK_DGRAM) bound to 127.0.0.1 at a
+// free port.
+UINT_PTR BindLoopback(int type);
+
 // `size` bytes of a pattern that repeats only rarely, so lost or reordered
 // pieces show.
 std::string Pattern(std::size_t size);
+
+// A control (id 121) whose events go to a fresh recording owner; the seen
+// events are cleared first. Fixtures stop what they started before this
+// TearDown runs.
+class RecordedNetworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  HWND owner_ = nullptr;
+  NetworkControl net_;
+};
 
 }  // namespace cb::testing

@@ -35,14 +35,8 @@ std::string ReceivedBytes() { return JoinedData(NetEventCode::ClientReceived); }
 class RefusingPort {
  public:
   RefusingPort() {
-    s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(s_, reinterpret_cast<sockaddr*>(&where), sizeof where);
-    int size = sizeof where;
-    getsockname(s_, reinterpret_cast<sockaddr*>(&where), &size);
-    port_ = ntohs(where.sin_port);
+    s_ = static_cast<SOCKET>(testing::BindLoopback(SOCK_STREAM));
+    port_ = testing::BoundPort(s_);
   }
   ~RefusingPort() { closesocket(s_); }
   std::uint16_t port() const { return port_; }

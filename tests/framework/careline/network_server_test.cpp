@@ -70,30 +70,22 @@ class TestClient {
   std::string received_;
 };
 
-class NetworkServerTest : public ::testing::Test {
+class NetworkServerTest : public testing::RecordedNetworkTest {
  protected:
   void SetUp() override {
-    Seen().clear();
-    owner_ = testing::CreateRecordingOwner();
-    ASSERT_NE(owner_, nullptr);
-    net_.SetOwner(owner_);
-    net_.SetId(121);
+    RecordedNetworkTest::SetUp();
     net_.SetServerPort(0);  // any free port
     net_.SetSendChunkSize(4096);
     net_.SetMaxConnectionsPerAddress(32);
   }
   void TearDown() override {
     net_.StopListening();
-    test::PumpUntilIdle();
-    DestroyWindow(owner_);
+    RecordedNetworkTest::TearDown();
   }
   std::uint16_t StartServer() {
     const UINT_PTR s = net_.Listen();
     EXPECT_NE(s, 0u);
-    sockaddr_in where{};
-    int size = sizeof where;
-    getsockname(static_cast<SOCKET>(s), reinterpret_cast<sockaddr*>(&where), &size);
-    return ntohs(where.sin_port);
+    return testing::BoundPort(s);
   }
   // The server's socket for the client accepted as the `n`th (from 1).
   UINT_PTR AcceptedSocket(int n) {
@@ -112,9 +104,6 @@ class NetworkServerTest : public ::testing::Test {
     }
     return nullptr;
   }
-
-  HWND owner_ = nullptr;
-  NetworkControl net_;
 };
 
 TEST_F(NetworkServerTest, BeforeListenNothingRunsThenClientsAreCountedFoundAndServed) {
@@ -205,10 +194,7 @@ TEST_F(NetworkServerTest, CloseClientTakesEffectAfterTheQueuedDataWhateverTheChu
     Seen().clear();
     net_.SetSendChunkSize(chunk);
     if (net_.GetServerSocket() == 0) StartServer();
-    sockaddr_in where{};
-    int size = sizeof where;
-    getsockname(static_cast<SOCKET>(net_.GetServerSocket()), reinterpret_cast<sockaddr*>(&where), &size);
-    TestClient client(ntohs(where.sin_port));
+    TestClient client(testing::BoundPort(net_.GetServerSocket()));
     ASSERT_TRUE(WaitAccepted(1));
     const UINT_PTR s = AcceptedSocket(1);
     const std::string data = Pattern(10000);

@@ -15,6 +15,7 @@
 namespace cb {
 namespace {
 
+using testing::BoundPort;
 using testing::CountCode;
 using testing::Pattern;
 using testing::Seen;
@@ -32,22 +33,11 @@ int ThreadsOfThisProcess() {
   return count;
 }
 
-std::uint16_t BoundPort(UINT_PTR s) {
-  sockaddr_in where{};
-  int size = sizeof where;
-  getsockname(static_cast<SOCKET>(s), reinterpret_cast<sockaddr*>(&where), &size);
-  return ntohs(where.sin_port);
-}
-
 // The test's side of the exchange: a datagram socket on 127.0.0.1.
 class Peer {
  public:
   Peer() {
-    s_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(s_, reinterpret_cast<sockaddr*>(&where), sizeof where);
+    s_ = static_cast<SOCKET>(testing::BindLoopback(SOCK_DGRAM));
     port_ = BoundPort(s_);
   }
   ~Peer() { closesocket(s_); }
@@ -83,23 +73,13 @@ class Peer {
   std::uint16_t port_ = 0;
 };
 
-class NetworkUdpTest : public ::testing::Test {
+class NetworkUdpTest : public testing::RecordedNetworkTest {
  protected:
-  void SetUp() override {
-    Seen().clear();
-    owner_ = testing::CreateRecordingOwner();
-    ASSERT_NE(owner_, nullptr);
-    net_.SetOwner(owner_);
-    net_.SetId(121);
-  }
   void TearDown() override {
     net_.StopUdp();
-    test::PumpUntilIdle();
-    DestroyWindow(owner_);
+    RecordedNetworkTest::TearDown();
   }
 
-  HWND owner_ = nullptr;
-  NetworkControl net_;
   Peer peer_;
 };
 
