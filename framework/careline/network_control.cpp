@@ -11,14 +11,13 @@
 
 #include "common/win/server_request.h"
 #include "framework/careline/adapter_list.h"
+#include "framework/careline/socket_helpers.h"
 
 namespace cb {
 
 namespace {
 
 constexpr int kMaxSendCall = 1 << 20;
-
-std::uint32_t Tick() { return GetTickCount(); }
 
 void SetSocketTimeout(SOCKET s, int option, std::uint32_t ms) {
   const DWORD value = ms;
@@ -77,16 +76,6 @@ SOCKET OpenConnection(std::string_view host, std::uint16_t port, int& error) {
   return s;
 }
 
-// 1 readable (data, end or error to collect), 0 nothing within `ms`, -1 failed.
-int WaitReadable(SOCKET s, std::uint32_t ms) {
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(s, &set);
-  timeval limit{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
-  const int ready = select(0, &set, nullptr, nullptr, &limit);
-  return ready == SOCKET_ERROR ? -1 : ready;
-}
-
 // Why a send loop stopped.
 struct SendOutcome {
   std::size_t sent = 0;
@@ -96,7 +85,7 @@ struct SendOutcome {
 SendOutcome SendAll(SOCKET s, std::string_view data, NetEvent& record) {
   SendOutcome outcome;
   while (outcome.sent < data.size()) {
-    record.last_send_tick = Tick();
+    record.last_send_tick = NetTick();
     const int chunk = static_cast<int>(std::min<std::size_t>(data.size() - outcome.sent, kMaxSendCall));
     const int sent = send(s, data.data() + outcome.sent, chunk, 0);
     if (sent == SOCKET_ERROR) {
@@ -168,7 +157,7 @@ NetEvent NetworkControl::NewEvent() const {
   NetEvent record;
   record.header.hwndFrom = owner_;
   record.header.idFrom = static_cast<UINT_PTR>(static_cast<INT_PTR>(id_));
-  record.activity_tick = Tick();
+  record.activity_tick = NetTick();
   return record;
 }
 
@@ -279,10 +268,7 @@ std::string NetworkControl::Request(std::string_view host, std::uint16_t port, s
 
 std::string NetworkControl::ResolveAddress(std::string_view host) const {
   const std::uint32_t address = ResolveHost(host);
-  if (address == 0) return {};
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
-  return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
-         std::to_string(bytes[3]);
+  return address == 0 ? std::string() : DottedAddress(address);
 }
 
 std::uint32_t NetworkControl::AddressFromText(std::string_view dotted, bool host_order) const {

@@ -1,8 +1,11 @@
 // NetworkControl: the windowless socket control of a form (the chat window's
-// Network1). This part is the TCP client: one connection with a receive
-// thread that raises every read as NetEventCode::ClientReceived and its end
-// as NetEventCode::ClientClosed, and the one-shot Request on a socket of its
-// own. Events go to the owner window by WM_NOTIFY (net_event.h).
+// Network1). It offers a TCP client: one connection with a receive thread
+// that raises every read as NetEventCode::ClientReceived and its end as
+// NetEventCode::ClientClosed, and the one-shot Request on a socket of its
+// own; a UDP endpoint with a receive thread (network_udp.cpp); and a TCP
+// server whose one thread serves every client with select, driven by thread
+// messages (network_server.cpp). Events go to the owner window by WM_NOTIFY
+// (net_event.h).
 //
 // Every network wait is bounded, so no caller (the GUI thread, the close
 // export while the host exits) hangs on a silent peer: a connect gives up
@@ -45,6 +48,40 @@ inline constexpr std::size_t kNetReadSize = 4096;
 // library the chat server sends, far below what a 32-bit process can hold.
 inline constexpr std::size_t kMaxRequestReplyBytes = 32u << 20;
 
+// Thread messages to the server thread (PostThreadMessageW to its id);
+// wParam is the client socket.
+inline constexpr UINT NetServerSendMessage = 100;   // lParam: heap std::string*, freed by the thread
+inline constexpr UINT NetServerCloseMessage = 101;  // lParam: 0
+inline constexpr UINT NetServerFindMessage = 102;   // lParam: heap request, answered and freed by the thread
+
+// The largest UDP datagram SendUdpData sends and the largest one received.
+inline constexpr std::size_t kNetDatagramSize = 4096;
+// The send chunk used while the control's is below 1 (with 0 nothing would
+// ever leave a send buffer).
+inline constexpr std::int32_t kNetDefaultSendChunk = 4096;
+// The idle timeout used while the control's is below 1.
+inline constexpr std::uint32_t kNetDefaultIdleMs = 7200000;
+// The longest FindClient waits for the server thread's answer (it cannot
+// come while the caller is inside a handler of that thread's event).
+inline constexpr std::uint32_t kNetFindTimeoutMs = 5000;
+
+// The UDP socket field, under a lock its writers share with the receive
+// thread. `generation` counts starts, so a thread of an earlier start never
+// takes a later socket for its own, even one with the same handle.
+struct UdpLink {
+  std::mutex lock;
+  std::atomic<UINT_PTR> socket{0};
+  std::uint32_t generation = 0;
+};
+
+// What the server thread shares with the control (the control may go first).
+struct ServerLink {
+  std::atomic<UINT_PTR> socket{0};     // the listening socket; cleared to stop the thread
+  std::atomic<DWORD> thread_id{0};     // of the running server thread
+  std::atomic<std::int32_t> client_count{0};
+  std::atomic<std::int32_t> send_chunk{0};  // read at every send
+};
+
 // The client socket field and the lock its writers share with the receive
 // thread, which holds it for as long as it runs (the control may go first).
 struct ClientLink {
@@ -56,7 +93,7 @@ class NetworkControl {
  public:
   // Starts Winsock 2.2 (never cleaned up).
   NetworkControl();
-  // Leaves an open connection and its thread alone.
+  // Leaves open sockets and running threads alone (they keep what they share).
   ~NetworkControl() = default;
   NetworkControl(const NetworkControl&) = delete;
   NetworkControl& operator=(const NetworkControl&) = delete;
@@ -69,16 +106,16 @@ class NetworkControl {
   void SetCallback(NetEventCallback callback) { callback_ = callback; }
   std::uint16_t GetUdpPort() const { return udp_port_; }
   void SetUdpPort(std::uint16_t port) { udp_port_ = port; }
-  UINT_PTR GetUdpSocket() const { return udp_socket_; }
+  UINT_PTR GetUdpSocket() const { return udp_->socket.load(); }
   std::uint16_t GetServerPort() const { return server_port_; }
   void SetServerPort(std::uint16_t port) { server_port_ = port; }
   std::int32_t GetIdleTimeout() const { return idle_timeout_; }
   void SetIdleTimeout(std::int32_t ms) { idle_timeout_ = ms; }
   std::int32_t GetMaxConnectionsPerAddress() const { return max_per_address_; }
   void SetMaxConnectionsPerAddress(std::int32_t count) { max_per_address_ = count; }
-  std::int32_t GetSendChunkSize() const { return send_chunk_; }
-  void SetSendChunkSize(std::int32_t bytes) { send_chunk_ = bytes; }
-  UINT_PTR GetServerSocket() const { return server_socket_; }
+  std::int32_t GetSendChunkSize() const { return server_->send_chunk.load(); }
+  void SetSendChunkSize(std::int32_t bytes) { server_->send_chunk.store(bytes); }
+  UINT_PTR GetServerSocket() const { return server_->socket.load(); }
   // The connection's socket; 0 when not connected.
   UINT_PTR GetClientSocket() const { return link_->socket.load(); }
 
@@ -124,6 +161,54 @@ class NetworkControl {
   // The local host name; "" on failure.
   std::string GetHostName() const;
 
+  // UDP (network_udp.cpp). Events carry socket 0, the sender's address and
+  // port, and the datagram or the piece being sent.
+
+  // The open UDP socket when started; otherwise opens one bound to every
+  // interface at the UDP port and starts its receive thread, which raises
+  // each datagram as NetEventCode::UdpReceived and each failed receive as
+  // NetEventCode::UdpError (retried after 100 ms). 0 after a
+  // NetEventCode::UdpError with the Winsock code.
+  UINT_PTR StartUdp();
+  // Closes the UDP socket and clears the field; the receive thread ends
+  // within a poll and raises nothing more. The old socket, 0 when stopped.
+  UINT_PTR StopUdp();
+  // Sends `data` to host:port as datagrams of kNetDatagramSize bytes (the
+  // last holds the rest; empty data is one empty datagram), on the UDP
+  // socket when started, else on a socket of its own. -1 when the last send
+  // succeeded; 0 after a NetEventCode::UdpError (a host that does not
+  // resolve gives WSAEADDRNOTAVAIL and is never tried as 0.0.0.0).
+  int SendUdpData(std::string_view host, std::uint16_t port, std::string_view data);
+  bool SendUdp(std::string_view host, std::uint16_t port, std::string_view data);
+  // SendUdpData on a detached thread of its own, with copies of the texts.
+  void SendUdpAsync(std::string_view host, std::uint16_t port, std::string_view data);
+
+  // TCP server (network_server.cpp). Events carry the client's table entry:
+  // socket, peer address, acceptance and last-receive tick, data; the owner
+  // may set its wanted_length during NetEventCode::ServerReceived.
+
+  // The listening socket when listening; otherwise listens on every
+  // interface at the server port and starts the server thread, returning
+  // once the thread takes messages. 0 after a NetEventCode::ServerError.
+  UINT_PTR Listen();
+  // Clears the listening socket field; the server thread closes every socket
+  // at its next pass (no events) and ends. The old socket, 0 when not listening.
+  UINT_PTR StopListening();
+  // Queues `data` for a client; it is sent in chunks of the send chunk, at
+  // least 100 ms after the previous data for that client went. False when
+  // the server is not running or the post failed.
+  bool SendToClient(UINT_PTR client, std::string_view data);
+  // Asks the server to close a client once its queued data is sent
+  // (NetEventCode::ServerClosed value 2). False when the server is not running.
+  bool CloseClient(UINT_PTR client);
+  // The client's place in the table (1 is the first accepted still
+  // connected); 0 when the socket is not a client, the server is not
+  // running, it stops before answering or kNetFindTimeoutMs pass. Handles
+  // events sent to this thread's windows while it waits.
+  int FindClient(UINT_PTR client);
+  // The number of connected clients; 0 when not listening.
+  std::int32_t GetClientCount() const;
+
  private:
   NetEvent NewEvent() const;
 
@@ -131,13 +216,12 @@ class NetworkControl {
   int id_ = 0;
   NetEventCallback callback_ = nullptr;
   std::uint16_t udp_port_ = 0;
-  UINT_PTR udp_socket_ = 0;
   std::uint16_t server_port_ = 0;
-  UINT_PTR server_socket_ = 0;
   std::int32_t idle_timeout_ = 0;
   std::int32_t max_per_address_ = 0;
-  std::int32_t send_chunk_ = 0;
   std::shared_ptr<ClientLink> link_ = std::make_shared<ClientLink>();
+  std::shared_ptr<UdpLink> udp_ = std::make_shared<UdpLink>();
+  std::shared_ptr<ServerLink> server_ = std::make_shared<ServerLink>();
 };
 
 }  // namespace cb

@@ -11,6 +11,7 @@
 
 #include "common/core/protocol_frame.h"
 #include "framework/careline/adapter_list.h"
+#include "tests/framework/careline/net_event_owner.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
 
@@ -20,82 +21,22 @@ namespace {
 using testing::AfterAnswer;
 using testing::ChatAnswer;
 using testing::ChatStandInServer;
+using testing::CountCode;
+using testing::JoinedData;
+using testing::Pattern;
+using testing::SeenEvent;
+using testing::Seen;
 
 constexpr int kNetworkId = 121;
 
-// What the owner window saw of one event (the record dies with the handler).
-struct SeenEvent {
-  HWND from = nullptr;
-  UINT_PTR id_from = 0;
-  WPARAM wparam = 0;
-  UINT code = 0;
-  UINT_PTR socket = 0;
-  std::int32_t value = 0;
-  std::string data;
-};
-
-std::vector<SeenEvent>& Seen() {
-  static std::vector<SeenEvent> seen;
-  return seen;
-}
-
-LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NOTIFY) {
-    // Routed as any notification: through the header alone.
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    const auto* event = reinterpret_cast<const NetEvent*>(lParam);
-    Seen().push_back({header->hwndFrom, header->idFrom, wParam, header->code, event->socket, event->value,
-                      event->data});
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND CreateOwner() {
-  static const ATOM atom = [] {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = OwnerProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"cb_network_owner";
-    return RegisterClassW(&windowClass);
-  }();
-  return atom ? CreateWindowExW(0, L"cb_network_owner", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr)
-              : nullptr;
-}
-
-int CountCode(NetEventCode code) {
-  int count = 0;
-  for (const SeenEvent& e : Seen()) count += e.code == static_cast<UINT>(code);
-  return count;
-}
-
-std::string ReceivedBytes() {
-  std::string bytes;
-  for (const SeenEvent& e : Seen()) {
-    if (e.code == static_cast<UINT>(NetEventCode::ClientReceived)) bytes += e.data;
-  }
-  return bytes;
-}
-
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-  return bytes;
-}
+std::string ReceivedBytes() { return JoinedData(NetEventCode::ClientReceived); }
 
 // A port on 127.0.0.1 that refuses connections: bound, never listening.
 class RefusingPort {
  public:
   RefusingPort() {
-    s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(s_, reinterpret_cast<sockaddr*>(&where), sizeof where);
-    int size = sizeof where;
-    getsockname(s_, reinterpret_cast<sockaddr*>(&where), &size);
-    port_ = ntohs(where.sin_port);
+    s_ = static_cast<SOCKET>(testing::BindLoopback(SOCK_STREAM));
+    port_ = testing::BoundPort(s_);
   }
   ~RefusingPort() { closesocket(s_); }
   std::uint16_t port() const { return port_; }
@@ -109,7 +50,7 @@ class NetworkControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Seen().clear();
-    owner_ = CreateOwner();
+    owner_ = testing::CreateRecordingOwner();
     ASSERT_NE(owner_, nullptr);
     ASSERT_TRUE(server_.listening());
     net_.SetOwner(owner_);
@@ -356,7 +297,7 @@ TEST_F(NetworkControlTest, RequestToASilentPeerEndsAfterTheReceiveTimeout) {
 }
 
 TEST_F(NetworkControlTest, WithAnOwnerThatIsNoWindowNothingIsSentAndTheOperationsWork) {
-  HWND gone = CreateOwner();
+  HWND gone = testing::CreateRecordingOwner();
   DestroyWindow(gone);
   net_.SetOwner(gone);
   server_.AnswerOnConnect({"hi", {}, 0, AfterAnswer::kKeepOpen});
