@@ -158,8 +158,8 @@ TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
     EXPECT_EQ(t.timer->GetInterval(), t.interval) << t.timer->GetId();
     EXPECT_EQ(t.timer->GetEnabled(), t.on) << t.timer->GetId();
   }
-  EXPECT_TRUE(ChatWindow.keyboardHook);
-  EXPECT_TRUE(ChatWindow.mouseHook);
+  EXPECT_TRUE(ChatWindow.WinHook1.GetHook(WH_KEYBOARD_LL));
+  EXPECT_TRUE(ChatWindow.WinHook1.GetHook(WH_MOUSE_LL));
   // The shown event removed the tray icon that creation added, and cleared NoReconnect.
   EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
   EXPECT_FALSE(ChatState.NoReconnect);
@@ -253,8 +253,8 @@ TEST_F(ChatWindowTest, ClosingRemovesHooksTimersAndTheHandle) {
   SendMessageW(hwnd, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(ChatWindowHandle(), nullptr);
-  EXPECT_EQ(ChatWindow.keyboardHook, nullptr);
-  EXPECT_EQ(ChatWindow.mouseHook, nullptr);
+  EXPECT_EQ(ChatWindow.WinHook1.GetHook(WH_KEYBOARD_LL), nullptr);
+  EXPECT_EQ(ChatWindow.WinHook1.GetHook(WH_MOUSE_LL), nullptr);
   EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
 }
 
