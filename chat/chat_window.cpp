@@ -104,25 +104,33 @@ int AddTabImage(HIMAGELIST images, const char* resource) {
   return index;
 }
 
-void AddChatTabs(HWND tabs) {
-  HIMAGELIST images = ImageList_Create(ScaleXi(16), ScaleYi(16), ILC_COLOR32 | ILC_MASK, 2, 10);
-  SendMessageW(tabs, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+void AddChatTabs(TabControl& tabs) {
+  tabs.SetImageList(ImageList_Create(ScaleXi(16), ScaleYi(16), ILC_COLOR32 | ILC_MASK, 2, 10));
   const struct {
     const wchar_t* caption;
     const char* picture;
   } pages[] = {{L"聊天", "PNG_LIAOTIAN"}, {L"公告", "PNG_GONGAO"}, {L"常见问题", "PNG_WENTI"},
                {L"相关下载", "PNG_XIAZAI"}, {L"远程", "PNG_YUANCHEN"}};
-  int index = 0;
-  for (const auto& page : pages) {
-    TCITEMW item{};
-    item.mask = TCIF_TEXT | TCIF_IMAGE;
-    item.pszText = const_cast<wchar_t*>(page.caption);
-    item.iImage = AddTabImage(images, page.picture);
-    SendMessageW(tabs, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
-  }
-  SendMessageW(tabs, TCM_SETCURSEL, 0, 0);
-  SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(ScaleXi(40), ScaleYi(22)));
-  SendMessageW(tabs, TCM_SETPADDING, 0, MAKELPARAM(ScaleXi(4), ScaleYi(4)));
+  for (const auto& page : pages) tabs.AddTab(page.caption, 0, AddTabImage(tabs.GetImageList(), page.picture));
+  tabs.SelectTab(0);
+  tabs.SetTabSize(40, 22);
+  tabs.SetPadding(4, 4);
+  tabs.LayoutPages();
+}
+
+// Links in the message view open nothing here; what a link does is decided
+// by the chat's link handling, not by a new browser window.
+bool OnBrowserNewWindow(std::wstring_view) { return true; }
+
+void CreateChatBrowser(ChatForm& self, HWND hwnd) {
+  constexpr Box kRect{175, 34, 464, 392};
+  AddWindowlessRecord(hwnd, {kChatBrowser, "WebBrowser1", L"", kRect, kDefaultColorValue, kDefaultColorValue, "", 5});
+  self.WebBrowser1.SetOwner(hwnd);
+  self.WebBrowser1.SetId(kChatBrowser);
+  self.WebBrowser1.Create(hwnd, kChatBrowser, ScaleXi(static_cast<float>(kRect.left)),
+                          ScaleYi(static_cast<float>(kRect.top)), ScaleXi(static_cast<float>(kRect.width)),
+                          ScaleYi(static_cast<float>(kRect.height)), WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE);
+  self.View.SetNewWindowHandler(OnBrowserNewWindow);
 }
 
 void CreateChatControls(ChatForm& self, HWND hwnd) {
@@ -165,7 +173,7 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
                               TCS_RAGGEDRIGHT,
                           WS_EX_CONTROLPARENT);
   self.TabControl1.Attach(tabs);
-  AddChatTabs(tabs);
+  AddChatTabs(self.TabControl1);
 
   AddWindowlessRecord(hwnd, {kChatPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.PopupMenu1.SetOwner(hwnd);
@@ -197,6 +205,8 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
   self.List1.Attach(conversations);
   SendMessageW(conversations, LB_SETITEMHEIGHT, 0, ScaleYi(50));
 
+  CreateChatBrowser(self, hwnd);
+
   AddWindowlessRecord(hwnd, {kChatNetwork, "Network1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.Network1.SetOwner(hwnd);
   self.Network1.SetId(kChatNetwork);
@@ -215,8 +225,10 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
   self.TrayIco1.Show();
 
   AddWindowlessRecord(hwnd, {kChatWinHook, "WinHook1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, AppInstance(), 0);
-  self.mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, AppInstance(), 0);
+  self.WinHook1.SetOwner(hwnd);
+  self.WinHook1.SetId(kChatWinHook);
+  self.WinHook1.SetHook(WH_KEYBOARD_LL, SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, AppInstance(), 0));
+  self.WinHook1.SetHook(WH_MOUSE_LL, SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, AppInstance(), 0));
 
   // The toolbar's set-up: the icon font, the message-box hook and the server table.
   InitServiceResources();
@@ -399,14 +411,13 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
-  if (self.keyboardHook) UnhookWindowsHookEx(self.keyboardHook);
-  if (self.mouseHook) UnhookWindowsHookEx(self.mouseHook);
-  self.keyboardHook = self.mouseHook = nullptr;
+  self.WinHook1.SetOwner(hwnd);
+  self.WinHook1.Destruct();
+  self.WebBrowser1.SetOwner(hwnd);
+  self.WebBrowser1.Destruct();
   self.PopupMenu1.SetOwner(hwnd);
   self.PopupMenu1.Destruct();
-  if (HWND tabs = GetDlgItem(hwnd, kChatTabs)) {
-    ImageList_Destroy(reinterpret_cast<HIMAGELIST>(SendMessageW(tabs, TCM_SETIMAGELIST, 0, 0)));
-  }
+  if (IsWindow(self.TabControl1.GetHwnd())) ImageList_Destroy(self.TabControl1.SetImageList(nullptr));
   for (UINT id : kTimerIds) KillTimer(hwnd, id);
   self.form.Destruct();
   self.QMbunGroup1.Destruct();

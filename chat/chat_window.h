@@ -9,10 +9,14 @@
 
 #include <cstdint>
 
+#include "chat/browser_chat_view.h"
 #include "chat/core/server_stream.h"
 #include "framework/button_group.h"
 #include "framework/careline/net_event.h"
 #include "framework/careline/network_control.h"
+#include "framework/careline/tab_control.h"
+#include "framework/careline/web_browser.h"
+#include "framework/careline/win_hook.h"
 #include "framework/control.h"
 #include "framework/form.h"
 #include "framework/popup_menu.h"
@@ -57,7 +61,7 @@ struct ChatForm {
   TextBox Text1;
   Timer Timer5;
   Timer Timer4;
-  Control TabControl1;
+  TabControl TabControl1;
   PopupMenu PopupMenu1;
   Timer Timer3;
   Timer Timer2;
@@ -66,10 +70,13 @@ struct ChatForm {
   ListBox List2;
   Control Picture2;
   ListBox List1;
+  WebBrowser WebBrowser1;
   NetworkControl Network1;
   TrayIcon TrayIco1;
-  HHOOK keyboardHook = nullptr;
-  HHOOK mouseHook = nullptr;
+  WinHook WinHook1;
+
+  // The message view over WebBrowser1, for the handlers that show messages.
+  BrowserChatView View{WebBrowser1};
 
   // Cuts the connection's reads into whole server messages.
   ServerStreamSplitter splitter;

@@ -28,7 +28,10 @@
 #include "framework/gdiplus_session.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
+#include "tests/support/win/screenshot.h"
 #include "tests/support/win/temp_folder.h"
+#include "tests/support/win/new_window_event.h"
+#include "tests/support/win/window_pixels.h"
 
 namespace cb {
 namespace {
@@ -113,6 +116,7 @@ TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
       {kChatToolbar, L"Static", {174, 427, 465, 22}}, {kChatInput, L"Edit", {175, 451, 463, 76}},
       {kChatPicture3, L"Static", {643, 8, 177, 131}}, {kChatUserList, L"ListBox", {644, 158, 177, 369}},
       {kChatPicture2, L"Static", {8, 6, 163, 52}},    {kChatConversationList, L"ListBox", {7, 60, 163, 468}},
+      {kChatBrowser, L"CAxHost", {175, 34, 464, 392}}, {kChatTabs, L"SysTabControl32", {175, 5, 464, 25}},
   };
   for (const Child& c : children) {
     HWND child = GetDlgItem(hwnd, c.id);
@@ -126,24 +130,22 @@ TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
     EXPECT_EQ(r.bottom, c.rect.bottom) << c.id;
   }
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hwnd, kChatToolbar)));
-  HWND tabs = GetDlgItem(hwnd, kChatTabs);
-  GetClassNameW(tabs, name, 64);
-  EXPECT_STREQ(name, L"SysTabControl32");
-  const RECT tabRect = ChildRect(hwnd, kChatTabs);
-  EXPECT_EQ(tabRect.left, 175);
-  EXPECT_EQ(tabRect.right, 464);
   const wchar_t* captions[] = {L"聊天", L"公告", L"常见问题", L"相关下载", L"远程"};
-  ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 5);
-  for (int i = 0; i < 5; ++i) {
-    wchar_t caption[32] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = caption;
-    item.cchTextMax = 32;
-    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-    EXPECT_STREQ(caption, captions[i]);
-  }
-  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
+  ASSERT_EQ(ChatWindow.TabControl1.GetTabCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ChatWindow.TabControl1.GetTabText(i), captions[i]);
+  EXPECT_EQ(ChatWindow.TabControl1.GetSelectedTab(), 0);
+  int imageWidth = 0, imageHeight = 0;
+  ImageList_GetIconSize(ChatWindow.TabControl1.GetImageList(), &imageWidth, &imageHeight);
+  EXPECT_EQ(imageWidth, 16);
+  EXPECT_EQ(imageHeight, 16);
+
+  // The message view: a browser in place, and links open no window.
+  ASSERT_TRUE(ChatWindow.WebBrowser1.GetHost());
+  EXPECT_TRUE(ChatWindow.WebBrowser1.GetInterface());
+  EXPECT_TRUE(GetWindowLongPtrW(GetDlgItem(hwnd, kChatBrowser), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  test::NewWindow3Call click(L"http://127.0.0.1/help.html", L"about:blank");
+  click.InvokeOn(ChatWindow.WebBrowser1.GetHost()->EventSink());
+  EXPECT_EQ(click.cancel, VARIANT_TRUE);
   EXPECT_EQ(SendDlgItemMessageW(hwnd, kChatInput, EM_GETLIMITTEXT, 0, 0), 300);
 
   struct TimerCase {
@@ -158,8 +160,8 @@ TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
     EXPECT_EQ(t.timer->GetInterval(), t.interval) << t.timer->GetId();
     EXPECT_EQ(t.timer->GetEnabled(), t.on) << t.timer->GetId();
   }
-  EXPECT_TRUE(ChatWindow.keyboardHook);
-  EXPECT_TRUE(ChatWindow.mouseHook);
+  EXPECT_TRUE(ChatWindow.WinHook1.GetHook(WH_KEYBOARD_LL));
+  EXPECT_TRUE(ChatWindow.WinHook1.GetHook(WH_MOUSE_LL));
   // The shown event removed the tray icon that creation added, and cleared NoReconnect.
   EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
   EXPECT_FALSE(ChatState.NoReconnect);
@@ -246,6 +248,14 @@ TEST_F(ChatWindowTest, AnchorsFollowTheSizeDownToTheMinimum) {
   const RECT input = ChildRect(hwnd, kChatInput);  // keeps its bottom distance, stretches with the width
   EXPECT_EQ(input.top, 451 - dh);
   EXPECT_EQ(input.right, 463 - dw);
+  const RECT browser = ChildRect(hwnd, kChatBrowser);  // stretches with width and height
+  EXPECT_EQ(browser.left, 175);
+  EXPECT_EQ(browser.top, 34);
+  EXPECT_EQ(browser.right, 464 - dw);
+  EXPECT_EQ(browser.bottom, 392 - dh);
+  const RECT list1 = ChildRect(hwnd, kChatConversationList);
+  EXPECT_EQ(list1.left, 7);
+  EXPECT_EQ(list1.bottom, 468 - dh);
 }
 
 TEST_F(ChatWindowTest, ClosingRemovesHooksTimersAndTheHandle) {
@@ -253,9 +263,43 @@ TEST_F(ChatWindowTest, ClosingRemovesHooksTimersAndTheHandle) {
   SendMessageW(hwnd, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(ChatWindowHandle(), nullptr);
-  EXPECT_EQ(ChatWindow.keyboardHook, nullptr);
-  EXPECT_EQ(ChatWindow.mouseHook, nullptr);
+  EXPECT_EQ(ChatWindow.WinHook1.GetHook(WH_KEYBOARD_LL), nullptr);
+  EXPECT_EQ(ChatWindow.WinHook1.GetHook(WH_MOUSE_LL), nullptr);
   EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
+  EXPECT_EQ(ChatWindow.WebBrowser1.GetHost(), nullptr);
+}
+
+TEST_F(ChatWindowTest, ClosingUnhooksTheInstalledHooks) {
+  HWND hwnd = Open();
+  const HHOOK keyboard = ChatWindow.WinHook1.GetHook(WH_KEYBOARD_LL);
+  const HHOOK mouse = ChatWindow.WinHook1.GetHook(WH_MOUSE_LL);
+  ASSERT_TRUE(keyboard);
+  ASSERT_TRUE(mouse);
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  // A hook already removed cannot be removed again.
+  EXPECT_FALSE(UnhookWindowsHookEx(keyboard));
+  EXPECT_FALSE(UnhookWindowsHookEx(mouse));
+}
+
+TEST_F(ChatWindowTest, Screenshot) {
+  HWND hwnd = Open();
+  SetWindowPos(hwnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
+  SetForegroundWindow(hwnd);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  test::PumpFor(500, hwnd);
+
+  const test::WindowPixels pixels = test::CaptureClient(hwnd);
+  ASSERT_GT(pixels.width, 800);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), window = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(pixels.At(172, 300), face);           // between List1 and the message view
+  EXPECT_EQ(pixels.At(60, 300), window);          // inside List1
+  EXPECT_EQ(pixels.At(700, 400), window);         // inside List2
+  EXPECT_EQ(pixels.At(300, 490), window);         // inside Text1
+  EXPECT_NE(pixels.At(176, 35), face);            // the message view's sunken edge
+
+  const std::string path = std::string(CB_BINARY_DIR) + "/chat_window.png";
+  DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
+  EXPECT_TRUE(test::SaveScreenshot(path)) << path;
 }
 
 TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {
