@@ -434,7 +434,7 @@ Answer DrawColorListItem(ColorDialogForm& self, const DRAWITEMSTRUCT& item) {
   rect.top += 1;
   const int left = rect.left + ScaleXi(2), top = rect.top;
   const int right = left + ScaleXi(23), bottom = top + ScaleYi(14);
-  const bool none = row.Label == kNoColourLabel;
+  const bool none = row.Label == kNoColorLabel;
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   HBRUSH brush = none ? nullptr : CreateSolidBrush(row.Color & 0xFFFFFF);
   HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -462,7 +462,7 @@ Answer PaintPalette(ColorDialogForm& self, HWND control) {
   context.Begin(control, SystemColor(COLOR_BTNFACE), true);
   for (int r = 0; r < kPaletteRows; ++r) {
     for (int c = 0; c < kPaletteColumns; ++c) {
-      const RgbColour cell = PaletteCellColour(r, c);
+      const RgbColor cell = PaletteCellColor(r, c);
       context.SetPen(1, RGB(0, 0, 0));
       context.SetBrush(cell);
       context.Rectangle(kPaletteCellPitch * c, kPaletteCellPitch * r, 13, 13);
@@ -472,7 +472,7 @@ Answer PaintPalette(ColorDialogForm& self, HWND control) {
       state.HoverColor = cell;
     }
   }
-  const RgbColour current = state.CurrentColor & 0xFFFFFF;
+  const RgbColor current = state.CurrentColor & 0xFFFFFF;
   context.SetPen(1, RGB(0, 0, 0));
   context.SetBrush(current);
   context.Rectangle(0, 160, 216, 20);
@@ -556,7 +556,7 @@ Answer PaintSliderPage(ColorDialogForm& self, HWND control, int page) {
 // A press, or a move with a button held: the bar under the mouse sets its
 // component. The mouse is not captured: a drag that leaves the page stops there.
 Answer SliderMouse(ColorDialogForm& self, int x, int y) {
-  if (SetColourFromSlider(self.Model.State, x, y, DpiRatioX(), DpiRatioY(), FieldWriter(self)))
+  if (SetColorFromSlider(self.Model.State, x, y, DpiRatioX(), DpiRatioY(), FieldWriter(self)))
     (self.Model.State.Mode == kRgbPage ? self.Picture2 : self.Picture4).Refresh();
   return std::nullopt;
 }
@@ -599,7 +599,7 @@ void PickScreenColor(ColorDialogForm& self) {
     const COLORREF pixel = screen ? GetPixel(screen, cursor.x, cursor.y) : CLR_INVALID;
     if (screen) ReleaseDC(nullptr, screen);
     if (pixel == CLR_INVALID) return;
-    TakeScreenColour(state, pixel, FieldWriter(self));
+    TakeScreenColor(state, pixel, FieldWriter(self));
     RepaintSliderPages(self);
     return;
   }

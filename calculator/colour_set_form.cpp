@@ -32,10 +32,10 @@ using Answer = std::optional<LRESULT>;
 constexpr char kFont[] = "Microsoft YaHei,9,0";
 constexpr int kSchemeNameRowHeight = 18;
 // A selected colour row is highlighted up to here (96-DPI units); its block
-// spans kSchemeColourBlockLeft to kColourBlockRight.
+// spans kSchemeColorBlockLeft to kColorBlockRight.
 constexpr int kRowHighlightRight = 82;
-constexpr int kColourBlockRight = 190;
-constexpr const wchar_t* kColourRowTexts[kSchemeColourRows] = {L"标题栏", L"主窗体", L"行号"};
+constexpr int kColorBlockRight = 190;
+constexpr const wchar_t* kColorRowTexts[kSchemeColorRows] = {L"标题栏", L"主窗体", L"行号"};
 
 LRESULT CALLBACK SchemeFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK SchemeControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -110,10 +110,10 @@ SchemeWindowHost HostOf(HWND hwnd) {
   host.ShowMessage = [hwnd](std::wstring_view text, unsigned type) {
     return ShowProductMessage(hwnd, std::wstring(text), type);
   };
-  host.PickColour = [hwnd](PackedHsb initial) {
+  host.PickColor = [hwnd](PackedHsb initial) {
     return OpenColorDialog(hwnd, 2, 0, -1, static_cast<std::int32_t>(initial));
   };
-  host.Colours = &TheSchemeColors;
+  host.Colors = &TheSchemeColors;
   return host;
 }
 
@@ -133,7 +133,7 @@ void FillSchemeList(SchemeForm& self) {
 // Does what a rule asks of the window.
 Answer Follow(SchemeForm& self, const SchemeWindowUpdate& update) {
   if (update.ListChanged) FillSchemeList(self);
-  if (update.ColoursChanged) {
+  if (update.ColorsChanged) {
     self.List1.Refresh();
     RefreshForm(self.form.GetHwnd());
     ApplySchemeColors();
@@ -225,10 +225,10 @@ void ColorSetFormCreate(SchemeForm& self) {
   self.State = SchemeWindowState{};
   self.MyDrawWin1.ActiveColor = HsbToRgb(TheSchemeColors.TitleBarColor);
   self.MyDrawWin1.InactiveColor = ShadeHsb(TheSchemeColors.TitleBarColor, 30);
-  self.List1.SetItemHeight(ScaleYi(kSchemeColourRowHeight));
+  self.List1.SetItemHeight(ScaleYi(kSchemeColorRowHeight));
   self.List2.SetItemHeight(ScaleYi(kSchemeNameRowHeight));
-  for (const wchar_t* text : kColourRowTexts) self.List1.AddItem(text);
-  Form1.QMbunGroup1.SetItemState(kColourSchemesItem, 10);
+  for (const wchar_t* text : kColorRowTexts) self.List1.AddItem(text);
+  Form1.QMbunGroup1.SetItemState(kColorSchemesItem, 10);
 }
 
 void ColorSetFormShown(SchemeForm& self, HWND hwnd, LPARAM) {
@@ -243,7 +243,7 @@ void SchemeFormPaint(SchemeForm& self, HWND hwnd, DrawContext& context) {
 
 // The caption bar's hover timer goes with the window (CaptionBarProc).
 void SchemeFormUnload(SchemeForm& self, HWND hwnd) {
-  Form1.QMbunGroup1.SetItemState(kColourSchemesItem, 0);
+  Form1.QMbunGroup1.SetItemState(kColorSchemesItem, 0);
   self.form.Destruct();
   for (Control* control : std::initializer_list<Control*>{&self.Command1, &self.Command2, &self.Command3,
                                                           &self.Command4, &self.List1, &self.List2, &self.Command5}) {
@@ -275,7 +275,7 @@ Answer SchemeFormCommand(SchemeForm& self, int id, int code) {
 Answer DrawColorRow(SchemeForm& self, const DRAWITEMSTRUCT& item) {
   if (item.CtlID != static_cast<UINT>(kSchemeList1Id)) return std::nullopt;
   const int row = static_cast<int>(item.itemID);
-  const int index = SchemeColourIndex(row);
+  const int index = SchemeColorIndex(row);
   if (index < 0 || item.itemAction == ODA_FOCUS || self.State.SelectedScheme < 0) return TRUE;
   HDC dc = item.hDC;
   const RECT& r = item.rcItem;
@@ -290,10 +290,10 @@ Answer DrawColorRow(SchemeForm& self, const DRAWITEMSTRUCT& item) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   RECT text{r.left + ScaleXi(3), r.top, highlightRight, r.bottom};
-  DrawTextW(dc, kColourRowTexts[row], -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  DrawTextW(dc, kColorRowTexts[row], -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 
   const PackedHsb colour = self.State.ShownSchemeColors[static_cast<std::size_t>(index)];
-  RECT block{r.left + ScaleXi(kSchemeColourBlockLeft), r.top + 1, r.left + ScaleXi(kColourBlockRight), r.bottom - 1};
+  RECT block{r.left + ScaleXi(kSchemeColorBlockLeft), r.top + 1, r.left + ScaleXi(kColorBlockRight), r.bottom - 1};
   DrawRectangle(dc, block.left, block.top, block.right, block.bottom, static_cast<LONG>(HsbToRgb(colour)), PS_SOLID,
                 RGB(0, 0, 0), 1);
   SetTextColor(dc, ContrastHsb(colour));

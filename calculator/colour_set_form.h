@@ -37,7 +37,7 @@ inline constexpr int kSchemeCommand5Id = 111;  // 更名
 
 inline constexpr wchar_t kColorSetFormClass[] = L"calcboard_ColorSetForm";
 // Form1's toolbar item that the window marks while it is open.
-inline constexpr int kColourSchemesItem = 2;
+inline constexpr int kColorSchemesItem = 2;
 
 // The form object: the Form followed by its members, then the window's state.
 struct SchemeForm {

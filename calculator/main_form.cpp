@@ -89,7 +89,7 @@ constexpr MenuItemDesign kMenuItems[] = {
     {kCommandUndo, L"撤消", 0xE7CB},     {kCommandRedo, L"重做", 0xE749},    {112, L"-", 0},
     {kCommandCut, L"剪切", 0xE649},      {kCommandCopy, L"复制", 0xE62E},    {kCommandPaste, L"粘贴", 0xE62C},
     {116, L"-", 0},                      {kCommandSelectAll, L"全选", 0xE61D}, {kCommandClearPad, L"清空", 0xE604},
-    {119, L"-", 0},                      {kCommandKeyboard, L"键盘", 0xE609}, {kCommandColourSchemes, L"配色", 0xE600},
+    {119, L"-", 0},                      {kCommandKeyboard, L"键盘", 0xE609}, {kCommandColorSchemes, L"配色", 0xE600},
     {kCommandOptions, L"选项", 0xE603},  {kCommandHelp, L"帮助", 0xE9A7},    {kCommandChat, L"客服", 0xE61A},
     {kCommandAbout, L"关于", 0xE64A},    {126, L"-", 0},                     {kCommandClose, L"关闭", 0xE606},
 };
@@ -237,7 +237,7 @@ void MenuCommand(HWND window, int id) {
     case kCommandClose: Form1.form.Close(); break;
     case kCommandKeyboard: ToggleKeyboard(window); break;
     case kCommandOptions: ShowSettingsForm(Form4, window, 0, 0); break;
-    case kCommandColourSchemes: ShowColorSetForm(ColorSetForm, window, 0, 0); break;
+    case kCommandColorSchemes: ShowColorSetForm(ColorSetForm, window, 0, 0); break;
     default: break;
   }
   (void)window;
@@ -397,7 +397,7 @@ Answer MainFormHostNotification(MainForm& self, int unread) {
 Answer MainFormActivateCaption(MainForm& self, bool active) {
   if (!active && TheCalculatorState.EdgeAutoHide != 0) HideAtScreenEdge(self.form, false);
   const auto& palette = TheCalculatorState.SchemePalette;
-  ColourToolbar(active ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
+  ColorToolbar(active ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
   if (!active) CloseKeyboard();  // clicks on the keyboard never take the activation: this is another window
   return std::nullopt;
 }
@@ -423,7 +423,7 @@ LRESULT ButtonGroupClick(MainForm&, HWND hwnd, HWND, int item) {
   switch (item) {
     case 0: OpenChat(hwnd); break;
     case 1: PostMessageW(hwnd, WM_COMMAND, kCommandOptions, 0); break;
-    case 2: PostMessageW(hwnd, WM_COMMAND, kCommandColourSchemes, 0); break;
+    case 2: PostMessageW(hwnd, WM_COMMAND, kCommandColorSchemes, 0); break;
     case 3: PostMessageW(hwnd, WM_COMMAND, kCommandKeyboard, 0); break;
     default: break;
   }

@@ -22,8 +22,8 @@ void LoadMainFormScheme() {
   ApplySchemeColors();
 }
 
-void ColourToolbar(std::uint32_t caption) {
-  const ButtonGroupColours c = SchemeButtonGroupColours(caption);
+void ColorToolbar(std::uint32_t caption) {
+  const ButtonGroupColors c = SchemeButtonGroupColors(caption);
   ButtonGroup& group = Form1.QMbunGroup1;
   group.SetBackColor(c.Back);
   group.SetForeColor(c.Text);
@@ -39,7 +39,7 @@ void ApplySchemeColors() {
   Form1.MyDrawWin1.InactiveColor = palette[kCaptionInactiveColor];
   Form1.Picture1.Refresh();
   HWND window = Form1.form.GetHwnd();
-  ColourToolbar(GetForegroundWindow() == window && window ? palette[kCaptionActiveColor]
+  ColorToolbar(GetForegroundWindow() == window && window ? palette[kCaptionActiveColor]
                                                           : palette[kCaptionInactiveColor]);
   if (window) RedrawFrame(window);
   Form1.form.SetBackColor(HsbToRgb(TheSchemeColors.WindowColor));

@@ -20,6 +20,6 @@ void ApplySchemeColors();
 
 // The toolbar's colours on caption colour `caption` (COLORREF): back, text,
 // hover, pressed and pressed text, as on every change of activation.
-void ColourToolbar(std::uint32_t caption);
+void ColorToolbar(std::uint32_t caption);
 
 }  // namespace cb

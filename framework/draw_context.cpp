@@ -17,7 +17,7 @@
 namespace cb {
 namespace {
 
-Gdiplus::Color ArgbColor(std::uint32_t argb) { return Gdiplus::Color(static_cast<Gdiplus::ARGB>(argb)); }
+Gdiplus::Color GdipColorOf(std::uint32_t argb) { return Gdiplus::Color(static_cast<Gdiplus::ARGB>(argb)); }
 
 }  // namespace
 
@@ -408,14 +408,14 @@ void DrawContext::SetGdipPen(float width, std::uint32_t argb) {
   delete gdipPen_;
   gdipPen_ = nullptr;
   if (width < 1.0f || !GdiplusRunning()) return;
-  gdipPen_ = new Gdiplus::Pen(ArgbColor(argb), width * factorX_);
+  gdipPen_ = new Gdiplus::Pen(GdipColorOf(argb), width * factorX_);
 }
 
 void DrawContext::SetGdipBrush(std::uint32_t argb) {
   delete gdipBrush_;
   gdipBrush_ = nullptr;
   if (argb == 0 || !GdiplusRunning()) return;
-  gdipBrush_ = new Gdiplus::SolidBrush(ArgbColor(argb));
+  gdipBrush_ = new Gdiplus::SolidBrush(GdipColorOf(argb));
 }
 
 void DrawContext::SetGradientBrush(int x1, int y1, int x2, int y2, std::uint32_t argb1, std::uint32_t argb2,
@@ -425,7 +425,7 @@ void DrawContext::SetGradientBrush(int x1, int y1, int x2, int y2, std::uint32_t
   if (!GdiplusRunning()) return;
   auto* brush = new Gdiplus::LinearGradientBrush(Gdiplus::Point(PixelX(static_cast<float>(x1)), PixelY(static_cast<float>(y1))),
                                                  Gdiplus::Point(PixelX(static_cast<float>(x2)), PixelY(static_cast<float>(y2))),
-                                                 ArgbColor(argb1), ArgbColor(argb2));
+                                                 GdipColorOf(argb1), GdipColorOf(argb2));
   brush->SetWrapMode(static_cast<Gdiplus::WrapMode>(wrapMode));
   gdipBrush_ = brush;
 }

@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::wstring answer = cb::AnsiToWide(bytes.substr(0, 40));
   host.AskName = [&](const cb::SchemeNameRequest&) { return answer; };
   host.ShowMessage = [](std::wstring_view, unsigned) { return cb::kSchemeAnswerYes; };
-  host.PickColour = [&](cb::PackedHsb) { return answer; };
-  host.Colours = &inUse;
+  host.PickColor = [&](cb::PackedHsb) { return answer; };
+  host.Colors = &inUse;
 
   cb::SchemeWindowState state;
   auto check = [&] {

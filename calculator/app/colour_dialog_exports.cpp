@@ -6,7 +6,7 @@
 
 namespace {
 
-[[gnu::used]] const void* const kColourDialogExports[] = {
+[[gnu::used]] const void* const kColorDialogExports[] = {
     reinterpret_cast<const void*>(&OPENCOLORDIALOG),
 };
 

@@ -8,8 +8,8 @@ namespace cb {
 
 namespace {
 
-constexpr std::array<SystemColourRow, kSystemColourRowCount> kSystemRows = {{
-    {kNoColourLabel, kNoColourLabel, -1},
+constexpr std::array<SystemColorRow, kSystemColorRowCount> kSystemRows = {{
+    {kNoColorLabel, kNoColorLabel, -1},
     {L"滚动条", L"GetSysColor(COLOR_SCROLLBAR)", 0},
     {L"桌面", L"GetSysColor(COLOR_BACKGROUND)", 1},
     {L"活动标题栏", L"GetSysColor(COLOR_ACTIVECAPTION)", 2},
@@ -66,8 +66,8 @@ PackedHsb ClampPackedHsb(PackedHsb value) {
 void BeginColorDialog(ColorDialogState& state, bool withAlpha, std::uint32_t initialColorref,
                       std::uint32_t initialHsb) {
   state.LastComponent = withAlpha ? 3 : 2;
-  const bool hasColorref = initialColorref != kNoColour;
-  const bool hasHsb = initialHsb != kNoColour;
+  const bool hasColorref = initialColorref != kNoColor;
+  const bool hasHsb = initialHsb != kNoColor;
   const PackedHsb hsb = ClampPackedHsb(initialHsb);
   if (hasColorref && hasHsb) {
     state.CurrentColor = initialColorref;
@@ -112,33 +112,33 @@ std::wstring ColorDialogResult(bool answered, const std::vector<ColorEntry>& his
 }
 
 std::wstring ColorResultText(const ColorEntry& e, int resultType) {
-  const bool none = e.Color == kNoColour;
+  const bool none = e.Color == kNoColor;
   switch (resultType) {
-    case kResultColorref: return none ? HexColourText(kNoColour, 8) : HexColourText(e.Color, 6);
-    case kResultArgb: return HexColourText(none ? kNoColour : ColorrefToArgbKeepingAlpha(e.Color), 8);
-    case kResultPackedHsb: return HexColourText(e.Hsb, 8);
+    case kResultColorref: return none ? HexColorText(kNoColor, 8) : HexColorText(e.Color, 6);
+    case kResultArgb: return HexColorText(none ? kNoColor : ColorrefToArgbKeepingAlpha(e.Color), 8);
+    case kResultPackedHsb: return HexColorText(e.Hsb, 8);
     default: break;
   }
   if (!e.Expression.empty()) return e.Expression + L" '" + e.Label;
   const std::wstring_view label = e.Label;
   if (label.starts_with(L"RGB=")) {
-    return HexColourText(e.Color, 6) + L" 'GDI的颜色值。RGB=" + Channel(e.Color, 0) + L"," +
+    return HexColorText(e.Color, 6) + L" 'GDI的颜色值。RGB=" + Channel(e.Color, 0) + L"," +
            Channel(e.Color, 8) + L"," + Channel(e.Color, 16);
   }
   if (label.starts_with(L"ARGB=")) {
-    return HexColourText(ColorrefToArgbKeepingAlpha(e.Color), 8) + L" 'GDI+的颜色值。ARGB=" +
+    return HexColorText(ColorrefToArgbKeepingAlpha(e.Color), 8) + L" 'GDI+的颜色值。ARGB=" +
            Channel(e.Color, 24) + L"," + Channel(e.Color, 0) + L"," + Channel(e.Color, 8) + L"," +
            Channel(e.Color, 16);
   }
   if (e.Hsb >> 24 == 0) {
-    return HexColourText(e.Hsb, 8) + L" 'HSB模型颜色值。GDI的颜色值=" + HexColourText(HsbToRgb(e.Hsb), 6);
+    return HexColorText(e.Hsb, 8) + L" 'HSB模型颜色值。GDI的颜色值=" + HexColorText(HsbToRgb(e.Hsb), 6);
   }
-  return HexColourText(e.Hsb, 8) + L" 'HSB模型颜色值。GDI+的颜色值=" + HexColourText(HsbToArgb(e.Hsb), 8);
+  return HexColorText(e.Hsb, 8) + L" 'HSB模型颜色值。GDI+的颜色值=" + HexColorText(HsbToArgb(e.Hsb), 8);
 }
 
 std::int32_t ColorResultToColorref(std::wstring_view text) {
   if (text.empty()) return -1;
-  return static_cast<std::int32_t>(ParseHexColourText(text));
+  return static_cast<std::int32_t>(ParseHexColorText(text));
 }
 
 int EnterColorDialogPage(ColorDialogModel& model, int page) {
@@ -162,15 +162,15 @@ int EnterColorDialogPage(ColorDialogModel& model, int page) {
 
 void AddColorListRow(std::vector<ColorEntry>& rows, std::uint32_t colour, std::wstring_view label,
                      std::wstring_view expression) {
-  const std::uint32_t hsb = colour == kNoColour ? kNoColour : RgbToHsb(colour);
+  const std::uint32_t hsb = colour == kNoColor ? kNoColor : RgbToHsb(colour);
   rows.push_back({colour, hsb, std::wstring(label), std::wstring(expression)});
 }
 
-const std::array<SystemColourRow, kSystemColourRowCount>& SystemColourRows() { return kSystemRows; }
+const std::array<SystemColorRow, kSystemColorRowCount>& SystemColorRows() { return kSystemRows; }
 
 void FillSystemColors(std::vector<ColorEntry>& rows) {
-  for (const SystemColourRow& r : kSystemRows)
-    AddColorListRow(rows, r.Index < 0 ? kNoColour : SystemColour(r.Index), r.Label, r.Expression);
+  for (const SystemColorRow& r : kSystemRows)
+    AddColorListRow(rows, r.Index < 0 ? kNoColor : ModelSystemColor(r.Index), r.Label, r.Expression);
 }
 
 bool ColorListSelect(ColorDialogModel& model, int row) {
@@ -179,8 +179,8 @@ bool ColorListSelect(ColorDialogModel& model, int row) {
   const ColorEntry& entry = model.ListRows[static_cast<std::size_t>(row)];
   s.CurrentColor = entry.Color;
   if (s.Mode == kSystemPage) {
-    const int index = row < kSystemColourRowCount ? kSystemRows[static_cast<std::size_t>(row)].Index : -1;
-    s.CurrentHsb = index < 0 ? kNoColour : kHsbSystemFlag | static_cast<std::uint32_t>(index);
+    const int index = row < kSystemColorRowCount ? kSystemRows[static_cast<std::size_t>(row)].Index : -1;
+    s.CurrentHsb = index < 0 ? kNoColor : kHsbSystemFlag | static_cast<std::uint32_t>(index);
   } else {
     s.CurrentHsb = entry.Hsb;
   }

@@ -4,12 +4,12 @@
 //
 // Window-free: the window keeps one ColorDialogModel for the life of the
 // process, routes its notifications here and draws from the model. System
-// colours are read through SystemColour (common/core/colour_model.h), which
+// colours are read through ModelSystemColor (common/core/colour_model.h), which
 // tests replace. Nothing here throws, posts a message or touches a window:
 // where the dialog must close or repaint, a function says so in its result.
 //
 // Colours are 32-bit values as the dialog keeps them: `Color` a COLORREF with
-// alpha in the high byte, `Hsb` a PackedHsb; kNoColour (-1) in either means
+// alpha in the high byte, `Hsb` a PackedHsb; kNoColor (-1) in either means
 // none (the system row "不使用或系统默认").
 #pragma once
 
@@ -20,10 +20,9 @@
 #include <vector>
 
 #include "common/core/colour_model.h"
+#include "framework/core/color_value.h"
 
 namespace cb {
-
-inline constexpr std::uint32_t kNoColour = 0xFFFFFFFFu;
 
 // The pages, equal to the index of the page button Option1(i).
 enum ColorDialogPage : int {
@@ -37,8 +36,8 @@ enum ColorResultType : int { kResultColorref = 0, kResultArgb = 1, kResultPacked
 
 // One colour of the history or of a list row.
 struct ColorEntry {
-  std::uint32_t Color = 0;   // COLORREF + alpha byte, or kNoColour
-  std::uint32_t Hsb = 0;     // PackedHsb (may carry the system bit), or kNoColour
+  std::uint32_t Color = 0;   // COLORREF + alpha byte, or kNoColor
+  std::uint32_t Hsb = 0;     // PackedHsb (may carry the system bit), or kNoColor
   std::wstring Label;        // what the lists show
   std::wstring Expression;   // source text such as "GetSysColor(COLOR_MENU)"; empty from a page
   bool operator==(const ColorEntry&) const = default;
@@ -52,7 +51,7 @@ struct ColorDialogState {
   std::array<int, kColorDialogPageCount> ModeListIndex{};  // last list row selected per page
   int LastComponent = 2;                         // 3 when the call asked for alpha
   int HoverCell = -1;                            // palette cell under the mouse, row * 18 + column
-  RgbColour HoverColor = 0;                      // that cell's colour
+  RgbColor HoverColor = 0;                      // that cell's colour
   bool FieldsUpdating = false;                   // set while the dialog writes its own edit fields
   bool ScreenPicking = false;                    // set while a screen pick is under way
 };
@@ -69,14 +68,14 @@ struct ColorDialogModel {
 // The start of an opening: LastComponent from the alpha flag, then the
 // initial colour. Both given: taken as they are; only the COLORREF: the HSB
 // is computed from it; only the PackedHsb: the COLORREF is computed from it;
-// neither (both kNoColour): the colour of the previous opening stays. A
+// neither (both kNoColor): the colour of the previous opening stays. A
 // given PackedHsb that is no system colour has its saturation and brightness
 // cut to 100 (the fields hold up to 127, which would wrap the colour).
 void BeginColorDialog(ColorDialogState& state, bool withAlpha, std::uint32_t initialColorref,
                       std::uint32_t initialHsb);
 
 // A PackedHsb with saturation and brightness cut to 100 and a hue above 360
-// cut to 360; system colours (bit 23) and kNoColour are returned unchanged.
+// cut to 360; system colours (bit 23) and kNoColor are returned unchanged.
 PackedHsb ClampPackedHsb(PackedHsb value);
 
 // The accept path: the entry with the current Color and Hsb moves to the
@@ -117,7 +116,7 @@ std::int32_t ColorResultToColorref(std::wstring_view text);
 int EnterColorDialogPage(ColorDialogModel& model, int page);
 
 // Appends a row { colour, RgbToHsb(colour), label, expression }; a row
-// without colour (kNoColour) keeps kNoColour as its Hsb, so that choosing it
+// without colour (kNoColor) keeps kNoColor as its Hsb, so that choosing it
 // again from the history is the same entry, not white.
 void AddColorListRow(std::vector<ColorEntry>& rows, std::uint32_t colour, std::wstring_view label,
                      std::wstring_view expression);
@@ -125,21 +124,21 @@ void AddColorListRow(std::vector<ColorEntry>& rows, std::uint32_t colour, std::w
 // The system page: 31 rows. Row 0 "不使用或系统默认" has no colour; row r
 // stands for system colour index r - 1 for rows 1-25 and r for rows 26-30
 // (index 25 has no row).
-inline constexpr int kSystemColourRowCount = 31;
-inline constexpr std::wstring_view kNoColourLabel = L"不使用或系统默认";
-struct SystemColourRow {
+inline constexpr int kSystemColorRowCount = 31;
+inline constexpr std::wstring_view kNoColorLabel = L"不使用或系统默认";
+struct SystemColorRow {
   std::wstring_view Label;
   std::wstring_view Expression;
   int Index;  // GetSysColor index, -1 for row 0
 };
-const std::array<SystemColourRow, kSystemColourRowCount>& SystemColourRows();
+const std::array<SystemColorRow, kSystemColorRowCount>& SystemColorRows();
 
-// Adds the 31 system rows, each colour read through SystemColour now.
+// Adds the 31 system rows, each colour read through ModelSystemColor now.
 void FillSystemColors(std::vector<ColorEntry>& rows);
 
 // A row of the list chosen by the user (LBN_SELCHANGE): the current colour
 // becomes the row's; on the history page the Hsb is the row's, on the system
-// page it is the system bit plus the row's index (kNoColour for row 0).
+// page it is the system bit plus the row's index (kNoColor for row 0).
 // ModeListIndex of the page remembers the row. False, and nothing changed,
 // for a row that does not exist.
 bool ColorListSelect(ColorDialogModel& model, int row);

@@ -81,7 +81,7 @@ void RefreshColorFields(ColorDialogState& s, int skip, const ColorFieldWriter& w
 
 bool HexFieldChanged(ColorDialogState& s, int index, std::wstring_view text, const ColorFieldWriter& write) {
   if (s.FieldsUpdating || !IsFieldIndex(index)) return false;
-  const std::uint32_t v = ParseHexColourText(text);
+  const std::uint32_t v = ParseHexColorText(text);
   switch (index) {
     case 0:
       s.CurrentColor = v;

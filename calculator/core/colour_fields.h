@@ -40,7 +40,7 @@ std::wstring HexFieldText(const ColorDialogState& state, int index);
 void RefreshColorFields(ColorDialogState& state, int skip, const ColorFieldWriter& write);
 
 // The user changed hex field `index` (0-3) to `text`. The text is read as
-// hexadecimal with an optional "&H" (ParseHexColourText: "ff", "&HFF" and
+// hexadecimal with an optional "&H" (ParseHexColorText: "ff", "&HFF" and
 // "&hff" are the same, no digit is 0) and becomes the current colour:
 //   0 COLORREF: the colour as typed, its HSB computed (alpha kept);
 //   1 PackedHsb: taken with saturation and brightness cut to 100, the colour

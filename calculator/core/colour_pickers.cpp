@@ -9,9 +9,9 @@ namespace cb {
 
 namespace {
 
-constexpr ArgbColour kOpaque = 0xFF000000u;
+constexpr ArgbColor kOpaque = 0xFF000000u;
 
-ArgbColour Argb(std::uint32_t alpha, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+ArgbColor Argb(std::uint32_t alpha, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
   return alpha << 24 | red << 16 | green << 8 | blue;
 }
 
@@ -34,7 +34,7 @@ int MarkerX(std::uint32_t value, int range) {
 
 }  // namespace
 
-RgbColour PaletteCellColour(int row, int column) {
+RgbColor PaletteCellColor(int row, int column) {
   if (row < 0 || row >= kPaletteRows || column < 0 || column >= kPaletteColumns) return 0;
   if (row == kPaletteRows - 1) {
     const auto grey = static_cast<std::uint32_t>(255 - 15 * column);
@@ -54,7 +54,7 @@ int PaletteHitTest(int x, int y, double scaleX, double scaleY) {
 bool PaletteMouseMove(ColorDialogState& s, int cell) {
   if (cell == s.HoverCell) return false;
   s.HoverCell = cell;
-  if (cell >= 0) s.HoverColor = PaletteCellColour(cell / kPaletteColumns, cell % kPaletteColumns);
+  if (cell >= 0) s.HoverColor = PaletteCellColor(cell / kPaletteColumns, cell % kPaletteColumns);
   return true;
 }
 
@@ -95,7 +95,7 @@ SliderHit HitSlider(int page, int lastComponent, int x, int y, double scaleX, do
   return {row, value};
 }
 
-bool SetColourFromSlider(ColorDialogState& s, int x, int y, double scaleX, double scaleY,
+bool SetColorFromSlider(ColorDialogState& s, int x, int y, double scaleX, double scaleY,
                          const ColorFieldWriter& write) {
   const SliderHit hit = HitSlider(s.Mode, s.LastComponent, x, y, scaleX, scaleY);
   if (hit.Row < 0) return false;
@@ -134,7 +134,7 @@ std::array<SliderRow, 4> SliderRows(const ColorDialogState& s, int page) {
   // The raw fields of the current HSB, a system colour's index read as its brightness.
   const std::uint32_t h = s.CurrentHsb >> 14 & 0x1FF, sat = s.CurrentHsb >> 7 & 0x7F, v = s.CurrentHsb & 0x7F;
   const std::uint32_t alpha = s.CurrentHsb >> 24;
-  const RgbColour plain = HsbToRgb(MakePackedHsb(h, sat, v));
+  const RgbColor plain = HsbToRgb(MakePackedHsb(h, sat, v));
   const std::uint32_t pr = plain & 0xFF, pg = plain >> 8 & 0xFF, pb = plain >> 16 & 0xFF;
   // HsbToArgb reads alpha 0 as opaque: the S and B bars are always opaque.
   rows[0] = {L'H', rows[0].Top, kOpaque, kOpaque, false, true, MarkerX(h, 360)};
@@ -149,7 +149,7 @@ std::array<SliderRow, 4> SliderRows(const ColorDialogState& s, int page) {
 
 const std::array<HueSegment, 6>& HueBarSegments() { return kHueSegments; }
 
-void TakeScreenColour(ColorDialogState& s, RgbColour pixel, const ColorFieldWriter& write) {
+void TakeScreenColor(ColorDialogState& s, RgbColor pixel, const ColorFieldWriter& write) {
   s.CurrentColor = pixel & 0xFFFFFFu;
   s.CurrentHsb = RgbToHsb(s.CurrentColor);
   RefreshColorFields(s, 0, write);

@@ -25,7 +25,7 @@ inline constexpr int kPaletteColumns = 18;
 inline constexpr int kPaletteCellPitch = 12;  // cells are 13 units, sharing their border lines
 
 // The colour of a cell; 0 (black) for a cell outside the grid.
-RgbColour PaletteCellColour(int row, int column);
+RgbColor PaletteCellColor(int row, int column);
 
 // The cell under a point in pixels, or -1 (outside the grid, the value strip included).
 int PaletteHitTest(int x, int y, double scaleX, double scaleY);
@@ -69,7 +69,7 @@ SliderHit HitSlider(int page, int lastComponent, int x, int y, double scaleX, do
 // form of the colour follows (on the HSB page without the system bit and
 // without alpha in the COLORREF), and every field is rewritten. True when a
 // row was hit (repaint); false, nothing changed, otherwise.
-bool SetColourFromSlider(ColorDialogState& state, int x, int y, double scaleX, double scaleY,
+bool SetColorFromSlider(ColorDialogState& state, int x, int y, double scaleX, double scaleY,
                          const ColorFieldWriter& write);
 
 // How a slider row is drawn: its letter, its bar as one gradient from
@@ -79,7 +79,7 @@ bool SetColourFromSlider(ColorDialogState& state, int x, int y, double scaleX, d
 struct SliderRow {
   wchar_t Letter;
   int Top;
-  ArgbColour From, To;
+  ArgbColor From, To;
   bool Hatched;
   bool Hue;
   int MarkerX;
@@ -92,13 +92,13 @@ std::array<SliderRow, 4> SliderRows(const ColorDialogState& state, int page);
 // magenta, magenta to red.
 struct HueSegment {
   int Left;
-  ArgbColour From, To;
+  ArgbColor From, To;
 };
 const std::array<HueSegment, 6>& HueBarSegments();
 inline constexpr int kHueSegmentWidth = 28;
 
 // A screen pixel taken while a screen pick is under way: it becomes the
 // current colour without alpha and every field is rewritten.
-void TakeScreenColour(ColorDialogState& state, RgbColour pixel, const ColorFieldWriter& write);
+void TakeScreenColor(ColorDialogState& state, RgbColor pixel, const ColorFieldWriter& write);
 
 }  // namespace cb

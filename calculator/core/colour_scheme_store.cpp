@@ -46,7 +46,7 @@ std::wstring SchemeTextInUse(std::wstring_view name, const SchemeColors& c) {
 
 void StoreSelectedScheme(const SchemeWindowState& s, const SchemeWindowHost& host) {
   host.Write(kSchemeSection, SchemeKey(s.SelectedScheme + 1),
-             SchemeTextInUse(s.Names[static_cast<std::size_t>(s.SelectedScheme)], *host.Colours));
+             SchemeTextInUse(s.Names[static_cast<std::size_t>(s.SelectedScheme)], *host.Colors));
 }
 
 void WriteSchemeInUse(SchemeWindowState& s, const SchemeWindowHost& host, int number) {
@@ -70,7 +70,7 @@ bool RefusedAsDuplicate(const SchemeWindowState& s, const SchemeWindowHost& host
 
 }  // namespace
 
-int SchemeColourIndex(int row) {
+int SchemeColorIndex(int row) {
   switch (row) {
     case 0: return 0;
     case 1: return 1;
@@ -111,7 +111,7 @@ SchemeWindowUpdate ColorSetFormShown(SchemeWindowState& s, const SchemeWindowHos
   SchemeSection section = ParseSchemeSection(lines);
   s.Names = std::move(section.Names);
   s.StoredSchemeNumber = section.StoredNumber;
-  s.OpeningColours = *host.Colours;
+  s.OpeningColors = *host.Colors;
   const int stored = s.StoredSchemeNumber - 1;
   SchemeWindowUpdate update = PreviewScheme(s, host, HasRow(s, stored) ? stored : (s.Names.empty() ? -1 : 0));
   update.ListChanged = true;
@@ -125,33 +125,33 @@ SchemeWindowUpdate PreviewScheme(SchemeWindowState& s, const SchemeWindowHost& h
       ParseColorScheme(host.Read(kSchemeSection, SchemeKey(s.SelectedScheme + 1), L""));
   if (!scheme) return {};
   s.ShownSchemeColors = {scheme->C1, scheme->C2, scheme->C3, scheme->C4};
-  host.Colours->TitleBarColor = scheme->C1;
-  host.Colours->WindowColor = scheme->C2;
-  host.Colours->LineNumberColor = scheme->C4;
-  return {.ColoursChanged = true};
+  host.Colors->TitleBarColor = scheme->C1;
+  host.Colors->WindowColor = scheme->C2;
+  host.Colors->LineNumberColor = scheme->C4;
+  return {.ColorsChanged = true};
 }
 
 bool ColorListClickEdits(int x, int y, int topRow, double scaleX, double scaleY) {
   if (scaleX <= 0 || scaleY <= 0 || y < 0) return false;
-  if (x < kSchemeColourBlockLeft * scaleX) return false;
-  const double row = topRow + std::floor(y / (kSchemeColourRowHeight * scaleY));
-  return row < kSchemeColourRows;
+  if (x < kSchemeColorBlockLeft * scaleX) return false;
+  const double row = topRow + std::floor(y / (kSchemeColorRowHeight * scaleY));
+  return row < kSchemeColorRows;
 }
 
 SchemeWindowUpdate EditSchemeColor(SchemeWindowState& s, const SchemeWindowHost& host, int row) {
-  const int index = SchemeColourIndex(row);
+  const int index = SchemeColorIndex(row);
   if (index < 0 || !HasRow(s, s.SelectedScheme)) return {};
-  const std::wstring answer = host.PickColour(s.ShownSchemeColors[static_cast<std::size_t>(index)]);
+  const std::wstring answer = host.PickColor(s.ShownSchemeColors[static_cast<std::size_t>(index)]);
   if (answer.empty()) return {};
-  const PackedHsb chosen = ParseHexColourText(answer);
-  if (chosen == kNoColour) return {};
+  const PackedHsb chosen = ParseHexColorText(answer);
+  if (chosen == kNoColor) return {};
   s.ShownSchemeColors[static_cast<std::size_t>(index)] = chosen;
-  SchemeColors& c = *host.Colours;
+  SchemeColors& c = *host.Colors;
   c.TitleBarColor = s.ShownSchemeColors[0];
   c.WindowColor = s.ShownSchemeColors[1];
   c.LineNumberColor = s.ShownSchemeColors[3];
   StoreSelectedScheme(s, host);
-  return {.ColoursChanged = true};
+  return {.ColorsChanged = true};
 }
 
 SchemeWindowUpdate NewScheme(SchemeWindowState& s, const SchemeWindowHost& host) {
@@ -159,10 +159,10 @@ SchemeWindowUpdate NewScheme(SchemeWindowState& s, const SchemeWindowHost& host)
   if (name.empty() || RefusedAsDuplicate(s, host, name)) return {};
   s.Names.push_back(name);
   s.SelectedScheme = static_cast<int>(s.Names.size()) - 1;
-  const SchemeColors& c = *host.Colours;
+  const SchemeColors& c = *host.Colors;
   s.ShownSchemeColors = {c.TitleBarColor, c.WindowColor, c.SpareColor, c.LineNumberColor};
   StoreSelectedScheme(s, host);
-  return {.ListChanged = true, .ColoursChanged = true};
+  return {.ListChanged = true, .ColorsChanged = true};
 }
 
 SchemeWindowUpdate RenameScheme(SchemeWindowState& s, const SchemeWindowHost& host) {
@@ -218,11 +218,11 @@ SchemeWindowUpdate ColorSetFormClosing(SchemeWindowState& s, const SchemeWindowH
     update.ListChanged = true;
     return update;
   }
-  SchemeColors& c = *host.Colours;
-  c.TitleBarColor = s.OpeningColours.TitleBarColor;
-  c.WindowColor = s.OpeningColours.WindowColor;
-  c.LineNumberColor = s.OpeningColours.LineNumberColor;
-  return {.ColoursChanged = true};
+  SchemeColors& c = *host.Colors;
+  c.TitleBarColor = s.OpeningColors.TitleBarColor;
+  c.WindowColor = s.OpeningColors.WindowColor;
+  c.LineNumberColor = s.OpeningColors.LineNumberColor;
+  return {.ColorsChanged = true};
 }
 
 }  // namespace cb

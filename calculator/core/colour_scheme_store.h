@@ -53,8 +53,8 @@ struct SchemeWindowHost {
   std::function<void(std::wstring_view section)> DeleteSection;
   std::function<std::wstring(const SchemeNameRequest&)> AskName;
   std::function<int(std::wstring_view text, unsigned type)> ShowMessage;  // ShowProductMessage
-  std::function<std::wstring(PackedHsb initial)> PickColour;
-  SchemeColors* Colours = nullptr;  // the colours in use
+  std::function<std::wstring(PackedHsb initial)> PickColor;
+  SchemeColors* Colors = nullptr;  // the colours in use
 };
 
 // The window's state while it is open.
@@ -63,22 +63,22 @@ struct SchemeWindowState {
   int SelectedScheme = -1;                  // row of the scheme list, -1 none
   std::vector<std::wstring> Names;          // the scheme list's rows
   std::array<PackedHsb, 4> ShownSchemeColors{};  // c1..c4 of the selected scheme
-  SchemeColors OpeningColours;              // the colours in use when the window opened
+  SchemeColors OpeningColors;              // the colours in use when the window opened
 };
 
 // What the window must do after a handler.
 struct SchemeWindowUpdate {
   bool ListChanged = false;     // rebuild the scheme list from Names, select SelectedScheme
-  bool ColoursChanged = false;  // repaint the colour rows and call ApplySchemeColors
+  bool ColorsChanged = false;  // repaint the colour rows and call ApplySchemeColors
   bool Close = false;           // close the window
 };
 
 // The rows of the colour list: 0 "标题栏" c1, 1 "主窗体" c2, 2 "行号" c4.
-inline constexpr int kSchemeColourRows = 3;
-inline constexpr int kSchemeColourRowHeight = 30;
-inline constexpr int kSchemeColourBlockLeft = 85;
+inline constexpr int kSchemeColorRows = 3;
+inline constexpr int kSchemeColorRowHeight = 30;
+inline constexpr int kSchemeColorBlockLeft = 85;
 // The ShownSchemeColors index a colour row stands for (row 2 is c4), -1 for no row.
-int SchemeColourIndex(int row);
+int SchemeColorIndex(int row);
 
 // The scheme list of the section's key lines (as SectionReader gives them,
 // code page 936): in file order, each line but WThemID's adds the text of its

@@ -64,7 +64,7 @@ const std::array<std::wstring_view, kDefaultSchemeCount>& DefaultSchemes() { ret
 
 std::wstring_view FallbackSchemeText() { return kDefaultSchemes[3]; }
 
-PackedHsb ParseSchemeColour(std::wstring_view field) {
+PackedHsb ParseSchemeColor(std::wstring_view field) {
   std::uint32_t value = 0;
   for (wchar_t c : field) {
     int digit = HexDigit(c);
@@ -74,7 +74,7 @@ PackedHsb ParseSchemeColour(std::wstring_view field) {
   return value;
 }
 
-std::wstring FormatSchemeColour(PackedHsb colour) {
+std::wstring FormatSchemeColor(PackedHsb colour) {
   static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
   std::wstring text;
   do {
@@ -89,16 +89,16 @@ std::optional<ColorScheme> ParseColorScheme(std::wstring_view text) {
   if (SplitWideText(text, L"|", fields) < 5) return std::nullopt;
   ColorScheme scheme;
   scheme.Name = fields[0];
-  scheme.C1 = ParseSchemeColour(fields[1]);
-  scheme.C2 = ParseSchemeColour(fields[2]);
-  scheme.C3 = ParseSchemeColour(fields[3]);
-  scheme.C4 = ParseSchemeColour(fields[4]);
+  scheme.C1 = ParseSchemeColor(fields[1]);
+  scheme.C2 = ParseSchemeColor(fields[2]);
+  scheme.C3 = ParseSchemeColor(fields[3]);
+  scheme.C4 = ParseSchemeColor(fields[4]);
   return scheme;
 }
 
 std::wstring FormatColorScheme(const ColorScheme& s) {
-  return s.Name + L"|" + FormatSchemeColour(s.C1) + L"|" + FormatSchemeColour(s.C2) + L"|" +
-         FormatSchemeColour(s.C3) + L"|" + FormatSchemeColour(s.C4);
+  return s.Name + L"|" + FormatSchemeColor(s.C1) + L"|" + FormatSchemeColor(s.C2) + L"|" +
+         FormatSchemeColor(s.C3) + L"|" + FormatSchemeColor(s.C4);
 }
 
 void WriteDefaultSchemes(const SettingsReader& read, const SettingsWriter& write) {
@@ -175,8 +175,8 @@ std::array<std::uint32_t, 12> DeriveSchemePalette(const SchemeColors& c) {
   return p;
 }
 
-ButtonGroupColours SchemeButtonGroupColours(RgbColour b) {
-  const RgbColour pressed = AccentRgb(b, 90);
+ButtonGroupColors SchemeButtonGroupColors(RgbColor b) {
+  const RgbColor pressed = AccentRgb(b, 90);
   return {b, ContrastRgb(b), ShadeRgb(b, 20), pressed, ContrastRgb(pressed)};
 }
 

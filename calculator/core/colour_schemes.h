@@ -36,9 +36,9 @@ struct ColorScheme {
 
 // A colour field as hexadecimal, parse stopping at the first non-hex
 // character (empty or non-hex reads 0; digits past 32 bits keep the low 32).
-PackedHsb ParseSchemeColour(std::wstring_view field);
+PackedHsb ParseSchemeColor(std::wstring_view field);
 // "B4050", "4A", "0".
-std::wstring FormatSchemeColour(PackedHsb colour);
+std::wstring FormatSchemeColor(PackedHsb colour);
 
 // The scheme of a stored text when it has at least five "|"-separated
 // fields (more are ignored); nothing otherwise.
@@ -91,13 +91,13 @@ std::array<std::uint32_t, 12> DeriveSchemePalette(const SchemeColors& colours);
 
 // The colours of the main window's button group on the caption colour b
 // (the active or inactive caption colour, by the window's activation).
-struct ButtonGroupColours {
-  RgbColour Back;         // b
-  RgbColour Text;         // ContrastRgb(b)
-  RgbColour Hover;        // ShadeRgb(b, 20)
-  RgbColour Pressed;      // AccentRgb(b, 90): pressed and checked items
-  RgbColour PressedText;  // ContrastRgb(Pressed)
+struct ButtonGroupColors {
+  RgbColor Back;         // b
+  RgbColor Text;         // ContrastRgb(b)
+  RgbColor Hover;        // ShadeRgb(b, 20)
+  RgbColor Pressed;      // AccentRgb(b, 90): pressed and checked items
+  RgbColor PressedText;  // ContrastRgb(Pressed)
 };
-ButtonGroupColours SchemeButtonGroupColours(RgbColour captionColour);
+ButtonGroupColors SchemeButtonGroupColors(RgbColor captionColor);
 
 }  // namespace cb

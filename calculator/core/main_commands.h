@@ -16,7 +16,7 @@ enum MainCommand : int {
   kCommandSelectAll = 117,
   kCommandClearPad = 118,
   kCommandKeyboard = 120,
-  kCommandColourSchemes = 121,
+  kCommandColorSchemes = 121,
   kCommandOptions = 122,
   kCommandHelp = 123,
   kCommandChat = 124,

@@ -14,16 +14,16 @@ namespace cb {
 
 namespace {
 
-RgbColour PlatformSystemColour(int index) {
+RgbColor PlatformSystemColor(int index) {
 #ifdef _WIN32
-  return static_cast<RgbColour>(GetSysColor(index));
+  return static_cast<RgbColor>(GetSysColor(index));
 #else
   (void)index;
   return 0;
 #endif
 }
 
-std::atomic<SystemColourSource> systemColourSource{&PlatformSystemColour};
+std::atomic<ModelSystemColorSource> systemColorSource{&PlatformSystemColor};
 
 struct Hsb {
   int hue;
@@ -58,13 +58,13 @@ struct Channels {
   int blue;
 };
 
-Channels RgbChannels(RgbColour colour) {
+Channels RgbChannels(RgbColor colour) {
   return {static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
           static_cast<int>(colour >> 16 & 0xFF)};
 }
 
-RgbColour PackRgb(long long red, long long green, long long blue) {
-  return static_cast<RgbColour>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+RgbColor PackRgb(long long red, long long green, long long blue) {
+  return static_cast<RgbColor>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
 }
 
 // HSV -> channels, each masked to 8 bits; hues above 360 are black.
@@ -98,7 +98,7 @@ Channels HsbChannels(Hsb hsb) {
 
 // The HSB fields of a colour, a system colour replaced by its system colour.
 Hsb ResolveSystem(PackedHsb colour) {
-  if (IsSystem(colour)) colour = RgbToHsb(SystemColour(static_cast<int>(colour & 0x7F)));
+  if (IsSystem(colour)) colour = RgbToHsb(ModelSystemColor(static_cast<int>(colour & 0x7F)));
   return Unpack(colour);
 }
 
@@ -131,19 +131,19 @@ int SnapHue(long long hue) {
 
 }  // namespace
 
-SystemColourSource SetSystemColourSource(SystemColourSource source) {
-  return systemColourSource.exchange(source ? source : &PlatformSystemColour);
+ModelSystemColorSource SetModelSystemColorSource(ModelSystemColorSource source) {
+  return systemColorSource.exchange(source ? source : &PlatformSystemColor);
 }
 
-RgbColour SystemColour(int index) { return systemColourSource.load()(index); }
+RgbColor ModelSystemColor(int index) { return systemColorSource.load()(index); }
 
-RgbColour HsbToRgb(PackedHsb colour) {
-  if (IsSystem(colour)) return SystemColour(static_cast<int>(colour & 0x7F));
+RgbColor HsbToRgb(PackedHsb colour) {
+  if (IsSystem(colour)) return ModelSystemColor(static_cast<int>(colour & 0x7F));
   const Channels c = HsbChannels(Unpack(colour));
   return PackRgb(c.red, c.green, c.blue);
 }
 
-PackedHsb RgbToHsb(RgbColour colour) {
+PackedHsb RgbToHsb(RgbColor colour) {
   const Channels c = RgbChannels(colour);
   const int max = std::max({c.red, c.green, c.blue});
   const int min = std::min({c.red, c.green, c.blue});
@@ -166,12 +166,12 @@ PackedHsb RgbToHsb(RgbColour colour) {
                        static_cast<unsigned>(brightness), colour >> 24);
 }
 
-ArgbColour HsbToArgb(PackedHsb colour) {
+ArgbColor HsbToArgb(PackedHsb colour) {
   std::uint32_t alpha = colour >> 24;
   if (alpha == 0) alpha = 255;
   Channels c;
   if (IsSystem(colour)) {
-    c = RgbChannels(SystemColour(static_cast<int>(colour & 0x7F)));
+    c = RgbChannels(ModelSystemColor(static_cast<int>(colour & 0x7F)));
   } else {
     c = HsbChannels(Unpack(colour));
   }
@@ -179,13 +179,13 @@ ArgbColour HsbToArgb(PackedHsb colour) {
          static_cast<std::uint32_t>(c.green) << 8 | static_cast<std::uint32_t>(c.blue);
 }
 
-ArgbColour RgbToArgb(RgbColour colour) {
+ArgbColor RgbToArgb(RgbColor colour) {
   const Channels c = RgbChannels(colour);
   return 0xFF000000u | static_cast<std::uint32_t>(c.red) << 16 |
          static_cast<std::uint32_t>(c.green) << 8 | static_cast<std::uint32_t>(c.blue);
 }
 
-RgbColour ShadeHsb(PackedHsb colour, std::int32_t percent) {
+RgbColor ShadeHsb(PackedHsb colour, std::int32_t percent) {
   Hsb hsb = ResolveSystem(colour);
   const double part = percent / 100.0;
   const double b = hsb.brightness;
@@ -194,7 +194,7 @@ RgbColour ShadeHsb(PackedHsb colour, std::int32_t percent) {
   return HsbToRgb(Pack(hsb));
 }
 
-RgbColour ContrastHsb(PackedHsb colour) {
+RgbColor ContrastHsb(PackedHsb colour) {
   Hsb hsb = ResolveSystem(colour);
   if (IsLightForContrast(hsb)) {
     hsb.brightness = std::max(hsb.brightness - 80, 0);
@@ -206,7 +206,7 @@ RgbColour ContrastHsb(PackedHsb colour) {
   return HsbToRgb(Pack(hsb));
 }
 
-RgbColour AccentHsb(PackedHsb colour, std::int32_t turn) {
+RgbColor AccentHsb(PackedHsb colour, std::int32_t turn) {
   const Hsb hsb = ResolveSystem(colour);
   const bool light = IsLightForAccent(hsb);
   long long hue = static_cast<long long>(hsb.hue) + turn;
@@ -220,13 +220,13 @@ RgbColour AccentHsb(PackedHsb colour, std::int32_t turn) {
   return HsbToRgb(Pack(accent));
 }
 
-RgbColour ShadeRgb(RgbColour colour, std::int32_t percent) { return ShadeHsb(RgbToHsb(colour), percent); }
+RgbColor ShadeRgb(RgbColor colour, std::int32_t percent) { return ShadeHsb(RgbToHsb(colour), percent); }
 
-RgbColour ContrastRgb(RgbColour colour) { return ContrastHsb(RgbToHsb(colour)); }
+RgbColor ContrastRgb(RgbColor colour) { return ContrastHsb(RgbToHsb(colour)); }
 
-RgbColour AccentRgb(RgbColour colour, std::int32_t turn) { return AccentHsb(RgbToHsb(colour), turn); }
+RgbColor AccentRgb(RgbColor colour, std::int32_t turn) { return AccentHsb(RgbToHsb(colour), turn); }
 
-RgbColour HslValuesToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t lightness) {
+RgbColor HslValuesToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t lightness) {
   // Clamped at both ends: a negative input would otherwise give channels
   // outside 0-255 that the packing below cannot hold.
   const float l = std::clamp(static_cast<float>(lightness) / 100.0f, 0.0f, 1.0f);

@@ -3,7 +3,7 @@
 // and accent colours the windows derive from a scheme colour.
 //
 // Pure arithmetic, window-free. The one platform value, a system colour
-// (GetSysColor), is read through a replaceable function (SetSystemColourSource),
+// (GetSysColor), is read through a replaceable function (SetModelSystemColorSource),
 // so tests and the native build decide what a system colour is.
 //
 // Every real-to-integer step rounds to nearest with halves to even (rint) on
@@ -23,9 +23,9 @@ using PackedHsb = std::uint32_t;
 // The same bits with lightness in bits 0-6 and the HSL saturation in bits 7-13.
 using PackedHsl = std::uint32_t;
 // COLORREF: red bits 0-7, green 8-15, blue 16-23.
-using RgbColour = std::uint32_t;
+using RgbColor = std::uint32_t;
 // GDI+ colour: blue bits 0-7, green 8-15, red 16-23, alpha 24-31.
-using ArgbColour = std::uint32_t;
+using ArgbColor = std::uint32_t;
 
 inline constexpr PackedHsb kHsbSystemFlag = 0x800000;
 
@@ -36,48 +36,48 @@ constexpr PackedHsb MakePackedHsb(unsigned hue, unsigned saturation, unsigned br
 }
 
 // The system colour of an index as a COLORREF (GetSysColor on Windows).
-using SystemColourSource = RgbColour (*)(int index);
+using ModelSystemColorSource = RgbColor (*)(int index);
 // Replaces the reader of system colours and returns the previous one; nullptr
 // restores the default (GetSysColor on Windows, black in the native build).
-SystemColourSource SetSystemColourSource(SystemColourSource source);
+ModelSystemColorSource SetModelSystemColorSource(ModelSystemColorSource source);
 // The system colour of `index` through the current reader.
-RgbColour SystemColour(int index);
+RgbColor ModelSystemColor(int index);
 
 // HSB -> RGB. A system colour gives its system colour; a hue above 360 gives
 // black; alpha is ignored and the result's top byte is 0.
-RgbColour HsbToRgb(PackedHsb colour);
+RgbColor HsbToRgb(PackedHsb colour);
 
 // RGB -> HSB; the input's top byte becomes the alpha, the system flag is clear.
 // The hue can come out as 360 (red 255, green 0, blue 1), which reads as 0.
-PackedHsb RgbToHsb(RgbColour colour);
+PackedHsb RgbToHsb(RgbColor colour);
 
 // HSB -> ARGB: alpha 0 reads as 255; a system colour keeps the alpha byte.
-ArgbColour HsbToArgb(PackedHsb colour);
+ArgbColor HsbToArgb(PackedHsb colour);
 
 // RGB -> ARGB: red and blue swapped, alpha 255.
-ArgbColour RgbToArgb(RgbColour colour);
+ArgbColor RgbToArgb(RgbColor colour);
 
 // Darker by `percent` of the brightness when it is 30 or more, else lighter by
 // `percent` of the way to 100; hue and saturation kept. A system colour is
 // first taken as the HSB of its system colour.
-RgbColour ShadeHsb(PackedHsb colour, std::int32_t percent);
+RgbColor ShadeHsb(PackedHsb colour, std::int32_t percent);
 
 // A readable colour of the same hue: dark and saturated on a light colour,
 // light and pale on a dark one.
-RgbColour ContrastHsb(PackedHsb colour);
+RgbColor ContrastHsb(PackedHsb colour);
 
 // A strong colour of the hue turned by `turn` degrees, snapped to a multiple
 // of 60, its saturation and brightness chosen by how light the input is.
-RgbColour AccentHsb(PackedHsb colour, std::int32_t turn);
+RgbColor AccentHsb(PackedHsb colour, std::int32_t turn);
 
 // The three operations above on RgbToHsb of an RGB colour.
-RgbColour ShadeRgb(RgbColour colour, std::int32_t percent);
-RgbColour ContrastRgb(RgbColour colour);
-RgbColour AccentRgb(RgbColour colour, std::int32_t turn);
+RgbColor ShadeRgb(RgbColor colour, std::int32_t percent);
+RgbColor ContrastRgb(RgbColor colour);
+RgbColor AccentRgb(RgbColor colour, std::int32_t turn);
 
 // HSL values (hue 0-360, saturation and lightness 0-100) -> RGB, computed in
 // single precision. Each value is clamped to its range first.
-RgbColour HslValuesToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t lightness);
+RgbColor HslValuesToRgb(std::int32_t hue, std::int32_t saturation, std::int32_t lightness);
 
 // HSB packing <-> HSL packing (single precision); hue and alpha are kept and
 // a system colour is returned unchanged.

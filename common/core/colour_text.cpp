@@ -22,9 +22,9 @@ std::wstring HexDigits(std::uint32_t value, int digits) {
   return text;
 }
 
-std::wstring HexColourText(std::uint32_t value, int digits) { return L"&H" + HexDigits(value, digits); }
+std::wstring HexColorText(std::uint32_t value, int digits) { return L"&H" + HexDigits(value, digits); }
 
-std::uint32_t ParseHexColourText(std::wstring_view text) {
+std::uint32_t ParseHexColorText(std::wstring_view text) {
   if (text.size() >= 2 && text[0] == L'&' && (text[1] == L'H' || text[1] == L'h')) text.remove_prefix(2);
   while (!text.empty() && (text.front() == L' ' || text.front() == L'\t')) text.remove_prefix(1);
   std::uint32_t value = 0;

@@ -18,14 +18,14 @@ namespace cb {
 std::wstring HexDigits(std::uint32_t value, int digits);
 
 // "&H" + HexDigits(value, digits): "&H0000FF", "&HFFFFFFFF".
-std::wstring HexColourText(std::uint32_t value, int digits);
+std::wstring HexColorText(std::uint32_t value, int digits);
 
 // Reads typed or stored hexadecimal text as an unsigned 32-bit value: an
 // optional "&H" prefix (either case), then blanks skipped, then hexadecimal
 // digits (either case) up to the first other character. No digit gives 0;
 // more than eight digits keep the low 32 bits. "ff", "&HFF", "&hff" and
 // " FF " all give 255; "xyz" gives 0.
-std::uint32_t ParseHexColourText(std::wstring_view text);
+std::uint32_t ParseHexColorText(std::wstring_view text);
 
 // The display form of a PackedHsb: with the system-colour bit (bit 23) set,
 // "SYS," and the index (bits 0-6) in decimal ("SYS,15"); otherwise "HSB="

@@ -7,10 +7,10 @@ namespace {
 // A pen and a brush selected for one shape, put back and deleted at the end.
 class ShapeTools {
  public:
-  ShapeTools(HDC dc, int penStyle, int penWidth, COLORREF penColour, LONG fillColour)
+  ShapeTools(HDC dc, int penStyle, int penWidth, COLORREF penColor, LONG fillColor)
       : dc_(dc),
-        pen_(CreatePen(penStyle, penWidth, penColour)),
-        brush_(fillColour == -1 ? nullptr : CreateSolidBrush(static_cast<COLORREF>(fillColour))),
+        pen_(CreatePen(penStyle, penWidth, penColor)),
+        brush_(fillColor == -1 ? nullptr : CreateSolidBrush(static_cast<COLORREF>(fillColor))),
         oldPen_(SelectObject(dc, pen_)),
         oldBrush_(SelectObject(dc, brush_ ? static_cast<HGDIOBJ>(brush_) : GetStockObject(NULL_BRUSH))) {}
   ~ShapeTools() {
@@ -38,27 +38,27 @@ SIZE AnsiExtent(HDC dc, std::string_view text) {
 
 }  // namespace
 
-BOOL DrawLine(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int penWidth, COLORREF penColour) {
-  ShapeTools tools(dc, penStyle, penWidth, penColour, -1);
+BOOL DrawLine(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int penWidth, COLORREF penColor) {
+  ShapeTools tools(dc, penStyle, penWidth, penColor, -1);
   MoveToEx(dc, x1, y1, nullptr);
   return LineTo(dc, x2, y2);
 }
 
-BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom, LONG fillColour, int penStyle,
-                   COLORREF penColour, int penWidth) {
-  ShapeTools tools(dc, penStyle, penWidth, penColour, fillColour);
+BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom, LONG fillColor, int penStyle,
+                   COLORREF penColor, int penWidth) {
+  ShapeTools tools(dc, penStyle, penWidth, penColor, fillColor);
   return Rectangle(dc, left, top, right, bottom);
 }
 
 BOOL DrawRoundRect(HDC dc, int left, int top, int width, int height, int cornerWidth, int cornerHeight,
-                   int penWidth, int penStyle, COLORREF penColour, LONG fillColour) {
-  ShapeTools tools(dc, penStyle, penWidth, penColour, fillColour);
+                   int penWidth, int penStyle, COLORREF penColor, LONG fillColor) {
+  ShapeTools tools(dc, penStyle, penWidth, penColor, fillColor);
   return RoundRect(dc, left, top, left + width, top + height, cornerWidth, cornerHeight);
 }
 
 BOOL DrawEllipse(HDC dc, int left, int top, int width, int height, int penStyle, int penWidth,
-                 COLORREF penColour, LONG fillColour) {
-  ShapeTools tools(dc, penStyle, penWidth, penColour, fillColour);
+                 COLORREF penColor, LONG fillColor) {
+  ShapeTools tools(dc, penStyle, penWidth, penColor, fillColor);
   return Ellipse(dc, left, top, left + width, top + height);
 }
 

@@ -91,9 +91,9 @@ std::wstring RunDialog(int resultType, int withAlpha, std::int32_t colorref, std
 }
 
 // A plain popup of one colour, for the foreground and screen-pick tests.
-class ColourWindow {
+class ColorWindow {
  public:
-  ColourWindow(COLORREF colour, RECT at) : brush_(CreateSolidBrush(colour)) {
+  ColorWindow(COLORREF colour, RECT at) : brush_(CreateSolidBrush(colour)) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -105,7 +105,7 @@ class ColourWindow {
                             at.right - at.left, at.bottom - at.top, nullptr, nullptr, wc.hInstance, nullptr);
     UpdateWindow(hwnd_);
   }
-  ~ColourWindow() {
+  ~ColorWindow() {
     DestroyWindow(hwnd_);
     UnregisterClassW(L"cb_colour_test_window", GetModuleHandleW(nullptr));
     DeleteObject(brush_);
@@ -140,7 +140,7 @@ RECT ClientRectOf(HWND control) {
   return r;
 }
 
-class ColourDialogWine : public testing::Test {
+class ColorDialogWine : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     // The page buttons' glyphs come from the project's icon font, which the
@@ -164,7 +164,7 @@ class ColourDialogWine : public testing::Test {
 
   // The dialog without a waiting call, for the pages themselves.
   void Show(int page, bool withAlpha = false, std::uint32_t colorref = 0x000000FF) {
-    cb::BeginColorDialog(State(), withAlpha, colorref, cb::kNoColour);
+    cb::BeginColorDialog(State(), withAlpha, colorref, cb::kNoColor);
     ASSERT_NE(cb::ShowColorDialogForm(Dlg(), nullptr), nullptr);
     cb::SetColorDialogMode(Dlg(), page);
     ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(Dialog()) != FALSE; }));
@@ -172,7 +172,7 @@ class ColourDialogWine : public testing::Test {
   }
 };
 
-TEST_F(ColourDialogWine, OpensAtTheMouseWithoutCaptionOnThePalette) {
+TEST_F(ColorDialogWine, OpensAtTheMouseWithoutCaptionOnThePalette) {
   Show(cb::kPalettePage);
   RECT window{};
   GetWindowRect(Dialog(), &window);
@@ -190,7 +190,7 @@ TEST_F(ColourDialogWine, OpensAtTheMouseWithoutCaptionOnThePalette) {
 // Each page button shows its page in the page area and hides the others;
 // the slider pages add the fields and the screen pick, the alpha field only
 // when the call asked for alpha.
-TEST_F(ColourDialogWine, PageButtonsPlaceEachPage) {
+TEST_F(ColorDialogWine, PageButtonsPlaceEachPage) {
   for (bool alpha : {false, true}) {
     SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
     Show(cb::kPalettePage, alpha);
@@ -229,11 +229,11 @@ TEST_F(ColourDialogWine, PageButtonsPlaceEachPage) {
 }
 
 // One screenshot per page, looked at once; the pixels that matter asserted.
-TEST_F(ColourDialogWine, FivePagesShowWhatTheyStandFor) {
-  const cb::RgbColour chosen = 0x00336699;  // RGB 153, 102, 51
+TEST_F(ColorDialogWine, FivePagesShowWhatTheyStandFor) {
+  const cb::RgbColor chosen = 0x00336699;  // RGB 153, 102, 51
   cb::ColorDialog.Model.History = {{chosen, cb::RgbToHsb(chosen), L"RGB=336699", L""},
-                                   {cb::kNoColour, cb::kNoColour, std::wstring(cb::kNoColourLabel),
-                                    std::wstring(cb::kNoColourLabel)}};
+                                   {cb::kNoColor, cb::kNoColor, std::wstring(cb::kNoColorLabel),
+                                    std::wstring(cb::kNoColorLabel)}};
   Show(cb::kHistoryPage, true, chosen);
   const char* names[] = {"history", "system", "palette", "rgb", "hsb"};
   for (int page = 0; page < cb::kColorDialogPageCount; ++page) {
@@ -261,8 +261,8 @@ TEST_F(ColourDialogWine, FivePagesShowWhatTheyStandFor) {
   Command(cb::kColorOption1Id + cb::kPalettePage, BN_CLICKED);
   cb::SleepPumping(50);
   HWND palette = Item(cb::kColorPicture1Id);
-  EXPECT_EQ(PixelOf(palette, 6, 6), cb::PaletteCellColour(0, 0));
-  EXPECT_EQ(PixelOf(palette, 12 * 17 + 6, 12 * 11 + 6), cb::PaletteCellColour(11, 17));
+  EXPECT_EQ(PixelOf(palette, 6, 6), cb::PaletteCellColor(0, 0));
+  EXPECT_EQ(PixelOf(palette, 12 * 17 + 6, 12 * 11 + 6), cb::PaletteCellColor(11, 17));
   EXPECT_EQ(PixelOf(palette, 12 * 17 + 6, 12 * 12 + 6), RGB(0, 0, 0));
   EXPECT_EQ(PixelOf(palette, 12, 6), RGB(0, 0, 0)) << "cells share their border lines";
   EXPECT_EQ(PixelOf(palette, 3, 170), chosen) << "the value strip";
@@ -286,7 +286,7 @@ TEST_F(ColourDialogWine, FivePagesShowWhatTheyStandFor) {
 
 // Typing into a field rewrites every other one; the field typed in keeps
 // what the user typed, also when the value was cut.
-TEST_F(ColourDialogWine, TypedCharactersUpdateTheOtherFields) {
+TEST_F(ColorDialogWine, TypedCharactersUpdateTheOtherFields) {
   Show(cb::kRgbPage, false, 0);
   HWND argbField = Item(cb::kColorText1Id + 3);
   HWND colorref = Item(cb::kColorText1Id);
@@ -320,7 +320,7 @@ TEST_F(ColourDialogWine, TypedCharactersUpdateTheOtherFields) {
 
 // A press at the left end of a bar and a drag with the button held to its
 // right end; a move without a button changes nothing.
-TEST_F(ColourDialogWine, DragWithTheButtonHeldMovesASlider) {
+TEST_F(ColorDialogWine, DragWithTheButtonHeldMovesASlider) {
   Show(cb::kRgbPage, false, 0x808080);
   HWND rgb = Item(cb::kColorPicture2Id);
   SendMessageW(rgb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
@@ -348,9 +348,9 @@ void SendMouse(DWORD flags, POINT screen) {
 
 // The screen pick: press on the button, move over another window with the
 // button held, release: that window's colour is current and the dialog stays.
-TEST_F(ColourDialogWine, ScreenPickTakesThePixelUnderTheReleasedButton) {
+TEST_F(ColorDialogWine, ScreenPickTakesThePixelUnderTheReleasedButton) {
   const COLORREF known = RGB(30, 160, 90);
-  ColourWindow target(known, {420, 360, 520, 440});
+  ColorWindow target(known, {420, 360, 520, 440});
   Show(cb::kRgbPage);
   SetForegroundWindow(Dialog());
   ASSERT_TRUE(PumpUntil([] { return GetForegroundWindow() == Dialog(); }));
@@ -372,7 +372,7 @@ TEST_F(ColourDialogWine, ScreenPickTakesThePixelUnderTheReleasedButton) {
 }
 
 // The system's own double-click: two presses of the mouse over a cell.
-TEST_F(ColourDialogWine, RealDoubleClickOnAPaletteCellAccepts) {
+TEST_F(ColorDialogWine, RealDoubleClickOnAPaletteCellAccepts) {
   const std::wstring result = RunDialog(0, 0, 0, -1, {ClickPage(2), [] {
                                           RECT palette{};
                                           GetWindowRect(Item(cb::kColorPicture1Id), &palette);
@@ -383,10 +383,10 @@ TEST_F(ColourDialogWine, RealDoubleClickOnAPaletteCellAccepts) {
                                           SendMouse(MOUSEEVENTF_LEFTDOWN, cell);
                                           SendMouse(MOUSEEVENTF_LEFTUP, cell);
                                         }});
-  EXPECT_EQ(result, L"&H" + cb::HexDigits(cb::PaletteCellColour(3, 5), 6));
+  EXPECT_EQ(result, L"&H" + cb::HexDigits(cb::PaletteCellColor(3, 5), 6));
 }
 
-TEST_F(ColourDialogWine, DoubleClickAcceptsOnEveryPickerPage) {
+TEST_F(ColorDialogWine, DoubleClickAcceptsOnEveryPickerPage) {
   struct Case {
     const char* name;
     int resultType;
@@ -395,7 +395,7 @@ TEST_F(ColourDialogWine, DoubleClickAcceptsOnEveryPickerPage) {
   };
   const std::vector<Case> cases = {
       {"palette cell (0, 0)", 0, {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 6, 6)},
-       L"&H" + cb::HexDigits(cb::PaletteCellColour(0, 0), 6)},
+       L"&H" + cb::HexDigits(cb::PaletteCellColor(0, 0), 6)},
       {"palette red, described", 3, {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 12 * 9 + 6, 6)},
        L"&H0000FF 'GDI的颜色值。RGB=255,0,0"},
       {"palette strip: the current colour unchanged", 0, {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 100, 170)},
@@ -409,7 +409,7 @@ TEST_F(ColourDialogWine, DoubleClickAcceptsOnEveryPickerPage) {
     std::wstring result = RunDialog(c.resultType, 0, 0x123456, -1, c.steps);
     if (c.result == L"&H") {
       const cb::PackedHsb hsb = cb::RgbToHsb(0x123456) & ~0x7Fu;
-      EXPECT_EQ(result, cb::HexColourText(hsb, 8));
+      EXPECT_EQ(result, cb::HexColorText(hsb, 8));
     } else {
       EXPECT_EQ(result, c.result);
     }
@@ -417,7 +417,7 @@ TEST_F(ColourDialogWine, DoubleClickAcceptsOnEveryPickerPage) {
   EXPECT_EQ(cb::ColorDialog.Model.History.size(), cases.size());
 }
 
-TEST_F(ColourDialogWine, ListDoubleClickAcceptsASystemRow) {
+TEST_F(ColorDialogWine, ListDoubleClickAcceptsASystemRow) {
   struct Case {
     int row, resultType;
     std::wstring result;
@@ -451,7 +451,7 @@ TEST_F(ColourDialogWine, ListDoubleClickAcceptsASystemRow) {
 
 // In a program whose start-up ran (calcboard itself) the export finds its
 // image ready and runs the same dialog.
-TEST_F(ColourDialogWine, ExportInAStartedProgramAnswersTheColorref) {
+TEST_F(ColorDialogWine, ExportInAStartedProgramAnswersTheColorref) {
   {
     StepRunner runner({ClickPage(2), DoubleClick(cb::kColorPicture1Id, 12 * 9 + 6, 6)});
     EXPECT_EQ(OPENCOLORDIALOG(nullptr, 0x123456), 0x0000FF);
@@ -462,11 +462,11 @@ TEST_F(ColourDialogWine, ExportInAStartedProgramAnswersTheColorref) {
   EXPECT_TRUE(StepRunner::AllRan());
 }
 
-TEST_F(ColourDialogWine, AnotherWindowInFrontCancels) {
+TEST_F(ColorDialogWine, AnotherWindowInFrontCancels) {
   ULONGLONG shown = 0;
-  ColourWindow* other = nullptr;
+  ColorWindow* other = nullptr;
   const std::wstring result = RunDialog(0, 0, 0xFF, -1, {[&] {
-                                          other = new ColourWindow(RGB(0, 0, 0), {500, 10, 560, 60});
+                                          other = new ColorWindow(RGB(0, 0, 0), {500, 10, 560, 60});
                                           SetForegroundWindow(other->Hwnd());
                                           shown = GetTickCount64();
                                         }});
@@ -479,7 +479,7 @@ TEST_F(ColourDialogWine, AnotherWindowInFrontCancels) {
 
 // Enter and Escape do nothing, the border neither moves nor opens a menu,
 // Alt+F4 cancels.
-TEST_F(ColourDialogWine, KeysAndTheBorderDoNothingAndSystemCloseCancels) {
+TEST_F(ColorDialogWine, KeysAndTheBorderDoNothingAndSystemCloseCancels) {
   RECT before{};
   const std::wstring result = RunDialog(0, 0, 0xFF, -1,
                                         {ClickPage(3),
@@ -509,7 +509,7 @@ TEST_F(ColourDialogWine, KeysAndTheBorderDoNothingAndSystemCloseCancels) {
 
 // A second call while the dialog is open takes its window over: the accept
 // answers it, and the first call returns "" once the window is gone.
-TEST_F(ColourDialogWine, NestedSecondCallGetsTheAccept) {
+TEST_F(ColorDialogWine, NestedSecondCallGetsTheAccept) {
   std::wstring inner = L"not returned";
   const std::wstring outer =
       RunDialog(0, 0, 0x112233, -1,
@@ -522,14 +522,14 @@ TEST_F(ColourDialogWine, NestedSecondCallGetsTheAccept) {
 
 // A quit posted while the dialog is open ends the wait as a cancel and stays
 // queued for the loop that ends on it.
-TEST_F(ColourDialogWine, QuitDuringTheWaitCancelsAndStaysQueued) {
+TEST_F(ColorDialogWine, QuitDuringTheWaitCancelsAndStaysQueued) {
   EXPECT_EQ(RunDialog(0, 0, 0xFF, -1, {[] { PostQuitMessage(7); }}), L"");
   MSG quit{};
   ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(quit.wParam, 7u);
 }
 
-TEST_F(ColourDialogWine, PulledBackOnlyAtTheRightAndBottomEdges) {
+TEST_F(ColorDialogWine, PulledBackOnlyAtTheRightAndBottomEdges) {
   const int width = GetSystemMetrics(SM_CXFULLSCREEN), height = GetSystemMetrics(SM_CYFULLSCREEN);
   SetCursorPos(width - 20, height - 20);
   RECT window{};

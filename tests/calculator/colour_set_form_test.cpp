@@ -31,7 +31,7 @@ constexpr PackedHsb kDarkGreyTitle = 0x488011, kDarkGreyWindow = 0x37C021, kDark
 constexpr PackedHsb kGreyTitle = 0x1A8043, kGreyWindow = 0x38405F, kGreyNumbers = 0xB4050;
 
 HWND SchemeWindow() { return ColorSetForm.form.GetHwnd(); }
-HWND ColourDialogWindow() { return ColorDialog.form.GetHwnd(); }
+HWND ColorDialogWindow() { return ColorDialog.form.GetHwnd(); }
 
 class ColorSetFormTest : public test::Form1Rig {
  protected:
@@ -49,7 +49,7 @@ class ColorSetFormTest : public test::Form1Rig {
   }
 
   HWND Open() {
-    SendMessageW(main_, WM_COMMAND, kCommandColourSchemes, 0);
+    SendMessageW(main_, WM_COMMAND, kCommandColorSchemes, 0);
     EXPECT_TRUE(WaitFor([] { return IsWindowVisible(SchemeWindow()) != FALSE; }));
     PumpFor(100);
     return SchemeWindow();
@@ -76,7 +76,7 @@ TEST_F(ColorSetFormTest, ToolbarItemAndMenuCommandOpenOneWindow) {
   SendMessageW(main_, WM_NOTIFY, kQMbunGroup1, reinterpret_cast<LPARAM>(&click));
   ASSERT_TRUE(WaitFor([] { return IsWindowVisible(SchemeWindow()) != FALSE; }));
   const HWND first = SchemeWindow();
-  SendMessageW(main_, WM_COMMAND, kCommandColourSchemes, 0);
+  SendMessageW(main_, WM_COMMAND, kCommandColorSchemes, 0);
   PumpFor(100);
   EXPECT_EQ(SchemeWindow(), first);
   EXPECT_EQ(test::WindowsOfClass(kColorSetFormClass), 1);
@@ -86,7 +86,7 @@ TEST_F(ColorSetFormTest, ToolbarItemAndMenuCommandOpenOneWindow) {
   GetWindowRect(first, &r);
   EXPECT_EQ(r.right - r.left, 395);
   EXPECT_EQ(r.bottom - r.top, 371);
-  EXPECT_EQ(Form1.QMbunGroup1.GetItemState(kColourSchemesItem), 10);
+  EXPECT_EQ(Form1.QMbunGroup1.GetItemState(kColorSchemesItem), 10);
   EXPECT_EQ(GetFocus(), ColorSetForm.Command1.GetHwnd());
 
   // The list of "ThemesWin" with scheme 2 (WThemID) selected, and the colour rows.
@@ -99,7 +99,7 @@ TEST_F(ColorSetFormTest, ToolbarItemAndMenuCommandOpenOneWindow) {
 
   Click(kSchemeCommand2Id);  // 取消
   ASSERT_TRUE(WaitFor([] { return !IsWindow(SchemeWindow()); }));
-  EXPECT_EQ(Form1.QMbunGroup1.GetItemState(kColourSchemesItem), 0);
+  EXPECT_EQ(Form1.QMbunGroup1.GetItemState(kColorSchemesItem), 0);
 }
 
 TEST_F(ColorSetFormTest, SelectionPreviewsOnForm1CancelRestoresOkStores) {
@@ -128,7 +128,7 @@ TEST_F(ColorSetFormTest, SelectionPreviewsOnForm1CancelRestoresOkStores) {
   EXPECT_EQ(PadBackPixel(), HsbToRgb(kDarkGreyWindow));
 }
 
-TEST_F(ColorSetFormTest, ColourRowsShowTheirBlocksAndTexts) {
+TEST_F(ColorSetFormTest, ColorRowsShowTheirBlocksAndTexts) {
   Open();
   const test::WindowPixels p = test::CaptureClient(ColorSetForm.List1.GetHwnd());
   const PackedHsb colours[] = {kGreyTitle, kGreyWindow, kGreyNumbers};
@@ -151,15 +151,15 @@ TEST_F(ColorSetFormTest, ColourRowsShowTheirBlocksAndTexts) {
 // A real click on the block of "行号", then a double click on the palette's
 // red in the real colour dialog: the scheme stores it as c4 and Form1's
 // line-number column turns red.
-TEST_F(ColorSetFormTest, ClickOnABlockEditsTheColourThroughTheColourDialog) {
+TEST_F(ColorSetFormTest, ClickOnABlockEditsTheColorThroughTheColorDialog) {
   Open();
   HWND list = ColorSetForm.List1.GetHwnd();
-  test::StepRunner runner(ColourDialogWindow, {[] {
-                                               SendMessageW(ColourDialogWindow(), WM_COMMAND,
+  test::StepRunner runner(ColorDialogWindow, {[] {
+                                               SendMessageW(ColorDialogWindow(), WM_COMMAND,
                                                             MAKEWPARAM(kColorOption1Id + kPalettePage, BN_CLICKED), 0);
                                              },
                                              [] {
-                                               HWND palette = GetDlgItem(ColourDialogWindow(), kColorPicture1Id);
+                                               HWND palette = GetDlgItem(ColorDialogWindow(), kColorPicture1Id);
                                                const LPARAM at = MAKELPARAM(12 * 9 + 6, 6);
                                                PostMessageW(palette, WM_MOUSEMOVE, 0, at);
                                                PostMessageW(palette, WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -171,12 +171,12 @@ TEST_F(ColorSetFormTest, ClickOnABlockEditsTheColourThroughTheColourDialog) {
   test::RealClick(list, 120, 75);
   ASSERT_TRUE(WaitFor([] { return TheSchemeColors.LineNumberColor != kGreyNumbers; }));
   EXPECT_TRUE(test::StepRunner::AllRan());
-  EXPECT_TRUE(WaitFor([] { return !IsWindow(ColourDialogWindow()); }));
+  EXPECT_TRUE(WaitFor([] { return !IsWindow(ColorDialogWindow()); }));
   EXPECT_EQ(ColorSetForm.List1.GetListIndex(), 2);
   EXPECT_EQ(HsbToRgb(TheSchemeColors.LineNumberColor), RGB(255, 0, 0));
   EXPECT_EQ(Ini(L"ThemesWin", L"2"),
-            L"灰度|1A8043|38405F|" + FormatSchemeColour(TheSchemeColors.SpareColor) + L"|" +
-                FormatSchemeColour(TheSchemeColors.LineNumberColor));
+            L"灰度|1A8043|38405F|" + FormatSchemeColor(TheSchemeColors.SpareColor) + L"|" +
+                FormatSchemeColor(TheSchemeColors.LineNumberColor));
   EXPECT_EQ(LineNumberPixel(), RGB(255, 0, 0));
   const test::WindowPixels p = test::CaptureClient(list);
   EXPECT_EQ(p.At(88, 64), RGB(255, 0, 0)) << "the row's block shows the new colour";
@@ -186,11 +186,11 @@ TEST_F(ColorSetFormTest, AClickLeftOfTheBlocksOnlySelectsTheRow) {
   Open();
   const std::wstring before = Ini(L"ThemesWin", L"2");
   // Fails and closes the colour dialog should it open.
-  test::StepRunner guard(ColourDialogWindow, {}, 40, 5);
+  test::StepRunner guard(ColorDialogWindow, {}, 40, 5);
   test::RealClick(ColorSetForm.List1.GetHwnd(), 40, 45);
   EXPECT_TRUE(WaitFor([] { return ColorSetForm.List1.GetListIndex() == 1; }));
   PumpFor(400);
-  EXPECT_FALSE(IsWindow(ColourDialogWindow()));
+  EXPECT_FALSE(IsWindow(ColorDialogWindow()));
   EXPECT_EQ(Ini(L"ThemesWin", L"2"), before);
 }
 
@@ -220,7 +220,7 @@ TEST_F(ColorSetFormTest, NewSchemeIsNamedInTheInputBoxByRealKeys) {
   ASSERT_EQ(ColorSetForm.List2.GetCount(), 30);
   EXPECT_EQ(ColorSetForm.List2.GetItemText(29), L"ab");
   EXPECT_EQ(ColorSetForm.List2.GetListIndex(), 29);
-  EXPECT_EQ(Ini(L"ThemesWin", L"30"), L"ab|1A8043|38405F|" + FormatSchemeColour(TheSchemeColors.SpareColor) + L"|B4050");
+  EXPECT_EQ(Ini(L"ThemesWin", L"30"), L"ab|1A8043|38405F|" + FormatSchemeColor(TheSchemeColors.SpareColor) + L"|B4050");
   EXPECT_EQ(Ini(L"ThemesWin", L"WThemID"), L"2");
 }
 

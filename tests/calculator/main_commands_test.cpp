@@ -155,7 +155,7 @@ TEST_F(MainCommandsTest, EveryCommandIdDoesItsJob) {
        [&] {
          const HWND first = ColorSetForm.form.GetHwnd();
          EXPECT_EQ(test::WindowsOfClass(kColorSetFormClass), 1);
-         Command(kCommandColourSchemes);
+         Command(kCommandColorSchemes);
          EXPECT_EQ(ColorSetForm.form.GetHwnd(), first);
          EXPECT_EQ(test::WindowsOfClass(kColorSetFormClass), 1);
        }},
@@ -234,7 +234,7 @@ TEST_F(MainCommandsTest, ToolbarItemsByRealClicks) {
   };
   const Case cases[] = {
       {1, kCommandOptions, [] { return IsWindowVisible(Form4.form.GetHwnd()) != FALSE; }},
-      {2, kCommandColourSchemes, [] { return IsWindowVisible(ColorSetForm.form.GetHwnd()) != FALSE; }},
+      {2, kCommandColorSchemes, [] { return IsWindowVisible(ColorSetForm.form.GetHwnd()) != FALSE; }},
       {3, kCommandKeyboard, [] { return KeyboardWindow() != nullptr; }},
       {4, -1, [] { return true; }},
   };

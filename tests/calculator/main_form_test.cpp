@@ -217,7 +217,7 @@ TEST_F(MainFormTest, EvaluationDisablesTheFormForItsDuration) {
   EXPECT_EQ(GetFocus(), pad_);
 }
 
-TEST_F(MainFormTest, SelectionPaintsInItsColoursAndCountsInTheStatusCell) {
+TEST_F(MainFormTest, SelectionPaintsInItsColorsAndCountsInTheStatusCell) {
   Clear();
   Type(L"12345\r");
   Doc().CaretLine = 1;

@@ -195,7 +195,7 @@ TEST_F(ButtonGroupWine, HoverShowsTheItemsToolTipText) {
   EXPECT_EQ(record->ToolTipHwnd, nullptr);
 }
 
-TEST_F(ButtonGroupWine, CheckedAndPlainItemsPaintTheirColours) {
+TEST_F(ButtonGroupWine, CheckedAndPlainItemsPaintTheirColors) {
   Open();
   HWND group = self.Group1.GetHwnd();
   // Item 3 is checked (state 10): filled with the selected colour.
@@ -216,7 +216,7 @@ TEST_F(ButtonGroupWine, CheckedAndPlainItemsPaintTheirColours) {
   EXPECT_EQ(self.Group1.Items()[1].FrameStyleOverride, 1);
 }
 
-TEST_F(ButtonGroupWine, CheckedItemUnderTheMouseShowsTheMixAndPressedTheSelectedColour) {
+TEST_F(ButtonGroupWine, CheckedItemUnderTheMouseShowsTheMixAndPressedTheSelectedColor) {
   Open();
   HWND group = self.Group1.GetHwnd();
   const ButtonGroupItem& checked = self.Group1.Items()[3];  // state 10

@@ -209,7 +209,7 @@ TEST_F(CaptionBarWine, DraggingByTheCaptionMovesTheForm) {
   EXPECT_TRUE(IsWindow(hwnd));
 }
 
-TEST_F(CaptionBarWine, ActiveAndInactiveCaptionColours) {
+TEST_F(CaptionBarWine, ActiveAndInactiveCaptionColors) {
   Open();
   SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
   HDC dc = GetWindowDC(hwnd);

@@ -43,7 +43,7 @@ TEST_F(FormDutiesTest, CursorOverTheClientAreaFromTheRecord) {
                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
 }
 
-TEST_F(FormDutiesTest, SystemColourChangeMakesBrushes) {
+TEST_F(FormDutiesTest, SystemColorChangeMakesBrushes) {
   SendMessageW(hwnd_, WM_SYSCOLORCHANGE, 0, 0);
   ControlRecord* formRecord = FindControlData(hwnd_);
   ControlRecord* textRecord = FindControlData(form_.Text1.GetHwnd());
@@ -93,7 +93,7 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 // their own: they still get the window colour, as does the selection field
 // of a drop-down list whose record asks for it. The face colour stays with
 // statics.
-TEST_F(FormDutiesTest, ComboBoxPartsWithoutARecordGetTheWindowColour) {
+TEST_F(FormDutiesTest, ComboBoxPartsWithoutARecordGetTheWindowColor) {
   ASSERT_NE(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNFACE));
   struct Case {
     const char* name;

@@ -402,7 +402,7 @@ TEST_F(FormPropertiesTest, AnchoredChainMemberMovesItsHostedWindow) {
 
 std::uint32_t FixedSystemColors(int index) { return index == COLOR_BTNFACE ? 0x00112233 : 0x00445566; }
 
-TEST_F(FormPropertiesTest, SystemColoursThroughTheSeam) {
+TEST_F(FormPropertiesTest, SystemColorsThroughTheSeam) {
   SetSystemColorSource(FixedSystemColors);
   EXPECT_EQ(ResolveColor(0x0F7F7F7F, kNoColor), 0x00112233u);
   EXPECT_EQ(ResolveColorArgb(0x0F7F7F7F, 0), 0xFF332211u);

@@ -69,7 +69,7 @@ TEST_F(LabelFrameWine, MnemonicBitHidesTheAmpersand) {
   EXPECT_TRUE(self.Label1.GetEllipsis());
 }
 
-TEST_F(LabelFrameWine, ColoursInRgbAndArgb) {
+TEST_F(LabelFrameWine, ColorsInRgbAndArgb) {
   Open();
   self.Label1.SetForeColor(0x00123456);
   EXPECT_EQ(self.Label1.GetForeColor(), 0x00123456u);

@@ -13,11 +13,11 @@ namespace {
 
 using cb::ColorDialogModel;
 using cb::ColorEntry;
-using cb::kNoColour;
+using cb::kNoColor;
 using cb::MakePackedHsb;
 using cb::test::kFakeButtonFace;
 
-class ColorDialogTest : public cb::test::WithFakeSystemColours {
+class ColorDialogTest : public cb::test::WithFakeSystemColors {
  protected:
   // The accept of a list page: the row chosen, then double-clicked.
   void AcceptListRow(int page, int row) {
@@ -92,14 +92,14 @@ TEST_F(ColorDialogTest, NoAnswerOrNoHistoryGivesEmptyText) {
   EXPECT_EQ(cb::ColorDialogResult(false, model.History, 0), L"");
 }
 
-TEST(ColorResultToColorref, EmptyAndTheNoColourRowAreMinusOne) {
+TEST(ColorResultToColorref, EmptyAndTheNoColorRowAreMinusOne) {
   EXPECT_EQ(cb::ColorResultToColorref(L""), -1);
   EXPECT_EQ(cb::ColorResultToColorref(L"&HFFFFFFFF"), -1);
   EXPECT_EQ(cb::ColorResultToColorref(L"&H0000FF"), 0xFF);
   EXPECT_EQ(cb::ColorResultToColorref(L"&HC8D0D4"), 0xC8D0D4);
 }
 
-TEST_F(ColorDialogTest, HistoryKeepsNoDuplicatesAndMovesAChosenColourToTheFront) {
+TEST_F(ColorDialogTest, HistoryKeepsNoDuplicatesAndMovesAChosenColorToTheFront) {
   AcceptPicker(cb::kPalettePage, 0x0000FF, MakePackedHsb(0, 100, 100));
   AcceptPicker(cb::kPalettePage, 0x00FF00, MakePackedHsb(120, 100, 100));
   AcceptPicker(cb::kPalettePage, 0xFF0000, MakePackedHsb(240, 100, 100));
@@ -115,13 +115,13 @@ TEST_F(ColorDialogTest, HistoryKeepsNoDuplicatesAndMovesAChosenColourToTheFront)
   EXPECT_EQ(model.History.size(), 4u);
 }
 
-TEST_F(ColorDialogTest, TheNoColourRowChosenAgainFromTheHistoryStaysTheSameEntry) {
+TEST_F(ColorDialogTest, TheNoColorRowChosenAgainFromTheHistoryStaysTheSameEntry) {
   AcceptListRow(cb::kSystemPage, 0);
   AcceptPicker(cb::kPalettePage, 0x0000FF, MakePackedHsb(0, 100, 100));
   // The history page lists it second, still without colour.
   cb::EnterColorDialogPage(model, cb::kHistoryPage);
   ASSERT_EQ(model.ListRows.size(), 2u);
-  EXPECT_EQ(model.ListRows[1].Hsb, kNoColour);
+  EXPECT_EQ(model.ListRows[1].Hsb, kNoColor);
   AcceptListRow(cb::kHistoryPage, 1);
   ASSERT_EQ(model.History.size(), 2u);
   EXPECT_EQ(model.History[0].Label, L"不使用或系统默认");
@@ -129,7 +129,7 @@ TEST_F(ColorDialogTest, TheNoColourRowChosenAgainFromTheHistoryStaysTheSameEntry
   EXPECT_EQ(cb::ColorResultToColorref(Result(cb::kResultColorref)), -1);
 }
 
-TEST_F(ColorDialogTest, HistoryRowsRecomputeTheHsbFromTheColour) {
+TEST_F(ColorDialogTest, HistoryRowsRecomputeTheHsbFromTheColor) {
   AcceptListRow(cb::kSystemPage, 16);
   cb::EnterColorDialogPage(model, cb::kHistoryPage);
   ASSERT_EQ(model.ListRows.size(), 1u);
@@ -138,22 +138,22 @@ TEST_F(ColorDialogTest, HistoryRowsRecomputeTheHsbFromTheColour) {
   EXPECT_EQ(model.State.CurrentHsb, cb::RgbToHsb(kFakeButtonFace));
 }
 
-TEST_F(ColorDialogTest, InitialColourRules) {
+TEST_F(ColorDialogTest, InitialColorRules) {
   struct Case {
     const char* what;
     std::uint32_t colorref, hsb;
-    std::uint32_t expectColour, expectHsb;
+    std::uint32_t expectColor, expectHsb;
   };
   const std::uint32_t before = 0x123456;
   const std::uint32_t beforeHsb = cb::RgbToHsb(before);
   const Case cases[] = {
       {"both as they are", 0x0000FF, MakePackedHsb(120, 100, 100), 0x0000FF, MakePackedHsb(120, 100, 100)},
-      {"only the COLORREF", 0x0000FF, kNoColour, 0x0000FF, MakePackedHsb(0, 100, 100)},
-      {"only the PackedHsb", kNoColour, MakePackedHsb(240, 100, 100), 0xFF0000, MakePackedHsb(240, 100, 100)},
-      {"a system colour", kNoColour, cb::kHsbSystemFlag | 15, kFakeButtonFace, cb::kHsbSystemFlag | 15},
-      {"neither: the previous colour", kNoColour, kNoColour, before, beforeHsb},
+      {"only the COLORREF", 0x0000FF, kNoColor, 0x0000FF, MakePackedHsb(0, 100, 100)},
+      {"only the PackedHsb", kNoColor, MakePackedHsb(240, 100, 100), 0xFF0000, MakePackedHsb(240, 100, 100)},
+      {"a system colour", kNoColor, cb::kHsbSystemFlag | 15, kFakeButtonFace, cb::kHsbSystemFlag | 15},
+      {"neither: the previous colour", kNoColor, kNoColor, before, beforeHsb},
       // Saturation and brightness 127 are cut to 100 instead of wrapping.
-      {"fields above 100", kNoColour, 0x3FFF, 0x0000FF, MakePackedHsb(0, 100, 100)},
+      {"fields above 100", kNoColor, 0x3FFF, 0x0000FF, MakePackedHsb(0, 100, 100)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,12 +161,12 @@ TEST_F(ColorDialogTest, InitialColourRules) {
     state.CurrentColor = before;
     state.CurrentHsb = beforeHsb;
     cb::BeginColorDialog(state, false, c.colorref, c.hsb);
-    EXPECT_EQ(state.CurrentColor, c.expectColour);
+    EXPECT_EQ(state.CurrentColor, c.expectColor);
     EXPECT_EQ(state.CurrentHsb, c.expectHsb);
     EXPECT_EQ(state.LastComponent, 2);
   }
   cb::ColorDialogState state;
-  cb::BeginColorDialog(state, true, kNoColour, kNoColour);
+  cb::BeginColorDialog(state, true, kNoColor, kNoColor);
   EXPECT_EQ(state.LastComponent, 3);
   EXPECT_EQ(state.CurrentColor, 0u);  // black at the first opening
 }
@@ -194,11 +194,11 @@ TEST_F(ColorDialogTest, SystemRowsStandForTheirIndexWithTwentyFiveSkipped) {
     ASSERT_TRUE(cb::ColorListSelect(model, c.row));
     if (c.index < 0) {
       EXPECT_EQ(row.Expression, L"不使用或系统默认");
-      EXPECT_EQ(model.State.CurrentColor, kNoColour);
-      EXPECT_EQ(model.State.CurrentHsb, kNoColour);
+      EXPECT_EQ(model.State.CurrentColor, kNoColor);
+      EXPECT_EQ(model.State.CurrentHsb, kNoColor);
     } else {
-      EXPECT_EQ(row.Color, cb::test::FakeSystemColour(c.index));
-      EXPECT_EQ(model.State.CurrentColor, cb::test::FakeSystemColour(c.index));
+      EXPECT_EQ(row.Color, cb::test::FakeModelSystemColor(c.index));
+      EXPECT_EQ(model.State.CurrentColor, cb::test::FakeModelSystemColor(c.index));
       EXPECT_EQ(model.State.CurrentHsb, cb::kHsbSystemFlag | static_cast<std::uint32_t>(c.index));
     }
     EXPECT_EQ(model.State.ModeListIndex[cb::kSystemPage], c.row);

@@ -47,12 +47,12 @@ struct FieldRig {
   std::wstring Component(int index) { return fields[{ColorField::Component, index}]; }
 };
 
-class ColourFields : public cb::test::WithFakeSystemColours {
+class ColorFields : public cb::test::WithFakeSystemColors {
  protected:
   FieldRig rig;
 };
 
-TEST_F(ColourFields, LowerCaseHexIntoTheColorrefFieldMakesRedAndKeepsTheTypedText) {
+TEST_F(ColorFields, LowerCaseHexIntoTheColorrefFieldMakesRedAndKeepsTheTypedText) {
   for (const wchar_t* typed : {L"ff", L"&HFF", L"&hff"}) {
     SCOPED_TRACE(cb::WideToUtf8(typed));
     rig = FieldRig{};
@@ -74,7 +74,7 @@ TEST_F(ColourFields, LowerCaseHexIntoTheColorrefFieldMakesRedAndKeepsTheTypedTex
   }
 }
 
-TEST_F(ColourFields, SystemColourTypedAsPackedHsb) {
+TEST_F(ColorFields, SystemColorTypedAsPackedHsb) {
   rig.state.Mode = cb::kHsbPage;
   EXPECT_TRUE(rig.TypeHex(1, L"80000F"));
   EXPECT_EQ(rig.state.CurrentColor, kFakeButtonFace);
@@ -89,7 +89,7 @@ TEST_F(ColourFields, SystemColourTypedAsPackedHsb) {
   EXPECT_EQ(rig.Component(3), L"0");
 }
 
-TEST_F(ColourFields, AlphaStaysInTheColorrefButNotInAColourFromAPackedHsb) {
+TEST_F(ColorFields, AlphaStaysInTheColorrefButNotInAColorFromAPackedHsb) {
   rig.state.Mode = cb::kRgbPage;
   rig.TypeHex(0, L"80FF0000");
   EXPECT_EQ(rig.state.CurrentColor, 0x80FF0000u);
@@ -101,7 +101,7 @@ TEST_F(ColourFields, AlphaStaysInTheColorrefButNotInAColourFromAPackedHsb) {
   EXPECT_EQ(rig.Hex(0), L"FF0000");
 }
 
-TEST_F(ColourFields, HslTypedSetsTheHsbBeforeTheColour) {
+TEST_F(ColorFields, HslTypedSetsTheHsbBeforeTheColor) {
   rig.state.Mode = cb::kHsbPage;
   rig.state.CurrentColor = 0x0000FF;
   rig.state.CurrentHsb = MakePackedHsb(0, 100, 100);
@@ -112,7 +112,7 @@ TEST_F(ColourFields, HslTypedSetsTheHsbBeforeTheColour) {
   EXPECT_EQ(rig.Hex(2), L"3C3232");
 }
 
-TEST_F(ColourFields, PackedFieldsAbove100AreCutInsteadOfWrapping) {
+TEST_F(ColorFields, PackedFieldsAbove100AreCutInsteadOfWrapping) {
   rig.state.Mode = cb::kHsbPage;
   // Saturation and brightness 127.
   rig.TypeHex(1, L"3FFF");
@@ -123,26 +123,26 @@ TEST_F(ColourFields, PackedFieldsAbove100AreCutInsteadOfWrapping) {
   EXPECT_EQ(rig.state.CurrentColor, 0xFFFFFFu);
 }
 
-TEST_F(ColourFields, ArgbExchangesRedAndBlue) {
+TEST_F(ColorFields, ArgbExchangesRedAndBlue) {
   rig.state.Mode = cb::kRgbPage;
   rig.TypeHex(3, L"40102030");
   EXPECT_EQ(rig.state.CurrentColor, 0x40302010u);
   EXPECT_EQ(rig.Hex(0), L"40302010");
 }
 
-TEST_F(ColourFields, NotHexReadsAsBlack) {
+TEST_F(ColorFields, NotHexReadsAsBlack) {
   rig.state.CurrentColor = 0x123456;
   rig.TypeHex(0, L"zz");
   EXPECT_EQ(rig.state.CurrentColor, 0u);
   EXPECT_EQ(rig.Hex(1), L"000000");
 }
 
-TEST_F(ColourFields, ComponentValuesAreCutButTheFieldKeepsWhatWasTyped) {
+TEST_F(ColorFields, ComponentValuesAreCutButTheFieldKeepsWhatWasTyped) {
   struct Case {
     const char* what;
     int page, index;
     const wchar_t* typed;
-    std::uint32_t startColour, colour, hsb;
+    std::uint32_t startColor, colour, hsb;
   };
   const Case cases[] = {
       {"red 300", cb::kRgbPage, 0, L"300", 0x000000, 0x0000FF, MakePackedHsb(0, 100, 100)},
@@ -160,8 +160,8 @@ TEST_F(ColourFields, ComponentValuesAreCutButTheFieldKeepsWhatWasTyped) {
     rig = FieldRig{};
     rig.state.Mode = c.page;
     rig.state.LastComponent = 3;
-    rig.state.CurrentColor = c.startColour;
-    rig.state.CurrentHsb = cb::RgbToHsb(c.startColour);
+    rig.state.CurrentColor = c.startColor;
+    rig.state.CurrentHsb = cb::RgbToHsb(c.startColor);
     EXPECT_TRUE(rig.TypeComponent(c.index, c.typed));
     EXPECT_EQ(rig.state.CurrentColor, c.colour);
     EXPECT_EQ(rig.state.CurrentHsb, c.hsb);
@@ -172,7 +172,7 @@ TEST_F(ColourFields, ComponentValuesAreCutButTheFieldKeepsWhatWasTyped) {
   }
 }
 
-TEST_F(ColourFields, HsbComponentClearsTheSystemBit) {
+TEST_F(ColorFields, HsbComponentClearsTheSystemBit) {
   rig.state.Mode = cb::kHsbPage;
   rig.state.CurrentHsb = 0x80000F;
   rig.state.CurrentColor = kFakeButtonFace;
@@ -181,7 +181,7 @@ TEST_F(ColourFields, HsbComponentClearsTheSystemBit) {
   EXPECT_EQ(rig.state.CurrentColor, cb::HsbToRgb(MakePackedHsb(0, 50, 15)));
 }
 
-TEST_F(ColourFields, SkipCodesLeaveOutTheNamedFields) {
+TEST_F(ColorFields, SkipCodesLeaveOutTheNamedFields) {
   struct Case {
     int skip;
     int hexWrites[4];
@@ -209,7 +209,7 @@ TEST_F(ColourFields, SkipCodesLeaveOutTheNamedFields) {
   }
 }
 
-TEST_F(ColourFields, HandlersDoNothingWhileTheDialogWritesItsFields) {
+TEST_F(ColorFields, HandlersDoNothingWhileTheDialogWritesItsFields) {
   rig.state.FieldsUpdating = true;
   rig.state.CurrentColor = 0x123456;
   EXPECT_FALSE(rig.TypeHex(0, L"FF"));
@@ -219,10 +219,10 @@ TEST_F(ColourFields, HandlersDoNothingWhileTheDialogWritesItsFields) {
   EXPECT_TRUE(rig.writes.empty());
 }
 
-TEST_F(ColourFields, HexFieldWidths) {
+TEST_F(ColorFields, HexFieldWidths) {
   cb::ColorDialogState state;
-  state.CurrentHsb = cb::kNoColour;
-  state.CurrentColor = cb::kNoColour;
+  state.CurrentHsb = cb::kNoColor;
+  state.CurrentColor = cb::kNoColor;
   EXPECT_EQ(cb::HexFieldText(state, 0), L"FFFFFFFF");
   EXPECT_EQ(cb::HexFieldText(state, 1), L"FFFFFFFF");
   state.CurrentColor = 0x000001;

@@ -12,32 +12,32 @@ using cb::MakePackedHsb;
 
 int Writes(cb::ColorDialogState& state, int x, int y, double scale = 1.0) {
   int writes = 0;
-  cb::SetColourFromSlider(state, x, y, scale, scale, [&](cb::ColorField, int, std::wstring_view) { ++writes; });
+  cb::SetColorFromSlider(state, x, y, scale, scale, [&](cb::ColorField, int, std::wstring_view) { ++writes; });
   return writes;
 }
 
-TEST(PaletteCellColour, CornersOfTheHueRowsAndTheGreyRow) {
+TEST(PaletteCellColor, CornersOfTheHueRowsAndTheGreyRow) {
   // Top left: the lightest red; its green and blue are equal and light.
-  const cb::RgbColour topLeft = cb::PaletteCellColour(0, 0);
+  const cb::RgbColor topLeft = cb::PaletteCellColor(0, 0);
   EXPECT_EQ(topLeft, cb::HslValuesToRgb(0, 100, 95));
   EXPECT_EQ(topLeft & 0xFF, 0xFFu);
   EXPECT_EQ(topLeft >> 8 & 0xFF, topLeft >> 16 & 0xFF);
   EXPECT_GT(topLeft >> 8 & 0xFF, 0xE0u);
   // Row 11, column 17: the darkest of hue 330 (lightness 10).
-  const cb::RgbColour darkest = cb::PaletteCellColour(11, 17);
+  const cb::RgbColor darkest = cb::PaletteCellColor(11, 17);
   EXPECT_EQ(darkest, cb::HslValuesToRgb(330, 100, 10));
   EXPECT_EQ(darkest >> 8 & 0xFF, 0u);
   EXPECT_GT(darkest & 0xFF, darkest >> 16 & 0xFF);
-  EXPECT_EQ(cb::PaletteCellColour(5, 3), cb::HslValuesToRgb(150, 100, 80));
+  EXPECT_EQ(cb::PaletteCellColor(5, 3), cb::HslValuesToRgb(150, 100, 80));
   // Row 12: white to black in steps of 15.
   for (int c = 0; c < 18; ++c) {
     SCOPED_TRACE(c);
     const std::uint32_t grey = static_cast<std::uint32_t>(255 - 15 * c);
-    EXPECT_EQ(cb::PaletteCellColour(12, c), grey | grey << 8 | grey << 16);
+    EXPECT_EQ(cb::PaletteCellColor(12, c), grey | grey << 8 | grey << 16);
   }
-  EXPECT_EQ(cb::PaletteCellColour(12, 0), 0xFFFFFFu);
-  EXPECT_EQ(cb::PaletteCellColour(12, 17), 0u);
-  EXPECT_EQ(cb::PaletteCellColour(13, 0), 0u);
+  EXPECT_EQ(cb::PaletteCellColor(12, 0), 0xFFFFFFu);
+  EXPECT_EQ(cb::PaletteCellColor(12, 17), 0u);
+  EXPECT_EQ(cb::PaletteCellColor(13, 0), 0u);
 }
 
 TEST(PaletteHitTest, CellsAtTwelveUnitsAndNothingOutsideTheGrid) {
@@ -58,7 +58,7 @@ TEST(PaletteHitTest, CellsAtTwelveUnitsAndNothingOutsideTheGrid) {
   }
 }
 
-TEST(PaletteMouse, OnlyAPressOnTheHoverCellTakesItsColour) {
+TEST(PaletteMouse, OnlyAPressOnTheHoverCellTakesItsColor) {
   cb::ColorDialogState state;
   state.CurrentColor = 0x123456;
   EXPECT_FALSE(cb::PaletteClick(state, 0));  // no hover cell yet
@@ -126,7 +126,7 @@ TEST(HitSlider, EndsGapsAndRows) {
   }
 }
 
-TEST(SetColourFromSlider, RgbRowSetsItsByteAndRewritesEveryField) {
+TEST(SetColorFromSlider, RgbRowSetsItsByteAndRewritesEveryField) {
   cb::ColorDialogState state;
   state.Mode = cb::kRgbPage;
   state.CurrentColor = 0x000000;
@@ -137,7 +137,7 @@ TEST(SetColourFromSlider, RgbRowSetsItsByteAndRewritesEveryField) {
   EXPECT_EQ(state.CurrentColor, 0x00FF00u);
 }
 
-TEST(SetColourFromSlider, HsbRowClearsTheSystemBitAndKeepsAlphaOutOfTheColour) {
+TEST(SetColorFromSlider, HsbRowClearsTheSystemBitAndKeepsAlphaOutOfTheColor) {
   cb::ColorDialogState state;
   state.Mode = cb::kHsbPage;
   state.LastComponent = 3;
@@ -184,7 +184,7 @@ TEST(SliderRows, GradientsAndMarkers) {
 TEST(HueBarSegments, SixSegmentsRoundTheHueCircle) {
   const auto& segments = cb::HueBarSegments();
   const int lefts[] = {20, 47, 74, 101, 128, 156};
-  const cb::ArgbColour colours[] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF, 0xFF0000FF, 0xFFFF00FF};
+  const cb::ArgbColor colours[] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF, 0xFF0000FF, 0xFFFF00FF};
   for (std::size_t i = 0; i < segments.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(segments[i].Left, lefts[i]);
@@ -195,11 +195,11 @@ TEST(HueBarSegments, SixSegmentsRoundTheHueCircle) {
   EXPECT_EQ(segments[5].Left + cb::kHueSegmentWidth, cb::kSliderLeft + cb::kSliderWidth - 1);
 }
 
-TEST(TakeScreenColour, PixelWithoutAlphaAndEveryField) {
+TEST(TakeScreenColor, PixelWithoutAlphaAndEveryField) {
   cb::ColorDialogState state;
   state.Mode = cb::kRgbPage;
   int writes = 0;
-  cb::TakeScreenColour(state, 0xAB0000FF, [&](cb::ColorField, int, std::wstring_view) { ++writes; });
+  cb::TakeScreenColor(state, 0xAB0000FF, [&](cb::ColorField, int, std::wstring_view) { ++writes; });
   EXPECT_EQ(state.CurrentColor, 0x0000FFu);
   EXPECT_EQ(state.CurrentHsb, MakePackedHsb(0, 100, 100));
   EXPECT_EQ(writes, 7);

@@ -69,13 +69,13 @@ struct SchemeRig {
       messages.emplace_back(std::wstring(text), type);
       return messageAnswer;
     };
-    host.PickColour = [this](cb::PackedHsb initial) {
+    host.PickColor = [this](cb::PackedHsb initial) {
       colourAsked.push_back(initial);
       std::wstring answer = colours.empty() ? L"" : colours.front();
       if (!colours.empty()) colours.pop_front();
       return answer;
     };
-    host.Colours = &inUse;
+    host.Colors = &inUse;
     return host;
   }
 
@@ -113,7 +113,7 @@ TEST(ColorSetFormShown, AnEmptySectionGetsTheDefaultsAndSelectsSchemeTwo) {
   EXPECT_EQ(rig.state.StoredSchemeNumber, 2);
   EXPECT_EQ(rig.state.SelectedScheme, 1);
   EXPECT_TRUE(update.ListChanged);
-  EXPECT_TRUE(update.ColoursChanged);
+  EXPECT_TRUE(update.ColorsChanged);
   // 灰度|1A8043|38405F|328058|B4050 previewed; the spare colour is not touched.
   ExpectInUse(rig.inUse, 0x1A8043, 0x38405F, 0xB4050);
   EXPECT_EQ(rig.inUse.SpareColor, 0u);
@@ -134,7 +134,7 @@ TEST(ColorSetFormShown, SchemesWithoutAUsableNumberAreListedNotReplaced) {
     ExpectInUse(rig.inUse, 1, 2, 4);
     // Closing without 确定 brings back the colours in use when it opened.
     const cb::SchemeWindowUpdate update = cb::ColorSetFormClosing(rig.state, rig.Host());
-    EXPECT_TRUE(update.ColoursChanged);
+    EXPECT_TRUE(update.ColorsChanged);
     ExpectInUse(rig.inUse, 100, 200, 300);
     EXPECT_TRUE(rig.ini.Writes.empty());
   }
@@ -164,17 +164,17 @@ TEST(ParseSchemeSection, FileOrderAndTheStoredNumber) {
   EXPECT_EQ(chinese.Names[0], cb::AnsiToWide("\xDD\x7C"));
 }
 
-TEST(PreviewScheme, AUsableSchemeBecomesTheColoursInUseAnUnusableOneChangesNothing) {
+TEST(PreviewScheme, AUsableSchemeBecomesTheColorsInUseAnUnusableOneChangesNothing) {
   SchemeRig rig;
   rig.FourSchemes(L"1");
   rig.ini.Set(kSection, L"3", L"C|21|22|23");
   rig.Show();
   auto update = cb::PreviewScheme(rig.state, rig.Host(), 1);
-  EXPECT_TRUE(update.ColoursChanged);
+  EXPECT_TRUE(update.ColorsChanged);
   ExpectInUse(rig.inUse, 0x11, 0x12, 0x14);
   EXPECT_EQ(rig.inUse.SpareColor, 9u);
   update = cb::PreviewScheme(rig.state, rig.Host(), 2);
-  EXPECT_FALSE(update.ColoursChanged);
+  EXPECT_FALSE(update.ColorsChanged);
   EXPECT_EQ(rig.state.SelectedScheme, 2);
   ExpectInUse(rig.inUse, 0x11, 0x12, 0x14);
   cb::PreviewScheme(rig.state, rig.Host(), 7);
@@ -200,7 +200,7 @@ TEST(ColorListClickEdits, RightOfTheLabelsAndOnARow) {
   }
 }
 
-TEST(EditSchemeColor, EachRowEditsItsColourAndStoresTheColoursInUse) {
+TEST(EditSchemeColor, EachRowEditsItsColorAndStoresTheColorsInUse) {
   struct Case {
     int row;
     cb::PackedHsb asked;
@@ -219,32 +219,32 @@ TEST(EditSchemeColor, EachRowEditsItsColourAndStoresTheColoursInUse) {
     rig.Show();
     rig.colours = {L"&H0080000F"};
     const cb::SchemeWindowUpdate update = cb::EditSchemeColor(rig.state, rig.Host(), c.row);
-    EXPECT_TRUE(update.ColoursChanged);
+    EXPECT_TRUE(update.ColorsChanged);
     EXPECT_EQ(rig.colourAsked, std::vector<cb::PackedHsb>{c.asked});
     EXPECT_EQ(rig.Key(L"2"), c.stored);
     ASSERT_EQ(rig.ini.Writes.size(), 1u);
-    EXPECT_EQ(rig.state.ShownSchemeColors[static_cast<std::size_t>(cb::SchemeColourIndex(c.row))], 0x80000Fu);
+    EXPECT_EQ(rig.state.ShownSchemeColors[static_cast<std::size_t>(cb::SchemeColorIndex(c.row))], 0x80000Fu);
   }
 }
 
-TEST(EditSchemeColor, NoChoiceNoColourRowNoSchemeChangeNothing) {
+TEST(EditSchemeColor, NoChoiceNoColorRowNoSchemeChangeNothing) {
   SchemeRig rig;
   rig.FourSchemes(L"2");
   rig.Show();
   rig.colours = {L"", L"&HFFFFFFFF"};
-  EXPECT_FALSE(cb::EditSchemeColor(rig.state, rig.Host(), 0).ColoursChanged);
-  EXPECT_FALSE(cb::EditSchemeColor(rig.state, rig.Host(), 2).ColoursChanged);
-  EXPECT_FALSE(cb::EditSchemeColor(rig.state, rig.Host(), 3).ColoursChanged);
+  EXPECT_FALSE(cb::EditSchemeColor(rig.state, rig.Host(), 0).ColorsChanged);
+  EXPECT_FALSE(cb::EditSchemeColor(rig.state, rig.Host(), 2).ColorsChanged);
+  EXPECT_FALSE(cb::EditSchemeColor(rig.state, rig.Host(), 3).ColorsChanged);
   EXPECT_EQ(rig.colourAsked.size(), 2u);
   rig.state.SelectedScheme = -1;
   rig.colours = {L"&H00000001"};
-  EXPECT_FALSE(cb::EditSchemeColor(rig.state, rig.Host(), 0).ColoursChanged);
+  EXPECT_FALSE(cb::EditSchemeColor(rig.state, rig.Host(), 0).ColorsChanged);
   EXPECT_EQ(rig.colourAsked.size(), 2u);
   EXPECT_TRUE(rig.ini.Writes.empty());
   ExpectInUse(rig.inUse, 0x11, 0x12, 0x14);
 }
 
-TEST(NewScheme, StoresTheColoursInUseUnderTheNextKeyAndRefusesADuplicate) {
+TEST(NewScheme, StoresTheColorsInUseUnderTheNextKeyAndRefusesADuplicate) {
   SchemeRig rig;
   rig.FourSchemes(L"2");
   rig.Show();
@@ -396,7 +396,7 @@ TEST(ColorSetOk, StoresTheSelectionAndClosesNothingWithoutOne) {
   EXPECT_EQ(rig.state.StoredSchemeNumber, 4);
   // Closing after 确定 keeps the colours.
   update = cb::ColorSetFormClosing(rig.state, rig.Host());
-  EXPECT_FALSE(update.ColoursChanged);
+  EXPECT_FALSE(update.ColorsChanged);
   ExpectInUse(rig.inUse, 0x31, 0x32, 0x34);
 
   rig.ini.Writes.clear();
@@ -412,7 +412,7 @@ TEST(ColorSetFormClosing, CancelPreviewsTheStoredSchemeAgain) {
   cb::PreviewScheme(rig.state, rig.Host(), 0);
   ExpectInUse(rig.inUse, 1, 2, 4);
   const cb::SchemeWindowUpdate update = cb::ColorSetFormClosing(rig.state, rig.Host());
-  EXPECT_TRUE(update.ColoursChanged);
+  EXPECT_TRUE(update.ColorsChanged);
   EXPECT_EQ(rig.state.SelectedScheme, 1);
   ExpectInUse(rig.inUse, 0x11, 0x12, 0x14);
   EXPECT_TRUE(rig.ini.Writes.empty());

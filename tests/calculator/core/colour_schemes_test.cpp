@@ -41,7 +41,7 @@ TEST(DefaultSchemes, TwentyNineUsableSchemesWithTheirNames) {
   }
 }
 
-TEST(ParseSchemeColour, HexadecimalUpToTheFirstOtherCharacter) {
+TEST(ParseSchemeColor, HexadecimalUpToTheFirstOtherCharacter) {
   struct Case {
     const wchar_t* field;
     cb::PackedHsb value;
@@ -53,11 +53,11 @@ TEST(ParseSchemeColour, HexadecimalUpToTheFirstOtherCharacter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(cb::WideToUtf8(c.field));
-    EXPECT_EQ(cb::ParseSchemeColour(c.field), c.value);
+    EXPECT_EQ(cb::ParseSchemeColor(c.field), c.value);
   }
-  EXPECT_EQ(cb::FormatSchemeColour(0xB4050), L"B4050");
-  EXPECT_EQ(cb::FormatSchemeColour(0x4A), L"4A");
-  EXPECT_EQ(cb::FormatSchemeColour(0), L"0");
+  EXPECT_EQ(cb::FormatSchemeColor(0xB4050), L"B4050");
+  EXPECT_EQ(cb::FormatSchemeColor(0x4A), L"4A");
+  EXPECT_EQ(cb::FormatSchemeColor(0), L"0");
 }
 
 TEST(ParseColorScheme, NeedsFiveFieldsAndIgnoresMore) {
@@ -179,7 +179,7 @@ TEST(LoadSchemeInUse, NamedSchemeIsUsedAsStored) {
   EXPECT_TRUE(ini.Writes.empty());
 }
 
-TEST(LoadSchemeInUse, FourFieldTextKeepsTheColours) {
+TEST(LoadSchemeInUse, FourFieldTextKeepsTheColors) {
   FakeIni ini;
   ini.Set(L"ThemesWin", L"2", L"坏|1|2|3");
   cb::SchemeColors colours{11, 22, 33, 44};
@@ -189,7 +189,7 @@ TEST(LoadSchemeInUse, FourFieldTextKeepsTheColours) {
   EXPECT_TRUE(ini.Writes.empty());
 }
 
-TEST(DeriveSchemePalette, EachEntryFromItsSchemeColour) {
+TEST(DeriveSchemePalette, EachEntryFromItsSchemeColor) {
   // Three different colours, so that a colour taken from the wrong field shows.
   const cb::SchemeColors c{cb::MakePackedHsb(200, 60, 40), cb::MakePackedHsb(30, 20, 90),
                            cb::MakePackedHsb(120, 80, 20), cb::MakePackedHsb(300, 50, 50)};
@@ -212,11 +212,11 @@ TEST(DeriveSchemePalette, EachEntryFromItsSchemeColour) {
   EXPECT_EQ(cb::DeriveSchemePalette(otherSpare), p);
 }
 
-cb::RgbColour g_window = 0x00FFFFFF;
-cb::RgbColour FakeSystemColour(int index) { return index == 5 ? g_window : 0x00102030u + static_cast<cb::RgbColour>(index); }
+cb::RgbColor g_window = 0x00FFFFFF;
+cb::RgbColor FakeModelSystemColor(int index) { return index == 5 ? g_window : 0x00102030u + static_cast<cb::RgbColor>(index); }
 
-TEST(DeriveSchemePalette, SystemSchemeFollowsTheSystemColoursAtEachApplication) {
-  cb::SystemColourSource previous = cb::SetSystemColourSource(&FakeSystemColour);
+TEST(DeriveSchemePalette, SystemSchemeFollowsTheSystemColorsAtEachApplication) {
+  cb::ModelSystemColorSource previous = cb::SetModelSystemColorSource(&FakeModelSystemColor);
   auto scheme = cb::ParseColorScheme(cb::DefaultSchemes()[28]);
   ASSERT_TRUE(scheme.has_value());
   const cb::SchemeColors c{scheme->C1, scheme->C2, scheme->C4, scheme->C3};
@@ -225,18 +225,18 @@ TEST(DeriveSchemePalette, SystemSchemeFollowsTheSystemColoursAtEachApplication) 
   EXPECT_EQ(cb::DeriveSchemePalette(c)[cb::kCaptionActiveColor], 0x00102032u);  // system colour 2
   g_window = 0x00203040;
   EXPECT_EQ(cb::DeriveSchemePalette(c)[cb::kPadBackColor], 0x00203040u);
-  cb::SetSystemColourSource(previous);
+  cb::SetModelSystemColorSource(previous);
 }
 
-TEST(DeriveSchemePalette, AllZeroColoursStillGiveAPalette) {
+TEST(DeriveSchemePalette, AllZeroColorsStillGiveAPalette) {
   auto p = cb::DeriveSchemePalette({});
   EXPECT_EQ(p[cb::kPadBackColor], 0u);             // black pad
   EXPECT_NE(p[cb::kPadTextColor], p[cb::kPadBackColor]);  // with a readable text colour
 }
 
-TEST(SchemeButtonGroupColours, DerivedFromTheCaptionColour) {
-  const cb::RgbColour b = 0x00336699;
-  cb::ButtonGroupColours g = cb::SchemeButtonGroupColours(b);
+TEST(SchemeButtonGroupColors, DerivedFromTheCaptionColor) {
+  const cb::RgbColor b = 0x00336699;
+  cb::ButtonGroupColors g = cb::SchemeButtonGroupColors(b);
   EXPECT_EQ(g.Back, b);
   EXPECT_EQ(g.Text, cb::ContrastRgb(b));
   EXPECT_EQ(g.Hover, cb::ShadeRgb(b, 20));

@@ -9,21 +9,21 @@
 namespace cb::test {
 
 // Button face is the classic (212, 208, 200); every other index i is the grey i, i, i.
-inline constexpr RgbColour kFakeButtonFace = 0xC8D0D4;
+inline constexpr RgbColor kFakeButtonFace = 0xC8D0D4;
 
-inline RgbColour FakeSystemColour(int index) {
+inline RgbColor FakeModelSystemColor(int index) {
   if (index == 15) return kFakeButtonFace;
-  const auto grey = static_cast<RgbColour>(index & 0xFF);
+  const auto grey = static_cast<RgbColor>(index & 0xFF);
   return grey | grey << 8 | grey << 16;
 }
 
-class WithFakeSystemColours : public ::testing::Test {
+class WithFakeSystemColors : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = SetSystemColourSource(&FakeSystemColour); }
-  void TearDown() override { SetSystemColourSource(previous_); }
+  void SetUp() override { previous_ = SetModelSystemColorSource(&FakeModelSystemColor); }
+  void TearDown() override { SetModelSystemColorSource(previous_); }
 
  private:
-  SystemColourSource previous_ = nullptr;
+  ModelSystemColorSource previous_ = nullptr;
 };
 
 }  // namespace cb::test

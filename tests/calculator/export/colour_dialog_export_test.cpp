@@ -45,7 +45,7 @@ class StepRunner : public cb::test::StepRunner {
   explicit StepRunner(std::vector<Step> steps) : cb::test::StepRunner(Dialog, std::move(steps), 30, 100) {}
 };
 
-class ColourDialogExport : public testing::Test {
+class ColorDialogExport : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     module_ = LoadLibraryW((L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/calcboard.exe").c_str());
@@ -73,7 +73,7 @@ class ColourDialogExport : public testing::Test {
 
 // One test: the dialog's state lives for the process, and the first opening
 // must find it as calcboard's own start would have left it.
-TEST_F(ColourDialogExport, AcceptCancelAndTheNoColourRow) {
+TEST_F(ColorDialogExport, AcceptCancelAndTheNoColorRow) {
   // First opening: the palette page, its button pressed; a double-click on
   // the pure red cell (row 0, column 9) answers red.
   EXPECT_EQ(Run(-1, {[] {

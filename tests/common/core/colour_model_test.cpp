@@ -22,7 +22,7 @@ struct HsbCase {
   std::uint32_t expected;
 };
 
-TEST(ColourModel, PackedHsbLayout) {
+TEST(ColorModel, PackedHsbLayout) {
   EXPECT_EQ(MakePackedHsb(359, 100, 100, 0xAB), 0xAB59F264u);
   EXPECT_EQ(MakePackedHsb(1, 1, 1), (1u << 14) | (1u << 7) | 1u);
 }
@@ -83,7 +83,7 @@ struct DerivedCase {
   const char* what;
   cb::PackedHsb hsb;
   std::int32_t argument;
-  cb::RgbColour expected;
+  cb::RgbColor expected;
 };
 
 TEST(ShadeHsb, Table) {
@@ -140,7 +140,7 @@ TEST(AccentHsb, Table) {
 }
 
 TEST(RgbDerived, GoThroughRgbToHsb) {
-  for (cb::RgbColour rgb : {0x0000FFu, 0x7ACCA2u, 0x202020u, 0xF0F0F0u}) {
+  for (cb::RgbColor rgb : {0x0000FFu, 0x7ACCA2u, 0x202020u, 0xF0F0F0u}) {
     SCOPED_TRACE(Hex(rgb));
     EXPECT_EQ(cb::ShadeRgb(rgb, 20), cb::ShadeHsb(cb::RgbToHsb(rgb), 20));
     EXPECT_EQ(cb::ContrastRgb(rgb), cb::ContrastHsb(cb::RgbToHsb(rgb)));
@@ -152,7 +152,7 @@ TEST(RgbDerived, GoThroughRgbToHsb) {
 TEST(HslValuesToRgb, Table) {
   struct Case {
     int hue, saturation, lightness;
-    cb::RgbColour expected;
+    cb::RgbColor expected;
   } const cases[] = {
       {0, 100, 50, 0x0000FF},
       {120, 100, 50, 0x00FF00},
@@ -191,15 +191,15 @@ TEST(HsbToHsl, TableAndBack) {
   }
 }
 
-class SystemColours : public ::testing::Test {
+class SystemColors : public ::testing::Test {
  protected:
-  static cb::RgbColour Fake(int index) { return index == 5 ? 0x0000FF : 0x00FF00 + static_cast<unsigned>(index); }
-  void SetUp() override { previous_ = cb::SetSystemColourSource(&Fake); }
-  void TearDown() override { cb::SetSystemColourSource(previous_); }
-  cb::SystemColourSource previous_ = nullptr;
+  static cb::RgbColor Fake(int index) { return index == 5 ? 0x0000FF : 0x00FF00 + static_cast<unsigned>(index); }
+  void SetUp() override { previous_ = cb::SetModelSystemColorSource(&Fake); }
+  void TearDown() override { cb::SetModelSystemColorSource(previous_); }
+  cb::ModelSystemColorSource previous_ = nullptr;
 };
 
-TEST_F(SystemColours, ReadThroughTheSource) {
+TEST_F(SystemColors, ReadThroughTheSource) {
   const cb::PackedHsb system5 = kHsbSystemFlag | 5 | MakePackedHsb(200, 50, 0);  // other bits ignored
   EXPECT_EQ(Hex(cb::HsbToRgb(system5)), "000000FF");
   EXPECT_EQ(Hex(cb::HsbToRgb(kHsbSystemFlag | 7)), "0000FF07");
@@ -207,7 +207,7 @@ TEST_F(SystemColours, ReadThroughTheSource) {
   EXPECT_EQ(Hex(cb::HsbToArgb(system5)), "FFFF0000");
 }
 
-TEST_F(SystemColours, DerivedColoursStartFromTheSystemColour) {
+TEST_F(SystemColors, DerivedColorsStartFromTheSystemColor) {
   const cb::PackedHsb system5 = kHsbSystemFlag | 5;
   EXPECT_EQ(Hex(cb::ShadeHsb(system5, 20)), "000000CC");
   EXPECT_EQ(Hex(cb::ContrastHsb(system5)), "00CCCCFF");

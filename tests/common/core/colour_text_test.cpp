@@ -15,10 +15,10 @@ TEST(HexDigits, FixedCountUpperCaseLeadingZerosKeptHigherDigitsDropped) {
   EXPECT_EQ(cb::HexDigits(0x80000F, 8), L"0080000F");
   EXPECT_EQ(cb::HexDigits(0xABCDEF12, 6), L"CDEF12");
   EXPECT_EQ(cb::HexDigits(0xFFFFFFFF, 8), L"FFFFFFFF");
-  EXPECT_EQ(cb::HexColourText(0xFF, 6), L"&H0000FF");
+  EXPECT_EQ(cb::HexColorText(0xFF, 6), L"&H0000FF");
 }
 
-TEST(ParseHexColourText, OptionalPrefixBlanksAndDigitsUpToTheFirstOtherCharacter) {
+TEST(ParseHexColorText, OptionalPrefixBlanksAndDigitsUpToTheFirstOtherCharacter) {
   struct Case {
     const wchar_t* text;
     std::uint32_t value;
@@ -31,11 +31,11 @@ TEST(ParseHexColourText, OptionalPrefixBlanksAndDigitsUpToTheFirstOtherCharacter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(cb::WideToUtf8(c.text));
-    EXPECT_EQ(cb::ParseHexColourText(c.text), c.value);
+    EXPECT_EQ(cb::ParseHexColorText(c.text), c.value);
   }
 }
 
-TEST(FormatPackedHsb, SystemColourHsbAndAlpha) {
+TEST(FormatPackedHsb, SystemColorHsbAndAlpha) {
   struct Case {
     cb::PackedHsb value;
     const wchar_t* text;

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(SystemColour, DefaultSourceIsGetSysColor) {
+TEST(ModelSystemColor, DefaultSourceIsGetSysColor) {
   for (int index : {COLOR_WINDOW, COLOR_BTNFACE, COLOR_HIGHLIGHT, COLOR_WINDOWTEXT}) {
     SCOPED_TRACE(index);
     EXPECT_EQ(cb::HsbToRgb(cb::kHsbSystemFlag | static_cast<unsigned>(index)), GetSysColor(index));

@@ -31,7 +31,7 @@ ButtonPaintItem TextItem(int state, std::int32_t ownBack = -1) {
   return item;
 }
 
-TEST(PlanButtonGroupPaint, EachLookGetsItsBoxOverlayAndTextColour) {
+TEST(PlanButtonGroupPaint, EachLookGetsItsBoxOverlayAndTextColor) {
   struct Case {
     const char* name;
     ButtonGroupLook look;

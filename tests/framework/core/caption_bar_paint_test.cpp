@@ -52,7 +52,7 @@ TEST(PlanCaptionBarPaint, HotAndPressedButtonsTakeTheirFillAndPressedGlyphsMoveD
   EXPECT_FALSE(pressed.Buttons[1].Hot);  // only the hot button
 }
 
-TEST(PlanCaptionBarPaint, ColoursFollowTheActivation) {
+TEST(PlanCaptionBarPaint, ColorsFollowTheActivation) {
   const CaptionGeometry g = Form1Like();
   const CaptionPaintPlan active = PlanCaptionBarPaint(g, Active());
   CaptionPaintState inactiveState = Active();
