@@ -21,8 +21,9 @@ namespace {
 // Chat-like text: words from a small vocabulary, so it compresses as
 // messages and pages do; the same for a given length.
 std::string ChatText(std::size_t length) {
-  static const char* const kWords[] = {"hello ", "the ", "update ", "\xe4\xbd\xa0\xe5\xa5\xbd ", "file ",
-                                       "calc ", "1.5.10 ", "price ", "thanks ", "<br>"};
+  static const char* const kWords[] = {"hello ",  "the ",  "update ", "\xe4\xbd\xa0\xe5\xa5\xbd ",
+                                       "file ",   "calc ", "1.5.10 ", "price ",
+                                       "thanks ", "<br>"};
   std::mt19937 rng(7);
   std::string text;
   while (text.size() < length) text += kWords[rng() % 10];

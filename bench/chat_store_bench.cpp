@@ -24,8 +24,8 @@ constexpr int kMessages = 100000;
 
 struct StoreFile {
   StoreFile() {
-    const char* texts[] = {"你好，请问这个软件怎么注册？", "[i=01微笑] 好的，谢谢",
-                           "计算结果不对：1+2=3 吗", "@客服小李 已经发了截图 [i=p截图.jpg]"};
+    const char* texts[] = {"你好，请问这个软件怎么注册？", "[i=01微笑] 好的，谢谢", "计算结果不对：1+2=3 吗",
+                           "@客服小李 已经发了截图 [i=p截图.jpg]"};
     for (int i = 0; i < kMessages; ++i) {
       cb::MessageRecord record;
       record.MessageId = static_cast<std::uint32_t>(100000 + i);

@@ -39,13 +39,21 @@ constexpr COLORREF kCaptionInactive = RGB(146, 88, 0);
 
 // Stored scrambled (ScrambleLiteral, key '0'); UnscrambleLiteral at run time.
 // 逐行输入算式，回车即得结果。
-constexpr unsigned char kAboutInfoText1[] = "\x2d\x00" "0e_3@d<[Tb>_;hlZmXjbkf;>e_;Be`kgQ^O^QX`";
+constexpr unsigned char kAboutInfoText1[] =
+    "\x2d\x00"
+    "0e_3@d<[Tb>_;hlZmXjbkf;>e_;Be`kgQ^O^QX`";
 // 加减乘除为十进制精确运算。
-constexpr unsigned char kAboutInfoText2[] = "\x2e\x00" "0_=>lmK?;\\og>Z\\Z^_OSFa[j[b;ODbl_SXJ<";
+constexpr unsigned char kAboutInfoText2[] =
+    "\x2e\x00"
+    "0_=>lmK?;\\og>Z\\Z^_OSFa[j[b;ODbl_SXJ<";
 // 喜欢就打赏支持一下吧！
-constexpr unsigned char kAboutInfoText3[] = "\x15\x00" "0ck:k][k=]?;9cMJW\\mKB^lo2\\<VSX@";
+constexpr unsigned char kAboutInfoText3[] =
+    "\x15\x00"
+    "0ck:k][k=]?;9cMJW\\mKB^lo2\\<VSX@";
 // http://www.calcboard.invalid/
-constexpr unsigned char kMakerSiteAddress[] = "\x22\x00" "0J7AdL3X_;gMgMbiSHFaSHVmQLV@^JFifHFaYI2l";
+constexpr unsigned char kMakerSiteAddress[] =
+    "\x22\x00"
+    "0J7AdL3X_;gMgMbiSHFaSHVmQLV@^JFifHFaYI2l";
 
 // The About window as the fetch thread sees it: set by the GUI thread while
 // the window exists, null otherwise.
@@ -85,7 +93,8 @@ HWND MakeButton(HWND form, int id, const char* name, const wchar_t* caption, Box
 }
 
 void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {
-  AddWindowlessRecord(hwnd, {kAboutMyDrawWin1Id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  AddWindowlessRecord(
+      hwnd, {kAboutMyDrawWin1Id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   if (ControlRecord* record = FindWindowlessRecord(hwnd, kAboutMyDrawWin1Id)) record->TypeCode = kCaptionBarTypeCode;
   bar = CaptionBar{};
   bar.SetOwner(hwnd);
@@ -126,16 +135,18 @@ INT_PTR ShowAboutForm(AboutForm& self, HWND owner, int modal, std::int32_t progr
     RegisterFormRecord(hwnd, owner, "About");
     SetUpCaptionBar(self.MyDrawWin1, hwnd);
 
-    self.Command5.Attach(MakeButton(hwnd, kAboutCommand5Id, "Command5", L"联系澄禾", {267, 153, 100, 23}, BS_PUSHBUTTON));
-    self.Command2.Attach(MakeButton(hwnd, kAboutCommand2Id, "Command2", L"澄禾网站", {342, 392, 65, 23}, BS_PUSHBUTTON));
+    self.Command5.Attach(
+        MakeButton(hwnd, kAboutCommand5Id, "Command5", L"联系澄禾", {267, 153, 100, 23}, BS_PUSHBUTTON));
+    self.Command2.Attach(
+        MakeButton(hwnd, kAboutCommand2Id, "Command2", L"澄禾网站", {342, 392, 65, 23}, BS_PUSHBUTTON));
     const Box text1Rect{4, 130, 252, 40};
-    HWND text1 = CreateControl("TEXTBOX", hwnd, kAboutText1Id, L"", text1Rect.left, text1Rect.top, text1Rect.width,
-                               text1Rect.height,
-                               WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOHSCROLL, 0,
-                               AboutControlProc);
+    HWND text1 = CreateControl(
+        "TEXTBOX", hwnd, kAboutText1Id, L"", text1Rect.left, text1Rect.top, text1Rect.width, text1Rect.height,
+        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOHSCROLL, 0, AboutControlProc);
     if (text1)
-      AddControlRecord(text1, hwnd, {kAboutText1Id, "Text1", L"", text1Rect, SystemColorValue(COLOR_WINDOWTEXT),
-                                     SystemColorValue(COLOR_BTNFACE), "SimSun,9"});
+      AddControlRecord(text1, hwnd,
+                       {kAboutText1Id, "Text1", L"", text1Rect, SystemColorValue(COLOR_WINDOWTEXT),
+                        SystemColorValue(COLOR_BTNFACE), "SimSun,9"});
     self.Text1.Attach(text1);
     self.Command3.Attach(MakeButton(hwnd, kAboutCommand3Id, "Command3", L"打赏", {267, 126, 49, 23}, BS_PUSHBUTTON));
     self.Command1.Attach(MakeButton(hwnd, kAboutCommand1Id, "Command1", L"确定", {426, 392, 44, 23}, BS_DEFPUSHBUTTON));

@@ -69,9 +69,9 @@ bool InIdRange(int id, int first, int count) { return id >= first && id < first 
 
 HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle,
                  int index = -1) {
-  HWND hwnd = CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top,
-                            design.rect.width, design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle,
-                            ColorDialogControlProc);
+  HWND hwnd =
+      CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top, design.rect.width,
+                    design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle, ColorDialogControlProc);
   if (ControlRecord* record = hwnd ? AddControlRecord(hwnd, form, design) : nullptr) record->Index = index;
   return hwnd;
 }
@@ -175,13 +175,15 @@ HWND ShowColorDialogForm(ColorDialogForm& self, HWND parent) {
                              kFieldStyle, 0, i));
       hex.SetMaxLength(8);
     }
-    self.Picture3.Attach(MakeControl("LABEL", hwnd, {kColorPicture3Id, "Picture3", L"", {250, 402, 30, 28}, kDefaultColorValue, kDefaultColorValue, ""},
-                                     SS_NOTIFY, 0));
+    self.Picture3.Attach(
+        MakeControl("LABEL", hwnd,
+                    {kColorPicture3Id, "Picture3", L"", {250, 402, 30, 28}, kDefaultColorValue, kDefaultColorValue, ""},
+                    SS_NOTIFY, 0));
     self.Picture3.SetMousePointer(3);
     self.Picture3.SetToolTip(L"拖动它，获取屏幕颜色。");
 
-    AddWindowlessRecord(hwnd, {kColorTimer1Id, "Timer1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue,
-                               "", 0, 0});
+    AddWindowlessRecord(
+        hwnd, {kColorTimer1Id, "Timer1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, "", 0, 0});
     self.Timer1.SetOwner(hwnd);
     self.Timer1.SetId(kColorTimer1Id);
     self.Timer1.SetInterval(kWaitMs);
@@ -193,24 +195,29 @@ HWND ShowColorDialogForm(ColorDialogForm& self, HWND parent) {
     for (int i = 0; i < kColorDialogPageCount; ++i) {
       const char* font = i < 3 ? kGlyphFont : kFieldFont;
       self.Option1[static_cast<std::size_t>(i)].Attach(
-          MakeControl("OPTION", hwnd, {kColorOption1Id + i, "Option1", L"", {kOptionLefts[i], 4, 40, 22},
-                                       windowText, buttonFace, font},
+          MakeControl("OPTION", hwnd,
+                      {kColorOption1Id + i, "Option1", L"", {kOptionLefts[i], 4, 40, 22}, windowText, buttonFace, font},
                       kOptionStyle | (i == 0 ? WS_GROUP : 0), 0, i));
     }
     // LBS_HASSTRINGS: each item carries its own index as text; the rows are drawn from Model.ListRows.
-    self.List1.Attach(MakeControl("LISTBOX", hwnd, {kColorList1Id, "List1", L"", {542, 26, 216, 179}, windowText,
-                                                    window, kFieldFont},
-                                  LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | LBS_HASSTRINGS | WS_VSCROLL |
-                                      WS_TABSTOP,
-                                  WS_EX_CLIENTEDGE));
+    self.List1.Attach(
+        MakeControl("LISTBOX", hwnd, {kColorList1Id, "List1", L"", {542, 26, 216, 179}, windowText, window, kFieldFont},
+                    LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | LBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP,
+                    WS_EX_CLIENTEDGE));
     // The pages lie under the fields and the screen-pick button: they must not paint over them.
     constexpr DWORD kPageStyle = SS_NOTIFY | WS_CLIPSIBLINGS;
-    self.Picture1.Attach(MakeControl("LABEL", hwnd, {kColorPicture1Id, "Picture1", L"", {284, 9, 215, 126}, kDefaultColorValue, kDefaultColorValue, ""},
-                                     kPageStyle, 0));
-    self.Picture2.Attach(MakeControl("LABEL", hwnd, {kColorPicture2Id, "Picture2", L"", {295, 153, 209, 97}, kDefaultColorValue, kDefaultColorValue, ""},
-                                     kPageStyle, 0));
-    self.Picture4.Attach(MakeControl("LABEL", hwnd, {kColorPicture4Id, "Picture4", L"", {303, 275, 236, 137}, kDefaultColorValue, kDefaultColorValue, ""},
-                                     kPageStyle, 0));
+    self.Picture1.Attach(
+        MakeControl("LABEL", hwnd,
+                    {kColorPicture1Id, "Picture1", L"", {284, 9, 215, 126}, kDefaultColorValue, kDefaultColorValue, ""},
+                    kPageStyle, 0));
+    self.Picture2.Attach(MakeControl(
+        "LABEL", hwnd,
+        {kColorPicture2Id, "Picture2", L"", {295, 153, 209, 97}, kDefaultColorValue, kDefaultColorValue, ""},
+        kPageStyle, 0));
+    self.Picture4.Attach(MakeControl(
+        "LABEL", hwnd,
+        {kColorPicture4Id, "Picture4", L"", {303, 275, 236, 137}, kDefaultColorValue, kDefaultColorValue, ""},
+        kPageStyle, 0));
     self.List1.SetItemHeight(ScaleYi(kListRowHeight));
 
     ColorDialogFormCreate(self);
@@ -327,8 +334,7 @@ void ColorDialogFormCreate(ColorDialogForm& self) {
   self.form.Move(mouse.x, mouse.y, 0, 0);
   const std::wstring captions[kColorDialogPageCount] = {std::wstring(1, kHistoryGlyph), std::wstring(1, kSystemGlyph),
                                                         std::wstring(1, kPaletteGlyph), L"RGB", L"HSB"};
-  for (int i = 0; i < kColorDialogPageCount; ++i)
-    self.Option1[static_cast<std::size_t>(i)].SetCaption(captions[i]);
+  for (int i = 0; i < kColorDialogPageCount; ++i) self.Option1[static_cast<std::size_t>(i)].SetCaption(captions[i]);
 }
 
 void ColorDialogFormUnload(ColorDialogForm& self, HWND hwnd) {
@@ -397,7 +403,8 @@ Answer OptionClick(ColorDialogForm& self, int page) {
 
 Answer ColorListCommand(ColorDialogForm& self, int code) {
   if (code == LBN_SELCHANGE) ColorListSelect(self.Model, self.List1.GetListIndex());
-  else if (code == LBN_DBLCLK && ColorListDoubleClick(self.Model, self.List1.GetListIndex())) MarkAnsweredAndClose(self);
+  else if (code == LBN_DBLCLK && ColorListDoubleClick(self.Model, self.List1.GetListIndex()))
+    MarkAnsweredAndClose(self);
   return 0;
 }
 

@@ -33,12 +33,12 @@
 namespace cb {
 
 // Control ids: Text2(0..3) 102-105, Text1(0..3) 106-109, Option1(0..4) 112-116.
-inline constexpr int kColorText2Id = 102;   // component fields
-inline constexpr int kColorText1Id = 106;   // hex fields
+inline constexpr int kColorText2Id = 102;     // component fields
+inline constexpr int kColorText1Id = 106;     // hex fields
 inline constexpr int kColorPicture3Id = 110;  // screen-pick button
 inline constexpr int kColorTimer1Id = 111;
-inline constexpr int kColorOption1Id = 112;  // page buttons
-inline constexpr int kColorList1Id = 117;    // history and system rows
+inline constexpr int kColorOption1Id = 112;   // page buttons
+inline constexpr int kColorList1Id = 117;     // history and system rows
 inline constexpr int kColorPicture1Id = 118;  // palette
 inline constexpr int kColorPicture2Id = 119;  // RGB(A) sliders
 inline constexpr int kColorPicture4Id = 120;  // HSB(A) sliders
@@ -55,15 +55,15 @@ inline constexpr wchar_t kPaletteGlyph = 0xE600;
 // process-wide model.
 struct ColorDialogForm {
   Form form;
-  std::array<TextBox, 4> Text2;       // red/hue, green/saturation, blue/brightness, alpha
-  std::array<TextBox, 4> Text1;       // COLORREF, PackedHsb, PackedHsl, ARGB in hex
-  Control Picture3;                   // screen pick
-  Timer Timer1;                       // foreground test and screen pick, 100 ms
+  std::array<TextBox, 4> Text2;  // red/hue, green/saturation, blue/brightness, alpha
+  std::array<TextBox, 4> Text1;  // COLORREF, PackedHsb, PackedHsl, ARGB in hex
+  Control Picture3;              // screen pick
+  Timer Timer1;                  // foreground test and screen pick, 100 ms
   std::array<OptionButton, 5> Option1;
   ListBox List1;
-  Control Picture1;                   // palette
-  Control Picture2;                   // RGB(A)
-  Control Picture4;                   // HSB(A)
+  Control Picture1;  // palette
+  Control Picture2;  // RGB(A)
+  Control Picture4;  // HSB(A)
   ColorDialogModel Model;
 };
 
@@ -79,8 +79,7 @@ extern ColorDialogForm ColorDialog;
 // where it hangs off the right or bottom of the screen, on the page last
 // shown. A second call while the dialog is open reuses its window: the accept
 // answers the newer call, the older one returns "". Never throws.
-std::wstring OpenColorDialog(HWND parent, int resultType, int withAlpha, std::int32_t colorref,
-                             std::int32_t packedHsb);
+std::wstring OpenColorDialog(HWND parent, int resultType, int withAlpha, std::int32_t colorref, std::int32_t packedHsb);
 
 // Creates and shows the dialog without a modal loop, at the mouse; when its
 // window exists it is activated instead. Returns the window, 0 when it could

@@ -77,15 +77,15 @@ HWND MakeList(HWND form, int id, const char* name, Box rect, DWORD style) {
 }
 
 void MakeLabel(Label& label, HWND form, int id, const char* name, const wchar_t* caption, Box rect) {
-  AddWindowlessRecord(form, {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT),
-                             SystemColorValue(COLOR_BTNFACE), kFont});
+  AddWindowlessRecord(
+      form, {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_BTNFACE), kFont});
   label.SetId(id);
   label.SetParentHwnd(form);
 }
 
 void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {
-  AddWindowlessRecord(hwnd, {kSchemeMyDrawWin1Id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue,
-                             kDefaultColorValue, ""});
+  AddWindowlessRecord(
+      hwnd, {kSchemeMyDrawWin1Id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   if (ControlRecord* record = FindWindowlessRecord(hwnd, kSchemeMyDrawWin1Id)) record->TypeCode = kCaptionBarTypeCode;
   bar = CaptionBar{};
   bar.SetOwner(hwnd);

@@ -31,7 +31,7 @@ using Answer = std::optional<LRESULT>;
 
 constexpr int kKeyboardButton = 3;  // Form1's toolbar item of the keyboard
 constexpr int kPressedState = 10;
-constexpr int kOpenWaits = 100;     // times 10 ms for the keyboard's window
+constexpr int kOpenWaits = 100;  // times 10 ms for the keyboard's window
 constexpr COLORREF kViolet = RGB(148, 0, 211);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -46,8 +46,8 @@ struct KeyboardHandOver {
   HWND Main = nullptr;
   HWND Pad = nullptr;
   HWND Toolbar = nullptr;
-  int Position = 0;          // 键盘位置 when opened
-  KeyboardAnchor Caret;      // the caret and line height of that moment (the Main rectangle is read later)
+  int Position = 0;      // 键盘位置 when opened
+  KeyboardAnchor Caret;  // the caret and line height of that moment (the Main rectangle is read later)
 };
 
 std::atomic<HWND> keyboardWindow{nullptr};
@@ -236,12 +236,13 @@ INT_PTR ShowKeyboardForm(KeyboardForm& self, KeyboardHandOver& handOver) {
   RegisterFormRecord(hwnd, nullptr, "Form3");
 
   const Box list{2, 26, 191, 153};
-  HWND listWindow = CreateControl("LISTBOX", hwnd, kKeyboardList1Id, L"", list.left, list.top, list.width,
-                                  list.height, WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                                  WS_EX_CLIENTEDGE, KeyboardControlProc);
+  HWND listWindow =
+      CreateControl("LISTBOX", hwnd, kKeyboardList1Id, L"", list.left, list.top, list.width, list.height,
+                    WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, KeyboardControlProc);
   if (listWindow)
-    AddControlRecord(listWindow, hwnd, {kKeyboardList1Id, "List1", L"", list, SystemColorValue(COLOR_WINDOWTEXT),
-                                        SystemColorValue(COLOR_WINDOW), "Microsoft YaHei,9,0"});
+    AddControlRecord(listWindow, hwnd,
+                     {kKeyboardList1Id, "List1", L"", list, SystemColorValue(COLOR_WINDOWTEXT),
+                      SystemColorValue(COLOR_WINDOW), "Microsoft YaHei,9,0"});
   self.List1.Attach(listWindow);
   self.List1.SetItemHeight(ScaleYi(15));
 
@@ -337,8 +338,7 @@ void PaintKeyboard(KeyboardForm& self, HWND, DrawContext& c) {
       first = kFirstFormulaCell;
       last = kFirstFormulaCell + static_cast<int>(self.Formulas.size()) - 1;
       break;
-    default:
-      break;  // the unit table is List1
+    default: break;  // the unit table is List1
   }
   for (int key = first; key <= last && key <= kLastKeyboardKey; ++key) {
     const std::wstring face = KeyboardKeyFace(key, self.Formulas);

@@ -32,11 +32,11 @@ struct KeyboardForm {
   Form form;
   ListBox List1;
 
-  int HoverKey = 0;    // the key under the mouse (KeyboardHitTest), 0 for none
-  int PressFlags = 0;  // the key-state flags of the last mouse-down or -move; 0 after an up or a leave
-  bool Tracking = false;  // a WM_MOUSELEAVE is asked for
-  bool Dragging = false;  // the window follows the mouse until the button is released
-  POINT DragGrip{};       // the grip point, relative to the window's top-left corner
+  int HoverKey = 0;                   // the key under the mouse (KeyboardHitTest), 0 for none
+  int PressFlags = 0;                 // the key-state flags of the last mouse-down or -move; 0 after an up or a leave
+  bool Tracking = false;              // a WM_MOUSELEAVE is asked for
+  bool Dragging = false;              // the window follows the mouse until the button is released
+  POINT DragGrip{};                   // the grip point, relative to the window's top-left corner
   std::vector<std::string> Formulas;  // the GUI thread's copy of the user formulas
   // Form1's window, its Picture1 and its QMbunGroup1, as the opener gave
   // them: windows of the GUI thread, reached only by messages.

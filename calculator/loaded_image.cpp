@@ -158,8 +158,8 @@ bool Relocate(const void* image, ULONG_PTR delta, VirtualProtectFunction virtual
   return true;
 }
 
-bool BindImports(const void* image, LoadLibraryFunction loadLibrary,
-                                     GetProcAddressFunction getProcAddress, VirtualProtectFunction virtualProtect) {
+bool BindImports(const void* image, LoadLibraryFunction loadLibrary, GetProcAddressFunction getProcAddress,
+                 VirtualProtectFunction virtualProtect) {
   const IMAGE_DATA_DIRECTORY& imports = Directory(image, IMAGE_DIRECTORY_ENTRY_IMPORT);
   for (const auto* d = At<IMAGE_IMPORT_DESCRIPTOR>(image, imports.VirtualAddress); d->Name; ++d) {
     HMODULE library = loadLibrary(At<char>(image, d->Name));

@@ -85,13 +85,27 @@ struct MenuItemDesign {
   int glyph;
 };
 constexpr MenuItemDesign kMenuItems[] = {
-    {kCommandOpen, L"打开", 0xE601},     {kCommandSaveAs, L"保存", 0xE652},  {109, L"-", 0},
-    {kCommandUndo, L"撤消", 0xE7CB},     {kCommandRedo, L"重做", 0xE749},    {112, L"-", 0},
-    {kCommandCut, L"剪切", 0xE649},      {kCommandCopy, L"复制", 0xE62E},    {kCommandPaste, L"粘贴", 0xE62C},
-    {116, L"-", 0},                      {kCommandSelectAll, L"全选", 0xE61D}, {kCommandClearPad, L"清空", 0xE604},
-    {119, L"-", 0},                      {kCommandKeyboard, L"键盘", 0xE609}, {kCommandColorSchemes, L"配色", 0xE600},
-    {kCommandOptions, L"选项", 0xE603},  {kCommandHelp, L"帮助", 0xE9A7},    {kCommandChat, L"客服", 0xE61A},
-    {kCommandAbout, L"关于", 0xE64A},    {126, L"-", 0},                     {kCommandClose, L"关闭", 0xE606},
+    {kCommandOpen, L"打开", 0xE601},
+    {kCommandSaveAs, L"保存", 0xE652},
+    {109, L"-", 0},
+    {kCommandUndo, L"撤消", 0xE7CB},
+    {kCommandRedo, L"重做", 0xE749},
+    {112, L"-", 0},
+    {kCommandCut, L"剪切", 0xE649},
+    {kCommandCopy, L"复制", 0xE62E},
+    {kCommandPaste, L"粘贴", 0xE62C},
+    {116, L"-", 0},
+    {kCommandSelectAll, L"全选", 0xE61D},
+    {kCommandClearPad, L"清空", 0xE604},
+    {119, L"-", 0},
+    {kCommandKeyboard, L"键盘", 0xE609},
+    {kCommandColorSchemes, L"配色", 0xE600},
+    {kCommandOptions, L"选项", 0xE603},
+    {kCommandHelp, L"帮助", 0xE9A7},
+    {kCommandChat, L"客服", 0xE61A},
+    {kCommandAbout, L"关于", 0xE64A},
+    {126, L"-", 0},
+    {kCommandClose, L"关闭", 0xE606},
 };
 
 std::string GlyphPicture(int glyph) {
@@ -254,8 +268,12 @@ Answer MainFormEvents(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
   const auto control = reinterpret_cast<HWND>(lParam);
   switch (message) {
     case WM_COMMAND: return MainFormCommand(self, hwnd, control, HIWORD(wParam), LOWORD(wParam));
-    case WM_HSCROLL: return MainFormScroll(self.HScroll1, control, kHScroll1, LOWORD(wParam), HIWORD(wParam), &PadModel::HScrollChanged);
-    case WM_VSCROLL: return MainFormScroll(self.VScroll1, control, kVScroll1, LOWORD(wParam), HIWORD(wParam), &PadModel::VScrollChanged);
+    case WM_HSCROLL:
+      return MainFormScroll(self.HScroll1, control, kHScroll1, LOWORD(wParam), HIWORD(wParam),
+                            &PadModel::HScrollChanged);
+    case WM_VSCROLL:
+      return MainFormScroll(self.VScroll1, control, kVScroll1, LOWORD(wParam), HIWORD(wParam),
+                            &PadModel::VScrollChanged);
     case WM_CLOSE: return MainFormQueryClose(self, hwnd);
     case WM_SIZE: return MainFormResize(self, hwnd, static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
     case WM_MOVE: return MainFormMove(self);
@@ -382,7 +400,8 @@ Answer MainFormResize(MainForm& self, HWND, int, int width, int height) {
 // A non-zero answer of a notification handler refuses the control's own action.
 Answer MainFormNotify(MainForm& self, HWND hwnd, const NMHDR& header) {
   LRESULT answer = 0;
-  if (header.idFrom == kQMbunGroup1) answer = ButtonGroupClick(self, hwnd, header.hwndFrom, static_cast<int>(header.code));
+  if (header.idFrom == kQMbunGroup1)
+    answer = ButtonGroupClick(self, hwnd, header.hwndFrom, static_cast<int>(header.code));
   if (header.idFrom == kMyDrawWin1) answer = CaptionBarNotify(self, hwnd, static_cast<int>(header.code));
   if (answer) return answer;
   return std::nullopt;

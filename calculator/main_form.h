@@ -19,8 +19,13 @@ namespace cb {
 
 // Control ids of Form1.
 enum MainFormId : int {
-  kQMbunGroup1 = 102, kHScroll1 = 103, kVScroll1 = 104, kTrayIco1 = 105, kPicture1 = 106,
-  kPopupMenu1 = 128, kMyDrawWin1 = 129,
+  kQMbunGroup1 = 102,
+  kHScroll1 = 103,
+  kVScroll1 = 104,
+  kTrayIco1 = 105,
+  kPicture1 = 106,
+  kPopupMenu1 = 128,
+  kMyDrawWin1 = 129,
 };
 
 // Item 4 of the toolbar: the status cell.

@@ -111,13 +111,11 @@ void LoadSettings() {
   LoadFileBytes(AppInfo.AppPath + kDocumentFileName, bytes, &status);
   DocumentFileReadWhole() = status != FileReadStatus::Unreadable;
   if (status == FileReadStatus::Read) document.assign(bytes.begin(), bytes.end());
-  const SettingsLoadOutcome outcome =
-      LoadSettingsValues(state, FunctionNameList, SeparatorSet, SettingsFileReader(), SettingsFileWriter(),
-                         ScreenLogPixelsX(), document);
+  const SettingsLoadOutcome outcome = LoadSettingsValues(state, FunctionNameList, SeparatorSet, SettingsFileReader(),
+                                                         SettingsFileWriter(), ScreenLogPixelsX(), document);
   if (outcome.DocumentLinesCut) DocumentFileReadWhole() = false;
   // The close saves UTF-16: bytes that do not convert back are kept first.
-  if (outcome.DocumentLossy)
-    SaveFileBytes(AppInfo.AppPath + kDocumentFileName + kDocumentBackupSuffix, document);
+  if (outcome.DocumentLossy) SaveFileBytes(AppInfo.AppPath + kDocumentFileName + kDocumentBackupSuffix, document);
   if (state.WindowTransparency != 0) Form1.form.SetTransparency(state.WindowTransparency);
   if (outcome.ShowHelpText) ThePad().ShowHelpText();
   ThePad().UpdatePadMetrics();
@@ -153,9 +151,7 @@ LRESULT MainFormClose(HWND window) {
 
 void SetDocumentDialog(DocumentDialog dialog) { Dialog() = std::move(dialog); }
 
-void SaveDocumentAsCommand() {
-  SaveDocumentAs(TheCalculatorState.Document, Seams(), AnsiToWide(FormatNow(1)));
-}
+void SaveDocumentAsCommand() { SaveDocumentAs(TheCalculatorState.Document, Seams(), AnsiToWide(FormatNow(1))); }
 
 void OpenDocumentCommand() {
   if (OpenDocument(TheCalculatorState.Document, Seams()) != DocumentCommandResult::Done) return;

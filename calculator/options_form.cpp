@@ -90,8 +90,7 @@ constexpr ControlRow kControls[] = {
     {130, Kind::TextBox, "Text5", 1, L"", {198, 295, 430, 23}, 100},
     {131, Kind::Label, "Label7", 2, L"说明：", {159, 362, 38, 16}},
     {132, Kind::TextBox, "Text5", 2, L"", {199, 360, 429, 23}, 200},
-    {133, Kind::Label, "Label7", 3, L"1-20个英文或中文，不要用符号或数字", {285, 269, 213, 16}, 0, 0,
-     kGreyText},
+    {133, Kind::Label, "Label7", 3, L"1-20个英文或中文，不要用符号或数字", {285, 269, 213, 16}, 0, 0, kGreyText},
     {134, Kind::Label, "Label7", 4, L"用ABC...等26个作为26个参数。", {198, 323, 298, 16}, 0, 0, kGreyText},
     {135, Kind::Button, "Command1", -1, L"确定", {568, 529, 73, 27}},
     {136, Kind::Button, "Command2", -1, L"新增", {165, 486, 53, 26}},
@@ -124,14 +123,12 @@ KindLook LookOf(Kind kind) {
   switch (kind) {
     case Kind::CheckBox:
       return {"CHECKBOX",
-              WS_TABSTOP | WS_CLIPCHILDREN | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | BS_MULTILINE | BS_NOTIFY, 0,
-              text, face};
+              WS_TABSTOP | WS_CLIPCHILDREN | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | BS_MULTILINE | BS_NOTIFY, 0, text,
+              face};
     case Kind::Button:
-      return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0, kDefaultColorValue,
-              kDefaultColorValue};
+      return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0, kDefaultColorValue, kDefaultColorValue};
     case Kind::ComboBox:
-      return {"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, WS_EX_CLIENTEDGE, text,
-              window};
+      return {"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, WS_EX_CLIENTEDGE, text, window};
     case Kind::TextBox: return {"TEXTBOX", WS_TABSTOP | ES_AUTOHSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE, text, window};
     case Kind::ListBox:
       return {"LISTBOX", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, text, window};
@@ -192,10 +189,8 @@ bool FileOpensForReading(const std::string& path);
 int AskBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 void RepaintPad();
 
-constexpr FormShell<SettingsForm> kSettingsFormShell{.events = SettingsFormEvents,
-                                                     .shown = SettingsFormShown,
-                                                     .paint = SettingsFormPaint,
-                                                     .unload = SettingsFormUnload};
+constexpr FormShell<SettingsForm> kSettingsFormShell{
+    .events = SettingsFormEvents, .shown = SettingsFormShown, .paint = SettingsFormPaint, .unload = SettingsFormUnload};
 
 }  // namespace
 
@@ -259,9 +254,9 @@ Answer SettingsControlEvents(SettingsForm& self, HWND, int id, UINT message, WPA
 
 HWND MakeControl(HWND hwnd, const ControlRow& row, const KindLook& look, const ControlDesign& design) {
   const int height = row.kind == Kind::ComboBox ? kComboDropHeight : row.rect.height;
-  HWND control = CreateControl(look.keyword, hwnd, row.id, row.caption, row.rect.left, row.rect.top, row.rect.width,
-                               height, WS_VISIBLE | WS_CLIPSIBLINGS | look.style | row.extraStyle, look.exStyle,
-                               SettingsControlProc);
+  HWND control =
+      CreateControl(look.keyword, hwnd, row.id, row.caption, row.rect.left, row.rect.top, row.rect.width, height,
+                    WS_VISIBLE | WS_CLIPSIBLINGS | look.style | row.extraStyle, look.exStyle, SettingsControlProc);
   if (ControlRecord* record = AddControlRecord(control, hwnd, design)) record->Index = row.index;
   if (control && row.kind == Kind::TextBox) SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(row.limit), 0);
   return control;
@@ -270,11 +265,11 @@ HWND MakeControl(HWND hwnd, const ControlRow& row, const KindLook& look, const C
 // Every windowed control's object with its id.
 std::vector<std::pair<Control*, int>> WindowedControls(SettingsForm& self) {
   std::vector<std::pair<Control*, int>> controls = {
-      {&self.Check2, kCheck2Id},   {&self.Command5, kCommand5Id}, {&self.Combo1, kCombo1Id},
-      {&self.Combo2, kCombo2Id},   {&self.Combo3, kCombo3Id},     {&self.Text1, kText1Id},
-      {&self.Text2, kText2Id},     {&self.Text3, kText3Id},       {&self.Text4, kText4Id},
+      {&self.Check2, kCheck2Id},      {&self.Command5, kCommand5Id}, {&self.Combo1, kCombo1Id},
+      {&self.Combo2, kCombo2Id},      {&self.Combo3, kCombo3Id},     {&self.Text1, kText1Id},
+      {&self.Text2, kText2Id},        {&self.Text3, kText3Id},       {&self.Text4, kText4Id},
       {&self.List1, kFormulaList1Id}, {&self.Command1, kCommand1Id}, {&self.Command2, kCommand2Id},
-      {&self.Command3, kCommand3Id}, {&self.Command4, kCommand4Id},
+      {&self.Command3, kCommand3Id},  {&self.Command4, kCommand4Id},
   };
   for (std::size_t i = 0; i < self.Check1.size(); ++i) controls.emplace_back(&self.Check1[i], kCheck1Ids[i]);
   for (std::size_t i = 0; i < self.Text5.size(); ++i) controls.emplace_back(&self.Text5[i], kText5Ids[i]);
@@ -285,14 +280,14 @@ void CreateSettingsControls(SettingsForm& self, HWND hwnd) {
   std::size_t label = 0, frame = 0;
   for (const ControlRow& row : kControls) {
     const KindLook look = LookOf(row.kind);
-    const ControlDesign design{row.id, row.name, row.caption, row.rect, row.fore.value_or(look.fore),
-                               row.back.value_or(look.back), kFont};
+    const ControlDesign design{
+        row.id, row.name, row.caption, row.rect, row.fore.value_or(look.fore), row.back.value_or(look.back), kFont};
     if (row.kind == Kind::Label || row.kind == Kind::Frame) {
       const bool isFrame = row.kind == Kind::Frame;
       ControlDesign windowless = design;
       if (isFrame)
-        windowless.flags = SetFrameCornerRadius(SetFrameBorderWidth(windowless.flags, kFrameBorderWidth),
-                                                kFrameCornerRadius);
+        windowless.flags =
+            SetFrameCornerRadius(SetFrameBorderWidth(windowless.flags, kFrameBorderWidth), kFrameCornerRadius);
       if (ControlRecord* record = AddWindowlessRecord(hwnd, windowless)) {
         record->Index = row.index;
         if (isFrame) record->ClassProps[0] = static_cast<LONG_PTR>(SystemColorValue(COLOR_BTNSHADOW));
@@ -318,11 +313,10 @@ void CreateSettingsControls(SettingsForm& self, HWND hwnd) {
 // notification that the window acts on, so nothing is written while filling.
 void SettingsFormShown(SettingsForm& self, HWND hwnd, LPARAM) {
   CalculatorState& state = TheCalculatorState;
-  self.Editor = std::make_unique<FormulaEditor>(
-      state.UserFormulaTable, FunctionNameList, SettingsFileWriter(),
-      [hwnd](std::wstring_view text, std::uint32_t type) {
-        return AskBox(hwnd, std::wstring(text), kFormulaEditorCaption, type);
-      });
+  self.Editor = std::make_unique<FormulaEditor>(state.UserFormulaTable, FunctionNameList, SettingsFileWriter(),
+                                                [hwnd](std::wstring_view text, std::uint32_t type) {
+                                                  return AskBox(hwnd, std::wstring(text), kFormulaEditorCaption, type);
+                                                });
   self.Editor->Fill();
   ShowEditor(self);
 
@@ -336,8 +330,7 @@ void SettingsFormShown(SettingsForm& self, HWND hwnd, LPARAM) {
   self.Text2.SetText(std::to_wstring(state.WindowTransparency));
   self.Text3.SetText(std::to_wstring(state.DecimalPlaces));
   self.Text4.SetText(std::to_wstring(state.PadMargin));
-  for (std::size_t i = 0; i < self.Check1.size(); ++i)
-    self.Check1[i].SetValue(state.*CheckOptions()[i].Field != 0);
+  for (std::size_t i = 0; i < self.Check1.size(); ++i) self.Check1[i].SetValue(state.*CheckOptions()[i].Field != 0);
   const std::string link = StartupLinkPath();
   self.Check2.SetValue(!link.empty() && FileOpensForReading(link));
   Form1.QMbunGroup1.SetItemState(kOptionsItem, kItemPressed);
@@ -411,7 +404,9 @@ void SettingsTextKeyUp(SettingsForm& self, int id) {
     case kText2Id: return SaveTransparency(self);
     case kText3Id: return SaveDecimalPlaces(self);
     case kText4Id: return SaveWindowEdge(self);
-    case kText5Ids[0]: case kText5Ids[1]: case kText5Ids[2]: return FormulaEdited(self);
+    case kText5Ids[0]:
+    case kText5Ids[1]:
+    case kText5Ids[2]: return FormulaEdited(self);
     default: return;
   }
 }

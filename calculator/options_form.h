@@ -24,9 +24,20 @@ namespace cb {
 
 // Control ids of Form4 (windowless labels and frames included).
 enum SettingsFormId : int {
-  kCheck2Id = 102, kCommand5Id = 103, kCombo1Id = 113, kCombo2Id = 114, kCombo3Id = 116, kText1Id = 118,
-  kText2Id = 121, kText3Id = 123, kText4Id = 125, kFormulaList1Id = 126, kCommand1Id = 135, kCommand2Id = 136,
-  kCommand3Id = 137, kCommand4Id = 138,
+  kCheck2Id = 102,
+  kCommand5Id = 103,
+  kCombo1Id = 113,
+  kCombo2Id = 114,
+  kCombo3Id = 116,
+  kText1Id = 118,
+  kText2Id = 121,
+  kText3Id = 123,
+  kText4Id = 125,
+  kFormulaList1Id = 126,
+  kCommand1Id = 135,
+  kCommand2Id = 136,
+  kCommand3Id = 137,
+  kCommand4Id = 138,
 };
 // Check1(0) to Check1(10), index order.
 inline constexpr std::array<int, kCheckOptionCount> kCheck1Ids = {104, 105, 106, 107, 108, 109,
@@ -52,24 +63,24 @@ inline constexpr const wchar_t* kStartupDeleteFailedText =
 // (alive while the window is).
 struct SettingsForm {
   Form form;
-  CheckBox Check2;                               // 开机启动软件
-  Button Command5;                               // 客服
+  CheckBox Check2;  // 开机启动软件
+  Button Command5;  // 客服
   std::array<CheckBox, kCheckOptionCount> Check1;
-  ComboBox Combo1;                               // key sounds
-  ComboBox Combo2;                               // keyboard positions
-  ComboBox Combo3;                               // font faces
-  TextBox Text1;                                 // font size
-  TextBox Text2;                                 // transparency
-  TextBox Text3;                                 // decimal places
-  TextBox Text4;                                 // window edge
-  ListBox List1;                                 // formula names
-  std::array<TextBox, 3> Text5;                  // name, expression, description
-  Button Command1;                               // 确定
-  Button Command2;                               // 新增
-  Button Command3;                               // 删除
-  Button Command4;                               // 保存修改; its Tag is the edited index
-  std::array<Label, 10> Labels;                  // Label3(0), Label3(1), Label4, Label5, Label6, Label7(0..4)
-  std::array<Frame, 8> Frames;                   // Frame1, 3, 6, 7, 8, 5, 2, 9
+  ComboBox Combo1;               // key sounds
+  ComboBox Combo2;               // keyboard positions
+  ComboBox Combo3;               // font faces
+  TextBox Text1;                 // font size
+  TextBox Text2;                 // transparency
+  TextBox Text3;                 // decimal places
+  TextBox Text4;                 // window edge
+  ListBox List1;                 // formula names
+  std::array<TextBox, 3> Text5;  // name, expression, description
+  Button Command1;               // 确定
+  Button Command2;               // 新增
+  Button Command3;               // 删除
+  Button Command4;               // 保存修改; its Tag is the edited index
+  std::array<Label, 10> Labels;  // Label3(0), Label3(1), Label4, Label5, Label6, Label7(0..4)
+  std::array<Frame, 8> Frames;   // Frame1, 3, 6, 7, 8, 5, 2, 9
   std::unique_ptr<FormulaEditor> Editor;
 };
 

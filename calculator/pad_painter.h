@@ -21,10 +21,10 @@ struct PadPaintView {
   const PadDocument* Document = nullptr;
   const std::array<std::uint32_t, 12>* Palette = nullptr;  // COLORREF values, SchemePalette order
   std::wstring_view Separators;
-  const std::vector<std::wstring>* Names = nullptr;          // PaintNames(FunctionNameList)
+  const std::vector<std::wstring>* Names = nullptr;  // PaintNames(FunctionNameList)
   bool ShowLineNumbers = false;
-  int Margin = 0;                                            // PadMargin, pixels
-  float ScaleX = 1.0f;                                       // pixels per 96-DPI unit
+  int Margin = 0;       // PadMargin, pixels
+  float ScaleX = 1.0f;  // pixels per 96-DPI unit
 };
 
 // Where the caret goes and how wide the widest visible line is.

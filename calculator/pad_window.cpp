@@ -97,8 +97,7 @@ class PadWindow final : public PadHost {
   void Beep() override { ::Beep(1000, 250); }
 
   void UpdateStatusText(const PadDocument& document) override {
-    form_.QMbunGroup1.SetItemText(kStatusItem,
-                                  StatusText(document, SeparatorSet, TheCalculatorState.UserFormulaTable));
+    form_.QMbunGroup1.SetItemText(kStatusItem, StatusText(document, SeparatorSet, TheCalculatorState.UserFormulaTable));
   }
   void SetStatusText(const std::wstring& text) override { form_.QMbunGroup1.SetItemText(kStatusItem, text); }
 

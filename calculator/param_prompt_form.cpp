@@ -58,9 +58,9 @@ HWND OwnerOf(const ParamForm& self) {
 }
 
 HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
-  HWND hwnd = CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top,
-                            design.rect.width, design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle,
-                            ParamControlProc);
+  HWND hwnd =
+      CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top, design.rect.width,
+                    design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle, ParamControlProc);
   if (hwnd) AddControlRecord(hwnd, form, design);
   return hwnd;
 }
@@ -90,26 +90,38 @@ INT_PTR ShowParamForm(ParamForm& self, HWND owner, int modal, const POINT* point
     self.form.SetHwnd(hwnd);
     RegisterFormRecord(hwnd, owner, "Form2");
 
-    AddWindowlessRecord(hwnd, {kParamLabel1Id, "Label1", L"Label1", {1, 1, 207, 14}, SystemColorValue(COLOR_WINDOWTEXT),
-                               SystemColorValue(COLOR_BTNFACE), kFont});
+    AddWindowlessRecord(hwnd, {kParamLabel1Id,
+                               "Label1",
+                               L"Label1",
+                               {1, 1, 207, 14},
+                               SystemColorValue(COLOR_WINDOWTEXT),
+                               SystemColorValue(COLOR_BTNFACE),
+                               kFont});
     self.Label1.SetId(kParamLabel1Id);
     self.Label1.SetParentHwnd(hwnd);
-    AddWindowlessRecord(hwnd, {kParamLabel2Id, "Label2", L"现有 0 个参数", {4, 18, 201, 17}, kDefaultColorValue,
-                               kDefaultColorValue, kFont});
+    AddWindowlessRecord(
+        hwnd,
+        {kParamLabel2Id, "Label2", L"现有 0 个参数", {4, 18, 201, 17}, kDefaultColorValue, kDefaultColorValue, kFont});
     self.Label2.SetId(kParamLabel2Id);
     self.Label2.SetParentHwnd(hwnd);
-    self.Text1.Attach(MakeControl("TEXTBOX", hwnd,
-                                  {kParamText1Id, "Text1", L"", {3, 35, 204, 132}, SystemColorValue(COLOR_WINDOWTEXT),
-                                   SystemColorValue(COLOR_WINDOW), kFont},
-                                  WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL |
-                                      ES_AUTOHSCROLL,
-                                  WS_EX_CLIENTEDGE));
-    self.Command1.Attach(MakeControl("BUTTON", hwnd, {kParamCommand1Id, "Command1", L"确定", {33, 173, 52, 26},
-                                                      kDefaultColorValue, kDefaultColorValue, kFont},
-                                     WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0));
-    self.Command2.Attach(MakeControl("BUTTON", hwnd, {kParamCommand2Id, "Command2", L"取消", {128, 173, 50, 25},
-                                                      kDefaultColorValue, kDefaultColorValue, kFont},
-                                     WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0));
+    self.Text1.Attach(MakeControl(
+        "TEXTBOX", hwnd,
+        {kParamText1Id,
+         "Text1",
+         L"",
+         {3, 35, 204, 132},
+         SystemColorValue(COLOR_WINDOWTEXT),
+         SystemColorValue(COLOR_WINDOW),
+         kFont},
+        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE));
+    self.Command1.Attach(MakeControl(
+        "BUTTON", hwnd,
+        {kParamCommand1Id, "Command1", L"确定", {33, 173, 52, 26}, kDefaultColorValue, kDefaultColorValue, kFont},
+        WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0));
+    self.Command2.Attach(MakeControl(
+        "BUTTON", hwnd,
+        {kParamCommand2Id, "Command2", L"取消", {128, 173, 50, 25}, kDefaultColorValue, kDefaultColorValue, kFont},
+        WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0));
 
     ParamFormCreate(self, hwnd, point);
     PostFormReady(hwnd, reinterpret_cast<LPARAM>(point));
@@ -180,9 +192,9 @@ void KeepInWorkArea(ParamForm& self) {
   monitor.cbSize = sizeof(monitor);
   if (!GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
   const RECT& work = monitor.rcWork;
-  const Rect inside = ClampToWorkArea({window.left - work.left, window.top - work.top, window.right - work.left,
-                                       window.bottom - work.top},
-                                      work.right - work.left, work.bottom - work.top);
+  const Rect inside = ClampToWorkArea(
+      {window.left - work.left, window.top - work.top, window.right - work.left, window.bottom - work.top},
+      work.right - work.left, work.bottom - work.top);
   if (inside.left + work.left != window.left || inside.top + work.top != window.top)
     self.form.Move(inside.left + work.left, inside.top + work.top, inside.right - inside.left,
                    inside.bottom - inside.top);

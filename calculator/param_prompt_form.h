@@ -35,11 +35,11 @@ inline constexpr int kPadControlId = 106;
 // The form object: the Form followed by its controls, then the prompt's state.
 struct ParamForm {
   Form form;
-  Label Label1;      // the function and its required count
-  Label Label2;      // the count of typed arguments and the hint
-  TextBox Text1;     // one argument a line
-  Button Command1;   // 确定
-  Button Command2;   // 取消
+  Label Label1;     // the function and its required count
+  Label Label2;     // the count of typed arguments and the hint
+  TextBox Text1;    // one argument a line
+  Button Command1;  // 确定
+  Button Command2;  // 取消
 
   // The window whose record's Tag carries pre-fill and answer; null: the
   // owner's child with id kPadControlId.

@@ -40,7 +40,7 @@ void ApplySchemeColors() {
   Form1.Picture1.Refresh();
   HWND window = Form1.form.GetHwnd();
   ColorToolbar(GetForegroundWindow() == window && window ? palette[kCaptionActiveColor]
-                                                          : palette[kCaptionInactiveColor]);
+                                                         : palette[kCaptionInactiveColor]);
   if (window) RedrawFrame(window);
   Form1.form.SetBackColor(HsbToRgb(TheSchemeColors.WindowColor));
   if (HWND schemes = ColorSetForm.form.GetHwnd(); schemes && IsWindow(schemes)) {

@@ -41,8 +41,7 @@ void SpeakResult(const std::string& result, bool isNumber, SoundOutput& output) 
     std::thread([text = result, isNumber, &output] {
       try {
         SpeakResultFiles(text, isNumber, output);
-      } catch (...) {
-      }
+      } catch (...) {}
     }).detach();
   } catch (...) {
     // No thread: the result stays unspoken.

@@ -58,8 +58,7 @@ HWND OpenCareline(HWND parent, std::string user, std::string password, std::int3
   return CreateChatWindow(ChatWindow, parent, false, 0);
 }
 
-void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password,
-                  std::int32_t program_id) {
+void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password, std::int32_t program_id) {
   StartOnce();
   ChatState.ProgramId = program_id;
   ChatState.UserName.Set(std::move(user));

@@ -15,8 +15,7 @@ HWND OpenCareline(HWND parent, std::string user, std::string password, std::int3
 
 // Registers the host (a null host keeps the one before) and the account.
 // The background poll thread starts with the first call only.
-void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password,
-                  std::int32_t program_id);
+void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password, std::int32_t program_id);
 
 // Logs out (TUCU) on the server in use. Every wait of the request is
 // bounded (NetworkControl), so a server that never closes cannot hold the host.

@@ -36,10 +36,10 @@ class LockedText {
 };
 
 struct ChatClientState {
-  LockedText<std::string> CurrentServer;   // address in use; "" while none is known
-  LockedText<std::wstring> DataFolder;     // ends in "\"
-  LockedText<std::string> UserName;        // UTF-8, or the guest name
-  LockedText<std::string> PasswordHash;    // 32 lower-case hex digits; "" for a guest
+  LockedText<std::string> CurrentServer;  // address in use; "" while none is known
+  LockedText<std::wstring> DataFolder;    // ends in "\"
+  LockedText<std::string> UserName;       // UTF-8, or the guest name
+  LockedText<std::string> PasswordHash;   // 32 lower-case hex digits; "" for a guest
   std::atomic<bool> NoReconnect{false};
   std::atomic<std::int32_t> ProgramId{0};
   std::atomic<HWND> HostWindow{nullptr};

@@ -109,8 +109,11 @@ void AddChatTabs(TabControl& tabs) {
   const struct {
     const wchar_t* caption;
     const char* picture;
-  } pages[] = {{L"聊天", "PNG_LIAOTIAN"}, {L"公告", "PNG_GONGAO"}, {L"常见问题", "PNG_WENTI"},
-               {L"相关下载", "PNG_XIAZAI"}, {L"远程", "PNG_YUANCHEN"}};
+  } pages[] = {{L"聊天", "PNG_LIAOTIAN"},
+               {L"公告", "PNG_GONGAO"},
+               {L"常见问题", "PNG_WENTI"},
+               {L"相关下载", "PNG_XIAZAI"},
+               {L"远程", "PNG_YUANCHEN"}};
   for (const auto& page : pages) tabs.AddTab(page.caption, 0, AddTabImage(tabs.GetImageList(), page.picture));
   tabs.SelectTab(0);
   tabs.SetTabSize(40, 22);
@@ -135,15 +138,22 @@ void CreateChatBrowser(ChatForm& self, HWND hwnd) {
 
 void CreateChatControls(ChatForm& self, HWND hwnd) {
   const ColorValue windowText = SystemColorValue(COLOR_WINDOWTEXT), window = SystemColorValue(COLOR_WINDOW);
-  AddWindowlessRecord(hwnd, {kChatLabel1, "Label1", L"", {646, 140, 174, 20}, windowText, kDefaultColorValue, kFont, 2});
+  AddWindowlessRecord(hwnd,
+                      {kChatLabel1, "Label1", L"", {646, 140, 174, 20}, windowText, kDefaultColorValue, kFont, 2});
   self.Label1.SetId(kChatLabel1);
   self.Label1.SetParentHwnd(hwnd);
 
-  HWND group = AddWindowed("LABEL", hwnd,
-                           {kChatToolbar, "QMbunGroup1", L"", {174, 427, 465, 22}, SystemColorValue(COLOR_GRAYTEXT),
-                            SystemColorValue(COLOR_BTNFACE), kFont, 8},
-                           WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | SS_NOTIFY,
-                           0);
+  HWND group =
+      AddWindowed("LABEL", hwnd,
+                  {kChatToolbar,
+                   "QMbunGroup1",
+                   L"",
+                   {174, 427, 465, 22},
+                   SystemColorValue(COLOR_GRAYTEXT),
+                   SystemColorValue(COLOR_BTNFACE),
+                   kFont,
+                   8},
+                  WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | SS_NOTIFY, 0);
   self.QMbunGroup1.Attach(group);
   self.QMbunGroup1.SetVertical(0);
   self.QMbunGroup1.SetItemWidth(-1);
@@ -157,51 +167,55 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
   self.QMbunGroup1.SetIconSize(22);
   self.QMbunGroup1.SetSpacing(5);
 
-  HWND text = AddWindowed("TEXTBOX", hwnd, {kChatInput, "Text1", L"", {175, 451, 463, 76}, windowText, window, kFont, 8},
-                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE |
-                              ES_AUTOVSCROLL | ES_WANTRETURN,
-                          WS_EX_CLIENTEDGE);
+  HWND text = AddWindowed(
+      "TEXTBOX", hwnd, {kChatInput, "Text1", L"", {175, 451, 463, 76}, windowText, window, kFont, 8},
+      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+      WS_EX_CLIENTEDGE);
   self.Text1.Attach(text);
   SendMessageW(text, EM_LIMITTEXT, 300, 0);
 
   AddTimer(self.Timer5, hwnd, kChatTimer5, "Timer5", 1000, false);
   AddTimer(self.Timer4, hwnd, kChatTimer4, "Timer4", 30000, false);
 
-  HWND tabs = AddWindowed("TABCONTROL", hwnd, {kChatTabs, "TabControl1", L"", {175, 5, 464, 25}, kDefaultColorValue,
-                                              kDefaultColorValue, kFont, 1},
-                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP |
-                              TCS_RAGGEDRIGHT,
-                          WS_EX_CONTROLPARENT);
+  HWND tabs =
+      AddWindowed("TABCONTROL", hwnd,
+                  {kChatTabs, "TabControl1", L"", {175, 5, 464, 25}, kDefaultColorValue, kDefaultColorValue, kFont, 1},
+                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP | TCS_RAGGEDRIGHT,
+                  WS_EX_CONTROLPARENT);
   self.TabControl1.Attach(tabs);
   AddChatTabs(self.TabControl1);
 
-  AddWindowlessRecord(hwnd, {kChatPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  AddWindowlessRecord(hwnd,
+                      {kChatPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.PopupMenu1.SetOwner(hwnd);
   self.PopupMenu1.SetId(kChatPopupMenu1);
   self.PopupMenu1.SetHandle(CreatePopupMenu());
   const struct {
     int id;
     const wchar_t* caption;
-  } items[] = {{kChatMenuShow, L"显示"}, {kChatMenuHide, L"隐藏"}, {kChatMenuSeparator, L"-"}, {kChatMenuExit, L"退出"}};
+  } items[] = {
+      {kChatMenuShow, L"显示"}, {kChatMenuHide, L"隐藏"}, {kChatMenuSeparator, L"-"}, {kChatMenuExit, L"退出"}};
   for (const auto& item : items) self.PopupMenu1.AddItem(0, item.caption, item.id, "", true, false, false, "");
 
   AddTimer(self.Timer3, hwnd, kChatTimer3, "Timer3", 300, false);
   AddTimer(self.Timer2, hwnd, kChatTimer2, "Timer2", 300, false);
   AddTimer(self.Timer1, hwnd, kChatTimer1, "Timer1", 100000, true);
 
-  self.Picture3.Attach(AddWindowed("LABEL", hwnd, {kChatPicture3, "Picture3", L"", {643, 8, 177, 131},
-                                                   kDefaultColorValue, kDefaultColorValue, "", 2},
-                                   kPictureStyle, 0));
-  HWND users = AddWindowed("LISTBOX", hwnd, {kChatUserList, "List2", L"", {644, 158, 177, 369}, windowText, window, kFont, 6},
-                           kListStyle, WS_EX_CLIENTEDGE);
+  self.Picture3.Attach(
+      AddWindowed("LABEL", hwnd,
+                  {kChatPicture3, "Picture3", L"", {643, 8, 177, 131}, kDefaultColorValue, kDefaultColorValue, "", 2},
+                  kPictureStyle, 0));
+  HWND users =
+      AddWindowed("LISTBOX", hwnd, {kChatUserList, "List2", L"", {644, 158, 177, 369}, windowText, window, kFont, 6},
+                  kListStyle, WS_EX_CLIENTEDGE);
   self.List2.Attach(users);
   SendMessageW(users, LB_SETITEMHEIGHT, 0, ScaleYi(20));
-  self.Picture2.Attach(AddWindowed("LABEL", hwnd, {kChatPicture2, "Picture2", L"", {8, 6, 163, 52},
-                                                   kDefaultColorValue, kDefaultColorValue, "", 0},
-                                   kPictureStyle, 0));
-  HWND conversations = AddWindowed("LISTBOX", hwnd,
-                                   {kChatConversationList, "List1", L"", {7, 60, 163, 468}, windowText, window, kFont, 4},
-                                   kListStyle, WS_EX_CLIENTEDGE);
+  self.Picture2.Attach(AddWindowed(
+      "LABEL", hwnd, {kChatPicture2, "Picture2", L"", {8, 6, 163, 52}, kDefaultColorValue, kDefaultColorValue, "", 0},
+      kPictureStyle, 0));
+  HWND conversations = AddWindowed(
+      "LISTBOX", hwnd, {kChatConversationList, "List1", L"", {7, 60, 163, 468}, windowText, window, kFont, 4},
+      kListStyle, WS_EX_CLIENTEDGE);
   self.List1.Attach(conversations);
   SendMessageW(conversations, LB_SETITEMHEIGHT, 0, ScaleYi(50));
 

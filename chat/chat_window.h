@@ -31,27 +31,27 @@ inline constexpr wchar_t kChatWindowClass[] = L"澄禾软件客服用户端_Form
 
 // Control ids.
 inline constexpr int kChatLabel1 = 102;
-inline constexpr int kChatToolbar = 103;     // QMbunGroup1
-inline constexpr int kChatInput = 104;       // Text1
-inline constexpr int kChatTimer5 = 105;      // reconnect, 1 s
-inline constexpr int kChatTimer4 = 106;      // progress time-out, 30 s
-inline constexpr int kChatTabs = 107;        // TabControl1
+inline constexpr int kChatToolbar = 103;  // QMbunGroup1
+inline constexpr int kChatInput = 104;    // Text1
+inline constexpr int kChatTimer5 = 105;   // reconnect, 1 s
+inline constexpr int kChatTimer4 = 106;   // progress time-out, 30 s
+inline constexpr int kChatTabs = 107;     // TabControl1
 inline constexpr int kChatMenuShow = 108;
 inline constexpr int kChatMenuHide = 109;
 inline constexpr int kChatMenuSeparator = 110;
 inline constexpr int kChatMenuExit = 111;
 inline constexpr int kChatPopupMenu1 = 112;
-inline constexpr int kChatTimer3 = 113;      // mute countdown, 300 ms
-inline constexpr int kChatTimer2 = 114;      // tray blink, 300 ms
-inline constexpr int kChatTimer1 = 115;      // keep-alive, 100 s
+inline constexpr int kChatTimer3 = 113;  // mute countdown, 300 ms
+inline constexpr int kChatTimer2 = 114;  // tray blink, 300 ms
+inline constexpr int kChatTimer1 = 115;  // keep-alive, 100 s
 inline constexpr int kChatPicture3 = 116;
-inline constexpr int kChatUserList = 117;    // List2
+inline constexpr int kChatUserList = 117;  // List2
 inline constexpr int kChatPicture2 = 118;
 inline constexpr int kChatConversationList = 119;  // List1
-inline constexpr int kChatBrowser = 120;     // WebBrowser1
-inline constexpr int kChatNetwork = 121;     // Network1
-inline constexpr int kChatTrayIcon = 122;    // TrayIco1
-inline constexpr int kChatWinHook = 123;     // WinHook1
+inline constexpr int kChatBrowser = 120;           // WebBrowser1
+inline constexpr int kChatNetwork = 121;           // Network1
+inline constexpr int kChatTrayIcon = 122;          // TrayIco1
+inline constexpr int kChatWinHook = 123;           // WinHook1
 inline constexpr UINT kChatTrayMessage = WM_USER + 400;
 
 struct ChatForm {

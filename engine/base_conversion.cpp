@@ -40,9 +40,7 @@ int BitsPerDigit(int base) { return base == 16 ? 4 : base == 8 ? 3 : 1; }
 
 char DigitChar(unsigned v) { return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10)); }
 
-std::string BaseErrorName(int base) {
-  return FunctionArgumentError(base == 16 ? "Hex" : base == 8 ? "Oct" : "Byt");
-}
+std::string BaseErrorName(int base) { return FunctionArgumentError(base == 16 ? "Hex" : base == 8 ? "Oct" : "Byt"); }
 
 // Writes the magnitude of a decimal digit text in the base. Non-digits count
 // as 0, as they do in the digit-string arithmetic.
@@ -107,8 +105,7 @@ std::string ToBase(std::string_view text, int base) {
 
   std::string magnitude;
   const std::string base_text = std::to_string(base);
-  if (number.size() < base_text.size() ||
-      (number.size() == base_text.size() && number < std::string_view(base_text))) {
+  if (number.size() < base_text.size() || (number.size() == base_text.size() && number < std::string_view(base_text))) {
     // A value below the base is written as typed ("05" stays "05").
     magnitude = std::string(number);
     if (magnitude.size() == 2 && magnitude[0] == '1' && magnitude[1] >= '0' && magnitude[1] <= '5')

@@ -6,16 +6,19 @@ namespace cb {
 
 bool InOperatorList(int c) {
   switch (c) {
-    case kNoCharacter: case '+': case '-': case '*': case '/': case '(': case ')': case '^':
-      return true;
-    default:
-      return false;
+    case kNoCharacter:
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '(':
+    case ')':
+    case '^': return true;
+    default: return false;
   }
 }
 
-bool InOperandList(int c) {
-  return c == kNoCharacter || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '(';
-}
+bool InOperandList(int c) { return c == kNoCharacter || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '('; }
 
 int CharacterBefore(std::string_view text, std::size_t p) {
   if (p <= 1) return '+';

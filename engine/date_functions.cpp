@@ -28,8 +28,7 @@ std::optional<std::vector<std::string_view>> SplitFields(std::string_view text, 
 }
 
 // The date of three fields joined by "-" as DateFromText reads it.
-std::optional<std::int64_t> DateOfFields(std::string_view year, std::string_view month,
-                                         std::string_view day) {
+std::optional<std::int64_t> DateOfFields(std::string_view year, std::string_view month, std::string_view day) {
   std::string text(year);
   text += '-';
   text += month;
@@ -72,8 +71,7 @@ std::string FuncDad(std::string_view arguments) {
   const CalendarDate date = CalendarDateFromSerial(moved);
   std::string year = std::to_string(date.year);
   if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
-  return year + "\xC4\xEA" + TwoDigits(date.month) + "\xD4\xC2" + TwoDigits(date.day) +
-         "\xC8\xD5";  // 年 月 日
+  return year + "\xC4\xEA" + TwoDigits(date.month) + "\xD4\xC2" + TwoDigits(date.day) + "\xC8\xD5";  // 年 月 日
 }
 
 std::string FuncDdf(std::string_view arguments) {

@@ -71,8 +71,7 @@ std::string PlacePoint(std::string digits, std::size_t fraction) {
 // Addition and subtraction bring both magnitudes to the same shape: a point in
 // each, as many fraction digits and as many characters (zeros added at the
 // ends). `fraction` receives the common number of fraction digits.
-void Align(std::string_view a, std::string_view b, std::string& x, std::string& y,
-           std::size_t& fraction) {
+void Align(std::string_view a, std::string_view b, std::string& x, std::string& y, std::size_t& fraction) {
   x.assign(a);
   y.assign(b);
   if (x.find('.') == std::string::npos) x += ".0";

@@ -129,8 +129,7 @@ bool DivideLong(Limbs u, Limbs v, Limbs& q) {
     u[j + n] = static_cast<std::uint32_t>(top);
     q[j] = static_cast<std::uint32_t>(qhat);
   }
-  return std::all_of(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(n),
-                     [](std::uint32_t x) { return x == 0; });
+  return std::all_of(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(n), [](std::uint32_t x) { return x == 0; });
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ namespace {
 
 constexpr std::size_t kResultFractionDigits = 200;
 
-EvalResult ErrorResult(EngineError error) {
-  return {std::string(EngineErrorText(error)), EvalKind::Error};
-}
+EvalResult ErrorResult(EngineError error) { return {std::string(EngineErrorText(error)), EvalKind::Error}; }
 
 // A pass ended this level: its text is an error or a power's overflow.
 EvalResult EndedResult(std::string text) {
@@ -112,9 +110,7 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
   }
 
   bool holdsTextResult = false;
-  auto inner = [&formulas, depth](std::string_view part) {
-    return Evaluate(part, formulas, depth + 1);
-  };
+  auto inner = [&formulas, depth](std::string_view part) { return Evaluate(part, formulas, depth + 1); };
   if (EvaluateBrackets(text, inner, holdsTextResult) == PassOutcome::End) {
     return EndedResult(std::move(text));
   }
@@ -136,8 +132,7 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
   }
   if (text.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
   if (RunKeepingText(text, holdsTextResult, EvaluatePercent) ||
-      RunKeepingText(text, holdsTextResult, EvaluateProducts) ||
-      RunKeepingText(text, holdsTextResult, EvaluateSums)) {
+      RunKeepingText(text, holdsTextResult, EvaluateProducts) || RunKeepingText(text, holdsTextResult, EvaluateSums)) {
     return EndedResult(std::move(text));
   }
   FinishResult(text);

@@ -27,8 +27,8 @@ bool InFollowList(std::string_view list, int byte) {
   return list.find(std::string_view(item, 2)) != std::string_view::npos;
 }
 
-bool IsCallWith(std::string_view text, std::size_t p, std::size_t length,
-                std::string_view nameList, std::string_view followList) {
+bool IsCallWith(std::string_view text, std::size_t p, std::size_t length, std::string_view nameList,
+                std::string_view followList) {
   if (!InFollowList(followList, CharacterAfter(text, p, length))) return false;
   if (InOperatorList(CharacterBefore(text, p))) return true;
   return p > 3 && ThreeBytesInNameList(text, p - 3, nameList);
@@ -62,8 +62,33 @@ std::string_view ReadArgument(std::string_view text, std::size_t p, bool hex) {
   return text.substr(start, end - start);
 }
 
-enum class Builtin { Sin, Cos, Tan, Log, Abs, Atn, Exp, Fix, Int, Sgn, Sqr, Wda, Dad, Ddf, Pjs,
-                     Mxs, Mis, Rsd, Hex, Hef, Oct, Ocf, Byt, Byf, None };
+enum class Builtin {
+  Sin,
+  Cos,
+  Tan,
+  Log,
+  Abs,
+  Atn,
+  Exp,
+  Fix,
+  Int,
+  Sgn,
+  Sqr,
+  Wda,
+  Dad,
+  Ddf,
+  Pjs,
+  Mxs,
+  Mis,
+  Rsd,
+  Hex,
+  Hef,
+  Oct,
+  Ocf,
+  Byt,
+  Byf,
+  None
+};
 
 struct BuiltinName {
   std::string_view upper;
@@ -74,10 +99,10 @@ struct BuiltinName {
 };
 
 constexpr BuiltinName kBuiltins[] = {
-    {"SIN", "Sin"}, {"COS", "Cos"}, {"TAN", "Tan"}, {"LOG", "Log"}, {"ABS", "Abs"},
-    {"ATN", "Atn"}, {"EXP", "Exp"}, {"FIX", "Fix"}, {"INT", "Int"}, {"SGN", "Sgn"},
-    {"SQR", "Sqr"}, {"WDA", "Wda"}, {"DAD", "Dad", true}, {"DDF", "Ddf"}, {"PJS", "Pjs"},
-    {"MXS", "Mxs"}, {"MIS", "Mis"}, {"RSD", "Rsd", true}, {"HEX", "Hex", true}, {"HEF", "Hef"},
+    {"SIN", "Sin"},       {"COS", "Cos"}, {"TAN", "Tan"},       {"LOG", "Log"},       {"ABS", "Abs"},
+    {"ATN", "Atn"},       {"EXP", "Exp"}, {"FIX", "Fix"},       {"INT", "Int"},       {"SGN", "Sgn"},
+    {"SQR", "Sqr"},       {"WDA", "Wda"}, {"DAD", "Dad", true}, {"DDF", "Ddf"},       {"PJS", "Pjs"},
+    {"MXS", "Mxs"},       {"MIS", "Mis"}, {"RSD", "Rsd", true}, {"HEX", "Hex", true}, {"HEF", "Hef"},
     {"OCT", "Oct", true}, {"OCF", "Ocf"}, {"BYT", "Byt", true}, {"BYF", "Byf"},
 };
 
@@ -174,19 +199,15 @@ std::string NamedValue(Builtin f, const std::string& argument) {
 
 }  // namespace
 
-bool IsFunctionCall(std::string_view text, std::size_t p, std::size_t length,
-                    std::string_view nameList) {
+bool IsFunctionCall(std::string_view text, std::size_t p, std::size_t length, std::string_view nameList) {
   return IsCallWith(text, p, length, nameList, kCallFollowList);
 }
 
-bool IsHexCall(std::string_view text, std::size_t p, std::size_t length,
-               std::string_view nameList) {
+bool IsHexCall(std::string_view text, std::size_t p, std::size_t length, std::string_view nameList) {
   return IsCallWith(text, p, length, nameList, kHexFollowList);
 }
 
-std::string_view GetFunctionArgument(std::string_view text, std::size_t p) {
-  return ReadArgument(text, p, false);
-}
+std::string_view GetFunctionArgument(std::string_view text, std::size_t p) { return ReadArgument(text, p, false); }
 
 std::vector<HexArgumentSpan> FindHexArguments(std::string_view text, std::string_view nameList) {
   std::vector<HexArgumentSpan> spans;

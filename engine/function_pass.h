@@ -19,12 +19,10 @@ namespace cb {
 // is a digit, "-", ".", "(", "+", "*", "/", ")", "^" or nothing, and the byte
 // before it is an operator or bracket, or there is none, or the three bytes
 // before it followed by "," occur in `nameList` (BuildNameList).
-bool IsFunctionCall(std::string_view text, std::size_t p, std::size_t length,
-                    std::string_view nameList);
+bool IsFunctionCall(std::string_view text, std::size_t p, std::size_t length, std::string_view nameList);
 
 // IsFunctionCall for HEF, whose argument may begin with "A" to "F".
-bool IsHexCall(std::string_view text, std::size_t p, std::size_t length,
-               std::string_view nameList);
+bool IsHexCall(std::string_view text, std::size_t p, std::size_t length, std::string_view nameList);
 
 // The argument list that starts at position `start`, as it stands in the text: digits,
 // ",", "'", blanks, a "-" opening the argument or a value of a list, and one

@@ -42,7 +42,7 @@ const Row kRows[] = {
     // After the digits, so that a full-width zero before X is caught; before
     // the blanks go, so that "0 X" is not.
     {{"&H", "0X"}, "HEF"},
-    {{"\xA3\xA5"}, "%"},                                                // ％
+    {{"\xA3\xA5"}, "%"},  // ％
     {{" "}, ""},
 };
 

@@ -22,9 +22,7 @@ PassOutcome EndWith(std::string& text, std::string_view result) {
   return PassOutcome::End;
 }
 
-PassOutcome EndWith(std::string& text, EngineError error) {
-  return EndWith(text, EngineErrorText(error));
-}
+PassOutcome EndWith(std::string& text, EngineError error) { return EndWith(text, EngineErrorText(error)); }
 
 // Replaces `count` bytes from 0-based `start` by `value`; ends the evaluation
 // when the text would outgrow its bound.
@@ -37,8 +35,7 @@ PassOutcome Splice(std::string& text, std::size_t start, std::size_t count, std:
 }
 
 // Replaces the operator at position p and both its operands by `value`.
-PassOutcome SpliceOperation(std::string& text, std::size_t p, const Operands& operands,
-                            std::string_view value) {
+PassOutcome SpliceOperation(std::string& text, std::size_t p, const Operands& operands, std::string_view value) {
   std::size_t start = p - 1 - operands.left.size();
   return Splice(text, start, operands.left.size() + 1 + operands.right.size(), value);
 }
@@ -112,8 +109,8 @@ PassOutcome EvaluatePair(std::string& text, const OperatorPair& pair) {
       return EndWith(text, op.isFirst ? pair.firstError : pair.secondError);
     }
     Operands operands = GetOperands(text, op.position);
-    std::string value = (op.isFirst ? pair.firstApply : pair.secondApply)(Cleaned(operands.left),
-                                                                          Cleaned(operands.right));
+    std::string value =
+        (op.isFirst ? pair.firstApply : pair.secondApply)(Cleaned(operands.left), Cleaned(operands.right));
     if (IsErrorText(value)) return EndWith(text, value);
     if (SpliceOperation(text, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
   }
@@ -121,8 +118,7 @@ PassOutcome EvaluatePair(std::string& text, const OperatorPair& pair) {
 
 }  // namespace
 
-bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length,
-                      std::string_view nameList) {
+bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length, std::string_view nameList) {
   if (!InOperatorList(CharacterAfter(text, p, length))) return false;
   if (InOperatorList(CharacterBefore(text, p))) return true;
   return p > 4 && ThreeBytesInNameList(text, p - 4, nameList);
@@ -182,8 +178,7 @@ std::size_t FindBracketPartner(std::string_view text, std::size_t open) {
   return std::string_view::npos;
 }
 
-PassOutcome EvaluateBrackets(std::string& text,
-                             const std::function<EvalResult(std::string_view)>& evaluate,
+PassOutcome EvaluateBrackets(std::string& text, const std::function<EvalResult(std::string_view)>& evaluate,
                              bool& holdsTextResult) {
   // Taking the first "(" again and again is a scan from left to right: the
   // text before a replaced pair holds no "(" (an inner result never does),
@@ -199,9 +194,8 @@ PassOutcome EvaluateBrackets(std::string& text,
     const std::string_view inside = std::string_view(text).substr(open + 1, partner - open - 1);
     // Hexadecimal digits in HEF's bracket are its argument as written: the
     // level below would take a lone E for the constant e.
-    EvalResult inner = IsHexArgumentBracket(text, open, inside)
-                           ? EvalResult{std::string(inside), EvalKind::Text}
-                           : evaluate(inside);
+    EvalResult inner =
+        IsHexArgumentBracket(text, open, inside) ? EvalResult{std::string(inside), EvalKind::Text} : evaluate(inside);
     if (IsErrorText(inner.text)) return EndWith(text, inner.text);
     done.append(text, from, open - from);
     if (done.size() + inner.text.size() + (text.size() - partner - 1) > kMaxExpressionBytes) {
@@ -285,14 +279,14 @@ PassOutcome EvaluatePercent(std::string& text) {
 }
 
 PassOutcome EvaluateProducts(std::string& text) {
-  static constexpr OperatorPair kProducts = {FindTimes, FindDivide, EngineError::MultiplyOperand,
-                                             EngineError::DivideOperand, DecimalMultiply, DecimalDivide};
+  static constexpr OperatorPair kProducts = {
+      FindTimes, FindDivide, EngineError::MultiplyOperand, EngineError::DivideOperand, DecimalMultiply, DecimalDivide};
   return EvaluatePair(text, kProducts);
 }
 
 PassOutcome EvaluateSums(std::string& text) {
-  static constexpr OperatorPair kSums = {FindPlus, FindMinus, EngineError::AddOperand,
-                                         EngineError::SubtractOperand, DecimalAdd, DecimalSubtract};
+  static constexpr OperatorPair kSums = {
+      FindPlus, FindMinus, EngineError::AddOperand, EngineError::SubtractOperand, DecimalAdd, DecimalSubtract};
   return EvaluatePair(text, kSums);
 }
 

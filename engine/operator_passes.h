@@ -24,8 +24,7 @@ namespace cb {
 // Whether the name of `length` bytes at position p is a whole token: the
 // character after is in the operator list, and either the character before is
 // too, or p > 4 and the three bytes at p - 4 to p - 2 are in `nameList`.
-bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length,
-                      std::string_view nameList);
+bool IsStandaloneName(std::string_view text, std::size_t p, std::size_t length, std::string_view nameList);
 
 // Whether the operator of `length` bytes at position p has an operand
 // character (digit, "-", ".", "(") on both sides, group apostrophes right
@@ -56,8 +55,7 @@ std::size_t FindBracketPartner(std::string_view text, std::size_t open);
 // Ends with "括号错误" for a "(" without partner, or with an inner result that
 // holds "错误". Sets `holdsTextResult` when the text is now exactly an inner
 // result of the kind Text, and clears it otherwise.
-PassOutcome EvaluateBrackets(std::string& text,
-                             const std::function<EvalResult(std::string_view)>& evaluate,
+PassOutcome EvaluateBrackets(std::string& text, const std::function<EvalResult(std::string_view)>& evaluate,
                              bool& holdsTextResult);
 
 // Step 5: the stand-alone names "PI" and "E" become

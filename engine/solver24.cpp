@@ -23,12 +23,8 @@ bool TestC(double, double, double c, double) { return c == 0; }
 bool TestD(double, double, double, double d) { return d == 0; }
 bool TestCD(double, double, double c, double d) { return c == 0 || d == 0; }
 bool TestBD(double, double b, double, double d) { return b == 0 || d == 0; }
-bool TestDThenBMinusCOverD(double, double b, double c, double d) {
-  return d == 0 || b - c / d == 0;
-}
-bool TestDThenBPlusCOverD(double, double b, double c, double d) {
-  return d == 0 || b + c / d == 0;
-}
+bool TestDThenBMinusCOverD(double, double b, double c, double d) { return d == 0 || b - c / d == 0; }
+bool TestDThenBPlusCOverD(double, double b, double c, double d) { return d == 0 || b + c / d == 0; }
 
 // The catalogue, in the order its solutions are listed. Shape 1 is tried
 // with the first ordering only.
@@ -74,10 +70,8 @@ const Shape kShapes[] = {
     {"(a*b+c)*d=24", [](double a, double b, double c, double d) { return (a * b + c) * d; }, NoTest},
     {"(a*b-c)/d=24", [](double a, double b, double c, double d) { return (a * b - c) / d; }, TestD},
     {"(a*b+c)/d=24", [](double a, double b, double c, double d) { return (a * b + c) / d; }, TestD},
-    {"a/(b-c/d)=24", [](double a, double b, double c, double d) { return a / (b - c / d); },
-     TestDThenBMinusCOverD},
-    {"a/(b+c/d)=24", [](double a, double b, double c, double d) { return a / (b + c / d); },
-     TestDThenBPlusCOverD},
+    {"a/(b-c/d)=24", [](double a, double b, double c, double d) { return a / (b - c / d); }, TestDThenBMinusCOverD},
+    {"a/(b+c/d)=24", [](double a, double b, double c, double d) { return a / (b + c / d); }, TestDThenBPlusCOverD},
     {"(a/b-c)/d=24", [](double a, double b, double c, double d) { return (a / b - c) / d; }, TestBD},
     {"(a/b-c)*d=24", [](double a, double b, double c, double d) { return (a / b - c) * d; }, TestB},
     {"(a/b+c)*d=24", [](double a, double b, double c, double d) { return (a / b + c) * d; }, TestB},
@@ -87,21 +81,19 @@ static_assert(sizeof kShapes / sizeof kShapes[0] == 45, "the catalogue has 45 sh
 
 // Ordering k (1..24): the argument index (0..3) placed at a, b, c, d.
 constexpr unsigned char kOrderings[24][4] = {
-    {0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 1, 3}, {0, 3, 1, 2}, {0, 2, 3, 1}, {0, 3, 2, 1},
-    {1, 0, 2, 3}, {1, 0, 3, 2}, {2, 0, 1, 3}, {3, 0, 1, 2}, {2, 0, 3, 1}, {3, 0, 2, 1},
-    {1, 2, 0, 3}, {1, 3, 0, 2}, {2, 1, 0, 3}, {3, 1, 0, 2}, {2, 3, 0, 1}, {3, 2, 0, 1},
-    {1, 2, 3, 0}, {1, 3, 2, 0}, {2, 1, 3, 0}, {3, 1, 2, 0}, {2, 3, 1, 0}, {3, 2, 1, 0},
+    {0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 1, 3}, {0, 3, 1, 2}, {0, 2, 3, 1}, {0, 3, 2, 1}, {1, 0, 2, 3}, {1, 0, 3, 2},
+    {2, 0, 1, 3}, {3, 0, 1, 2}, {2, 0, 3, 1}, {3, 0, 2, 1}, {1, 2, 0, 3}, {1, 3, 0, 2}, {2, 1, 0, 3}, {3, 1, 0, 2},
+    {2, 3, 0, 1}, {3, 2, 0, 1}, {1, 2, 3, 0}, {1, 3, 2, 0}, {2, 1, 3, 0}, {3, 1, 2, 0}, {2, 3, 1, 0}, {3, 2, 1, 0},
 };
 
 // Code page 936 texts of the result.
-constexpr std::string_view kPlus = "\xA3\xAB";        // ＋
-constexpr std::string_view kMinus = "\xA3\xAD";       // －
-constexpr std::string_view kTimes = "\xA1\xC1";       // ×
-constexpr std::string_view kDivide = "\xA1\xC2";      // ÷
-constexpr std::string_view kNoSolution = "\xCE\xDE\xBD\xE2";  // 无解
-constexpr std::string_view kCountHead = "\xB9\xB2\xD3\xD0";   // 共有
-constexpr std::string_view kCountTail =
-    "\xD6\xD6\xBD\xE2\xB7\xA8\xA3\xAC\xC8\xE7\xCF\xC2\xA3\xBA";  // 种解法，如下：
+constexpr std::string_view kPlus = "\xA3\xAB";                                                       // ＋
+constexpr std::string_view kMinus = "\xA3\xAD";                                                      // －
+constexpr std::string_view kTimes = "\xA1\xC1";                                                      // ×
+constexpr std::string_view kDivide = "\xA1\xC2";                                                     // ÷
+constexpr std::string_view kNoSolution = "\xCE\xDE\xBD\xE2";                                         // 无解
+constexpr std::string_view kCountHead = "\xB9\xB2\xD3\xD0";                                          // 共有
+constexpr std::string_view kCountTail = "\xD6\xD6\xBD\xE2\xB7\xA8\xA3\xAC\xC8\xE7\xCF\xC2\xA3\xBA";  // 种解法，如下：
 
 // "Rsd 第n个参数错误"
 std::string FieldError(int n) {
@@ -148,8 +140,7 @@ std::string FuncRsd(std::string_view arguments) {
       field = arguments.substr(start, comma - start);
       start = comma + 1;
     } else {
-      field = comma == std::string_view::npos ? arguments.substr(start)
-                                              : arguments.substr(start, comma - start);
+      field = comma == std::string_view::npos ? arguments.substr(start) : arguments.substr(start, comma - start);
       if (start >= arguments.size()) return FunctionArgumentError("Rsd");
     }
     x[i] = static_cast<float>(ReadNumberPrefix(field));
@@ -170,8 +161,8 @@ std::string FuncRsd(std::string_view arguments) {
       // comparison that 8÷(3－8÷3) passes.
       const volatile float value = static_cast<float>(shape.value(a, b, c, d));
       if (value != 24.0f) continue;
-      const std::array<std::string, 4> numbers = {SingleToText(p[0]), SingleToText(p[1]),
-                                                  SingleToText(p[2]), SingleToText(p[3])};
+      const std::array<std::string, 4> numbers = {SingleToText(p[0]), SingleToText(p[1]), SingleToText(p[2]),
+                                                  SingleToText(p[3])};
       const std::string line = BuildLine(shape.line, numbers);
       if (collected.find(line) != std::string::npos) continue;
       collected += "\r\n";

@@ -14,9 +14,7 @@ namespace cb {
 namespace {
 
 // Bytes that end a name in the expression text.
-bool IsSeparator(char c) {
-  return std::string_view("()+-*/^0123456789. ,").find(c) != std::string_view::npos;
-}
+bool IsSeparator(char c) { return std::string_view("()+-*/^0123456789. ,").find(c) != std::string_view::npos; }
 
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -30,8 +28,8 @@ bool UppercaseEquals(std::string_view spelled, std::string_view upper) {
 }
 
 std::string ArgumentError(const UserFormula& formula) {
-  return "\xD7\xD4\xB6\xA8\xBA\xAF\xCA\xFD" + std::string(formula.name) +   // 自定函数
-         "\xB5\xC4\xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";                    // 的参数错误
+  return "\xD7\xD4\xB6\xA8\xBA\xAF\xCA\xFD" + std::string(formula.name) +  // 自定函数
+         "\xB5\xC4\xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3";                       // 的参数错误
 }
 
 enum class Expansion { Done, ArgumentError, TooLong };
@@ -48,8 +46,8 @@ Expansion PutInArguments(const UserFormula& formula, std::string_view arguments,
     std::size_t start = 0;
     for (;;) {
       const std::size_t comma = arguments.find(',', start);
-      const std::string_view piece = arguments.substr(
-          start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+      const std::string_view piece =
+          arguments.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
       // An empty piece after the last comma is not counted.
       if (comma == std::string_view::npos && piece.empty()) break;
       if (filled == kSlots) return Expansion::ArgumentError;

@@ -58,9 +58,9 @@ int ButtonGroup::RemoveItem(int index) {
   return Valid() ? static_cast<int>(SendMessageW(hwnd_, kBgRemoveItem, static_cast<WPARAM>(index), 0)) : 0;
 }
 
-int ButtonGroup::SetItemStyle(int index, std::int32_t textColor, std::int32_t backColor,
-                              std::int32_t selectedColor, std::int32_t selectedTextColor, std::int32_t hoverColor,
-                              int width, int height, int frameStyle, int radius) {
+int ButtonGroup::SetItemStyle(int index, std::int32_t textColor, std::int32_t backColor, std::int32_t selectedColor,
+                              std::int32_t selectedTextColor, std::int32_t hoverColor, int width, int height,
+                              int frameStyle, int radius) {
   if (!Valid()) return 0;
   ButtonGroupItem item;
   item.ItemTextColor = textColor;
@@ -72,7 +72,8 @@ int ButtonGroup::SetItemStyle(int index, std::int32_t textColor, std::int32_t ba
   item.HeightOverride = height;
   item.FrameStyleOverride = frameStyle;
   item.RadiusOverride = radius;
-  return static_cast<int>(SendMessageW(hwnd_, kBgSetStyle, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+  return static_cast<int>(
+      SendMessageW(hwnd_, kBgSetStyle, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
 }
 
 #define CB_SEND(msg, index, value) \
@@ -149,8 +150,7 @@ std::vector<ButtonLayoutItem> ButtonGroup::LayoutItems() const {
 
 int ButtonGroup::HitTest(int x, int y) const {
   if (!Valid() || items_.empty()) return 0;
-  return HitTestButtonGroup(slots_, LayoutItems(), UnscaleXi(static_cast<float>(x)),
-                            UnscaleYi(static_cast<float>(y)));
+  return HitTestButtonGroup(slots_, LayoutItems(), UnscaleXi(static_cast<float>(x)), UnscaleYi(static_cast<float>(y)));
 }
 
 int ButtonGroup::ApplyColorScheme(int index, int scheme, int outlined) {
@@ -261,9 +261,7 @@ LRESULT ButtonGroup::HandleItemMessage(UINT message, WPARAM wParam, LPARAM lPara
       items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(wParam));
       AutoRefresh();
       return -1;
-    default:
-      handled = false;
-      return 0;
+    default: handled = false; return 0;
   }
 }
 
@@ -314,7 +312,8 @@ LRESULT ButtonGroupProc(ButtonGroup& group, HWND hwnd, UINT message, WPARAM wPar
         header.hwndFrom = hwnd;
         header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
         header.code = static_cast<UINT>(clicked - 1);
-        const LRESULT answer = SendMessageW(GetParent(hwnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+        const LRESULT answer =
+            SendMessageW(GetParent(hwnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
         // The parent's handler may have removed items: check the index again.
         if (answer == 0 && IsWindow(hwnd) && clicked - 1 < group.GetItemCount()) {
           ButtonGroupItem& item = group.items_[static_cast<std::size_t>(clicked - 1)];
@@ -333,10 +332,8 @@ LRESULT ButtonGroupProc(ButtonGroup& group, HWND hwnd, UINT message, WPARAM wPar
       group.pressed_ = 0;
       group.RefreshNow();
       return 0;
-    case WM_PAINT:
-      return group.Paint(hwnd);
-    default:
-      return 0;
+    case WM_PAINT: return group.Paint(hwnd);
+    default: return 0;
   }
 }
 
@@ -347,8 +344,15 @@ LRESULT ButtonGroup::Paint(HWND hwnd) {
   if (!record) return 0;
   const ButtonGroupLook look{ResolveColor(record->ForeColor, GetSysColor(COLOR_BTNTEXT)),
                              ResolveColor(record->BackColor, GetSysColor(COLOR_BTNFACE)),
-                             selectedColor_, selectedTextColor_, hoverColor_, frameStyle_, cornerRadius_, iconSize_,
-                             !IsWindowEnabled(hwnd), hotItem_, pressed_};
+                             selectedColor_,
+                             selectedTextColor_,
+                             hoverColor_,
+                             frameStyle_,
+                             cornerRadius_,
+                             iconSize_,
+                             !IsWindowEnabled(hwnd),
+                             hotItem_,
+                             pressed_};
 
   DrawContext dc;
   dc.Begin(hwnd, look.Back, true);

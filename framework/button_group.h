@@ -79,8 +79,8 @@ class ButtonGroup : public Control {
                  int farEnd);
   int RemoveItem(int index);
   int SetItemStyle(int index, std::int32_t textColor, std::int32_t backColor, std::int32_t selectedColor,
-                   std::int32_t selectedTextColor, std::int32_t hoverColor, int width, int height,
-                   int frameStyle, int radius);
+                   std::int32_t selectedTextColor, std::int32_t hoverColor, int width, int height, int frameStyle,
+                   int radius);
 
   HICON GetItemIcon(int index);
   int SetItemIcon(int index, HICON icon);
@@ -97,25 +97,55 @@ class ButtonGroup : public Control {
   int SetItemToolTip(int index, const std::wstring& tip);
 
   int GetSpacing() const { return spacing_; }
-  void SetSpacing(int v) { spacing_ = v; AutoRefresh(); }
+  void SetSpacing(int v) {
+    spacing_ = v;
+    AutoRefresh();
+  }
   COLORREF GetHoverColor() const { return hoverColor_; }
-  void SetHoverColor(COLORREF v) { hoverColor_ = v; AutoRefresh(); }
+  void SetHoverColor(COLORREF v) {
+    hoverColor_ = v;
+    AutoRefresh();
+  }
   COLORREF GetSelectedTextColor() const { return selectedTextColor_; }
-  void SetSelectedTextColor(COLORREF v) { selectedTextColor_ = v; AutoRefresh(); }
+  void SetSelectedTextColor(COLORREF v) {
+    selectedTextColor_ = v;
+    AutoRefresh();
+  }
   COLORREF GetSelectedColor() const { return selectedColor_; }
-  void SetSelectedColor(COLORREF v) { selectedColor_ = v; AutoRefresh(); }
+  void SetSelectedColor(COLORREF v) {
+    selectedColor_ = v;
+    AutoRefresh();
+  }
   int GetCornerRadius() const { return cornerRadius_; }
-  void SetCornerRadius(int v) { cornerRadius_ = v; AutoRefresh(); }
+  void SetCornerRadius(int v) {
+    cornerRadius_ = v;
+    AutoRefresh();
+  }
   int GetFrameStyle() const { return frameStyle_; }
-  void SetFrameStyle(int v) { frameStyle_ = v; AutoRefresh(); }
+  void SetFrameStyle(int v) {
+    frameStyle_ = v;
+    AutoRefresh();
+  }
   int GetItemWidth() const { return itemWidth_; }
-  void SetItemWidth(int v) { itemWidth_ = v; AutoRefresh(); }
+  void SetItemWidth(int v) {
+    itemWidth_ = v;
+    AutoRefresh();
+  }
   int GetItemHeight() const { return itemHeight_; }
-  void SetItemHeight(int v) { itemHeight_ = v; AutoRefresh(); }
+  void SetItemHeight(int v) {
+    itemHeight_ = v;
+    AutoRefresh();
+  }
   int GetVertical() const { return vertical_; }
-  void SetVertical(int v) { vertical_ = v; AutoRefresh(); }
+  void SetVertical(int v) {
+    vertical_ = v;
+    AutoRefresh();
+  }
   int GetIconSize() const { return iconSize_; }
-  void SetIconSize(int v) { iconSize_ = v; AutoRefresh(); }
+  void SetIconSize(int v) {
+    iconSize_ = v;
+    AutoRefresh();
+  }
   std::wstring GetIconFontFace() const { return iconFontFace_; }
   // Cut to 30 characters.
   void SetIconFontFace(const std::wstring& face);
@@ -139,9 +169,8 @@ class ButtonGroup : public Control {
   LRESULT HandleItemMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   LRESULT Paint(HWND hwnd);
   std::vector<ButtonPaintItem> PaintItems() const;
-  void PaintItem(DrawContext& dc, const ButtonGroupLook& look, const ButtonLayoutSlot& slot,
-                 const ButtonItemPlan& plan, const ButtonGroupItem& item,
-                 const std::function<void()>& selectTextFont) const;
+  void PaintItem(DrawContext& dc, const ButtonGroupLook& look, const ButtonLayoutSlot& slot, const ButtonItemPlan& plan,
+                 const ButtonGroupItem& item, const std::function<void()>& selectTextFont) const;
   void RefreshNow() const;
   void AutoRefresh() const;
   void RefreshToolTip(HWND hwnd, int hit);

@@ -1,6 +1,5 @@
 #include "framework/caption_bar.h"
 
-
 #include "common/core/colour_model.h"
 #include "framework/app_info.h"
 #include "framework/core/caption_bar_paint.h"
@@ -204,9 +203,7 @@ std::optional<LRESULT> CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, 
       PaintCaptionBar(bar, hwnd, wParam != 0);
       return -1;
     case kThemedCaptionDrawMessage:
-    case kThemedFrameDrawMessage:
-      Paint(bar, hwnd);
-      return -1;
+    case kThemedFrameDrawMessage: Paint(bar, hwnd); return -1;
     case WM_NCMOUSEMOVE: {
       bool startTimer = false;
       const bool leftDown = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
@@ -253,8 +250,7 @@ std::optional<LRESULT> CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, 
       }
       return std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -286,8 +282,7 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   dc.BeginOnDC(target, false, 0, 0, W, H, DpiRatioX(), DpiRatioY());
   dc.Clear(plan.Back);
   if (icon) {
-    DrawIconEx(dc.GetBufferDC(), plan.IconX, plan.IconY, icon, plan.IconWidth, plan.IconHeight, 0, nullptr,
-               DI_NORMAL);
+    DrawIconEx(dc.GetBufferDC(), plan.IconX, plan.IconY, icon, plan.IconWidth, plan.IconHeight, 0, nullptr, DI_NORMAL);
   }
   dc.SetGdipBrush(0);
   dc.SetGdipPen(1.0f, plan.OuterFrame);

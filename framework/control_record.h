@@ -34,38 +34,38 @@ struct ControlRecord {
   ControlRecord(const ControlRecord&) = delete;
   ControlRecord& operator=(const ControlRecord&) = delete;
 
-  HWND ParentHwnd = nullptr;   // forms: the owner; controls: the form window
-  std::string Name;            // designer name, code page 936 ("Form2", "Text1")
-  int Index = 0;               // control-array index; creation writes -1
-  int Id = 0;                  // 0 for a form, the designed id for a control
-  HWND FocusHwnd = nullptr;    // forms: last focused child; windowless: the hosted window anchoring moves
-  HICON IconBig = nullptr;     // forms: ICON_BIG
-  HICON IconSmall = nullptr;   // forms: ICON_SMALL
-  bool IconBigOwned = false;   // the record destroys only icons it owns (not LR_SHARED ones)
+  HWND ParentHwnd = nullptr;  // forms: the owner; controls: the form window
+  std::string Name;           // designer name, code page 936 ("Form2", "Text1")
+  int Index = 0;              // control-array index; creation writes -1
+  int Id = 0;                 // 0 for a form, the designed id for a control
+  HWND FocusHwnd = nullptr;   // forms: last focused child; windowless: the hosted window anchoring moves
+  HICON IconBig = nullptr;    // forms: ICON_BIG
+  HICON IconSmall = nullptr;  // forms: ICON_SMALL
+  bool IconBigOwned = false;  // the record destroys only icons it owns (not LR_SHARED ones)
   bool IconSmallOwned = false;
-  std::wstring Caption;        // the caption as designed (windowless controls draw it)
-  int TypeCode = 0;            // kind of a custom-drawn control; 105 the caption bar
-  std::string ClassData;       // per-class byte buffer
+  std::wstring Caption;                    // the caption as designed (windowless controls draw it)
+  int TypeCode = 0;                        // kind of a custom-drawn control; 105 the caption bar
+  std::string ClassData;                   // per-class byte buffer
   std::array<LONG_PTR, 100> ClassProps{};  // per-class properties
   std::array<LONG_PTR, 100> UserData{};    // slots 0-99 free for the program
-  std::uint32_t Flags = 0;     // windowless: bit 0 Enabled, bit 1 Visible; bits 2-31 per class
-  int Transparency = 0;        // forms: 0 opaque .. 100 invisible
+  std::uint32_t Flags = 0;                 // windowless: bit 0 Enabled, bit 1 Visible; bits 2-31 per class
+  int Transparency = 0;                    // forms: 0 opaque .. 100 invisible
   ColorValue TransparentColor = kDefaultColorValue;
-  int MousePointer = 0;        // cursor code 0-14
+  int MousePointer = 0;  // cursor code 0-14
   ColorValue ForeColor = kDefaultColorValue;
   ColorValue BackColor = kDefaultColorValue;
   HBRUSH BackBrush = nullptr;  // handed out for WM_CTLCOLOR*; replaced (old one deleted) each time
   std::string Font;            // FontSpec text
   std::wstring Tag;
-  std::wstring ToolTip;        // "\r\n" separates a title from the text
+  std::wstring ToolTip;  // "\r\n" separates a title from the text
   bool ToolTipBalloon = false;
   HWND ToolTipHwnd = nullptr;
   HCURSOR Cursor = nullptr;
-  bool CursorOwned = false;    // MousePointer cursors are shared and never destroyed
+  bool CursorOwned = false;                                      // MousePointer cursors are shared and never destroyed
   int RectLeft = 0, RectTop = 0, RectWidth = 0, RectHeight = 0;  // 96-DPI units
-  int Anchor = 0;              // 0-13, 0 = not anchored
+  int Anchor = 0;                                                // 0-13, 0 = not anchored
   int AnchorRight = 0, AnchorBottom = 0, AnchorCentreX = 0, AnchorCentreY = 0;
-  int MinWidth = 0, MinHeight = 0;  // forms: designed minimum tracking size (96-DPI units), 0 = none
+  int MinWidth = 0, MinHeight = 0;      // forms: designed minimum tracking size (96-DPI units), 0 = none
   ControlRecord* NextRecord = nullptr;  // next windowless record of the form's chain
 
   Box Rect96() const { return {RectLeft, RectTop, RectWidth, RectHeight}; }

@@ -260,8 +260,8 @@ void DrawContext::SetHatchBrush(int hatchStyle, COLORREF color) {
 void DrawContext::SetFont(std::wstring_view face, int pointSize, bool bold, bool italic, bool underline,
                           bool strikeout) {
   if (!bufferDC_) return;
-  HFONT font = MakeFont(face, pointSize, RoundHalfEvenInt(96.0 * factorX_), bold ? 700 : 400, italic, underline,
-                        strikeout);
+  HFONT font =
+      MakeFont(face, pointSize, RoundHalfEvenInt(96.0 * factorX_), bold ? 700 : 400, italic, underline, strikeout);
   if (!font) return;
   SelectInto(font, &originalFont_);
   if (font_) DeleteObject(font_);
@@ -315,7 +315,7 @@ void DrawContext::Ellipse(int x, int y, int width, int height) {
 void DrawContext::TextOut(int x, int y, std::wstring_view text) {
   if (!bufferDC_) return;
   ::TextOutW(bufferDC_, PixelX(static_cast<float>(x)), PixelY(static_cast<float>(y)), text.data(),
-           static_cast<int>(text.size()));
+             static_cast<int>(text.size()));
 }
 
 int DrawContext::DrawText(int x, int y, int width, int height, std::wstring_view text, UINT format) {
@@ -355,8 +355,8 @@ int DrawContext::TextExtent(std::wstring_view text) {
   return RoundHalfEvenInt(size.cx / factorX_);
 }
 
-void DrawContext::DrawResourceImage(HMODULE module, std::string_view pictureSpec, int x, int y, int width,
-                                    int height, int dimPercent, bool grey) {
+void DrawContext::DrawResourceImage(HMODULE module, std::string_view pictureSpec, int x, int y, int width, int height,
+                                    int dimPercent, bool grey) {
   if (!bufferDC_) return;
   PictureSpecFields picture = ParsePictureSpec(pictureSpec);
   int px = PixelX(static_cast<float>(x)), py = PixelY(static_cast<float>(y));
@@ -364,7 +364,8 @@ void DrawContext::DrawResourceImage(HMODULE module, std::string_view pictureSpec
   HICON icon = nullptr;
   switch (picture.kind) {
     case PictureKind::Bitmap: {
-      auto bitmap = static_cast<HBITMAP>(LoadImageA(module, picture.name.c_str(), IMAGE_BITMAP, pw, ph, LR_DEFAULTCOLOR));
+      auto bitmap =
+          static_cast<HBITMAP>(LoadImageA(module, picture.name.c_str(), IMAGE_BITMAP, pw, ph, LR_DEFAULTCOLOR));
       if (!bitmap) return;
       ICONINFO info{TRUE, 0, 0, bitmap, bitmap};
       icon = CreateIconIndirect(&info);
@@ -379,7 +380,8 @@ void DrawContext::DrawResourceImage(HMODULE module, std::string_view pictureSpec
       if (!image) return;
       if ((dimPercent > 0 || grey) && graphics_) {
         float keep = 1.0f - (dimPercent > 100 ? 100 : dimPercent) / 100.0f;
-        Gdiplus::ColorMatrix matrix = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}}};
+        Gdiplus::ColorMatrix matrix = {
+            {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}}};
         for (int row = 0; row < 3; ++row) {
           for (int col = 0; col < 3; ++col) {
             float g = row == 0 ? 0.299f : row == 1 ? 0.587f : 0.114f;
@@ -396,8 +398,7 @@ void DrawContext::DrawResourceImage(HMODULE module, std::string_view pictureSpec
       break;
     }
     case PictureKind::IconFont:
-    case PictureKind::None:
-      return;
+    case PictureKind::None: return;
   }
   if (!icon) return;
   DrawIconEx(bufferDC_, px, py, icon, pw, ph, 0, nullptr, DI_NORMAL);
@@ -423,9 +424,10 @@ void DrawContext::SetGradientBrush(int x1, int y1, int x2, int y2, std::uint32_t
   delete gdipBrush_;
   gdipBrush_ = nullptr;
   if (!GdiplusRunning()) return;
-  auto* brush = new Gdiplus::LinearGradientBrush(Gdiplus::Point(PixelX(static_cast<float>(x1)), PixelY(static_cast<float>(y1))),
-                                                 Gdiplus::Point(PixelX(static_cast<float>(x2)), PixelY(static_cast<float>(y2))),
-                                                 GdipColorOf(argb1), GdipColorOf(argb2));
+  auto* brush =
+      new Gdiplus::LinearGradientBrush(Gdiplus::Point(PixelX(static_cast<float>(x1)), PixelY(static_cast<float>(y1))),
+                                       Gdiplus::Point(PixelX(static_cast<float>(x2)), PixelY(static_cast<float>(y2))),
+                                       GdipColorOf(argb1), GdipColorOf(argb2));
   brush->SetWrapMode(static_cast<Gdiplus::WrapMode>(wrapMode));
   gdipBrush_ = brush;
 }
@@ -452,7 +454,11 @@ void DrawContext::GdipRectangle(float x, float y, float width, float height) {
 void DrawContext::GdipRoundRect(float x, float y, float w, float h, float cw, float ch, int mask) {
   if (!graphics_) return;
   const float fx = factorX_, fy = factorY_;
-  struct Corner { int bit; float cx, cy; float start; };
+  struct Corner {
+    int bit;
+    float cx, cy;
+    float start;
+  };
   // Order: top-left, bottom-right, top-right, bottom-left.
   const Corner corners[4] = {{1, x, y, 180.0f},
                              {8, x + w - 2 * cw, y + h - 2 * ch, 360.0f},
@@ -511,8 +517,8 @@ HBITMAP DrawContext::LoadIconFile(const std::wstring& path, COLORREF back, UINT 
       if (h > largestH) largestH = h;
     }
   }
-  auto icon = static_cast<HICON>(LoadImageW(nullptr, path.c_str(), imageType, largestW, largestH,
-                                            LR_DEFAULTSIZE | LR_LOADFROMFILE));
+  auto icon = static_cast<HICON>(
+      LoadImageW(nullptr, path.c_str(), imageType, largestW, largestH, LR_DEFAULTSIZE | LR_LOADFROMFILE));
   if (!icon) return nullptr;
   ICONINFO info{};
   GetIconInfo(icon, &info);

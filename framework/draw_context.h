@@ -36,8 +36,8 @@ class DrawContext {
   // keeps the window's pixels, any other colour fills the buffer. A handle
   // that is not a window, or a buffer of zero or negative size, leaves the
   // context empty: drawing does nothing and End releases what exists.
-  void Begin(HWND hwnd, COLORREF background, bool useBeginPaint, int x = 0, int y = 0, int width = 0,
-             int height = 0, bool nonClient = false);
+  void Begin(HWND hwnd, COLORREF background, bool useBeginPaint, int x = 0, int y = 0, int width = 0, int height = 0,
+             bool nonClient = false);
   // Begins on a device context the caller owns (never released by End, which
   // copies the buffer back at (x, y)): the buffer starts as a copy of the DC's
   // pixels from (x, y) (Clear(-1) restores them). Size: width x height when
@@ -45,8 +45,8 @@ class DrawContext {
   // size of 0 or below leaves the context empty. Scale: 1.0 with keepScale,
   // else the DC's LOGPIXELSX/Y over 96; factors above 0 replace either rule.
   // Font "Microsoft YaHei" 9, GDI+ pen 1.0 opaque black, hollow GDI brush.
-  void BeginOnDC(HDC target, bool keepScale, int x = 0, int y = 0, int width = 0, int height = 0,
-                 float factorX = 0.0f, float factorY = 0.0f);
+  void BeginOnDC(HDC target, bool keepScale, int x = 0, int y = 0, int width = 0, int height = 0, float factorX = 0.0f,
+                 float factorY = 0.0f);
   // Copies the buffer to the target, ends painting, releases everything.
   void End();
   // Copies the buffer to the target at the origin.
@@ -58,8 +58,8 @@ class DrawContext {
   void SetPen(int width, COLORREF color, int style = PS_SOLID);
   void SetBrush(COLORREF color);  // -1: hollow
   void SetHatchBrush(int hatchStyle, COLORREF color);
-  void SetFont(std::wstring_view face, int pointSize, bool bold = false, bool italic = false,
-               bool underline = false, bool strikeout = false);
+  void SetFont(std::wstring_view face, int pointSize, bool bold = false, bool italic = false, bool underline = false,
+               bool strikeout = false);
   void SetFont(std::string_view fontSpec);
   void SetTextColor(COLORREF color, COLORREF background = 0xFFFFFFFF);
 
@@ -104,8 +104,8 @@ class DrawContext {
   // percent and greyed when asked.
   bool LoadImageFile(const std::wstring& path, int dimPercent, bool grey, COLORREF back);
   // StretchBlt (HALFTONE) from the image to the buffer; destination in units.
-  void StretchImage(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
-                    int sourceHeight, DWORD rop);
+  void StretchImage(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                    DWORD rop);
   int GetImageWidth() const { return imageWidth_; }
   int GetImageHeight() const { return imageHeight_; }
   // Adjustable arrow caps on the GDI+ pen: a start cap when both start sizes

@@ -133,11 +133,11 @@ ControlRecord* AddWindowlessRecord(HWND form, const ControlDesign& design) {
   return LinkWindowlessRecord(form, record);
 }
 
-HWND CreateDesignedControl(std::string_view keyword, HWND form, const ControlDesign& design, DWORD style,
-                           DWORD exStyle, WNDPROC subclassProc) {
-  HWND hwnd = CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top,
-                            design.rect.width, design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle,
-                            subclassProc);
+HWND CreateDesignedControl(std::string_view keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle,
+                           WNDPROC subclassProc) {
+  HWND hwnd =
+      CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top, design.rect.width,
+                    design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle, subclassProc);
   if (hwnd) AddControlRecord(hwnd, form, design);
   return hwnd;
 }
@@ -173,22 +173,15 @@ LRESULT FormDefaultProc(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
       FreeWindowObject(form);
       ReleaseFormRecords(form);
       return 0;
-    case WM_SETFOCUS:
-      RestoreFocus(form);
-      return 0;
-    case WM_CLOSE:
-      ReenableOwnerOf(form);
-      break;
+    case WM_SETFOCUS: RestoreFocus(form); return 0;
+    case WM_CLOSE: ReenableOwnerOf(form); break;
     case WM_PAINT: {
       PaintForm(form, nullptr);
       return TRUE;
     }
-    case WM_ERASEBKGND:
-      return TRUE;
+    case WM_ERASEBKGND: return TRUE;
     case WM_SYSCOLORCHANGE:
-    case WM_THEMECHANGED:
-      RemakeBrushes(form);
-      break;
+    case WM_THEMECHANGED: RemakeBrushes(form); break;
     case WM_SETCURSOR: {
       ControlRecord* record = FindControlData(reinterpret_cast<HWND>(wParam));
       if (LOWORD(lParam) == HTCLIENT && record && record->Cursor) {
@@ -217,8 +210,7 @@ LRESULT FormDefaultProc(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
       return ControlColor(form, message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(form, message, wParam, lParam);
 }
@@ -233,7 +225,8 @@ LRESULT ControlDefaultProc(HWND control, UINT message, WPARAM wParam, LPARAM lPa
     if (old) SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
     ReleaseControlRecord(control);
   }
-  return old ? CallWindowProcW(old, control, message, wParam, lParam) : DefWindowProcW(control, message, wParam, lParam);
+  return old ? CallWindowProcW(old, control, message, wParam, lParam)
+             : DefWindowProcW(control, message, wParam, lParam);
 }
 
 }  // namespace cb

@@ -46,11 +46,11 @@ struct ControlDesign {
   int id = 0;
   std::string_view name;
   std::wstring_view caption;
-  Box rect;                                     // 96-DPI units, in the form's client area
+  Box rect;  // 96-DPI units, in the form's client area
   ColorValue foreColor = kDefaultColorValue;
   ColorValue backColor = kDefaultColorValue;
-  std::string_view font;                        // FontSpec; empty = none set
-  int anchor = 0;                               // 0-13
+  std::string_view font;                              // FontSpec; empty = none set
+  int anchor = 0;                                     // 0-13
   std::uint32_t flags = kFlagEnabled | kFlagVisible;  // windowless records
 };
 
@@ -65,8 +65,8 @@ ControlRecord* AddWindowlessRecord(HWND form, const ControlDesign& design);
 // A windowed control as designed: CreateControl (WS_CHILD | WS_VISIBLE |
 // `style`, the design's id, caption and rectangle, `subclassProc`), then
 // AddControlRecord. 0 when the control cannot be made.
-HWND CreateDesignedControl(std::string_view keyword, HWND form, const ControlDesign& design, DWORD style,
-                           DWORD exStyle, WNDPROC subclassProc);
+HWND CreateDesignedControl(std::string_view keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle,
+                           WNDPROC subclassProc);
 
 // Posts FormReadyMessage with the user parameter.
 void PostFormReady(HWND form, LPARAM param);
@@ -123,9 +123,9 @@ using FormHandler = std::optional<LRESULT> (*)(T& self, HWND form, UINT message,
 // What a form gives the shell. Every entry may be left empty.
 template <class T>
 struct FormShell {
-  FormHandler<T> events = nullptr;   // the form's table, one line per message
-  FormHandler<T> members = nullptr;  // members with a procedure of their own, after the table
-  void (*shown)(T& self, HWND form, LPARAM param) = nullptr;         // form ready, before the repaint
+  FormHandler<T> events = nullptr;                            // the form's table, one line per message
+  FormHandler<T> members = nullptr;                           // members with a procedure of their own, after the table
+  void (*shown)(T& self, HWND form, LPARAM param) = nullptr;  // form ready, before the repaint
   void (*paint)(T& self, HWND form, DrawContext& context) = nullptr;  // windowless controls
   void (*unload)(T& self, HWND form) = nullptr;                       // WM_DESTROY, last of the form's
   bool shadow = false;                                                // casts a shadow once shown

@@ -75,17 +75,21 @@ std::wstring InputBox(HWND owner, const InputBoxRequest& request) {
     self.form.SetHwnd(hwnd);
     RegisterFormRecord(hwnd, owner, "InputBox");
     self.Text1.Attach(CreateDesignedControl("TEXTBOX", hwnd,
-                                  {kInputBoxTextId, "Text1", L"", {10, 78, 334, 24}, SystemColorValue(COLOR_WINDOWTEXT),
-                                   SystemColorValue(COLOR_WINDOW), kFont},
-                                  WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, InputBoxControlProc));
-    self.Command1.Attach(CreateDesignedControl("BUTTON", hwnd,
-                                     {IDOK, "Command1", L"确定", {276, 10, 68, 24}, kDefaultColorValue,
-                                      kDefaultColorValue, kFont},
-                                     WS_TABSTOP | BS_DEFPUSHBUTTON, 0, InputBoxControlProc));
-    self.Command2.Attach(CreateDesignedControl("BUTTON", hwnd,
-                                     {IDCANCEL, "Command2", L"取消", {276, 40, 68, 24}, kDefaultColorValue,
-                                      kDefaultColorValue, kFont},
-                                     WS_TABSTOP | BS_PUSHBUTTON, 0, InputBoxControlProc));
+                                            {kInputBoxTextId,
+                                             "Text1",
+                                             L"",
+                                             {10, 78, 334, 24},
+                                             SystemColorValue(COLOR_WINDOWTEXT),
+                                             SystemColorValue(COLOR_WINDOW),
+                                             kFont},
+                                            WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, InputBoxControlProc));
+    self.Command1.Attach(CreateDesignedControl(
+        "BUTTON", hwnd, {IDOK, "Command1", L"确定", {276, 10, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
+        WS_TABSTOP | BS_DEFPUSHBUTTON, 0, InputBoxControlProc));
+    self.Command2.Attach(CreateDesignedControl(
+        "BUTTON", hwnd,
+        {IDCANCEL, "Command2", L"取消", {276, 40, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
+        WS_TABSTOP | BS_PUSHBUTTON, 0, InputBoxControlProc));
     InputBoxCreate(self, request.DefaultText);
     PostFormReady(hwnd, 0);
     ShowForm(object, -1, hwnd, owner, SW_SHOWNORMAL, 0);

@@ -45,7 +45,7 @@ class Label : public CaptionedWindowless {
   std::uint32_t GetAlignment() const;
   void SetAlignment(std::uint32_t alignment);  // above 8 becomes 8
   std::uint32_t GetBorderStyle() const;
-  void SetBorderStyle(std::uint32_t style);    // above 255 becomes 255
+  void SetBorderStyle(std::uint32_t style);  // above 255 becomes 255
   bool GetMnemonic() const;
   void SetMnemonic(std::uint32_t on);
   bool GetEllipsis() const;
@@ -63,9 +63,9 @@ class Frame : public CaptionedWindowless {
   std::uint32_t GetCaptionAlignment() const;
   void SetCaptionAlignment(std::uint32_t alignment);  // above 5 becomes 5
   std::uint32_t GetBorderWidth() const;
-  void SetBorderWidth(std::uint32_t width);            // above 15 becomes 15
+  void SetBorderWidth(std::uint32_t width);  // above 15 becomes 15
   std::uint32_t GetCornerRadius() const;
-  void SetCornerRadius(std::uint32_t radius);          // above 9 becomes 9
+  void SetCornerRadius(std::uint32_t radius);  // above 9 becomes 9
   // Draws a visible frame; `defaultBack` (RGB or -1) is the caption's
   // background when the frame has no back colour.
   void Draw(DrawContext& dc, HWND parent, COLORREF defaultBack);

@@ -24,7 +24,8 @@ AnchorValues AnchorOf(const ControlRecord& r) {
 Box MeasuredSize(HWND hwnd) {
   RECT rect{};
   GetWindowRect(hwnd, &rect);
-  return {0, 0, UnscaleXi(static_cast<float>(rect.right - rect.left)), UnscaleYi(static_cast<float>(rect.bottom - rect.top))};
+  return {0, 0, UnscaleXi(static_cast<float>(rect.right - rect.left)),
+          UnscaleYi(static_cast<float>(rect.bottom - rect.top))};
 }
 
 // The application's filter, the form's accelerators, MDI system keys and

@@ -42,8 +42,7 @@ HICON IconFromResourceSpec(std::string& spec, HMODULE module) {
       return icon;
     }
     case PictureKind::IconFont:
-    case PictureKind::None:
-      break;
+    case PictureKind::None: break;
   }
   return nullptr;
 }

@@ -146,28 +146,25 @@ BOOL PopupMenu::AddItem(int parentId, const std::wstring& caption, int commandId
     }
     case MenuPictureKind::Bitmap:
       node->ItemBitmap = static_cast<HBITMAP>(LoadImageA(ResourceModule(), pic.Name.c_str(), IMAGE_BITMAP,
-                                                         GetSystemMetrics(SM_CXSMICON),
-                                                         GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                         LR_DEFAULTCOLOR));
       if (node->ItemBitmap)
         SetMenuItemBitmaps(parent, static_cast<UINT>(position), MF_BYPOSITION, node->ItemBitmap, nullptr);
       break;
     case MenuPictureKind::Icon:
       icon = static_cast<HICON>(LoadImageA(ResourceModule(), pic.Name.c_str(), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                           LR_VGACOLOR));
+                                           GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_VGACOLOR));
       break;
     case MenuPictureKind::IconFont: {
       const std::wstring face(pic.FontFace.begin(), pic.FontFace.end());
       const int points = MenuGlyphPointSize(NtMajorVersion(), ScaleX(1.0f));
       if (HFONT font = MakeFont(face, points, -1, FW_NORMAL, false, false, false, DEFAULT_CHARSET)) {
-        SetItemGlyph(parent, static_cast<UINT>(position), font, pic.Glyph, pic.Color, MF_BYPOSITION,
-                     &node->ItemBitmap);
+        SetItemGlyph(parent, static_cast<UINT>(position), font, pic.Glyph, pic.Color, MF_BYPOSITION, &node->ItemBitmap);
         DeleteObject(font);
       }
       break;
     }
-    case MenuPictureKind::None:
-      break;
+    case MenuPictureKind::None: break;
   }
   if (icon) SetItemIcon(parent, static_cast<UINT>(position), true, icon, true, &node->ItemBitmap);
 
@@ -271,8 +268,7 @@ HMENU PopupMenu::GetSubMenu(int commandId, bool create) {
   ModifyMenuW(node->ParentMenu, static_cast<UINT>(node->Position), flags, reinterpret_cast<UINT_PTR>(sub),
               node->ItemCaption);
   if (node->ItemBitmap)
-    SetMenuItemBitmaps(node->ParentMenu, static_cast<UINT>(node->Position), MF_BYPOSITION, node->ItemBitmap,
-                       nullptr);
+    SetMenuItemBitmaps(node->ParentMenu, static_cast<UINT>(node->Position), MF_BYPOSITION, node->ItemBitmap, nullptr);
   return sub;
 }
 
@@ -281,8 +277,7 @@ HMENU PopupMenu::GetItemMenu(int commandId) const {
   return node ? node->ParentMenu : nullptr;
 }
 
-BOOL PopupMenu::SetItemIcon(HMENU menu, UINT position, bool byPosition, HICON icon, bool destroyIcon,
-                            HBITMAP* bitmap) {
+BOOL PopupMenu::SetItemIcon(HMENU menu, UINT position, bool byPosition, HICON icon, bool destroyIcon, HBITMAP* bitmap) {
   if (!menu || !icon) return FALSE;
   const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
   BITMAPINFO info{};

@@ -49,8 +49,8 @@ class PopupMenu {
   // Appends one item . Parent id 0 adds to the root
   // menu, another id to the submenu of the first item with that id (made when
   // missing). Returns AppendMenuW's result; 0 without a record.
-  BOOL AddItem(int parentId, const std::wstring& caption, int commandId, const std::string& picture,
-               bool enabled, bool checked, bool ownerDraw, const std::string& shortcut);
+  BOOL AddItem(int parentId, const std::wstring& caption, int commandId, const std::string& picture, bool enabled,
+               bool checked, bool ownerDraw, const std::string& shortcut);
   // Shows the root menu at (x, y), or at the cursor when both are 0, owned by
   // `window` (or Owner when 0); posts WM_COMMAND (chosen id or 0, lParam 0) to
   // that window and returns the id. 0 without a record or root menu.
@@ -74,8 +74,7 @@ class PopupMenu {
   HMENU GetItemMenu(int commandId) const;
 
   // Item bitmaps (set as the unchecked-state bitmap; the handle goes to `bitmap`).
-  static BOOL SetItemIcon(HMENU menu, UINT position, bool byPosition, HICON icon, bool destroyIcon,
-                          HBITMAP* bitmap);
+  static BOOL SetItemIcon(HMENU menu, UINT position, bool byPosition, HICON icon, bool destroyIcon, HBITMAP* bitmap);
   static BOOL SetItemGlyph(HMENU menu, UINT position, HFONT font, int glyph, COLORREF color, UINT flags,
                            HBITMAP* bitmap);
 

@@ -212,8 +212,7 @@ void ShadowFormDuties(HWND form, UINT message, WPARAM wParam, LPARAM /*lParam*/)
         ShowWindow(shadow, SW_HIDE);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

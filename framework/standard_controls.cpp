@@ -24,7 +24,8 @@ std::wstring ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index
   const LRESULT length = SendMessageW(hwnd, lengthMessage, static_cast<WPARAM>(index), 0);
   if (length <= 0) return {};
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const LRESULT got = SendMessageW(hwnd, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT got =
+      SendMessageW(hwnd, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   if (got <= 0) return {};
   text.resize(static_cast<std::size_t>(got));
   return text;
@@ -33,10 +34,10 @@ std::wstring ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index
 struct ListMessages {
   UINT getCurSel, setCurSel, getItemData, setItemData, deleteString, insertString;
 };
-constexpr ListMessages kListBox{LB_GETCURSEL, LB_SETCURSEL, LB_GETITEMDATA, LB_SETITEMDATA, LB_DELETESTRING,
-                                LB_INSERTSTRING};
-constexpr ListMessages kComboBox{CB_GETCURSEL, CB_SETCURSEL, CB_GETITEMDATA, CB_SETITEMDATA, CB_DELETESTRING,
-                                 CB_INSERTSTRING};
+constexpr ListMessages kListBox{LB_GETCURSEL,   LB_SETCURSEL,    LB_GETITEMDATA,
+                                LB_SETITEMDATA, LB_DELETESTRING, LB_INSERTSTRING};
+constexpr ListMessages kComboBox{CB_GETCURSEL,   CB_SETCURSEL,    CB_GETITEMDATA,
+                                 CB_SETITEMDATA, CB_DELETESTRING, CB_INSERTSTRING};
 
 // Replaces an item's text keeping its data and the selection.
 void ReplaceItemText(HWND hwnd, const ListMessages& m, int index, const std::wstring& text) {
@@ -70,7 +71,8 @@ std::wstring TextBox::GetLine(int line) const {
   if (length <= 0) return {};
   std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 2, L'\0');
   buffer[0] = static_cast<wchar_t>(length);
-  const LRESULT got = SendMessageW(hwnd_, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer.data()));
+  const LRESULT got =
+      SendMessageW(hwnd_, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer.data()));
   return std::wstring(buffer.data(), static_cast<std::size_t>(got > 0 ? got : 0));
 }
 
@@ -137,8 +139,8 @@ void Button::SetPicture(const std::string& spec) {
   if (!Valid()) return;
   HICON icon = nullptr;
   if (spec.rfind("ICON_", 0) == 0 || spec == "AAAAA_APPICON") {
-    icon = static_cast<HICON>(LoadImageA(AppInstance() ? AppInstance() : CurrentModule(), spec.c_str(),
-                                         IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    icon = static_cast<HICON>(
+        LoadImageA(AppInstance() ? AppInstance() : CurrentModule(), spec.c_str(), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
   } else if (!spec.empty()) {
     std::string name = spec;
     icon = IconFromResourceSpec(name, AppInstance() ? AppInstance() : CurrentModule());
@@ -197,7 +199,9 @@ int ListBox::FindItem(int after, const std::wstring& text) const {
 int ListBox::FindItemExact(int after, const std::wstring& text) const {
   return static_cast<int>(CB_SEND(LB_FINDSTRINGEXACT, after, reinterpret_cast<LPARAM>(text.c_str())));
 }
-int ListBox::FindItemData(int after, LPARAM data) const { return static_cast<int>(CB_SEND(LB_FINDSTRING, after, data)); }
+int ListBox::FindItemData(int after, LPARAM data) const {
+  return static_cast<int>(CB_SEND(LB_FINDSTRING, after, data));
+}
 void ListBox::SetRedraw(bool redraw) {
   redraw_ = redraw ? 1 : 0;
   CB_SEND(WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
@@ -250,7 +254,9 @@ int ComboBox::FindItem(int after, const std::wstring& text) const {
 int ComboBox::FindItemExact(int after, const std::wstring& text) const {
   return static_cast<int>(CB_SEND(CB_FINDSTRINGEXACT, after, reinterpret_cast<LPARAM>(text.c_str())));
 }
-int ComboBox::FindItemData(int after, LPARAM data) const { return static_cast<int>(CB_SEND(CB_FINDSTRING, after, data)); }
+int ComboBox::FindItemData(int after, LPARAM data) const {
+  return static_cast<int>(CB_SEND(CB_FINDSTRING, after, data));
+}
 void ComboBox::SetRedraw(bool redraw) { CB_SEND(WM_SETREDRAW, redraw ? TRUE : FALSE, 0); }
 int ComboBox::GetItemHeight() const { return static_cast<int>(CB_SEND(CB_GETITEMHEIGHT, 0, 0)); }
 void ComboBox::SetItemHeight(int height) { CB_SEND(CB_SETITEMHEIGHT, 0, height); }

@@ -154,7 +154,7 @@ class OptionButton : public CheckBox {};
 class Picture : public Control {
  public:
   HICON GetIcon() const;
-  void SetIcon(HICON icon);      // posted
+  void SetIcon(HICON icon);  // posted
   HBITMAP GetImage() const;
   void SetImage(HBITMAP bitmap);  // posted
   void ClearIcon();

@@ -22,7 +22,8 @@ unsigned IntervalOf(const ControlRecord& record) {
 
 void StartIfRunnable(HWND owner, int id, const ControlRecord& record) {
   const unsigned interval = IntervalOf(record);
-  if (TimerEnabledBit(record.Flags) && interval > 0) timerStart.load()(owner, static_cast<UINT_PTR>(id), interval, nullptr);
+  if (TimerEnabledBit(record.Flags) && interval > 0)
+    timerStart.load()(owner, static_cast<UINT_PTR>(id), interval, nullptr);
 }
 
 }  // namespace

@@ -32,16 +32,14 @@ class WaitPanel {
   }
 
   void Paint(const std::string& elapsed) {
-    static constexpr COLORREF kDotColors[6] = {0x0000FF, 0x00FF00, 0xFF0000,
-                                               0xFFFF00, 0xFF00FF, 0x00FFFF};
+    static constexpr COLORREF kDotColors[6] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF};
     context_.Clear(static_cast<COLORREF>(-1));
     for (int i = 0; i < 6; ++i) DrawSpinnerDot(context_, angles_[i], kDotColors[i]);
     constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     const COLORREF white = RGB(255, 255, 255);
-    context_.DrawOutlinedText(10, 23, 100, 25, L"\x8054\x7f51\x4e2d", white, kFormat);  // 联网中
+    context_.DrawOutlinedText(10, 23, 100, 25, L"\x8054\x7f51\x4e2d", white, kFormat);        // 联网中
     context_.DrawOutlinedText(10, 49, 100, 25, L"\x8bf7\x7a0d\x7b49\x54e6", white, kFormat);  // 请稍等哦
-    context_.DrawOutlinedText(10, 73, 100, 25, AnsiToWide(elapsed), white,
-                              kFormat);
+    context_.DrawOutlinedText(10, 73, 100, 25, AnsiToWide(elapsed), white, kFormat);
     context_.Flush();
   }
 

@@ -38,9 +38,8 @@ bool EnsureClass(const FormWindowSpec& spec, const std::wstring& name) {
 
 WindowObject* CreateFormWindow(const FormWindowSpec& spec) {
   auto* object = new WindowObject;
-  object->ClassName = spec.className.empty()
-                          ? L"TDWWindowClass" + std::to_wstring(generatedClasses.fetch_add(1) + 1)
-                          : spec.className;
+  object->ClassName =
+      spec.className.empty() ? L"TDWWindowClass" + std::to_wstring(generatedClasses.fetch_add(1) + 1) : spec.className;
   object->FormObject = spec.formObject;
   if (!EnsureClass(spec, object->ClassName)) {
     delete object;
@@ -88,7 +87,12 @@ void FreeWindowObject(HWND hwnd) {
 ControlKind ControlKindForKeyword(std::string_view keyword) {
   // Type bits are the low style bits that choose the control's kind; a
   // "CHECKBOX" made as a plain push button would never hold its check.
-  struct Entry { std::string_view keyword; const wchar_t* className; DWORD typeMask; DWORD defaultType; };
+  struct Entry {
+    std::string_view keyword;
+    const wchar_t* className;
+    DWORD typeMask;
+    DWORD defaultType;
+  };
   static const Entry table[] = {
       {"TEXTBOX", L"Edit", 0, 0},
       {"BUTTON", L"Button", BS_TYPEMASK, BS_PUSHBUTTON},
@@ -113,8 +117,8 @@ ControlKind ControlKindForKeyword(std::string_view keyword) {
 
 std::wstring ControlClassForKeyword(std::string_view keyword) { return ControlKindForKeyword(keyword).ClassName; }
 
-HWND CreateControl(std::string_view keyword, HWND parent, int id, std::wstring_view text, int left, int top,
-                   int width, int height, DWORD style, DWORD exStyle, WNDPROC subclassProc) {
+HWND CreateControl(std::string_view keyword, HWND parent, int id, std::wstring_view text, int left, int top, int width,
+                   int height, DWORD style, DWORD exStyle, WNDPROC subclassProc) {
   const ControlKind kind = ControlKindForKeyword(keyword);
   if ((style & kind.TypeMask) == 0) style |= kind.DefaultType;
   std::wstring caption(text);
@@ -131,9 +135,7 @@ HWND CreateControl(std::string_view keyword, HWND parent, int id, std::wstring_v
   return hwnd;
 }
 
-WNDPROC OldWindowProc(HWND control) {
-  return reinterpret_cast<WNDPROC>(GetPropW(control, kOldProcProperty));
-}
+WNDPROC OldWindowProc(HWND control) { return reinterpret_cast<WNDPROC>(GetPropW(control, kOldProcProperty)); }
 
 void CenterWindow(HWND window, HWND reference) {
   RECT self{};

@@ -29,7 +29,7 @@ struct FormWindowSpec {
   DWORD exStyle = 0;
   int left = 0, top = 0, width = 0, height = 0;  // 96-DPI units
   HWND owner = nullptr;
-  bool centre = true;      // centred over the owner, or the work area without one
+  bool centre = true;  // centred over the owner, or the work area without one
   void* formObject = nullptr;
 };
 
@@ -72,8 +72,8 @@ std::wstring ControlClassForKeyword(std::string_view keyword);
 // rounded), with the keyword's type bits when `style` has none of them, and
 // installs `subclassProc`, keeping the previous procedure in the
 // window property "OLDWNDPROC". 0 on failure.
-HWND CreateControl(std::string_view keyword, HWND parent, int id, std::wstring_view text, int left, int top,
-                   int width, int height, DWORD style, DWORD exStyle, WNDPROC subclassProc);
+HWND CreateControl(std::string_view keyword, HWND parent, int id, std::wstring_view text, int left, int top, int width,
+                   int height, DWORD style, DWORD exStyle, WNDPROC subclassProc);
 
 // The procedure a subclassed control had before ("OLDWNDPROC").
 WNDPROC OldWindowProc(HWND control);

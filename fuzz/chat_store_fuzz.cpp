@@ -38,8 +38,7 @@ void FuzzStore(std::string_view bytes, std::int32_t own_admin_level) {
   if (result.TrimDue) {
     // The trimmed file loads the same records again.
     cb::Conversations again(3);
-    const cb::StoreLoadResult reload =
-        cb::LoadMessageStore(bytes.substr(result.TrimOffset), again, own_admin_level);
+    const cb::StoreLoadResult reload = cb::LoadMessageStore(bytes.substr(result.TrimOffset), again, own_admin_level);
     Check(reload.RecordsAppended == result.RecordsAppended);
   }
 

@@ -61,8 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 2: cb::FuncRsd(rest); break;
-    case 3: cb::FuncWda(rest); cb::FuncDad(rest); cb::FuncDdf(rest); break;
-    case 4: cb::FuncMxs(rest); cb::FuncMis(rest); break;
+    case 3:
+      cb::FuncWda(rest);
+      cb::FuncDad(rest);
+      cb::FuncDdf(rest);
+      break;
+    case 4:
+      cb::FuncMxs(rest);
+      cb::FuncMis(rest);
+      break;
     case 5: cb::FuncPjs(rest); break;
     default: {
       std::vector<std::string> formulas;

@@ -29,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The caret and a selection taken from the first bytes.
   cb::PadDocument& d = state->Document;
-  auto field = [&](std::size_t i) -> std::int32_t {
-    return size > i ? static_cast<std::int8_t>(data[i]) * 37 : 0;
-  };
+  auto field = [&](std::size_t i) -> std::int32_t { return size > i ? static_cast<std::int8_t>(data[i]) * 37 : 0; };
   d.CaretColumn = field(0);
   (void)cb::StatusText(d, separators, state->UserFormulaTable);
   d.SelStartLine = field(1);

@@ -86,8 +86,8 @@ void Measure(const char* what, int count, Repaint repaint) {
 // calls, full-width and ASCII operators, and an evaluated result after "=".
 std::wstring FilledLine(int line) {
   static const wchar_t* const kPieces[] = {
-      L"月薪", L"＋", L"SIN(30)", L"×", L"三千五百", L"÷", L"(1+增长率)", L"－", L"SQR(144)",
-      L"*", L"年终奖", L"/", L"ABS(-7.25)", L"＋", L"COS(60)", L"^2", L"-", L"汇率",
+      L"月薪", L"＋",     L"SIN(30)", L"×",          L"三千五百", L"÷",       L"(1+增长率)", L"－", L"SQR(144)",
+      L"*",    L"年终奖", L"/",       L"ABS(-7.25)", L"＋",       L"COS(60)", L"^2",         L"-",  L"汇率",
   };
   std::wstring text = L"第" + std::to_wstring(line) + L"行：";
   // About as wide as a maximised pad at 1280 pixels, so the results show too.
@@ -107,8 +107,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // calcboard.exe registers its icon font from its resources; this program has none.
-  AddFontResourceExW((L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE,
-                     nullptr);
+  AddFontResourceExW((L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE, nullptr);
   // A program folder of its own: the first run writes the default settings there.
   const fs::path folder = fs::temp_directory_path() / L"cb_pad_repaint_bench";
   std::error_code ignored;
@@ -148,8 +147,8 @@ int main(int argc, char** argv) {
   HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
   HGDIOBJ oldFont = SelectObject(memory, cb::CurrentPadFont());
   const std::vector<std::wstring> names = cb::PaintNames(cb::FunctionNameList);
-  const cb::PadPaintView view{&doc, &state.SchemePalette, cb::SeparatorSet, &names, true, state.PadMargin,
-                              cb::ScaleX(1.0f)};
+  const cb::PadPaintView view{&doc, &state.SchemePalette, cb::SeparatorSet, &names,
+                              true, state.PadMargin,      cb::ScaleX(1.0f)};
   const cb::PadPaintResult probe = cb::PaintPad(memory, client.right, client.bottom, view);
   const int visible = (client.bottom + probe.Pitch - 1) / std::max(1, probe.Pitch);
   // A selection over ten lines in the upper half; the rest keeps its colours.
@@ -160,11 +159,11 @@ int main(int argc, char** argv) {
   cb::UpdateStatusText();
   cb::SleepPumping(50);
 
-  std::printf("window %ld x %ld (maximised: %s), pad %ld x %ld pixels, line pitch %d, %d visible lines,\n"
-              "%zu characters per line, selection lines %d..%d, line numbers on, %d repaints each\n",
-              formRect.right - formRect.left, formRect.bottom - formRect.top, IsZoomed(form) ? "yes" : "no",
-              client.right, client.bottom, probe.Pitch, visible, doc.Line(1).size(), doc.SelStartLine,
-              doc.SelEndLine, repaints);
+  std::printf(
+      "window %ld x %ld (maximised: %s), pad %ld x %ld pixels, line pitch %d, %d visible lines,\n"
+      "%zu characters per line, selection lines %d..%d, line numbers on, %d repaints each\n",
+      formRect.right - formRect.left, formRect.bottom - formRect.top, IsZoomed(form) ? "yes" : "no", client.right,
+      client.bottom, probe.Pitch, visible, doc.Line(1).size(), doc.SelStartLine, doc.SelEndLine, repaints);
 
   // Warm-up: glyph caches and the double buffer.
   for (int i = 0; i < 10; ++i) RedrawWindow(pad, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

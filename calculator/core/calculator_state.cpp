@@ -84,9 +84,12 @@ std::int32_t SettingToInt(std::wstring_view t) {
   if (t.size() >= 2 && t[0] == L'&') {
     int base = 0;
     switch (t[1]) {
-      case L'H': case L'h': base = 16; break;
-      case L'O': case L'o': base = 8; break;
-      case L'B': case L'b': base = 2; break;
+      case L'H':
+      case L'h': base = 16; break;
+      case L'O':
+      case L'o': base = 8; break;
+      case L'B':
+      case L'b': base = 2; break;
       default: break;
     }
     if (base != 0) {
@@ -102,11 +105,17 @@ std::int32_t SettingToInt(std::wstring_view t) {
   std::size_t j = 0;
   if (j < t.size() && (t[j] == L'+' || t[j] == L'-')) number += static_cast<char>(t[j++]);
   bool digits = false;
-  while (j < t.size() && t[j] >= L'0' && t[j] <= L'9') { number += static_cast<char>(t[j++]); digits = true; }
+  while (j < t.size() && t[j] >= L'0' && t[j] <= L'9') {
+    number += static_cast<char>(t[j++]);
+    digits = true;
+  }
   if (j < t.size() && t[j] == L'.') {
     number += '.';
     ++j;
-    while (j < t.size() && t[j] >= L'0' && t[j] <= L'9') { number += static_cast<char>(t[j++]); digits = true; }
+    while (j < t.size() && t[j] >= L'0' && t[j] <= L'9') {
+      number += static_cast<char>(t[j++]);
+      digits = true;
+    }
   }
   if (!digits) return 0;
   if (j < t.size() && (t[j] == L'e' || t[j] == L'E' || t[j] == L'd' || t[j] == L'D')) {
@@ -147,9 +156,9 @@ std::wstring PadMarginDefaultText(int pixelsPerInch) {
 }
 
 const std::array<std::string_view, 26>& BuiltinFunctionNames() {
-  static const std::array<std::string_view, 26> names = {
-      "BYF", "OCF", "HEF", "BYT", "OCT", "HEX", "RSD", "MIS", "MXS", "PJS", "DDF", "DAD", "WDA",
-      "E",   "PI",  "SQR", "SGN", "INT", "FIX", "EXP", "ATN", "ABS", "LOG", "TAN", "COS", "SIN"};
+  static const std::array<std::string_view, 26> names = {"BYF", "OCF", "HEF", "BYT", "OCT", "HEX", "RSD", "MIS", "MXS",
+                                                         "PJS", "DDF", "DAD", "WDA", "E",   "PI",  "SQR", "SGN", "INT",
+                                                         "FIX", "EXP", "ATN", "ABS", "LOG", "TAN", "COS", "SIN"};
   return names;
 }
 

@@ -32,10 +32,10 @@ inline constexpr std::size_t kMaxPadLineLength = 100000;
 // not including, end; all four selection fields 0 = no selection.
 struct PadDocument {
   std::array<std::wstring, kPadLineCount> Lines;  // Lines[0] is line 1
-  std::int32_t ScrollX = 0;         // horizontal scroll in units of 5 pixels
-  std::int32_t FirstLine = 0;       // line painted at the top, from 1
-  std::int32_t CaretColumn = 0;     // caret stands before this character; may pass the line's end
-  std::int32_t CaretLine = 0;       // 1 to 1000
+  std::int32_t ScrollX = 0;                       // horizontal scroll in units of 5 pixels
+  std::int32_t FirstLine = 0;                     // line painted at the top, from 1
+  std::int32_t CaretColumn = 0;                   // caret stands before this character; may pass the line's end
+  std::int32_t CaretLine = 0;                     // 1 to 1000
   std::int32_t SelStartColumn = 0;
   std::int32_t SelStartLine = 0;
   std::int32_t SelEndColumn = 0;
@@ -60,9 +60,18 @@ struct PadDocument {
 
 // The twelve colours derived from the colour scheme in use, index order 0 to 11.
 enum SchemePaletteIndex : int {
-  kPadBackColor = 0, kCaptionActiveColor = 1, kCaptionInactiveColor = 2, kCurrentLineColor = 3,
-  kPadTextColor = 4, kSelectionBackColor = 5, kSelectionTextColor = 6, kResultColor = 7,
-  kOperatorColor = 8, kNameColor = 9, kLineNumberTextColor = 10, kLineNumberBackColor = 11,
+  kPadBackColor = 0,
+  kCaptionActiveColor = 1,
+  kCaptionInactiveColor = 2,
+  kCurrentLineColor = 3,
+  kPadTextColor = 4,
+  kSelectionBackColor = 5,
+  kSelectionTextColor = 6,
+  kResultColor = 7,
+  kOperatorColor = 8,
+  kNameColor = 9,
+  kLineNumberTextColor = 10,
+  kLineNumberBackColor = 11,
 };
 
 // The one calculator state, fields in declared order. Created empty (every
@@ -70,27 +79,27 @@ enum SchemePaletteIndex : int {
 // start-up (SettingKeys below lists keys and defaults).
 struct CalculatorState {
   PadDocument Document;
-  std::int32_t DecimalPlaces = 0;        // 小数点, "24"
-  std::int32_t GroupThousands = 0;       // 每千, "0"
-  std::int32_t GroupTenThousands = 0;    // 每万, "0"
-  std::int32_t CopyResult = 0;           // 复制, "0"
-  std::int32_t SaveOnClose = 0;          // 关闭时保存, "-1"
-  std::string FontName;                  // 字体名, "宋体" (code page 936)
-  std::int32_t FontSize = 0;             // 字体尺寸, "12"
-  std::int32_t ReplaceOperators = 0;     // 替换, "-1"
-  ::cb::UserFormulaTable UserFormulaTable;  // section "公式" (the field is named like its type)
-  std::string KeySound;                  // 键音, "键音01.WAV"; "没声" = none (code page 936)
-  std::int32_t SpeakResults = 0;         // 语音, "-1"
-  std::int32_t EdgeAutoHide = 0;         // 自动透明, "1" (non-zero = on)
-  std::int32_t NotebookMode = 0;         // 笔记本模式, "0"
-  std::int32_t ResultToClipboard = 0;    // 到剪贴板, "-1"
-  std::int32_t GroupWithBlanks = 0;      // 用空格替换, "0"
-  std::int32_t WindowTransparency = 0;   // 透明度, "0"
+  std::int32_t DecimalPlaces = 0;                 // 小数点, "24"
+  std::int32_t GroupThousands = 0;                // 每千, "0"
+  std::int32_t GroupTenThousands = 0;             // 每万, "0"
+  std::int32_t CopyResult = 0;                    // 复制, "0"
+  std::int32_t SaveOnClose = 0;                   // 关闭时保存, "-1"
+  std::string FontName;                           // 字体名, "宋体" (code page 936)
+  std::int32_t FontSize = 0;                      // 字体尺寸, "12"
+  std::int32_t ReplaceOperators = 0;              // 替换, "-1"
+  ::cb::UserFormulaTable UserFormulaTable;        // section "公式" (the field is named like its type)
+  std::string KeySound;                           // 键音, "键音01.WAV"; "没声" = none (code page 936)
+  std::int32_t SpeakResults = 0;                  // 语音, "-1"
+  std::int32_t EdgeAutoHide = 0;                  // 自动透明, "1" (non-zero = on)
+  std::int32_t NotebookMode = 0;                  // 笔记本模式, "0"
+  std::int32_t ResultToClipboard = 0;             // 到剪贴板, "-1"
+  std::int32_t GroupWithBlanks = 0;               // 用空格替换, "0"
+  std::int32_t WindowTransparency = 0;            // 透明度, "0"
   std::array<std::uint32_t, 12> SchemePalette{};  // no key: derived from the scheme in use
-  std::int32_t PadMargin = 0;            // 边缘, PadMarginDefaultText(ppi), read by PadMarginToInt
-  std::int32_t KeyboardPosition = 0;     // 键盘位置, "0": 0 right, 1 left, 2 below, 3 at the caret
-  std::int32_t ShowLineNumbers = 0;      // 行号, "-1"
-  std::int32_t EdgeHideState = 0;        // no key: 0 shown, 1 left, 2 right, 3 top edge
+  std::int32_t PadMargin = 0;                     // 边缘, PadMarginDefaultText(ppi), read by PadMarginToInt
+  std::int32_t KeyboardPosition = 0;              // 键盘位置, "0": 0 right, 1 left, 2 below, 3 at the caret
+  std::int32_t ShowLineNumbers = 0;               // 行号, "-1"
+  std::int32_t EdgeHideState = 0;                 // no key: 0 shown, 1 left, 2 right, 3 top edge
 };
 
 // Sections and keys of "zir.ini".
@@ -151,10 +160,9 @@ std::wstring PadMarginDefaultText(int pixelsPerInch);
 
 // Reads one value of the settings file (the reader returns `defaultText` for
 // a missing key); writes one value (an empty value deletes the key).
-using SettingsReader = std::function<std::wstring(std::wstring_view section, std::wstring_view key,
-                                                  std::wstring_view defaultText)>;
-using SettingsWriter = std::function<void(std::wstring_view section, std::wstring_view key,
-                                          std::wstring_view value)>;
+using SettingsReader =
+    std::function<std::wstring(std::wstring_view section, std::wstring_view key, std::wstring_view defaultText)>;
+using SettingsWriter = std::function<void(std::wstring_view section, std::wstring_view key, std::wstring_view value)>;
 
 // Reads the value of 边缘 as an integer: its integer part (the default "3.75"
 // at 120 pixels per inch gives 3), where the general rule would round.

@@ -84,9 +84,8 @@ void BeginColorDialog(ColorDialogState& state, bool withAlpha, std::uint32_t ini
 void AcceptColor(ColorDialogModel& model, std::wstring_view label, std::wstring_view expression) {
   const ColorDialogState& s = model.State;
   auto& history = model.History;
-  auto same = std::find_if(history.begin(), history.end(), [&](const ColorEntry& e) {
-    return e.Color == s.CurrentColor && e.Hsb == s.CurrentHsb;
-  });
+  auto same = std::find_if(history.begin(), history.end(),
+                           [&](const ColorEntry& e) { return e.Color == s.CurrentColor && e.Hsb == s.CurrentHsb; });
   if (same != history.end()) history.erase(same);
   history.insert(history.begin(),
                  ColorEntry{s.CurrentColor, s.CurrentHsb, std::wstring(label), std::wstring(expression)});
@@ -122,13 +121,12 @@ std::wstring ColorResultText(const ColorEntry& e, int resultType) {
   if (!e.Expression.empty()) return e.Expression + L" '" + e.Label;
   const std::wstring_view label = e.Label;
   if (label.starts_with(L"RGB=")) {
-    return HexColorText(e.Color, 6) + L" 'GDI的颜色值。RGB=" + Channel(e.Color, 0) + L"," +
-           Channel(e.Color, 8) + L"," + Channel(e.Color, 16);
+    return HexColorText(e.Color, 6) + L" 'GDI的颜色值。RGB=" + Channel(e.Color, 0) + L"," + Channel(e.Color, 8) + L"," +
+           Channel(e.Color, 16);
   }
   if (label.starts_with(L"ARGB=")) {
-    return HexColorText(ColorrefToArgbKeepingAlpha(e.Color), 8) + L" 'GDI+的颜色值。ARGB=" +
-           Channel(e.Color, 24) + L"," + Channel(e.Color, 0) + L"," + Channel(e.Color, 8) + L"," +
-           Channel(e.Color, 16);
+    return HexColorText(ColorrefToArgbKeepingAlpha(e.Color), 8) + L" 'GDI+的颜色值。ARGB=" + Channel(e.Color, 24) +
+           L"," + Channel(e.Color, 0) + L"," + Channel(e.Color, 8) + L"," + Channel(e.Color, 16);
   }
   if (e.Hsb >> 24 == 0) {
     return HexColorText(e.Hsb, 8) + L" 'HSB模型颜色值。GDI的颜色值=" + HexColorText(HsbToRgb(e.Hsb), 6);

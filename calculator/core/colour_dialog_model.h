@@ -26,7 +26,11 @@ namespace cb {
 
 // The pages, equal to the index of the page button Option1(i).
 enum ColorDialogPage : int {
-  kHistoryPage = 0, kSystemPage = 1, kPalettePage = 2, kRgbPage = 3, kHsbPage = 4,
+  kHistoryPage = 0,
+  kSystemPage = 1,
+  kPalettePage = 2,
+  kRgbPage = 3,
+  kHsbPage = 4,
 };
 inline constexpr int kColorDialogPageCount = 5;
 
@@ -36,24 +40,24 @@ enum ColorResultType : int { kResultColorref = 0, kResultArgb = 1, kResultPacked
 
 // One colour of the history or of a list row.
 struct ColorEntry {
-  std::uint32_t Color = 0;   // COLORREF + alpha byte, or kNoColor
-  std::uint32_t Hsb = 0;     // PackedHsb (may carry the system bit), or kNoColor
-  std::wstring Label;        // what the lists show
-  std::wstring Expression;   // source text such as "GetSysColor(COLOR_MENU)"; empty from a page
+  std::uint32_t Color = 0;  // COLORREF + alpha byte, or kNoColor
+  std::uint32_t Hsb = 0;    // PackedHsb (may carry the system bit), or kNoColor
+  std::wstring Label;       // what the lists show
+  std::wstring Expression;  // source text such as "GetSysColor(COLOR_MENU)"; empty from a page
   bool operator==(const ColorEntry&) const = default;
 };
 
 // The dialog's values that outlive each opening.
 struct ColorDialogState {
-  int Mode = kPalettePage;                       // page shown
-  std::uint32_t CurrentColor = 0;                // the colour being chosen (ColorEntry::Color form)
-  std::uint32_t CurrentHsb = 0;                  // the same as a PackedHsb (ColorEntry::Hsb form)
+  int Mode = kPalettePage;                                 // page shown
+  std::uint32_t CurrentColor = 0;                          // the colour being chosen (ColorEntry::Color form)
+  std::uint32_t CurrentHsb = 0;                            // the same as a PackedHsb (ColorEntry::Hsb form)
   std::array<int, kColorDialogPageCount> ModeListIndex{};  // last list row selected per page
-  int LastComponent = 2;                         // 3 when the call asked for alpha
-  int HoverCell = -1;                            // palette cell under the mouse, row * 18 + column
-  RgbColor HoverColor = 0;                      // that cell's colour
-  bool FieldsUpdating = false;                   // set while the dialog writes its own edit fields
-  bool ScreenPicking = false;                    // set while a screen pick is under way
+  int LastComponent = 2;                                   // 3 when the call asked for alpha
+  int HoverCell = -1;                                      // palette cell under the mouse, row * 18 + column
+  RgbColor HoverColor = 0;                                 // that cell's colour
+  bool FieldsUpdating = false;                             // set while the dialog writes its own edit fields
+  bool ScreenPicking = false;                              // set while a screen pick is under way
 };
 
 // Everything the dialog keeps: its state, the history (newest first, no two
@@ -71,8 +75,7 @@ struct ColorDialogModel {
 // neither (both kNoColor): the colour of the previous opening stays. A
 // given PackedHsb that is no system colour has its saturation and brightness
 // cut to 100 (the fields hold up to 127, which would wrap the colour).
-void BeginColorDialog(ColorDialogState& state, bool withAlpha, std::uint32_t initialColorref,
-                      std::uint32_t initialHsb);
+void BeginColorDialog(ColorDialogState& state, bool withAlpha, std::uint32_t initialColorref, std::uint32_t initialHsb);
 
 // A PackedHsb with saturation and brightness cut to 100 and a hue above 360
 // cut to 360; system colours (bit 23) and kNoColor are returned unchanged.

@@ -61,7 +61,6 @@ bool HexFieldChanged(ColorDialogState& state, int index, std::wstring_view text,
 // without alpha. Then only the hex fields are rewritten, so the typed field
 // keeps its text even when it was cut, and the result is true (repaint).
 // False when FieldsUpdating is set or the index is not 0-3.
-bool ComponentFieldChanged(ColorDialogState& state, int index, std::wstring_view text,
-                           const ColorFieldWriter& write);
+bool ComponentFieldChanged(ColorDialogState& state, int index, std::wstring_view text, const ColorFieldWriter& write);
 
 }  // namespace cb

@@ -96,7 +96,7 @@ SliderHit HitSlider(int page, int lastComponent, int x, int y, double scaleX, do
 }
 
 bool SetColorFromSlider(ColorDialogState& s, int x, int y, double scaleX, double scaleY,
-                         const ColorFieldWriter& write) {
+                        const ColorFieldWriter& write) {
   const SliderHit hit = HitSlider(s.Mode, s.LastComponent, x, y, scaleX, scaleY);
   if (hit.Row < 0) return false;
   const auto value = static_cast<std::uint32_t>(hit.Value);
@@ -138,12 +138,11 @@ std::array<SliderRow, 4> SliderRows(const ColorDialogState& s, int page) {
   const std::uint32_t pr = plain & 0xFF, pg = plain >> 8 & 0xFF, pb = plain >> 16 & 0xFF;
   // HsbToArgb reads alpha 0 as opaque: the S and B bars are always opaque.
   rows[0] = {L'H', rows[0].Top, kOpaque, kOpaque, false, true, MarkerX(h, 360)};
-  rows[1] = {L'S', rows[1].Top, HsbToArgb(MakePackedHsb(h, 0, v)), HsbToArgb(MakePackedHsb(h, 100, v)), false, false,
-             MarkerX(sat, 100)};
-  rows[2] = {L'B', rows[2].Top, HsbToArgb(MakePackedHsb(h, sat, 0)), HsbToArgb(MakePackedHsb(h, sat, 100)), false,
+  rows[1] = {L'S',  rows[1].Top,      HsbToArgb(MakePackedHsb(h, 0, v)), HsbToArgb(MakePackedHsb(h, 100, v)), false,
+             false, MarkerX(sat, 100)};
+  rows[2] = {L'B',  rows[2].Top,    HsbToArgb(MakePackedHsb(h, sat, 0)), HsbToArgb(MakePackedHsb(h, sat, 100)), false,
              false, MarkerX(v, 100)};
-  rows[3] = {L'A', rows[3].Top, Argb(0, pr, pg, pb), Argb(255, pr, pg, pb), true, false,
-             MarkerX(alpha, 255)};
+  rows[3] = {L'A', rows[3].Top, Argb(0, pr, pg, pb), Argb(255, pr, pg, pb), true, false, MarkerX(alpha, 255)};
   return rows;
 }
 

@@ -70,7 +70,7 @@ SliderHit HitSlider(int page, int lastComponent, int x, int y, double scaleX, do
 // without alpha in the COLORREF), and every field is rewritten. True when a
 // row was hit (repaint); false, nothing changed, otherwise.
 bool SetColorFromSlider(ColorDialogState& state, int x, int y, double scaleX, double scaleY,
-                         const ColorFieldWriter& write);
+                        const ColorFieldWriter& write);
 
 // How a slider row is drawn: its letter, its bar as one gradient from
 // `From` to `To` (GDI+ ARGB, left to right; alpha rows over a light-grey

@@ -35,9 +35,7 @@ bool IsSchemeInUseKey(std::string_view key) {
 
 std::wstring SchemeKey(int number) { return std::to_wstring(number); }
 
-bool HasRow(const SchemeWindowState& s, int row) {
-  return row >= 0 && static_cast<std::size_t>(row) < s.Names.size();
-}
+bool HasRow(const SchemeWindowState& s, int row) { return row >= 0 && static_cast<std::size_t>(row) < s.Names.size(); }
 
 // The stored text of a scheme under `name` with the colours in use.
 std::wstring SchemeTextInUse(std::wstring_view name, const SchemeColors& c) {
@@ -183,7 +181,8 @@ SchemeWindowUpdate DeleteScheme(SchemeWindowState& s, const SchemeWindowHost& ho
     return {};
   }
   const int deleted = s.SelectedScheme;
-  const std::wstring question = s.Names[static_cast<std::size_t>(deleted)] + L"\r\n" + std::wstring(kDeleteSchemeQuestion);
+  const std::wstring question =
+      s.Names[static_cast<std::size_t>(deleted)] + L"\r\n" + std::wstring(kDeleteSchemeQuestion);
   if (host.ShowMessage(question, kSchemeQuestionBox) != kSchemeAnswerYes) return {};
 
   for (int key = deleted + 1; key < n; ++key)

@@ -59,18 +59,18 @@ struct SchemeWindowHost {
 
 // The window's state while it is open.
 struct SchemeWindowState {
-  int StoredSchemeNumber = 0;               // WThemID when shown, then what 确定 stores
-  int SelectedScheme = -1;                  // row of the scheme list, -1 none
-  std::vector<std::wstring> Names;          // the scheme list's rows
+  int StoredSchemeNumber = 0;                    // WThemID when shown, then what 确定 stores
+  int SelectedScheme = -1;                       // row of the scheme list, -1 none
+  std::vector<std::wstring> Names;               // the scheme list's rows
   std::array<PackedHsb, 4> ShownSchemeColors{};  // c1..c4 of the selected scheme
-  SchemeColors OpeningColors;              // the colours in use when the window opened
+  SchemeColors OpeningColors;                    // the colours in use when the window opened
 };
 
 // What the window must do after a handler.
 struct SchemeWindowUpdate {
-  bool ListChanged = false;     // rebuild the scheme list from Names, select SelectedScheme
+  bool ListChanged = false;    // rebuild the scheme list from Names, select SelectedScheme
   bool ColorsChanged = false;  // repaint the colour rows and call ApplySchemeColors
-  bool Close = false;           // close the window
+  bool Close = false;          // close the window
 };
 
 // The rows of the colour list: 0 "标题栏" c1, 1 "主窗体" c2, 2 "行号" c4.

@@ -97,8 +97,8 @@ std::optional<ColorScheme> ParseColorScheme(std::wstring_view text) {
 }
 
 std::wstring FormatColorScheme(const ColorScheme& s) {
-  return s.Name + L"|" + FormatSchemeColor(s.C1) + L"|" + FormatSchemeColor(s.C2) + L"|" +
-         FormatSchemeColor(s.C3) + L"|" + FormatSchemeColor(s.C4);
+  return s.Name + L"|" + FormatSchemeColor(s.C1) + L"|" + FormatSchemeColor(s.C2) + L"|" + FormatSchemeColor(s.C3) +
+         L"|" + FormatSchemeColor(s.C4);
 }
 
 void WriteDefaultSchemes(const SettingsReader& read, const SettingsWriter& write) {
@@ -127,8 +127,8 @@ bool SectionHoldsScheme(std::string_view keyLines) {
   return false;
 }
 
-SchemeLoad LoadSchemeInUse(SchemeColors& colours, const SettingsReader& read,
-                           const SettingsWriter& write, const SectionReader& readSection) {
+SchemeLoad LoadSchemeInUse(SchemeColors& colours, const SettingsReader& read, const SettingsWriter& write,
+                           const SectionReader& readSection) {
   const int n = SettingToInt(read(kSchemeSection, kSchemeInUseKey, std::to_wstring(kDefaultSchemeInUse)));
   // Keys are positive numbers; WThemID 0 or below names no key.
   auto readScheme = [&](std::wstring_view def) {

@@ -82,8 +82,8 @@ enum class SchemeLoad {
 // no scheme at all (so the user's schemes are never overwritten), else the
 // text of built-in scheme 4 is used without writing anything. A usable text
 // sets all four colours. The caller derives the palette afterwards.
-SchemeLoad LoadSchemeInUse(SchemeColors& colours, const SettingsReader& read,
-                           const SettingsWriter& write, const SectionReader& readSection);
+SchemeLoad LoadSchemeInUse(SchemeColors& colours, const SettingsReader& read, const SettingsWriter& write,
+                           const SectionReader& readSection);
 
 // The twelve drawing colours (RGB, index order of SchemePaletteIndex) of the
 // colours in use; system colours are read at this moment.

@@ -41,12 +41,8 @@ struct DecodedText {
 DecodedText Decode(std::string_view bytes, DocumentEncoding encoding) {
   DecodedText out;
   switch (encoding) {
-    case DocumentEncoding::Utf16:
-      out.Text = Utf16LeBytesToWide(bytes);
-      break;
-    case DocumentEncoding::Utf16BigEndian:
-      out.Text = Utf16LeBytesToWide(SwapByteOrder(bytes));
-      break;
+    case DocumentEncoding::Utf16: out.Text = Utf16LeBytesToWide(bytes); break;
+    case DocumentEncoding::Utf16BigEndian: out.Text = Utf16LeBytesToWide(SwapByteOrder(bytes)); break;
     case DocumentEncoding::Utf8:
       out.Text = Utf8ToWide(bytes);
       out.Lossy = WideToUtf8(out.Text) != bytes;
@@ -56,8 +52,7 @@ DecodedText Decode(std::string_view bytes, DocumentEncoding encoding) {
       // Strict: bytes that are no 936 text come back as "?" or not at all.
       out.Lossy = WideToAnsiString(out.Text) != bytes;
       break;
-    case DocumentEncoding::Empty:
-      break;
+    case DocumentEncoding::Empty: break;
   }
   return out;
 }
@@ -151,8 +146,7 @@ DocumentRead OpenDocumentImage(std::string_view bytes, PadDocument& document) {
   return read;
 }
 
-bool SaveDocumentOnClose(const CalculatorState& state, const DocumentSaver& save,
-                         const SettingsWriter& write) {
+bool SaveDocumentOnClose(const CalculatorState& state, const DocumentSaver& save, const SettingsWriter& write) {
   if (state.SaveOnClose == 0) return true;
   const bool saved = save(EncodeDocumentImage(state.Document));
   const PadDocument& d = state.Document;

@@ -85,7 +85,6 @@ using DocumentSaver = std::function<bool(const std::string& image)>;
 // writes the four view keys of section "设置" (滚动条Y, 滚动条X, 光标x, 光标y)
 // as decimal texts; with SaveOnClose 0 nothing is saved or written. Returns
 // false only when the save was attempted and failed.
-bool SaveDocumentOnClose(const CalculatorState& state, const DocumentSaver& save,
-                         const SettingsWriter& write);
+bool SaveDocumentOnClose(const CalculatorState& state, const DocumentSaver& save, const SettingsWriter& write);
 
 }  // namespace cb

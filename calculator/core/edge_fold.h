@@ -16,11 +16,11 @@ enum EdgeHideSide : int { kEdgeShown = 0, kEdgeLeft = 1, kEdgeRight = 2, kEdgeTo
 
 // The primary screen and the scaled constants of the fold.
 struct EdgeScreen {
-  int width = 0;        // SM_CXSCREEN
-  double zoneX = 100;   // ScaleX(100): nearer than this to the left or right edge counts as near
-  double zoneY = 100;   // ScaleY(100): the same for the top edge
-  double stripX = 5;    // ScaleX(5): what stays visible of a window folded at a side
-  double stripY = 5;    // ScaleY(5): the same at the top
+  int width = 0;       // SM_CXSCREEN
+  double zoneX = 100;  // ScaleX(100): nearer than this to the left or right edge counts as near
+  double zoneY = 100;  // ScaleY(100): the same for the top edge
+  double stripX = 5;   // ScaleX(5): what stays visible of a window folded at a side
+  double stripY = 5;   // ScaleY(5): the same at the top
 };
 
 // One slide: the edge that moves (the left edge, or the top edge when

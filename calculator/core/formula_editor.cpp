@@ -27,8 +27,8 @@ bool IsBuiltinName(const std::string& upperName) {
 
 }  // namespace
 
-FormulaEditor::FormulaEditor(UserFormulaTable& table, std::vector<std::string>& functionNames,
-                             SettingsWriter write, FormulaAsker ask)
+FormulaEditor::FormulaEditor(UserFormulaTable& table, std::vector<std::string>& functionNames, SettingsWriter write,
+                             FormulaAsker ask)
     : table_(table), functionNames_(functionNames), write_(std::move(write)), ask_(std::move(ask)) {}
 
 void FormulaEditor::Fill() {

@@ -39,8 +39,12 @@ inline constexpr const wchar_t* kTableFullText =
 inline constexpr const wchar_t* kNewFormulaName = L"新函数";
 
 enum FormulaBoxType : std::uint32_t {
-  kBoxYesNoCancel = 0x3, kBoxYesNo = 0x4, kBoxIconError = 0x10, kBoxIconQuestion = 0x20,
-  kBoxIconWarning = 0x30, kBoxDefaultButton2 = 0x100,
+  kBoxYesNoCancel = 0x3,
+  kBoxYesNo = 0x4,
+  kBoxIconError = 0x10,
+  kBoxIconQuestion = 0x20,
+  kBoxIconWarning = 0x30,
+  kBoxDefaultButton2 = 0x100,
 };
 enum FormulaBoxAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
 

@@ -39,7 +39,9 @@ struct Grid {
   int height;  // key height
 };
 
-bool Inside(float low, int value, float high) { return low < static_cast<float>(value) && static_cast<float>(value) < high; }
+bool Inside(float low, int value, float high) {
+  return low < static_cast<float>(value) && static_cast<float>(value) < high;
+}
 
 int HitGrid(int x, int y, const Grid& grid, FormulaTexts* formulas, KeyboardScale s) {
   for (int r = 0; r < grid.rows; ++r) {
@@ -64,8 +66,8 @@ Box KeyboardKeyBox(int key) {
   if (key >= 1 && key <= kKeyboardTabCount)
     return {kTabLeft + kTabWidth * (key - 1), kTabTop, kTabWidth, kTabFrameHeight};
   auto cell = [](int index, int pitch, int height) {
-    return Box{kKeysLeft + kColumnPitch * (index % kKeyColumns), kKeysTop + pitch * (index / kKeyColumns),
-               kCellWidth, height};
+    return Box{kKeysLeft + kColumnPitch * (index % kKeyColumns), kKeysTop + pitch * (index / kKeyColumns), kCellWidth,
+               height};
   };
   if (key >= kFirstStandardKey && key < kFirstFunctionCell)
     return cell(key - kFirstStandardKey, kStandardPitch, kStandardSize);

@@ -55,10 +55,10 @@ inline bool KeyboardShowsUnitList(int page) { return page == kUnitTablePage; }
 
 // What PlaceKeyboard needs to know of the main window, all in pixels.
 struct KeyboardAnchor {
-  Rect Main;          // Form1's window rectangle on the screen
-  int CaretX = 0;     // the pad caret in Picture1's client pixels (position 3 only)
+  Rect Main;       // Form1's window rectangle on the screen
+  int CaretX = 0;  // the pad caret in Picture1's client pixels (position 3 only)
   int CaretY = 0;
-  int LineHeight = 0; // the pad's line height (position 3 only)
+  int LineHeight = 0;  // the pad's line height (position 3 only)
 };
 
 // The keyboard's top-left corner on the screen for the setting 键盘位置:

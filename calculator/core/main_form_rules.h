@@ -26,10 +26,10 @@ std::wstring ChatButtonText(std::int32_t unreadCount);
 // `ratio` is the screen's pixels per inch over 96 (lengths in 96-DPI units
 // scaled and rounded half to even).
 struct MainFormLayout {
-  Box HScroll;   // 0, h - S(36), w, S(16): just above the toolbar
-  Box VScroll;   // w - S(16), 0, S(16), h
-  Box Pad;       // 0, 0, w, h - S(20)
-  Box Toolbar;   // 0, h - S(20), w, S(20)
+  Box HScroll;  // 0, h - S(36), w, S(16): just above the toolbar
+  Box VScroll;  // w - S(16), 0, S(16), h
+  Box Pad;      // 0, 0, w, h - S(20)
+  Box Toolbar;  // 0, h - S(20), w, S(20)
 };
 MainFormLayout LayOutMainForm(int clientWidth, int clientHeight, double ratio);
 

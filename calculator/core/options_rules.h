@@ -38,9 +38,9 @@ struct NumberOption {
 };
 inline constexpr NumberOption kFontSizeOption{&CalculatorState::FontSize, setting_keys::kFontSize, 7, 99};
 inline constexpr NumberOption kTransparencyOption{&CalculatorState::WindowTransparency,
-                                                   setting_keys::kWindowTransparency, 0, 100};
+                                                  setting_keys::kWindowTransparency, 0, 100};
 inline constexpr NumberOption kDecimalPlacesOption{&CalculatorState::DecimalPlaces, setting_keys::kDecimalPlaces, 0,
-                                                    200};
+                                                   200};
 inline constexpr NumberOption kWindowEdgeOption{&CalculatorState::PadMargin, setting_keys::kPadMargin, 0, 99};
 
 // The value a number box stores: the text read by the program's integer rule
@@ -55,8 +55,8 @@ std::int32_t SaveNumberOption(CalculatorState& state, const NumberOption& option
 
 // Combo2's items, index = KeyboardPosition: right of, left of, below the main
 // window, at the pad's caret.
-inline constexpr std::array<const wchar_t*, 4> kKeyboardPositionItems = {
-    L"zir窗口的右边", L"zir窗口的窗口左边", L"zir窗口的窗口底部", L"zir光标的位置"};
+inline constexpr std::array<const wchar_t*, 4> kKeyboardPositionItems = {L"zir窗口的右边", L"zir窗口的窗口左边",
+                                                                         L"zir窗口的窗口底部", L"zir光标的位置"};
 
 // Stores Combo2's selected index and writes it in decimal.
 void SaveKeyboardPosition(CalculatorState& state, int index, const SettingsWriter& write);

@@ -126,9 +126,7 @@ bool PadModel::MoveCaret(int key) {
   const PadPosition before{d.CaretLine, d.CaretColumn};
   const std::wstring& line = d.Line(d.CaretLine);
   switch (key) {
-    case kKeyHome:
-      d.CaretColumn = 1;
-      break;
+    case kKeyHome: d.CaretColumn = 1; break;
     case kKeyLeft:
       if (d.CaretColumn > 1) {
         d.CaretColumn -= 1;
@@ -137,9 +135,7 @@ bool PadModel::MoveCaret(int key) {
         d.CaretColumn = EndColumnOf(d.Line(d.CaretLine));
       }
       break;
-    case kKeyEnd:
-      d.CaretColumn = EndColumnOf(line);
-      break;
+    case kKeyEnd: d.CaretColumn = EndColumnOf(line); break;
     case kKeyUp:
       if (d.CaretLine > 1) d.CaretLine -= 1;
       break;
@@ -154,8 +150,7 @@ bool PadModel::MoveCaret(int key) {
     case kKeyDown:
       if (d.CaretLine < kPadLineCount) d.CaretLine += 1;
       break;
-    default:
-      break;
+    default: break;
   }
   return !(before == PadPosition{d.CaretLine, d.CaretColumn});
 }
@@ -208,7 +203,12 @@ void PadModel::PadKeyDown(int key) {
     return;
   }
   switch (key) {
-    case kKeyHome: case kKeyEnd: case kKeyLeft: case kKeyUp: case kKeyRight: case kKeyDown:
+    case kKeyHome:
+    case kKeyEnd:
+    case kKeyLeft:
+    case kKeyUp:
+    case kKeyRight:
+    case kKeyDown:
       PushSnapshot();
       d.ClearSelection();
       if (MoveCaret(key)) ScrollCaretIntoView();
@@ -230,8 +230,7 @@ void PadModel::PadKeyDown(int key) {
       ScrollCaretIntoView();
       break;
     }
-    default:
-      break;
+    default: break;
   }
   host_.UpdateStatusText(d);
 }
@@ -277,8 +276,10 @@ void PadModel::PadMouseMove(int keyFlags, int x, int y) {
     if (start == end) {
       d.ClearSelection();
     } else {
-      d.SelStartLine = start.Line; d.SelStartColumn = start.Column;
-      d.SelEndLine = end.Line; d.SelEndColumn = end.Column;
+      d.SelStartLine = start.Line;
+      d.SelStartColumn = start.Column;
+      d.SelEndLine = end.Line;
+      d.SelEndColumn = end.Column;
     }
     PadScrollBar& horizontal = host_.HScroll();
     PadScrollBar& vertical = host_.VScroll();

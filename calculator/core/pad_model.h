@@ -41,8 +41,17 @@ using PadEvaluator = std::function<PadEvaluation(const std::string& line)>;
 
 // Virtual-key codes the pad handles (the values of the platform's VK_ names).
 enum PadKey : int {
-  kKeyBack = 0x08, kKeyReturn = 0x0D, kKeyShift = 0x10, kKeyControl = 0x11, kKeyEscape = 0x1B,
-  kKeyEnd = 0x23, kKeyHome = 0x24, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28,
+  kKeyBack = 0x08,
+  kKeyReturn = 0x0D,
+  kKeyShift = 0x10,
+  kKeyControl = 0x11,
+  kKeyEscape = 0x1B,
+  kKeyEnd = 0x23,
+  kKeyHome = 0x24,
+  kKeyLeft = 0x25,
+  kKeyUp = 0x26,
+  kKeyRight = 0x27,
+  kKeyDown = 0x28,
   kKeyDelete = 0x2E,
 };
 inline constexpr int kMouseLeftButton = 0x0001;  // MK_LBUTTON
@@ -111,13 +120,13 @@ class PadModel {
 
  private:
   struct Metrics {
-    int Pitch;        // line pitch in pixels, at least 1
-    double Margin;    // PadMargin
-    double Height;    // text height H
-    double Width;     // text width W for dragging
-    double Width36;   // text width for scrolling the caret into view
-    int Visible;      // visible lines V, at least 1
-    double Numbers;   // width of the line-number column
+    int Pitch;       // line pitch in pixels, at least 1
+    double Margin;   // PadMargin
+    double Height;   // text height H
+    double Width;    // text width W for dragging
+    double Width36;  // text width for scrolling the caret into view
+    int Visible;     // visible lines V, at least 1
+    double Numbers;  // width of the line-number column
   };
   Metrics Measure();
   int PrefixWidth(int line, std::int64_t characters);

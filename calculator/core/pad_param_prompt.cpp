@@ -14,11 +14,10 @@ std::wstring_view LastWord(std::wstring_view line, std::wstring_view separators)
 
 std::string_view BuiltinArgumentCount(std::string_view upperName) {
   static constexpr std::pair<std::string_view, std::string_view> counts[] = {
-      {"SIN", ",1"}, {"COS", ",1"}, {"TAN", ",1"}, {"LOG", ",1"}, {"ABS", ",1"}, {"ATN", ",1"},
-      {"EXP", ",1"}, {"FIX", ",1"}, {"INT", ",1"}, {"SGN", ",1"}, {"SQR", ",1"},
-      {"WDA", ",3"}, {"DAD", ",4"}, {"DDF", ",6"}, {"PJS", ",10000"}, {"MXS", ",1000"},
-      {"MIS", ",1000"}, {"RSD", ",4"},
-      {"HEX", ",1"}, {"OCT", ",1"}, {"BYT", ",1"}, {"HEF", ",1"}, {"OCF", ",1"}, {"BYF", ",1"},
+      {"SIN", ",1"}, {"COS", ",1"}, {"TAN", ",1"},     {"LOG", ",1"},    {"ABS", ",1"},    {"ATN", ",1"},
+      {"EXP", ",1"}, {"FIX", ",1"}, {"INT", ",1"},     {"SGN", ",1"},    {"SQR", ",1"},    {"WDA", ",3"},
+      {"DAD", ",4"}, {"DDF", ",6"}, {"PJS", ",10000"}, {"MXS", ",1000"}, {"MIS", ",1000"}, {"RSD", ",4"},
+      {"HEX", ",1"}, {"OCT", ",1"}, {"BYT", ",1"},     {"HEF", ",1"},    {"OCF", ",1"},    {"BYF", ",1"},
   };
   if (upperName.empty()) return {};
   for (const auto& [name, count] : counts)
@@ -38,8 +37,7 @@ int CountFormulaParameters(std::string_view e) {
   return static_cast<int>(seen.count());
 }
 
-std::string ArgumentRequest(std::wstring_view line, std::wstring_view separators,
-                            const UserFormulaTable& formulas) {
+std::string ArgumentRequest(std::wstring_view line, std::wstring_view separators, const UserFormulaTable& formulas) {
   std::wstring_view word = LastWord(line, separators);
   if (word.empty()) return {};
   std::string upper = UppercaseAscii(WideToAnsiString(word));

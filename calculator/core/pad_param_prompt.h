@@ -27,7 +27,6 @@ int CountFormulaParameters(std::string_view upperExpression);
 // built-in name or a user formula with at least one parameter (the table is
 // searched from entry 0 up to the first empty entry); empty otherwise, and
 // always empty for an empty word.
-std::string ArgumentRequest(std::wstring_view line, std::wstring_view separators,
-                            const UserFormulaTable& formulas);
+std::string ArgumentRequest(std::wstring_view line, std::wstring_view separators, const UserFormulaTable& formulas);
 
 }  // namespace cb

@@ -29,8 +29,7 @@ void PadModel::PlayKeySound(wchar_t c) {
 void PadModel::PadChar(int code) {
   // Control characters other than Backspace and Enter, and the codes 127 to
   // 255 (so × and ÷ typed directly), are refused without a trace.
-  if (code < 0 || code > 0xFFFF || (code <= 31 && code != 8 && code != 13) || (code >= 127 && code <= 255))
-    return;
+  if (code < 0 || code > 0xFFFF || (code <= 31 && code != 8 && code != 13) || (code >= 127 && code <= 255)) return;
   PadDocument& d = Document();
   d.CaretLine = PadDocument::ClampLine(d.CaretLine);
   if (d.CaretColumn < 1) d.CaretColumn = 1;

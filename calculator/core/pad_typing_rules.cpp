@@ -6,12 +6,29 @@ namespace cb {
 
 wchar_t SubstituteOperator(wchar_t c) {
   switch (c) {
-    case L'+': case L'加': return L'＋';
-    case L'-': case L'_': case L'减': return L'－';
-    case L'*': case L'＊': case L'乘': return L'×';
-    case L'/': case L'\\': case L'／': case L'＼': case L'除': return L'÷';
-    case L'[': case L'{': case L'（': case L'［': case L'｛': return L'(';
-    case L']': case L'}': case L'）': case L'］': case L'｝': return L')';
+    case L'+':
+    case L'加': return L'＋';
+    case L'-':
+    case L'_':
+    case L'减': return L'－';
+    case L'*':
+    case L'＊':
+    case L'乘': return L'×';
+    case L'/':
+    case L'\\':
+    case L'／':
+    case L'＼':
+    case L'除': return L'÷';
+    case L'[':
+    case L'{':
+    case L'（':
+    case L'［':
+    case L'｛': return L'(';
+    case L']':
+    case L'}':
+    case L'）':
+    case L'］':
+    case L'｝': return L')';
     case L'^': return L'＾';
     default: return c;
   }
@@ -20,16 +37,26 @@ wchar_t SubstituteOperator(wchar_t c) {
 wchar_t MapNotebookKey(wchar_t c) {
   switch (c) {
     case L'0': return L'÷';
-    case L'u': case L'U': return L'4';
-    case L'i': case L'I': return L'5';
-    case L'o': case L'O': return L'6';
-    case L'j': case L'J': return L'1';
-    case L'k': case L'K': return L'2';
-    case L'l': case L'L': return L'3';
-    case L'm': case L'M': return L'0';
-    case L'p': case L'P': return L'×';
-    case L'÷': case L'?': return L'＋';
-    case L':': case L';': return L'－';
+    case L'u':
+    case L'U': return L'4';
+    case L'i':
+    case L'I': return L'5';
+    case L'o':
+    case L'O': return L'6';
+    case L'j':
+    case L'J': return L'1';
+    case L'k':
+    case L'K': return L'2';
+    case L'l':
+    case L'L': return L'3';
+    case L'm':
+    case L'M': return L'0';
+    case L'p':
+    case L'P': return L'×';
+    case L'÷':
+    case L'?': return L'＋';
+    case L':':
+    case L';': return L'－';
     default: return c;
   }
 }
@@ -54,14 +81,23 @@ std::string KeySoundFileFor(wchar_t c, const CalculatorState& state) {
     word = digits[c - L'0'];
   } else {
     switch (c) {
-      case L'+': case L'＋': word = "加"; break;
-      case L'-': case L'－': word = "减"; break;
-      case L'*': case L'×': word = "乘以"; break;
-      case L'/': case L'÷': word = "除以"; break;
-      case L'(': case L'[': case L'{': word = "左括号"; break;
-      case L')': case L']': case L'}': word = "右括号"; break;
+      case L'+':
+      case L'＋': word = "加"; break;
+      case L'-':
+      case L'－': word = "减"; break;
+      case L'*':
+      case L'×': word = "乘以"; break;
+      case L'/':
+      case L'÷': word = "除以"; break;
+      case L'(':
+      case L'[':
+      case L'{': word = "左括号"; break;
+      case L')':
+      case L']':
+      case L'}': word = "右括号"; break;
       case L'.': word = "点"; break;
-      case L'^': case L'＾': word = "乘方"; break;
+      case L'^':
+      case L'＾': word = "乘方"; break;
       default: return state.KeySound;
     }
   }

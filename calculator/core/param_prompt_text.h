@@ -16,9 +16,9 @@ inline constexpr wchar_t kParamCountHint[] = L"个参数,按回车,1行1个参�
 // A request as the pad writes it into Form1's Tag: the upper-cased name, ","
 // and the required count.
 struct ParamRequest {
-  std::wstring Name;   // the text before the first ","; empty when there is none
-  int Count = 0;       // the text after it read as an integer (numeric prefix, rounded
-                       // half to even, clamped to 32 bits); 0 when it holds no number
+  std::wstring Name;  // the text before the first ","; empty when there is none
+  int Count = 0;      // the text after it read as an integer (numeric prefix, rounded
+                      // half to even, clamped to 32 bits); 0 when it holds no number
 };
 
 // Splits the request at its first ",". Without a comma the name is empty

@@ -12,8 +12,7 @@ namespace {
 
 bool IsCreationKey(const SettingKey& key) {
   std::wstring_view name(key.Key);
-  return name == setting_keys::kFontName || name == setting_keys::kFontSize ||
-         name == setting_keys::kShowLineNumbers;
+  return name == setting_keys::kFontName || name == setting_keys::kFontSize || name == setting_keys::kShowLineNumbers;
 }
 
 void ReadKey(CalculatorState& state, const SettingKey& key, const SettingsReader& read,

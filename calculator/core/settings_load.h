@@ -33,8 +33,8 @@ void BoundLoadedSettings(CalculatorState& state);
 
 // What the caller does next with the outcome of LoadSettingsValues.
 struct SettingsLoadOutcome {
-  bool FirstRun = false;      // section "公式" had no "数量": the defaults were written
-  bool ShowHelpText = false;  // first run and the document file had 3 bytes or fewer
+  bool FirstRun = false;          // section "公式" had no "数量": the defaults were written
+  bool ShowHelpText = false;      // first run and the document file had 3 bytes or fewer
   bool DocumentLossy = false;     // the document's bytes do not convert back: keep them aside before a save
   bool DocumentLinesCut = false;  // the pad does not hold the whole document: the close must not save it
 };

@@ -18,9 +18,8 @@ struct NumeralSound {
 const std::vector<NumeralSound>& NumeralSounds() {
   static const std::vector<NumeralSound> table = [] {
     const char* const pairs[][2] = {
-        {"零", "零"}, {"壹", "一"}, {"贰", "二"}, {"叁", "三"}, {"肆", "四"}, {"伍", "五"}, {"陆", "六"},
-        {"柒", "七"}, {"捌", "八"}, {"玖", "九"}, {"拾", "十"}, {"佰", "百"}, {"仟", "千"}, {"万", "万"},
-        {"亿", "亿"},
+        {"零", "零"}, {"壹", "一"}, {"贰", "二"}, {"叁", "三"}, {"肆", "四"}, {"伍", "五"}, {"陆", "六"}, {"柒", "七"},
+        {"捌", "八"}, {"玖", "九"}, {"拾", "十"}, {"佰", "百"}, {"仟", "千"}, {"万", "万"}, {"亿", "亿"},
     };
     std::vector<NumeralSound> sounds;
     for (const auto& pair : pairs) sounds.push_back({Utf8ToAnsi(pair[0]), Utf8ToAnsi(std::string(pair[1]) + ".wav")});

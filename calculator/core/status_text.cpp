@@ -58,9 +58,7 @@ std::size_t Utf16Length(std::wstring_view text) {
   }
 }
 
-bool IsSeparator(wchar_t c, std::wstring_view separators) {
-  return separators.find(c) != std::wstring_view::npos;
-}
+bool IsSeparator(wchar_t c, std::wstring_view separators) { return separators.find(c) != std::wstring_view::npos; }
 
 std::wstring FormulaHelp(const UserFormulaTable& formulas, std::string_view upperWord) {
   int index = FindUserFormula(formulas, upperWord);
@@ -100,8 +98,7 @@ std::wstring WordAtCaret(std::wstring_view line, int caretColumn, std::wstring_v
   return std::wstring(line.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
-std::wstring StatusText(const PadDocument& document, std::wstring_view separators,
-                        const UserFormulaTable& formulas) {
+std::wstring StatusText(const PadDocument& document, std::wstring_view separators, const UserFormulaTable& formulas) {
   if (document.HasAnySelectionField()) {
     std::wstring passed = AnsiToWide(WideToAnsiString(SelectedText(document)));
     return L"选择：" + std::to_wstring(Utf16Length(passed)) + L"个字符，";
@@ -114,8 +111,7 @@ std::wstring StatusText(const PadDocument& document, std::wstring_view separator
     if (help.empty()) help = FormulaHelp(formulas, upper);
     if (!help.empty()) info += L" : " + help;
   }
-  return L"行" + std::to_wstring(document.CaretLine) + L",列" + std::to_wstring(document.CaretColumn) +
-         L"  " + info;
+  return L"行" + std::to_wstring(document.CaretLine) + L",列" + std::to_wstring(document.CaretColumn) + L"  " + info;
 }
 
 }  // namespace cb

@@ -26,7 +26,6 @@ std::wstring WordAtCaret(std::wstring_view line, int caretColumn, std::wstring_v
 // the word at the caret, followed by " : " and its help when the built-in
 // table or a user formula (its text after the second "|", or the whole entry
 // when it has none) knows the word. Never throws but for allocation.
-std::wstring StatusText(const PadDocument& document, std::wstring_view separators,
-                        const UserFormulaTable& formulas);
+std::wstring StatusText(const PadDocument& document, std::wstring_view separators, const UserFormulaTable& formulas);
 
 }  // namespace cb

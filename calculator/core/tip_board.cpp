@@ -38,8 +38,7 @@ TipBoard ParseTipBoard(std::string_view text) {
   const auto recent = FirstPieces<kRecentTipRows>(parts[0], kRecordSeparator);
   for (std::size_t i = 0; i < kRecentTipRows; ++i) {
     const auto fields = FirstPieces<4>(recent[i], kFieldSeparator);
-    board.Recent[i] = {std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
-                       std::string(fields[3])};
+    board.Recent[i] = {std::string(fields[0]), std::string(fields[1]), std::string(fields[2]), std::string(fields[3])};
   }
   const auto ranking = FirstPieces<kTipRankRows>(parts[1], kRecordSeparator);
   for (std::size_t i = 0; i < kTipRankRows; ++i) {

@@ -90,8 +90,7 @@ void PushUndo(UndoRing& ring, const PadDocument& current) {
     for (int i = 1; i <= UndoRing::kTrimShift; ++i) ReleaseSlot(ring, i);
     for (int i = 1; i + UndoRing::kTrimShift <= UndoRing::kTrimAbove; ++i)
       Slot(ring, i) = std::move(Slot(ring, i + UndoRing::kTrimShift));
-    for (int i = UndoRing::kTrimAbove - UndoRing::kTrimShift + 1; i < UndoRing::kSlotCount; ++i)
-      ReleaseSlot(ring, i);
+    for (int i = UndoRing::kTrimAbove - UndoRing::kTrimShift + 1; i < UndoRing::kSlotCount; ++i) ReleaseSlot(ring, i);
     ring.Index = UndoRing::kIndexAfterTrim;
   }
   ring.TopIndex = ring.Index;

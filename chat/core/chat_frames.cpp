@@ -17,8 +17,7 @@ std::string HeadOnlyFrame(std::string_view command) {
   return frame;
 }
 
-std::string CommandFrame(std::string_view command, std::string_view nonce,
-                         const std::vector<std::string>& fields) {
+std::string CommandFrame(std::string_view command, std::string_view nonce, const std::vector<std::string>& fields) {
   const std::string frame = BuildProtocolFrame(kChatMagic, command, BuildPlainBody(nonce, fields));
   // A body that does not compress is sent empty: the head alone.
   return frame.empty() ? HeadOnlyFrame(command) : frame;
@@ -59,8 +58,7 @@ std::string BuildLogoutFrame(const FrameStamp& stamp, std::string_view user_name
                       {std::string(user_name), std::to_string(program_id), FrameNumberText(stamp.now)});
 }
 
-std::string BuildRecallFrame(const FrameStamp& stamp, std::uint32_t message_id,
-                             std::string_view own_account) {
+std::string BuildRecallFrame(const FrameStamp& stamp, std::uint32_t message_id, std::string_view own_account) {
   return CommandFrame("CEHI", stamp.nonce,
                       {std::to_string(message_id), FrameNumberText(stamp.now), std::string(own_account)});
 }
@@ -75,8 +73,8 @@ std::string BuildKickFrame(const FrameStamp& stamp, std::string_view user_name) 
 
 std::string BuildReportFrame(const FrameStamp& stamp, const ReportFields& report) {
   return CommandFrame("JUBA", stamp.nonce,
-                      {report.own_account, report.sender, FrameNumberText(report.message_time),
-                       report.text, FrameNumberText(stamp.now)});
+                      {report.own_account, report.sender, FrameNumberText(report.message_time), report.text,
+                       FrameNumberText(stamp.now)});
 }
 
 std::string BuildUploadFrame(double now, const UploadFields& upload) {

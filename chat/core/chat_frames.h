@@ -28,21 +28,21 @@ struct LoginFields {
   std::string user_name;      // UTF-8; the guest name is code page 936
   std::string password_hash;  // 32 lower-case hex digits; "" for a guest
   int program_id = 0;
-  std::string version;        // VersionFieldText of the component
+  std::string version;  // VersionFieldText of the component
 };
 
 struct ReportFields {
   std::string own_account;
-  std::string sender;          // of the reported message
-  double message_time = 0;     // date serial of the reported message
-  std::string text;            // of the reported message
+  std::string sender;       // of the reported message
+  double message_time = 0;  // date serial of the reported message
+  std::string text;         // of the reported message
 };
 
 struct UploadFields {
   int conversation = 0;
-  std::string addressee;   // the selected user for an administrator in conversation 0, else ""
-  std::string file_name;   // without folder, code page 936 (sent as UTF-8)
-  std::string thumbnail;   // JPEG bytes of a picture's thumbnail; "" for other files
+  std::string addressee;  // the selected user for an administrator in conversation 0, else ""
+  std::string file_name;  // without folder, code page 936 (sent as UTF-8)
+  std::string thumbnail;  // JPEG bytes of a picture's thumbnail; "" for other files
   std::string file_bytes;
 };
 
@@ -63,8 +63,7 @@ std::string BuildResourceRequestFrame(const FrameStamp& stamp, std::string_view 
 // TUCU: user, program id, time.
 std::string BuildLogoutFrame(const FrameStamp& stamp, std::string_view user_name, int program_id);
 // CEHI: message id, time, own account.
-std::string BuildRecallFrame(const FrameStamp& stamp, std::uint32_t message_id,
-                             std::string_view own_account);
+std::string BuildRecallFrame(const FrameStamp& stamp, std::uint32_t message_id, std::string_view own_account);
 // JIYA: user, time.
 std::string BuildMuteFrame(const FrameStamp& stamp, std::string_view user_name);
 // TICU: user, time.

@@ -18,15 +18,15 @@ namespace cb {
 
 // One message. A new record has every number 0 and both texts empty.
 struct MessageRecord {
-  std::uint32_t MessageId = 0;   // 0: an own message not confirmed yet, or a local notice
-  double Time = 0;               // date serial of the sending moment
-  std::string Sender;            // account name, UTF-8 (code page 936 in the two local notices)
+  std::uint32_t MessageId = 0;  // 0: an own message not confirmed yet, or a local notice
+  double Time = 0;              // date serial of the sending moment
+  std::string Sender;           // account name, UTF-8 (code page 936 in the two local notices)
   std::int32_t Points = 0;
-  std::int32_t Level = 0;        // PointsToLevel(Points), set when the record is made
-  std::int32_t AdminLevel = 0;   // 0 for an ordinary user
-  std::int32_t Guest = 0;        // non-zero: the sender is a guest
-  std::int32_t ProgramId = 0;    // selects the sender's product tag
-  std::string Text;              // UTF-8, with the message markup or a "##[...]##" notice
+  std::int32_t Level = 0;       // PointsToLevel(Points), set when the record is made
+  std::int32_t AdminLevel = 0;  // 0 for an ordinary user
+  std::int32_t Guest = 0;       // non-zero: the sender is a guest
+  std::int32_t ProgramId = 0;   // selects the sender's product tag
+  std::string Text;             // UTF-8, with the message markup or a "##[...]##" notice
 };
 
 // The tabs of the chat window, each with a cached page.
@@ -36,12 +36,12 @@ inline constexpr int kConversationTabCount = 5;
 // grows in steps of 100 and never shrinks, so a record taken back by lowering
 // MessageCount is overwritten by the next append.
 struct Conversation {
-  std::string Name;                    // code page 936, shown as it is
+  std::string Name;  // code page 936, shown as it is
   std::vector<MessageRecord> Records;
   std::int32_t MessageCount = 0;
   std::int32_t UnreadCount = 0;
-  std::int32_t Shield = 0;             // non-zero: a group's messages are ignored; entry 0: no sound
-  std::int32_t CurrentTab = 0;         // 0 chat, 1 公告, 2 常见问题, 3 相关下载, 4 远程
+  std::int32_t Shield = 0;      // non-zero: a group's messages are ignored; entry 0: no sound
+  std::int32_t CurrentTab = 0;  // 0 chat, 1 公告, 2 常见问题, 3 相关下载, 4 远程
   std::array<std::string, kConversationTabCount> CachedPages;  // UTF-8 HTML; "" = not cached
 };
 

@@ -73,8 +73,7 @@ double FieldDouble(std::string_view field) {
   if (!field.empty() && field.front() == '+') field.remove_prefix(1);
   double value = 0;
   // Fixed or exponent notation only: "inf" and "nan" are no numbers here.
-  const auto result = std::from_chars(field.data(), field.data() + field.size(), value,
-                                      std::chars_format::general);
+  const auto result = std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::general);
   if (result.ec != std::errc() || !std::isfinite(value)) return 0;
   return value;
 }

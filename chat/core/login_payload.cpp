@@ -16,8 +16,7 @@ constexpr char kUserFieldSeparator = '\x02';
 // A user from the fields that the login payload's user items and the online
 // notice share, which they send in different orders.
 UserRecord MakeUser(std::string_view admin_level, std::string_view name, std::string_view points,
-                    std::string_view program_id, std::string_view mute_until,
-                    std::string_view guest) {
+                    std::string_view program_id, std::string_view mute_until, std::string_view guest) {
   UserRecord user;
   user.AdminLevel = FieldInt(admin_level);
   user.Name = Utf8ToWide(name);
@@ -54,8 +53,7 @@ std::optional<LoginPayload> ParseLoginPayload(std::string_view body, std::int32_
       payload.ConversationNames.emplace_back(item);
       continue;
     }
-    const std::vector<std::string_view> fields =
-        SplitFields(item.substr(kUserItemTag.size()), kUserFieldSeparator);
+    const std::vector<std::string_view> fields = SplitFields(item.substr(kUserItemTag.size()), kUserFieldSeparator);
     if (fields.size() != 7) continue;
     UserRecord user = MakeUser(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
     user.Background = FieldInt(fields[6]);

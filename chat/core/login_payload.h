@@ -23,8 +23,8 @@
 namespace cb {
 
 struct LoginPayload {
-  UserRecord Own;                          // ProgramId is the host's, Background 0
-  std::vector<UserRecord> Others;          // in the order the server sent them
+  UserRecord Own;                  // ProgramId is the host's, Background 0
+  std::vector<UserRecord> Others;  // in the order the server sent them
   std::vector<std::string> ConversationNames;
 };
 

@@ -17,8 +17,7 @@ std::size_t FindContentEnd(const std::wstring& doc, std::size_t from, const std:
     const bool closing = at + 1 < doc.size() && doc[at + 1] == L'/';
     const std::size_t name_at = at + (closing ? 2 : 1);
     const bool named = doc.compare(name_at, name.size(), name) == 0 &&
-                       (name_at + name.size() >= doc.size() ||
-                        !std::iswalnum(doc[name_at + name.size()]));
+                       (name_at + name.size() >= doc.size() || !std::iswalnum(doc[name_at + name.size()]));
     if (named) {
       depth += closing ? -1 : 1;
       if (depth == 0) return at;
@@ -71,8 +70,6 @@ void MemoryChatView::SetEnabled(bool enabled) { enabled_ = enabled; }
 
 void MemoryChatView::SetNewWindowHandler(NewWindowHandler handler) { new_window_ = std::move(handler); }
 
-bool MemoryChatView::ClickLink(std::wstring_view url) const {
-  return new_window_ ? new_window_(url) : false;
-}
+bool MemoryChatView::ClickLink(std::wstring_view url) const { return new_window_ ? new_window_(url) : false; }
 
 }  // namespace cb

@@ -12,13 +12,10 @@ namespace {
 
 constexpr std::size_t kTagSize = 4;
 
-bool StartsWith(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
 std::string InflateMessageStream(std::string_view after_tag, std::size_t& consumed) {
-  return UncompressTextPrefix(after_tag.substr(0, kMaxMessageStreamBytes), consumed,
-                              kMaxMessageTextBytes);
+  return UncompressTextPrefix(after_tag.substr(0, kMaxMessageStreamBytes), consumed, kMaxMessageTextBytes);
 }
 
 // Where the piece whose tag starts at `start` ends: the next "<qm>" after its
@@ -83,10 +80,9 @@ std::optional<StoredMessage> ParseMessagePiece(std::string_view piece) {
 std::string MakeMessageBlock(const MessageRecord& record, std::int32_t index) {
   const char separator[] = {kFieldSeparator, '\0'};
   std::string text = std::to_string(index);
-  for (const std::string& field :
-       {FrameNumberText(record.Time), record.Sender, std::to_string(record.AdminLevel),
-        std::to_string(record.Points), std::to_string(record.MessageId), record.Text,
-        std::to_string(record.Guest), std::to_string(record.ProgramId)}) {
+  for (const std::string& field : {FrameNumberText(record.Time), record.Sender, std::to_string(record.AdminLevel),
+                                   std::to_string(record.Points), std::to_string(record.MessageId), record.Text,
+                                   std::to_string(record.Guest), std::to_string(record.ProgramId)}) {
     text += separator;
     text += field;
   }

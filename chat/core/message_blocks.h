@@ -45,9 +45,9 @@ inline constexpr std::size_t kMaxMessageTextBytes = 1u << 20;
 // first "<qm>": empty in a file that begins with one, the first block itself
 // in a file written by an older trim that dropped its "<qm>".
 struct StorePiece {
-  std::size_t Offset = 0;   // where the piece's "<qm>" starts (piece 0: 0)
-  std::string_view Bytes;   // tag and payload, and anything up to the next block
-  bool Marked = false;      // false for piece 0 only
+  std::size_t Offset = 0;  // where the piece's "<qm>" starts (piece 0: 0)
+  std::string_view Bytes;  // tag and payload, and anything up to the next block
+  bool Marked = false;     // false for piece 0 only
 };
 
 // Splits bytes into pieces (never fewer than one). Each message block is
@@ -72,9 +72,9 @@ std::string MakeMessageBlock(const MessageRecord& record, std::int32_t index);
 
 // A recall block, decoded.
 struct RecallBlock {
-  std::uint32_t Level = 0;      // admin level of whoever recalled the message
+  std::uint32_t Level = 0;  // admin level of whoever recalled the message
   std::uint32_t MessageId = 0;
-  std::string Name;             // UTF-8
+  std::string Name;  // UTF-8
 };
 
 // Decodes the body of a recall (the bytes after "<qm><ch>", the "<ch>"

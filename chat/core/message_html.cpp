@@ -16,9 +16,7 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLinkTarget = "\"  target=\"_blank\">";
 
-bool FileExists(const RenderHost& host, const std::string& path) {
-  return host.file_exists && host.file_exists(path);
-}
+bool FileExists(const RenderHost& host, const std::string& path) { return host.file_exists && host.file_exists(path); }
 
 void RequestResource(const RenderHost& host, const std::string& path) {
   if (host.request_resource) host.request_resource(path);
@@ -26,8 +24,7 @@ void RequestResource(const RenderHost& host, const std::string& path) {
 
 // The image tag of a UTF-8 file name in the data folder's "img" folder, or on
 // the server (then asking for the file).
-std::string ImageTag(std::string_view name, std::string_view folder_address,
-                     const RenderHost& host) {
+std::string ImageTag(std::string_view name, std::string_view folder_address, const RenderHost& host) {
   std::string tag = "<img style=\"vertical-align: middle;\" src=\"";
   if (FileExists(host, host.data_folder + "img\\" + Utf8ToAnsi(name))) {
     tag += "file:///" + EscapeHtml(folder_address) + "img/";
@@ -41,18 +38,14 @@ std::string ImageTag(std::string_view name, std::string_view folder_address,
 
 // Names that stay inside the image folders and inside their attribute.
 bool IsSafeImageName(std::string_view name) {
-  return name.find_first_of("\"<>\\/:") == std::string_view::npos &&
-         name.find("..") == std::string_view::npos;
+  return name.find_first_of("\"<>\\/:") == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
 
-std::string PictureHtml(std::string_view name, std::string_view folder_address,
-                        const RenderHost& host) {
+std::string PictureHtml(std::string_view name, std::string_view folder_address, const RenderHost& host) {
   const std::size_t dot = name.rfind('.');
   const std::string thumbnail =
-      "tx" + std::string(dot == std::string_view::npos ? std::string_view{} : name.substr(0, dot)) +
-      ".jpg";
-  std::string html = "<a href=\"about:!" + EscapeHtml(name) + std::string(kLinkTarget) +
-                     "<img  border=\"0\" src=\"";
+      "tx" + std::string(dot == std::string_view::npos ? std::string_view{} : name.substr(0, dot)) + ".jpg";
+  std::string html = "<a href=\"about:!" + EscapeHtml(name) + std::string(kLinkTarget) + "<img  border=\"0\" src=\"";
   if (FileExists(host, host.data_folder + "up\\" + Utf8ToAnsi(thumbnail))) {
     html += "file:///" + EscapeHtml(folder_address) + "up/";
   } else {
@@ -73,8 +66,7 @@ std::string FileHtml(std::string_view rest) {
 
 // The HTML of the inner text of "[i=...]", or "" when the markup is to be
 // shown as text.
-std::string MarkupHtml(std::string_view inner, std::string_view folder_address,
-                       const RenderHost& host) {
+std::string MarkupHtml(std::string_view inner, std::string_view folder_address, const RenderHost& host) {
   if (!inner.empty() && inner[0] == 'f') return FileHtml(inner.substr(1));
   if (!inner.empty() && inner[0] == 'p') {
     const std::string_view name = inner.substr(1);
@@ -122,8 +114,9 @@ std::string NoticeHtml(const RenderMessage& message) {
     return NoticeLine(std::string(Utf8Literal(u8"<font color=\"#4682B4\">## 本消息已经被管理员撤回 ##</font>")));
   }
   if (t == Utf8Literal(u8"##[不在]##")) {
-    return NoticeLine(std::string(Utf8Literal(
-        u8"<font color=\"#4682B4\">## 澄禾不在线，消息已保存，澄禾上线后就能看你的消息，需要回复你，请留下电子邮件。 ##</font>")));
+    return NoticeLine(std::string(
+        Utf8Literal(u8"<font color=\"#4682B4\">## "
+                    u8"澄禾不在线，消息已保存，澄禾上线后就能看你的消息，需要回复你，请留下电子邮件。 ##</font>")));
   }
   // The mute and kick notices carry the user's name in code page 936.
   const std::string name = AnsiToUtf8(EscapeHtml(message.sender));
@@ -138,16 +131,16 @@ std::string NoticeHtml(const RenderMessage& message) {
   return {};
 }
 
-std::string ActionLinks(const RenderMessage& message, const RenderHost& host,
-                        std::string_view id, std::string_view sender) {
+std::string ActionLinks(const RenderMessage& message, const RenderHost& host, std::string_view id,
+                        std::string_view sender) {
   const std::string target(kLinkTarget);
   std::string links;
   const bool own = message.sender == host.own_name;
   if (host.own_admin_level > message.admin_level) {
     links += std::string(Utf8Literal(u8"&nbsp;(<a href=\"about:#撤回")) + std::string(id) + target +
-             std::string(Utf8Literal(u8"撤回</a>)&nbsp;(<a href=\"about:#禁言")) + std::string(sender) +
-             target + std::string(Utf8Literal(u8"禁言</a>)&nbsp;(<a href=\"about:#踢出")) +
-             std::string(sender) + target + std::string(Utf8Literal(u8"踢出</a>)"));
+             std::string(Utf8Literal(u8"撤回</a>)&nbsp;(<a href=\"about:#禁言")) + std::string(sender) + target +
+             std::string(Utf8Literal(u8"禁言</a>)&nbsp;(<a href=\"about:#踢出")) + std::string(sender) + target +
+             std::string(Utf8Literal(u8"踢出</a>)"));
   } else if (message.admin_level < 10 && !own) {
     links += std::string(Utf8Literal(u8"&nbsp;(<a href=\"about:#举报")) + std::string(id) + target +
              std::string(Utf8Literal(u8"举报</a>)"));
@@ -180,8 +173,7 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 std::string SenderRecallLineHtml(std::string_view sender) {
-  return "<font color=\"#C0C0C0\">## " + EscapeHtml(sender) +
-         std::string(Utf8Literal(u8" 撤回了一条消息 ##</font>"));
+  return "<font color=\"#C0C0C0\">## " + EscapeHtml(sender) + std::string(Utf8Literal(u8" 撤回了一条消息 ##</font>"));
 }
 
 std::string AdminRecallLineHtml() {
@@ -190,9 +182,7 @@ std::string AdminRecallLineHtml() {
 
 std::string MessageToHtml(const RenderMessage& message, const RenderHost& host) {
   const std::string folder_address = FolderAddress(host.data_folder);
-  const char* role = message.admin_level != 0 ? "guiliyu.png"
-                     : message.guest != 0     ? "youke.png"
-                                              : "huiyun.png";
+  const char* role = message.admin_level != 0 ? "guiliyu.png" : message.guest != 0 ? "youke.png" : "huiyun.png";
   std::string icons = ImageTag(role, folder_address, host);
   if (message.guest == 0) {
     icons += ImageTag("xin" + std::to_string(message.level) + ".png", folder_address, host);
@@ -203,8 +193,7 @@ std::string MessageToHtml(const RenderMessage& message, const RenderHost& host) 
   const std::string id = std::to_string(message.id);
   const std::string sender = EscapeHtml(message.sender);
   const std::string time = FormatDateSerial(message.time);
-  std::string html = "<div id=\"" + id + "\"><div class=\"sf\">" + icons +
-                     "&nbsp;<font color=\"#0000FF\">";
+  std::string html = "<div id=\"" + id + "\"><div class=\"sf\">" + icons + "&nbsp;<font color=\"#0000FF\">";
   if (message.sender == host.own_name) {
     html += sender + "&nbsp; &nbsp;" + time + "</font>";
   } else {
@@ -213,13 +202,12 @@ std::string MessageToHtml(const RenderMessage& message, const RenderHost& host) 
   }
   html += kCrLf;
   html += ActionLinks(message, host, id, sender);
-  html += "</div><div class=\"nr\">" + TextToHtml(message.text, folder_address, host) +
-          "</div></div>" + std::string(kCrLf);
+  html +=
+      "</div><div class=\"nr\">" + TextToHtml(message.text, folder_address, host) + "</div></div>" + std::string(kCrLf);
   return html;
 }
 
-std::string TextToHtml(std::string_view text, std::string_view folder_address,
-                       const RenderHost& host) {
+std::string TextToHtml(std::string_view text, std::string_view folder_address, const RenderHost& host) {
   if (text.empty()) return {};
   std::string out;
   out.reserve(3 * text.size() + 100);
@@ -253,8 +241,7 @@ std::string TextToHtml(std::string_view text, std::string_view folder_address,
       if (in_mention) mention += entity;
     } else if (!in_mention && StartsWebLink(text, i)) {
       const std::size_t end = text.find_first_of(" <>\r\f", std::min(i + 7, text.size()));
-      const std::string_view link =
-          text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+      const std::string_view link = text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
       const std::string address =
           EscapeHtml(StartsWithNoCase(link, 0, "www") ? "http://" + std::string(link) : std::string(link));
       out += "<a href=\"" + address + std::string(kLinkTarget) + address + "</a>&nbsp;";

@@ -32,9 +32,9 @@ struct RenderMessage {
   std::string sender;  // UTF-8; code page 936 in the local mute and kick notices
   int level = 0;       // 0..18
   int admin_level = 0;
-  int guest = 0;       // non-zero: the sender is a guest
+  int guest = 0;  // non-zero: the sender is a guest
   int program_id = 0;
-  std::string text;    // UTF-8, with markup, or one of the five notice texts
+  std::string text;  // UTF-8, with markup, or one of the five notice texts
 };
 
 // What the rendering needs of the chat client and the platform.
@@ -66,7 +66,6 @@ std::string AdminRecallLineHtml();
 
 // The HTML of a message text, UTF-8; "" for an empty text. folder_address is
 // FolderAddress of the host's data folder.
-std::string TextToHtml(std::string_view text, std::string_view folder_address,
-                       const RenderHost& host);
+std::string TextToHtml(std::string_view text, std::string_view folder_address, const RenderHost& host);
 
 }  // namespace cb

@@ -12,9 +12,7 @@ constexpr std::string_view kRecalledByAdminSuffix = "(已经被管理员撤回)"
 constexpr std::string_view kRecalledText = "##[撤回]##";
 constexpr std::string_view kWithdrawnText = "##[撤销]##";
 
-bool StartsWith(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
 void LoadMessagePiece(std::string_view piece, Conversations& conversations, int& appended) {
   std::optional<StoredMessage> message = ParseMessagePiece(piece);
@@ -28,8 +26,7 @@ void LoadMessagePiece(std::string_view piece, Conversations& conversations, int&
 
 }  // namespace
 
-StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations,
-                                 std::int32_t own_admin_level) {
+StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level) {
   const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes);
   StoreLoadResult result;
   result.LastPiece = static_cast<int>(pieces.size()) - 1;
@@ -53,13 +50,12 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
   return result;
 }
 
-RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall,
-                          std::int32_t own_admin_level) {
+RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall, std::int32_t own_admin_level) {
   RecallOutcome outcome;
   for (std::size_t c = 0; c < conversations.size() && outcome.RecordIndex < 0; ++c) {
     const Conversation& conversation = conversations[c];
-    const auto count = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(0, conversation.MessageCount)), conversation.Records.size());
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, conversation.MessageCount)),
+                                             conversation.Records.size());
     for (std::size_t r = 0; r < count; ++r) {
       if (conversation.Records[r].MessageId != recall.MessageId) continue;
       outcome.ConversationIndex = static_cast<int>(c);
@@ -91,8 +87,7 @@ std::string RemoveConversationBlocks(std::string_view bytes, std::int32_t index)
   std::string kept;
   kept.reserve(bytes.size());
   for (const StorePiece& piece : ReadStoreBlocks(bytes)) {
-    if (const auto message = ParseMessagePiece(piece.Bytes);
-        message && message->ConversationIndex == index) {
+    if (const auto message = ParseMessagePiece(piece.Bytes); message && message->ConversationIndex == index) {
       continue;
     }
     if (piece.Marked) kept.append(kBlockMarker);

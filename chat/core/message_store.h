@@ -28,8 +28,8 @@ inline constexpr int kStoreWindowPieces = 1000;
 inline constexpr int kStoreTrimAfter = 500;
 
 struct StoreLoadResult {
-  int LastPiece = 0;           // L
-  int FirstPiece = 0;          // S
+  int LastPiece = 0;   // L
+  int FirstPiece = 0;  // S
   int RecordsAppended = 0;
   bool TrimDue = false;        // S > 500
   std::size_t TrimOffset = 0;  // where piece S's "<qm>" starts: the trimmed file is the rest
@@ -40,8 +40,7 @@ struct StoreLoadResult {
 // carries the recalled mark gets "(已经撤回)" appended, as when it arrived
 // live) and applies every recall block to the records loaded before it.
 // `own_admin_level` is the own account's (0 when there is none).
-StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations,
-                                 std::int32_t own_admin_level);
+StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level);
 
 // What a recall did.
 enum class RecallEffect {
@@ -62,8 +61,7 @@ struct RecallOutcome {
 // the sender); an administrator keeps the text with "(已经被管理员撤回)" or
 // "(已经撤回)" appended. Changing a record empties its conversation's cached
 // chat page. Shared by the store loader and the live recall handler.
-RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall,
-                          std::int32_t own_admin_level);
+RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall, std::int32_t own_admin_level);
 
 // The store without the message blocks of conversation `index`: every other
 // byte (other conversations, recall blocks, blocks older than the load

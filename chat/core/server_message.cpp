@@ -16,15 +16,15 @@ struct TagEntry {
 
 // The tags of "<qm>" messages, in the order the dispatcher tests them.
 constexpr TagEntry kServerTags[] = {
-    {"<dr>", ServerTag::kLoginAccepted},     {"<gj>", ServerTag::kUserBackground},
-    {"<gs>", ServerTag::kUserReturned},      {"<sc>", ServerTag::kUserOnline},
-    {"<xx>", ServerTag::kUserOffline},       {"<xc>", ServerTag::kLoggedInElsewhere},
-    {"<xi>", ServerTag::kMessages},          {"<xj>", ServerTag::kMessageConfirmed},
-    {"<ch>", ServerTag::kMessageRecalled},   {"<jy>", ServerTag::kUserMuted},
-    {"<tc>", ServerTag::kUserKicked},        {"<jk>", ServerTag::kReportAccepted},
-    {"<jb>", ServerTag::kAdminRefused},      {"<ff>", ServerTag::kTooFast},
-    {"<ok>", ServerTag::kAcknowledged},      {"<yk>", ServerTag::kGuestRefused},
-    {"<wu>", ServerTag::kNothingNew},        {"<er>", ServerTag::kErrorNotice},
+    {"<dr>", ServerTag::kLoginAccepted},   {"<gj>", ServerTag::kUserBackground},
+    {"<gs>", ServerTag::kUserReturned},    {"<sc>", ServerTag::kUserOnline},
+    {"<xx>", ServerTag::kUserOffline},     {"<xc>", ServerTag::kLoggedInElsewhere},
+    {"<xi>", ServerTag::kMessages},        {"<xj>", ServerTag::kMessageConfirmed},
+    {"<ch>", ServerTag::kMessageRecalled}, {"<jy>", ServerTag::kUserMuted},
+    {"<tc>", ServerTag::kUserKicked},      {"<jk>", ServerTag::kReportAccepted},
+    {"<jb>", ServerTag::kAdminRefused},    {"<ff>", ServerTag::kTooFast},
+    {"<ok>", ServerTag::kAcknowledged},    {"<yk>", ServerTag::kGuestRefused},
+    {"<wu>", ServerTag::kNothingNew},      {"<er>", ServerTag::kErrorNotice},
     {"<ym>", ServerTag::kLargePayload},
 };
 
@@ -55,8 +55,8 @@ ServerBodyForm BodyFormOf(ServerTag tag) {
   }
 }
 
-SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload,
-                              std::uint64_t& payload_size, std::size_t& head_size) {
+SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload, std::uint64_t& payload_size,
+                              std::size_t& head_size) {
   std::uint64_t value = 0;
   for (std::size_t i = kServerHeadSize; i < bytes.size(); ++i) {
     const char c = bytes[i];
@@ -83,26 +83,23 @@ ServerMessage ClassifyServerMessage(std::string_view bytes) {
   message.tag_text.assign(bytes.substr(4, 4));
   const std::string_view body = bytes.substr(std::min(bytes.size(), kServerHeadSize));
   switch (BodyFormOf(message.tag)) {
-    case ServerBodyForm::kPlain:
-      message.payload.assign(body);
-      break;
+    case ServerBodyForm::kPlain: message.payload.assign(body); break;
     case ServerBodyForm::kCompressed: {
       TextInflater inflater;
       std::size_t used = 0;
       if (inflater.Feed(body, &used) == InflateStatus::kEnded) {
         message.payload = inflater.TakeText();
-        message.recalled_mark = message.tag == ServerTag::kMessages &&
-                                body.substr(used).substr(0, kRecalledMark.size()) == kRecalledMark;
+        message.recalled_mark =
+            message.tag == ServerTag::kMessages && body.substr(used).substr(0, kRecalledMark.size()) == kRecalledMark;
       }
       break;
     }
     case ServerBodyForm::kSized: {
       std::uint64_t size = 0;
       std::size_t head = 0;
-      if (ReadSizedHead(bytes, std::numeric_limits<std::uint64_t>::max(), size, head) ==
-          SizedHeadStatus::kReady) {
-        message.payload.assign(bytes.substr(head, static_cast<std::size_t>(
-                                                      std::min<std::uint64_t>(size, bytes.size() - head))));
+      if (ReadSizedHead(bytes, std::numeric_limits<std::uint64_t>::max(), size, head) == SizedHeadStatus::kReady) {
+        message.payload.assign(
+            bytes.substr(head, static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes.size() - head))));
       }
       break;
     }

@@ -83,8 +83,8 @@ enum class SizedHeadStatus { kNeedMore, kBad, kReady };
 // kReady gives the declared byte count and the head's length ("|"
 // included). kBad for anything but digits before "|", no digits, or a count
 // above `max_payload`; kNeedMore while only digits have arrived.
-SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload,
-                              std::uint64_t& payload_size, std::size_t& head_size);
+SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload, std::uint64_t& payload_size,
+                              std::size_t& head_size);
 
 // Sorts one complete message (a read, or what the stream splitter cut) and
 // gives its tag and payload. A compressed body is inflated up to

@@ -17,8 +17,7 @@ bool AwaitsHead(std::string_view bytes) {
   }
   // "<dr>" and "<er>" carry a 4-byte reason as well: the handlers need it.
   const std::string_view first = bytes.substr(0, 4);
-  return (first == kServerHead || first == kRefusedHead || first == kErrorHead) &&
-         bytes.size() < kServerHeadSize;
+  return (first == kServerHead || first == kRefusedHead || first == kErrorHead) && bytes.size() < kServerHeadSize;
 }
 
 }  // namespace
@@ -72,9 +71,8 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
           // No length: the message is the rest of this read.
           pending_.append(rest);
           // A top-level "<dr>" or "<er>" read may be shorter than 8 bytes.
-          std::string payload = tag_ == ServerTag::kStray
-                                    ? pending_
-                                    : pending_.substr(std::min(pending_.size(), kServerHeadSize));
+          std::string payload =
+              tag_ == ServerTag::kStray ? pending_ : pending_.substr(std::min(pending_.size(), kServerHeadSize));
           Emit(out, std::move(payload), false);
           return;
         }

@@ -63,8 +63,8 @@ class ServerStreamSplitter {
   Phase phase_ = Phase::kHead;
   ServerTag tag_ = ServerTag::kStray;
   std::string pending_;
-  std::string mark_;          // the start of a possible "<ch>" after a block
-  std::string inflated_;      // a finished block's text while its mark is awaited
+  std::string mark_;      // the start of a possible "<ch>" after a block
+  std::string inflated_;  // a finished block's text while its mark is awaited
   std::size_t sized_head_ = 0;
   std::uint64_t sized_total_ = 0;
   TextInflater inflater_;

@@ -12,9 +12,7 @@ TextSendDecision Verdict(TextSendVerdict verdict) { return TextSendDecision{verd
 
 }  // namespace
 
-bool IsMuted(double mute_until, double now) {
-  return IsUsableDateSerial(mute_until) && mute_until > now;
-}
+bool IsMuted(double mute_until, double now) { return IsUsableDateSerial(mute_until) && mute_until > now; }
 
 int CountBurstMessage(SpeedBurst& burst, int admin_level, double now) {
   if (admin_level != 0) return 0;
@@ -40,8 +38,7 @@ std::string OutgoingText(std::string_view utf8) {
   return text;
 }
 
-TextSendDecision DecideTextSend(const TextSendRequest& request, const SenderAccount& own,
-                                SpeedBurst& burst) {
+TextSendDecision DecideTextSend(const TextSendRequest& request, const SenderAccount& own, SpeedBurst& burst) {
   if (!request.connected) return Verdict(TextSendVerdict::kNotConnected);
   const int c = request.conversation;
   if (IsMuted(own.mute_until, request.now)) return Verdict(TextSendVerdict::kMuted);
@@ -62,23 +59,20 @@ TextSendDecision DecideTextSend(const TextSendRequest& request, const SenderAcco
 
 std::string TextSendRefusal(const TextSendDecision& decision) {
   switch (decision.verdict) {
-    case TextSendVerdict::kMuted:
-      return std::string(Utf8Literal(u8"你被禁言中，请解禁后再发消息。"));
+    case TextSendVerdict::kMuted: return std::string(Utf8Literal(u8"你被禁言中，请解禁后再发消息。"));
     case TextSendVerdict::kGuestOutsidePrivate:
-      return std::string(Utf8Literal(
-          u8"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n需要和大家对话，请先登录。"));
-    case TextSendVerdict::kTooLong:
-      return std::string(Utf8Literal(u8"输入的文字太多，请减少点文字后再发消息。"));
+      return std::string(
+          Utf8Literal(u8"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息"
+                      u8"。\r\n需要和大家对话，请先登录。"));
+    case TextSendVerdict::kTooLong: return std::string(Utf8Literal(u8"输入的文字太多，请减少点文字后再发消息。"));
     case TextSendVerdict::kTooFast:
       return std::string(Utf8Literal(u8"你的发言速度太快，请放慢速度。\r\n剩余时间：")) +
              std::to_string(decision.seconds_left) + std::string(Utf8Literal(u8"秒"));
-    case TextSendVerdict::kNoAddressee:
-      return std::string(Utf8Literal(u8"先在右边选择一个客户，再发消息。"));
+    case TextSendVerdict::kNoAddressee: return std::string(Utf8Literal(u8"先在右边选择一个客户，再发消息。"));
     case TextSendVerdict::kNotConnected:
     case TextSendVerdict::kNoConversation:
     case TextSendVerdict::kEmpty:
-    case TextSendVerdict::kSend:
-      return {};
+    case TextSendVerdict::kSend: return {};
   }
   return {};
 }
@@ -87,9 +81,8 @@ std::string InputStatusText(std::size_t units) {
   if (units == 0) return std::string(Utf8Literal(u8"按下Enter发送内容/ Ctrl+Enter换行"));
   // A text set by the program may be longer than the box allows: then negative.
   const long long left = static_cast<long long>(kMaxInputUnits) - static_cast<long long>(units);
-  return std::string(Utf8Literal(u8"输入:")) + std::to_string(units) +
-         std::string(Utf8Literal(u8"个字,剩余:")) + std::to_string(left) +
-         std::string(Utf8Literal(u8"个字,最多300个字"));
+  return std::string(Utf8Literal(u8"输入:")) + std::to_string(units) + std::string(Utf8Literal(u8"个字,剩余:")) +
+         std::to_string(left) + std::string(Utf8Literal(u8"个字,最多300个字"));
 }
 
 bool ShouldAutoReply(const IdleReplyCheck& check) {
@@ -101,7 +94,8 @@ bool ShouldAutoReply(const IdleReplyCheck& check) {
 
 std::string AutoReplyText(std::string_view sender) {
   return "@" + std::string(sender) +
-         std::string(Utf8Literal(u8" （自动回复）暂时离开，回来后再回复你，如果你要下线，需要我主动回复你，请留下你的电子邮件。"));
+         std::string(Utf8Literal(
+             u8" （自动回复）暂时离开，回来后再回复你，如果你要下线，需要我主动回复你，请留下你的电子邮件。"));
 }
 
 }  // namespace cb

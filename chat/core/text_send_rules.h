@@ -16,9 +16,9 @@
 
 namespace cb {
 
-inline constexpr std::size_t kMaxInputUnits = 300;   // UTF-16 units in the input box
+inline constexpr std::size_t kMaxInputUnits = 300;  // UTF-16 units in the input box
 inline constexpr int kBurstSeconds = 60;
-inline constexpr int kMaxBurstMessages = 9;           // for an account with admin level 0
+inline constexpr int kMaxBurstMessages = 9;               // for an account with admin level 0
 inline constexpr std::uint32_t kIdleReplyTicks = 180000;  // ms without input before auto-replying
 
 // The own account's speed fields (entry 0 of the users), changed by each check.
@@ -35,8 +35,8 @@ struct SenderAccount {
 };
 
 struct TextSendRequest {
-  bool connected = false;      // Network1 has an open client connection
-  int conversation = -1;       // selection of List1; -1 none
+  bool connected = false;  // Network1 has an open client connection
+  int conversation = -1;   // selection of List1; -1 none
   int conversation_count = 0;
   std::size_t text_units = 0;  // length of the input box in UTF-16 units
   std::string text;            // the input box in UTF-8
@@ -46,15 +46,15 @@ struct TextSendRequest {
 };
 
 enum class TextSendVerdict {
-  kNotConnected,      // nothing at all happens
-  kMuted,             // refusal, owner: the caller's window
+  kNotConnected,         // nothing at all happens
+  kMuted,                // refusal, owner: the caller's window
   kGuestOutsidePrivate,  // refusal, owner: the chat window
-  kTooLong,           // refusal, owner: the caller's window
-  kTooFast,           // refusal with seconds_left, owner: the caller's window
-  kNoConversation,    // silently not sent (the speed count has run)
-  kEmpty,             // silently not sent, the box keeps its text
-  kNoAddressee,       // refusal, owner: the caller's window
-  kSend,              // send `text` to the conversation
+  kTooLong,              // refusal, owner: the caller's window
+  kTooFast,              // refusal with seconds_left, owner: the caller's window
+  kNoConversation,       // silently not sent (the speed count has run)
+  kEmpty,                // silently not sent, the box keeps its text
+  kNoAddressee,          // refusal, owner: the caller's window
+  kSend,                 // send `text` to the conversation
 };
 
 struct TextSendDecision {
@@ -82,8 +82,7 @@ std::string OutgoingText(std::string_view utf8);
 // Runs the checks in order and returns the first that stops the message, or
 // kSend with the text to send ("@" + the selected user + " " put before an
 // administrator's text in conversation 0 that addresses nobody).
-TextSendDecision DecideTextSend(const TextSendRequest& request, const SenderAccount& own,
-                                SpeedBurst& burst);
+TextSendDecision DecideTextSend(const TextSendRequest& request, const SenderAccount& own, SpeedBurst& burst);
 
 // The message box text of a refusal; "" for the verdicts that show none.
 std::string TextSendRefusal(const TextSendDecision& decision);
@@ -92,11 +91,11 @@ std::string TextSendRefusal(const TextSendDecision& decision);
 std::string InputStatusText(std::size_t units);
 
 struct IdleReplyCheck {
-  int conversation = -1;       // of the received block
+  int conversation = -1;  // of the received block
   int own_admin_level = 0;
-  std::string_view own_name;   // UTF-8
-  std::string_view sender;     // UTF-8, of the received block
-  std::string_view text;       // UTF-8, of the received block
+  std::string_view own_name;  // UTF-8
+  std::string_view sender;    // UTF-8, of the received block
+  std::string_view text;      // UTF-8, of the received block
   std::uint32_t now_tick = 0;
   std::uint32_t last_input_tick = 0;
 };

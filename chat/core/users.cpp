@@ -7,14 +7,14 @@
 namespace cb {
 namespace {
 
-constexpr std::array<std::int32_t, 18> kLevelThresholds = {
-    10,    1000,  2000,   3000,   5000,   7000,   10000,  20000,  30000,
-    40000, 60000, 80000, 100000, 200000, 400000, 600000, 800000, 1000000};
+constexpr std::array<std::int32_t, 18> kLevelThresholds = {10,     1000,   2000,   3000,   5000,   7000,
+                                                           10000,  20000,  30000,  40000,  60000,  80000,
+                                                           100000, 200000, 400000, 600000, 800000, 1000000};
 
 // The index of the first entry with that name, or -1.
 int FindByName(const Users& users, std::wstring_view name) {
-  const auto found = std::find_if(users.begin(), users.end(),
-                                  [&](const UserRecord& user) { return user.Name == name; });
+  const auto found =
+      std::find_if(users.begin(), users.end(), [&](const UserRecord& user) { return user.Name == name; });
   return found == users.end() ? -1 : static_cast<int>(found - users.begin());
 }
 
@@ -40,9 +40,8 @@ bool Outranks(const UserRecord& user, const UserRecord& above) {
 }  // namespace
 
 std::int32_t PointsToLevel(std::int32_t points) {
-  return static_cast<std::int32_t>(
-      std::upper_bound(kLevelThresholds.begin(), kLevelThresholds.end(), points) -
-      kLevelThresholds.begin());
+  return static_cast<std::int32_t>(std::upper_bound(kLevelThresholds.begin(), kLevelThresholds.end(), points) -
+                                   kLevelThresholds.begin());
 }
 
 int AddOnlineUser(Users& users, UserRecord user, int selected) {
@@ -55,8 +54,7 @@ int AddOnlineUser(Users& users, UserRecord user, int selected) {
   return Restore(users, remembered);
 }
 
-UserRemoval RemoveOnlineUser(Users& users, std::wstring_view name, std::int32_t program_id,
-                             int selected) {
+UserRemoval RemoveOnlineUser(Users& users, std::wstring_view name, std::int32_t program_id, int selected) {
   const RememberedSelection remembered = Remember(users, selected);
   UserRemoval removal;
   for (std::size_t i = 1; i < users.size(); ++i) {
@@ -70,8 +68,7 @@ UserRemoval RemoveOnlineUser(Users& users, std::wstring_view name, std::int32_t 
   return removal;
 }
 
-bool SetUserBackground(Users& users, std::wstring_view name, std::int32_t program_id,
-                       std::int32_t flag) {
+bool SetUserBackground(Users& users, std::wstring_view name, std::int32_t program_id, std::int32_t flag) {
   for (UserRecord& user : users) {
     if (user.Name == name && user.ProgramId == program_id) {
       user.Background = flag;
@@ -83,20 +80,14 @@ bool SetUserBackground(Users& users, std::wstring_view name, std::int32_t progra
 
 std::wstring OnlineCountsText(const Users& users) {
   const auto n = static_cast<long long>(users.size());
-  const long long b =
-      users.size() < 2 ? 0
-                       : std::count_if(users.begin() + 1, users.end(),
-                                       [](const UserRecord& user) { return user.Background != 0; });
-  return L"在线(" + std::to_wstring(n - b) + L")  后台(" + std::to_wstring(b) + L")  共(" +
-         std::to_wstring(n) + L")";
+  const long long b = users.size() < 2 ? 0 : std::count_if(users.begin() + 1, users.end(), [](const UserRecord& user) {
+    return user.Background != 0;
+  });
+  return L"在线(" + std::to_wstring(n - b) + L")  后台(" + std::to_wstring(b) + L")  共(" + std::to_wstring(n) + L")";
 }
 
-std::int32_t OwnAdminLevel(const Users& users) {
-  return users.empty() ? 0 : users.front().AdminLevel;
-}
+std::int32_t OwnAdminLevel(const Users& users) { return users.empty() ? 0 : users.front().AdminLevel; }
 
-bool IsOwnAccountMuted(const Users& users, double now) {
-  return !users.empty() && users.front().MuteUntil > now;
-}
+bool IsOwnAccountMuted(const Users& users, double now) { return !users.empty() && users.front().MuteUntil > now; }
 
 }  // namespace cb

@@ -13,17 +13,17 @@ namespace cb {
 
 // One user. A new record is all zero with an empty name.
 struct UserRecord {
-  std::wstring Name;             // decoded from UTF-8
+  std::wstring Name;  // decoded from UTF-8
   std::int32_t Points = 0;
-  std::int32_t Level = 0;        // PointsToLevel(Points)
-  std::int32_t Credits = 0;      // the member currency 澜珠, own account only
-  std::int32_t AdminLevel = 0;   // 0 = ordinary user; higher = administrator of that rank
-  double MuteUntil = 0;          // date serial; 0 or a past moment = not muted
-  double BurstStart = 0;         // start of the current one-minute sending window
-  std::int32_t BurstCount = 0;   // messages sent in that window
+  std::int32_t Level = 0;       // PointsToLevel(Points)
+  std::int32_t Credits = 0;     // the member currency 澜珠, own account only
+  std::int32_t AdminLevel = 0;  // 0 = ordinary user; higher = administrator of that rank
+  double MuteUntil = 0;         // date serial; 0 or a past moment = not muted
+  double BurstStart = 0;        // start of the current one-minute sending window
+  std::int32_t BurstCount = 0;  // messages sent in that window
   std::int32_t ProgramId = 0;
-  std::int32_t Guest = 0;        // non-zero = guest account
-  std::int32_t Background = 0;   // non-zero = in the background
+  std::int32_t Guest = 0;       // non-zero = guest account
+  std::int32_t Background = 0;  // non-zero = in the background
 };
 
 // Entry 0 is the own account once a login was accepted; the table is empty
@@ -52,13 +52,11 @@ struct UserRemoval {
 // A user who went offline: the first entry from index 1 whose name and
 // program id both match is removed. Entry 0, the own account, is never
 // removed: the rest of the client takes it to be there.
-UserRemoval RemoveOnlineUser(Users& users, std::wstring_view name, std::int32_t program_id,
-                             int selected);
+UserRemoval RemoveOnlineUser(Users& users, std::wstring_view name, std::int32_t program_id, int selected);
 
 // Sets the background flag of the first entry whose name and program id
 // match. False when none does.
-bool SetUserBackground(Users& users, std::wstring_view name, std::int32_t program_id,
-                       std::int32_t flag);
+bool SetUserBackground(Users& users, std::wstring_view name, std::int32_t program_id, std::int32_t flag);
 
 // The online counts: n users (own account included), b of entries 1 to n - 1
 // in the background: "在线(" n - b ")  后台(" b ")  共(" n ")".

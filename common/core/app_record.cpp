@@ -5,14 +5,8 @@ namespace cb {
 // The texts of the deliverables' version resources. The maker's web address is
 // left out of the copyright and trademark texts.
 const VersionData kCalcboardVersion = {
-    L"演草屏表达式计算器",
-    L"澄禾软件开发小组",
-    L"澄禾zir计算器",
-    L"澄禾zir计算器",
-    L"Copyright (C) 澄禾软件开发小组",
-    L"澄禾软件",
-    {4, 2, 2, 1114},
-    {4, 2, 2, 1114},
+    L"演草屏表达式计算器", L"澄禾软件开发小组", L"澄禾zir计算器", L"澄禾zir计算器", L"Copyright (C) 澄禾软件开发小组",
+    L"澄禾软件",           {4, 2, 2, 1114},     {4, 2, 2, 1114},
 };
 
 const VersionData kCarelineVersion = {
@@ -34,8 +28,7 @@ ModulePathParts SplitModulePath(std::wstring_view path) {
   return {std::wstring(path.substr(0, cut + 1)), std::wstring(path.substr(cut + 1))};
 }
 
-void FillAppInfo(AppInfoRecord& record, const VersionData& version, void* module,
-                 std::wstring_view modulePath) {
+void FillAppInfo(AppInfoRecord& record, const VersionData& version, void* module, std::wstring_view modulePath) {
   auto text = [](const wchar_t* t) { return t ? std::wstring(t) : std::wstring(); };
   record.hInstance = module;
   record.Comments = text(version.Comments);

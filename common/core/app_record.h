@@ -46,10 +46,10 @@ class ThreadModalResult {
 struct AppInfoRecord {
   std::wstring Comments;
   std::wstring CompanyName;
-  std::wstring ExeName;          // the module's file name (after the last separator)
+  std::wstring ExeName;  // the module's file name (after the last separator)
   std::wstring FileDescription;
-  void* hInstance = nullptr;     // the module's handle (HINSTANCE on Windows)
-  std::wstring AppPath;          // the module's folder with its trailing separator
+  void* hInstance = nullptr;  // the module's handle (HINSTANCE on Windows)
+  std::wstring AppPath;       // the module's folder with its trailing separator
   std::wstring ProductName;
   std::wstring LegalCopyright;
   std::wstring LegalTrademarks;
@@ -74,8 +74,7 @@ ModulePathParts SplitModulePath(std::wstring_view path);
 
 // Fills `record` from the version data, the module handle and the module's
 // full path; ModalResult is reset to 0. Touches nothing else.
-void FillAppInfo(AppInfoRecord& record, const VersionData& version, void* module,
-                 std::wstring_view modulePath);
+void FillAppInfo(AppInfoRecord& record, const VersionData& version, void* module, std::wstring_view modulePath);
 
 // "4.2.2" for product version 4.2.2.1114: the first `count` (1-4) numbers
 // of a version joined by ".". Count outside 1-4 is clamped.

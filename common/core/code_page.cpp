@@ -15,8 +15,8 @@ namespace {
 std::wstring MultiToWide(unsigned codePage, std::string_view text) {
   if (text.empty() || text.size() > 0x3FFFFFFF) return {};
   std::wstring out(text.size() * 2 + 1, L'\0');
-  int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()),
-                              out.data(), static_cast<int>(out.size()));
+  int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                              static_cast<int>(out.size()));
   if (n <= 0) return {};
   out.resize(static_cast<std::size_t>(n));
   return out;
@@ -25,8 +25,8 @@ std::wstring MultiToWide(unsigned codePage, std::string_view text) {
 std::string WideToMulti(unsigned codePage, std::wstring_view text) {
   if (text.empty() || text.size() > 0x1FFFFFFF) return {};
   std::string out(text.size() * 4 + 2, '\0');
-  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                              out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                              static_cast<int>(out.size()), nullptr, nullptr);
   if (n <= 0) return {};
   out.resize(static_cast<std::size_t>(n));
   return out;
@@ -41,8 +41,8 @@ std::string WideUtf8(std::wstring_view s) { return WideToMulti(CP_UTF8, s); }
 
 // Converts with iconv; bytes the source encoding cannot decode, or the target
 // cannot hold, become `fallback` so that a caller always gets some text.
-std::string IconvConvert(const char* to, const char* from, std::string_view in,
-                         std::string_view fallback, std::size_t inUnit) {
+std::string IconvConvert(const char* to, const char* from, std::string_view in, std::string_view fallback,
+                         std::size_t inUnit) {
   if (in.empty()) return {};
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
@@ -72,7 +72,10 @@ std::string IconvConvert(const char* to, const char* from, std::string_view in,
       dst = out.data() + used;
       dstLeft = out.size() - used;
     }
-    for (char c : fallback) { *dst++ = c; --dstLeft; }
+    for (char c : fallback) {
+      *dst++ = c;
+      --dstLeft;
+    }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   iconv_close(cd);
@@ -92,15 +95,9 @@ std::wstring FromBytes(const std::string& bytes) {
 
 const std::string kWideFallback(reinterpret_cast<const char*>(L"\xFFFD"), sizeof(wchar_t));
 
-std::wstring AnsiWide(std::string_view s) {
-  return FromBytes(IconvConvert("WCHAR_T", "CP936", s, kWideFallback, 1));
-}
-std::string WideAnsi(std::wstring_view s) {
-  return IconvConvert("CP936", "WCHAR_T", AsBytes(s), "?", sizeof(wchar_t));
-}
-std::wstring Utf8Wide(std::string_view s) {
-  return FromBytes(IconvConvert("WCHAR_T", "UTF-8", s, kWideFallback, 1));
-}
+std::wstring AnsiWide(std::string_view s) { return FromBytes(IconvConvert("WCHAR_T", "CP936", s, kWideFallback, 1)); }
+std::string WideAnsi(std::wstring_view s) { return IconvConvert("CP936", "WCHAR_T", AsBytes(s), "?", sizeof(wchar_t)); }
+std::wstring Utf8Wide(std::string_view s) { return FromBytes(IconvConvert("WCHAR_T", "UTF-8", s, kWideFallback, 1)); }
 std::string WideUtf8(std::wstring_view s) {
   return IconvConvert("UTF-8", "WCHAR_T", AsBytes(s), "\xEF\xBF\xBD", sizeof(wchar_t));
 }

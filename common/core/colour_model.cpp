@@ -59,8 +59,7 @@ struct Channels {
 };
 
 Channels RgbChannels(RgbColor colour) {
-  return {static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
-          static_cast<int>(colour >> 16 & 0xFF)};
+  return {static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour >> 16 & 0xFF)};
 }
 
 RgbColor PackRgb(long long red, long long green, long long blue) {
@@ -92,8 +91,7 @@ Channels HsbChannels(Hsb hsb) {
       red = top, green = bottom, blue = top - rise;
     }
   }
-  return {static_cast<int>(red & 0xFF), static_cast<int>(green & 0xFF),
-          static_cast<int>(blue & 0xFF)};
+  return {static_cast<int>(red & 0xFF), static_cast<int>(green & 0xFF), static_cast<int>(blue & 0xFF)};
 }
 
 // The HSB fields of a colour, a system colour replaced by its system colour.
@@ -162,8 +160,8 @@ PackedHsb RgbToHsb(RgbColor colour) {
   }
   const long long brightness = Rint(max / 2.55);
   const long long saturation = max == 0 ? 0 : Rint(static_cast<double>(d) / max * 100.0);
-  return MakePackedHsb(static_cast<unsigned>(hue), static_cast<unsigned>(saturation),
-                       static_cast<unsigned>(brightness), colour >> 24);
+  return MakePackedHsb(static_cast<unsigned>(hue), static_cast<unsigned>(saturation), static_cast<unsigned>(brightness),
+                       colour >> 24);
 }
 
 ArgbColor HsbToArgb(PackedHsb colour) {
@@ -175,14 +173,14 @@ ArgbColor HsbToArgb(PackedHsb colour) {
   } else {
     c = HsbChannels(Unpack(colour));
   }
-  return alpha << 24 | static_cast<std::uint32_t>(c.red) << 16 |
-         static_cast<std::uint32_t>(c.green) << 8 | static_cast<std::uint32_t>(c.blue);
+  return alpha << 24 | static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 |
+         static_cast<std::uint32_t>(c.blue);
 }
 
 ArgbColor RgbToArgb(RgbColor colour) {
   const Channels c = RgbChannels(colour);
-  return 0xFF000000u | static_cast<std::uint32_t>(c.red) << 16 |
-         static_cast<std::uint32_t>(c.green) << 8 | static_cast<std::uint32_t>(c.blue);
+  return 0xFF000000u | static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 |
+         static_cast<std::uint32_t>(c.blue);
 }
 
 RgbColor ShadeHsb(PackedHsb colour, std::int32_t percent) {

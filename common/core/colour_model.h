@@ -30,8 +30,7 @@ using ArgbColor = std::uint32_t;
 inline constexpr PackedHsb kHsbSystemFlag = 0x800000;
 
 // Builds a PackedHsb from its fields (each masked to its bits).
-constexpr PackedHsb MakePackedHsb(unsigned hue, unsigned saturation, unsigned brightness,
-                                  unsigned alpha = 0) {
+constexpr PackedHsb MakePackedHsb(unsigned hue, unsigned saturation, unsigned brightness, unsigned alpha = 0) {
   return (alpha & 0xFF) << 24 | (hue & 0x1FF) << 14 | (saturation & 0x7F) << 7 | (brightness & 0x7F);
 }
 

@@ -22,8 +22,7 @@ std::string CompressText(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > 0x7FFFFFFFu) return {};
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
-  if (compress(reinterpret_cast<Bytef*>(out.data()), &size,
-               reinterpret_cast<const Bytef*>(bytes.data()),
+  if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
                static_cast<uLong>(bytes.size())) != Z_OK) {
     return {};
   }
@@ -86,16 +85,28 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
     for (;;) {
       // One byte of room past the limit tells a text of exactly `limit`
       // bytes from a longer one.
-      if (produced_ > limit_) { status_ = InflateStatus::kTooLarge; break; }
+      if (produced_ > limit_) {
+        status_ = InflateStatus::kTooLarge;
+        break;
+      }
       if (produced_ == out_.size()) out_.resize(std::min(limit_ + (limit_ < SIZE_MAX), out_.size() * 2));
       const std::size_t room = std::min<std::size_t>(out_.size() - produced_, 1u << 30);
       stream.next_out = reinterpret_cast<Bytef*>(out_.data() + produced_);
       stream.avail_out = static_cast<uInt>(room);
       code = inflate(&stream, Z_NO_FLUSH);
       produced_ += room - stream.avail_out;
-      if (produced_ > limit_) { status_ = InflateStatus::kTooLarge; break; }
-      if (code == Z_STREAM_END) { status_ = InflateStatus::kEnded; break; }
-      if (code != Z_OK && code != Z_BUF_ERROR) { status_ = InflateStatus::kDamaged; break; }
+      if (produced_ > limit_) {
+        status_ = InflateStatus::kTooLarge;
+        break;
+      }
+      if (code == Z_STREAM_END) {
+        status_ = InflateStatus::kEnded;
+        break;
+      }
+      if (code != Z_OK && code != Z_BUF_ERROR) {
+        status_ = InflateStatus::kDamaged;
+        break;
+      }
       if (stream.avail_in == 0 && stream.avail_out != 0) break;  // this piece is used up
     }
     used += piece - stream.avail_in;
@@ -105,13 +116,15 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
   if (status_ != InflateStatus::kNeedMore) {
     inflateEnd(&stream);
     state_.reset();
-    if (status_ != InflateStatus::kEnded) { out_.clear(); produced_ = 0; }
+    if (status_ != InflateStatus::kEnded) {
+      out_.clear();
+      produced_ = 0;
+    }
   }
   return status_;
 }
 
-std::string UncompressTextPrefix(std::string_view compressed, std::size_t& consumed,
-                                 std::size_t limit) {
+std::string UncompressTextPrefix(std::string_view compressed, std::size_t& consumed, std::size_t limit) {
   consumed = 0;
   // The input may run far past the stream (a whole file of streams): the
   // inflater sizes its first buffer from the first piece, so feed a short

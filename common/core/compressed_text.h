@@ -30,8 +30,7 @@ std::string CompressText(std::string_view bytes);
 // buffer starts at ten times the input and grows (bounded by `limit`) until
 // the stream ends, so a valid reply that inflates more than tenfold is kept.
 // Bytes after the end of the stream are ignored, as zlib's `uncompress` does.
-std::string UncompressText(std::string_view compressed,
-                           std::size_t limit = kUncompressLimit);
+std::string UncompressText(std::string_view compressed, std::size_t limit = kUncompressLimit);
 
 // UncompressText that also tells where the zlib stream ended: on success
 // `consumed` is the number of input bytes the stream took (header, data and

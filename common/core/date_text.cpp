@@ -126,8 +126,7 @@ std::optional<double> TimeFromText(std::string_view text) {
       ++group;
     }
   }
-  return TimeSerial(static_cast<double>(value[2]), static_cast<double>(value[1]),
-                    static_cast<double>(value[0]));
+  return TimeSerial(static_cast<double>(value[2]), static_cast<double>(value[1]), static_cast<double>(value[0]));
 }
 
 std::optional<double> DateTimeFromText(std::string_view text) {
@@ -138,8 +137,7 @@ std::optional<double> DateTimeFromText(std::string_view text) {
 }
 
 double UnixTimeToDate(std::int32_t seconds, int standard_bias_minutes) {
-  const std::int64_t local = static_cast<std::int64_t>(seconds) -
-                             static_cast<std::int64_t>(standard_bias_minutes) * 60;
+  const std::int64_t local = static_cast<std::int64_t>(seconds) - static_cast<std::int64_t>(standard_bias_minutes) * 60;
   const std::int64_t days = FloorDiv(local, 86400);
   const std::int64_t rest = local - days * 86400;
   return static_cast<double>(DaySerial(1970, 1, 1) + days) + static_cast<double>(rest) / 86400.0;
@@ -155,8 +153,7 @@ std::string FormatTimeFields(int mode, const LocalTimeFields& t) {
     return std::string();
   }
   char buffer[96];
-  const int n = std::snprintf(buffer, sizeof buffer, pattern, t.year, t.month, t.day, t.hour,
-                              t.minute, t.second);
+  const int n = std::snprintf(buffer, sizeof buffer, pattern, t.year, t.month, t.day, t.hour, t.minute, t.second);
   if (n < 0) return std::string();
   return std::string(buffer, static_cast<std::size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
 }
@@ -170,9 +167,8 @@ std::string FormatNow(int mode) {
 #else
   if (localtime_r(&now, &local) == nullptr) return std::string();
 #endif
-  return FormatTimeFields(mode, LocalTimeFields{local.tm_year + 1900, local.tm_mon + 1,
-                                                local.tm_mday, local.tm_hour, local.tm_min,
-                                                local.tm_sec});
+  return FormatTimeFields(mode, LocalTimeFields{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                                local.tm_min, local.tm_sec});
 }
 
 }  // namespace cb

@@ -23,10 +23,10 @@ struct NamedKey {
   std::uint8_t code;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"BACKSPACE", 0x08}, {"TAB", 0x09},    {"ENTER", 0x0D},  {"ESC", 0x1B},   {"ESCAPE", 0x1B},
-    {"SPACE", 0x20},     {"PAGEUP", 0x21}, {"PGUP", 0x21},   {"PAGEDOWN", 0x22}, {"PGDN", 0x22},
-    {"END", 0x23},       {"HOME", 0x24},   {"LEFT", 0x25},   {"UP", 0x26},    {"RIGHT", 0x27},
-    {"DOWN", 0x28},      {"INSERT", 0x2D}, {"INS", 0x2D},    {"DELETE", 0x2E}, {"DEL", 0x2E},
+    {"BACKSPACE", 0x08}, {"TAB", 0x09},    {"ENTER", 0x0D}, {"ESC", 0x1B},      {"ESCAPE", 0x1B},
+    {"SPACE", 0x20},     {"PAGEUP", 0x21}, {"PGUP", 0x21},  {"PAGEDOWN", 0x22}, {"PGDN", 0x22},
+    {"END", 0x23},       {"HOME", 0x24},   {"LEFT", 0x25},  {"UP", 0x26},       {"RIGHT", 0x27},
+    {"DOWN", 0x28},      {"INSERT", 0x2D}, {"INS", 0x2D},   {"DELETE", 0x2E},   {"DEL", 0x2E},
 };
 
 // 0 for a text that names no key.

@@ -18,9 +18,12 @@ std::size_t SkipBlanks(std::string_view text) {
 
 int BaseOfPrefix(char letter) {
   switch (letter) {
-    case 'H': case 'h': return 16;
-    case 'O': case 'o': return 8;
-    case 'B': case 'b': return 2;
+    case 'H':
+    case 'h': return 16;
+    case 'O':
+    case 'o': return 8;
+    case 'B':
+    case 'b': return 2;
     default: return 0;
   }
 }
@@ -36,9 +39,9 @@ int DigitInBase(char c, int base) {
 // The decimal beginning of a text, split into its parts.
 struct DecimalPrefix {
   bool negative = false;
-  std::string digits;       // mantissa digits without leading zeros
-  long long exponent = 0;   // value = 0.digits × 10^exponent
-  bool found = false;       // at least one mantissa digit
+  std::string digits;      // mantissa digits without leading zeros
+  long long exponent = 0;  // value = 0.digits × 10^exponent
+  bool found = false;      // at least one mantissa digit
 };
 
 DecimalPrefix ScanDecimal(std::string_view text, std::size_t i) {
@@ -103,8 +106,7 @@ double DecimalValue(const DecimalPrefix& p) {
 // Writes `value` (finite, non-zero) with `digits` significant digits.
 std::string FiniteToText(double value, int digits) {
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::scientific, digits - 1);
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
   if (ec != std::errc()) return "0";
   std::string_view s(buffer, static_cast<std::size_t>(end - buffer));
   bool negative = s.front() == '-';

@@ -36,8 +36,7 @@ std::string FrameNumberText(double value) {
 std::string MakeNonceText() {
   // Seeded from the clock before each request, as the servers expect a fresh
   // value every time; this is no security measure.
-  std::mt19937_64 generator(
-      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::mt19937_64 generator(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   return FrameNumberText(std::uniform_real_distribution<double>(0.0, 1.0)(generator));
 }
 
@@ -53,8 +52,8 @@ std::string BuildPlainBody(std::string_view nonce, const std::vector<std::string
   return body;
 }
 
-std::string BuildProtocolFrame(std::string_view magic, std::string_view command,
-                               std::string_view plain_body, bool compress) {
+std::string BuildProtocolFrame(std::string_view magic, std::string_view command, std::string_view plain_body,
+                               bool compress) {
   if (magic.size() != 4 || command.size() != 4) return {};
   const std::string body = compress ? CompressText(plain_body) : std::string(plain_body);
   if (body.empty() || body.size() > 0xFFFFFFFFu - kFrameHeaderSize) return {};
@@ -66,13 +65,11 @@ std::string BuildProtocolFrame(std::string_view magic, std::string_view command,
 }
 
 std::string BuildTipBoardRequest(int program_id, double now_serial, std::string_view nonce) {
-  return BuildProtocolFrame(
-      kCalcboardMagic, "DSLB",
-      BuildPlainBody(nonce, {std::to_string(program_id), FrameNumberText(now_serial)}));
+  return BuildProtocolFrame(kCalcboardMagic, "DSLB",
+                            BuildPlainBody(nonce, {std::to_string(program_id), FrameNumberText(now_serial)}));
 }
 
-bool ParsePlainBody(std::string_view plain_body, std::string& nonce,
-                    std::vector<std::string>& fields) {
+bool ParsePlainBody(std::string_view plain_body, std::string& nonce, std::vector<std::string>& fields) {
   fields.clear();
   nonce.clear();
   const std::size_t last = plain_body.rfind(kFieldSeparator);
@@ -99,8 +96,7 @@ bool ParsePlainBody(std::string_view plain_body, std::string& nonce,
   return true;
 }
 
-FrameReader::FrameReader(std::string_view magic, std::size_t max_frame)
-    : magic_(magic), max_frame_(max_frame) {}
+FrameReader::FrameReader(std::string_view magic, std::size_t max_frame) : magic_(magic), max_frame_(max_frame) {}
 
 FrameStatus FrameReader::Feed(std::string_view bytes) {
   if (status_ == FrameStatus::kBadMagic || status_ == FrameStatus::kBadLength) return status_;
@@ -146,8 +142,7 @@ void FrameReader::Reset() {
   status_ = FrameStatus::kNeedMore;
 }
 
-bool ReadProtocolFrame(std::string_view bytes, std::string_view magic, FrameParts& parts,
-                       std::size_t max_frame) {
+bool ReadProtocolFrame(std::string_view bytes, std::string_view magic, FrameParts& parts, std::size_t max_frame) {
   FrameReader reader(magic, max_frame);
   if (reader.Feed(bytes) != FrameStatus::kComplete) return false;
   parts = reader.Take();

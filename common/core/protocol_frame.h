@@ -39,8 +39,8 @@ std::string BuildPlainBody(std::string_view nonce, const std::vector<std::string
 // magic + length + command + body. `magic` and `command` must be 4 bytes.
 // With `compress` the body is CompressText(plain_body); "" when that fails
 // or when the plain body is empty.
-std::string BuildProtocolFrame(std::string_view magic, std::string_view command,
-                               std::string_view plain_body, bool compress = true);
+std::string BuildProtocolFrame(std::string_view magic, std::string_view command, std::string_view plain_body,
+                               bool compress = true);
 
 // The tip-board request: magic "qmtx", command "DSLB", fields program id and
 // the local time as a date serial.
@@ -49,8 +49,7 @@ std::string BuildTipBoardRequest(int program_id, double now_serial, std::string_
 // Splits a plain body into nonce and fields after checking its checksum.
 // False (and `fields` emptied) when there is no separator or the last field
 // is not the decimal checksum of what precedes its separator.
-bool ParsePlainBody(std::string_view plain_body, std::string& nonce,
-                    std::vector<std::string>& fields);
+bool ParsePlainBody(std::string_view plain_body, std::string& nonce, std::vector<std::string>& fields);
 
 // The parts of one frame.
 struct FrameParts {

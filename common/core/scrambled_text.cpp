@@ -13,8 +13,7 @@ std::string AssembleGroups(std::size_t count, int key, CodeAt code_at) {
   std::string out;
   out.reserve(count);
   for (std::size_t i = 0; i < count; i += 4) {
-    AppendBase64Group(code_at(i) - key, code_at(i + 1) - key, code_at(i + 2) - key,
-                      code_at(i + 3) - key, out);
+    AppendBase64Group(code_at(i) - key, code_at(i + 1) - key, code_at(i + 2) - key, code_at(i + 3) - key, out);
   }
   return out;
 }
@@ -26,8 +25,7 @@ std::string ScrambleGroups(std::string_view plain, unsigned char key) {
     const unsigned b1 = i + 1 < plain.size() ? static_cast<unsigned char>(plain[i + 1]) : 0;
     const unsigned b2 = i + 2 < plain.size() ? static_cast<unsigned char>(plain[i + 2]) : 0;
     const std::size_t bytes = plain.size() - i < 3 ? plain.size() - i : 3;
-    const unsigned values[4] = {b0 >> 2, ((b0 & 3) << 4) | (b1 >> 4), ((b1 & 15) << 2) | (b2 >> 6),
-                                b2 & 63};
+    const unsigned values[4] = {b0 >> 2, ((b0 & 3) << 4) | (b1 >> 4), ((b1 & 15) << 2) | (b2 >> 6), b2 & 63};
     for (std::size_t v = 0; v <= bytes; ++v) out.push_back(static_cast<char>(key + values[v]));
   }
   return out;

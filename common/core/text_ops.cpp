@@ -11,8 +11,8 @@ namespace {
 // `searchable` is how far delimiters may be found (the wide split's search
 // stops at a NUL unit); the rest of the text still ends up in the last part.
 template <typename Char>
-int SplitAny(std::basic_string_view<Char> text, std::basic_string_view<Char> delimiter,
-             std::size_t searchable, std::vector<std::basic_string<Char>>& parts) {
+int SplitAny(std::basic_string_view<Char> text, std::basic_string_view<Char> delimiter, std::size_t searchable,
+             std::vector<std::basic_string<Char>>& parts) {
   if (text.empty()) return -1;
   parts.clear();
   parts.resize(101);
@@ -39,13 +39,11 @@ int SplitText(std::string_view text, std::string_view delimiter, std::vector<std
   return SplitAny(text, delimiter, text.size(), parts);
 }
 
-int SplitWideText(std::wstring_view text, std::wstring_view delimiter,
-                  std::vector<std::wstring>& parts) {
+int SplitWideText(std::wstring_view text, std::wstring_view delimiter, std::vector<std::wstring>& parts) {
   return SplitAny(text, delimiter, std::min(text.find(L'\0'), text.size()), parts);
 }
 
-std::string StrReplaceAll(std::string_view text, std::string_view search,
-                          std::string_view replacement) {
+std::string StrReplaceAll(std::string_view text, std::string_view search, std::string_view replacement) {
   if (text.empty() || search.empty() || search.size() > text.size()) return std::string(text);
   std::vector<std::size_t> matches;
   matches.reserve(101);

@@ -23,15 +23,13 @@ int SplitText(std::string_view text, std::string_view delimiter, std::vector<std
 
 // SplitText on wide texts. The search for delimiters stops at the first NUL
 // unit of `text`; the rest of the text, NUL included, is the last part.
-int SplitWideText(std::wstring_view text, std::wstring_view delimiter,
-                  std::vector<std::wstring>& parts);
+int SplitWideText(std::wstring_view text, std::wstring_view delimiter, std::vector<std::wstring>& parts);
 
 // `text` with every occurrence of `search` replaced by `replacement`, found
 // left to right without overlaps ("aaa" with "aa" matches once, at the start).
 // An empty text or search text gives the text unchanged. One pass finds the
 // matches; the result is allocated once at its final length.
-std::string StrReplaceAll(std::string_view text, std::string_view search,
-                          std::string_view replacement);
+std::string StrReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);
 
 // `text` without any byte that occurs in `set` ("[a]b[c]" with "[]" gives
 // "abc"). An empty set leaves the text unchanged.

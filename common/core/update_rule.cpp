@@ -11,10 +11,12 @@ bool IsUpdateDue(double stored_date, double today, std::uint32_t tick_count_ms) 
 
 int UpdateProductCode(int program_id) {
   switch (program_id) {
-    case 99: case 186: case 67: case 24: case 25:
-      return 99;
-    default:
-      return program_id;
+    case 99:
+    case 186:
+    case 67:
+    case 24:
+    case 25: return 99;
+    default: return program_id;
   }
 }
 

@@ -14,8 +14,8 @@ namespace cb {
 // Opens (or brings forward) the chat window: its handle, or null when it
 // cannot be created. Empty texts make Careline use its own saved account.
 inline constexpr char kOpenCarelineExportName[] = "OPENCARELINE_D";
-using OpenCarelineExport = HWND(WINAPI*)(HWND owner, const BoundaryText* user,
-                                         const BoundaryText* password, INT32 program_id);
+using OpenCarelineExport = HWND(WINAPI*)(HWND owner, const BoundaryText* user, const BoundaryText* password,
+                                         INT32 program_id);
 
 // Starts the background poll, which posts `message` to `host` with the
 // number of unread messages.

@@ -35,7 +35,8 @@ const wchar_t kRosterbayOutdated[] =
     L"\xff01\r\n\x91cd\x65b0\x5f00\x542f\x4e3b\x8f6f\x4ef6\x540e\x4f1a\x66f4\x65b0\xff0c\x8bf7"
     L"\x91cd\x542f\x8f6f\x4ef6\x3002";  // 用户操作组件已经旧了，需要更新！…
 const wchar_t kRosterbayMissing[] =
-    L"\x4e22\x5931 \x7528\x6237" L"dll.dll \x6587\x4ef6\xff0c\x8bf7\x91cd\x65b0\x5b89\x88c5"
+    L"\x4e22\x5931 \x7528\x6237"
+    L"dll.dll \x6587\x4ef6\xff0c\x8bf7\x91cd\x65b0\x5b89\x88c5"
     L"\x8f6f\x4ef6\x3002";  // 丢失 用户dll.dll 文件，请重新安装软件。
 const wchar_t kRosterbayBroken[] =
     L"\x8fd9\x4e2a Rosterbay.dll \x9519\x8bef\xff0c\x8bf7\x91cd\x65b0\x5b89\x88c5\x8f6f\x4ef6"
@@ -127,8 +128,7 @@ HMODULE Load(Component& component) {
 
 template <typename Function>
 Function Bind(const Component& component, const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void*>(BindComponentExport(component.module, name)));
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(BindComponentExport(component.module, name)));
 }
 
 }  // namespace
@@ -200,8 +200,8 @@ bool IsCarelineLoaded() {
 
 using cb::careline;
 
-extern "C" HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user,
-                                    const cb::BoundaryText* password, INT32 program_id) {
+extern "C" HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user, const cb::BoundaryText* password,
+                                    INT32 program_id) {
   try {
     std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
     if (cb::IsFile(cb::UpdatePath(careline))) {
@@ -231,8 +231,7 @@ extern "C" void WINAPI BACKCARELINE(HWND host, UINT32 message, const cb::Boundar
     if (const auto back = cb::Bind<cb::BackCarelineExport>(careline, cb::kBackCarelineExportName)) {
       back(host, message, user, password, program_id);
     }
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 extern "C" void WINAPI CLOSECARELINE(HWND window) {
@@ -242,6 +241,5 @@ extern "C" void WINAPI CLOSECARELINE(HWND window) {
     if (cb::IsFile(cb::UpdatePath(careline))) return;  // the chat client is not told
     cb::Load(careline);
     if (const auto close = cb::Bind<cb::CloseCarelineExport>(careline, cb::kCloseCarelineExportName)) close();
-  } catch (...) {
-  }
+  } catch (...) {}
 }

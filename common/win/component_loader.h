@@ -56,9 +56,8 @@ bool IsCarelineLoaded();
 // calcboard's exports (names decorated with their argument bytes in the
 // .def file). They run on the caller's thread, normally calcboard's GUI thread.
 extern "C" {
-HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user, const cb::BoundaryText* password,
+HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user, const cb::BoundaryText* password, INT32 program_id);
+void WINAPI BACKCARELINE(HWND host, UINT32 message, const cb::BoundaryText* user, const cb::BoundaryText* password,
                          INT32 program_id);
-void WINAPI BACKCARELINE(HWND host, UINT32 message, const cb::BoundaryText* user,
-                         const cb::BoundaryText* password, INT32 program_id);
 void WINAPI CLOSECARELINE(HWND window);
 }

@@ -20,8 +20,8 @@ std::wstring CurrentFolder() {
 }
 
 std::wstring RunFileDialog(DialogCall call, HWND owner, const std::wstring& title, const std::wstring& fileName,
-                           const std::wstring& folder, const std::wstring& filter,
-                           const std::wstring& defaultExtension, DWORD flags, bool centre) {
+                           const std::wstring& folder, const std::wstring& filter, const std::wstring& defaultExtension,
+                           DWORD flags, bool centre) {
   const std::wstring filterUnits = DialogFilterUnits(filter);
   const std::wstring initialFolder = WithoutTrailingBackslash(folder.empty() ? CurrentFolder() : folder);
   if (flags == 0) flags = OFN_EXPLORER | OFN_ENABLESIZING;

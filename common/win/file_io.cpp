@@ -19,12 +19,12 @@ std::atomic<FileWriteFunction> fileWriter{&PlatformWrite};
 // Reads the whole file into `content`, which is left alone on any failure.
 template <typename Container>
 std::size_t ReadWholeFile(const std::wstring& path, Container& content, FileReadStatus& status) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     status = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileReadStatus::Absent
-                                                                              : FileReadStatus::Unreadable;
+                                                                            : FileReadStatus::Unreadable;
     return 0;
   }
   status = FileReadStatus::Unreadable;
@@ -125,7 +125,9 @@ DWORD TemporaryOwner(std::wstring_view tail) {
   if (tail.size() < dash + 6 || tail.substr(tail.size() - 4) != L".tmp") return 0;
   const std::wstring_view pid = tail.substr(0, dash);
   const std::wstring_view count = tail.substr(dash + 1, tail.size() - 4 - dash - 1);
-  auto allHex = [](std::wstring_view text) { return text.find_first_not_of(L"0123456789abcdef") == std::wstring_view::npos; };
+  auto allHex = [](std::wstring_view text) {
+    return text.find_first_not_of(L"0123456789abcdef") == std::wstring_view::npos;
+  };
   if (!allHex(pid) || !allHex(count)) return 0;
   return static_cast<DWORD>(std::wcstoul(std::wstring(pid).c_str(), nullptr, 16));
 }

@@ -29,8 +29,8 @@ std::string LoadFileText(const std::wstring& path);
 
 // Save results.
 inline constexpr int kSaveOk = 0;
-inline constexpr int kSaveNotCreated = 1;  // no file could be created (missing folder, read-only target, locked)
-inline constexpr int kSaveWriteFailed = 2; // the bytes could not all be written
+inline constexpr int kSaveNotCreated = 1;   // no file could be created (missing folder, read-only target, locked)
+inline constexpr int kSaveWriteFailed = 2;  // the bytes could not all be written
 
 // Writes `bytes` as the file's whole content, replacing it. The bytes go to a
 // temporary file in the same folder first, which then replaces the target in

@@ -44,20 +44,20 @@ BOOL DrawLine(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int penWidth
   return LineTo(dc, x2, y2);
 }
 
-BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom, LONG fillColor, int penStyle,
-                   COLORREF penColor, int penWidth) {
+BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom, LONG fillColor, int penStyle, COLORREF penColor,
+                   int penWidth) {
   ShapeTools tools(dc, penStyle, penWidth, penColor, fillColor);
   return Rectangle(dc, left, top, right, bottom);
 }
 
-BOOL DrawRoundRect(HDC dc, int left, int top, int width, int height, int cornerWidth, int cornerHeight,
-                   int penWidth, int penStyle, COLORREF penColor, LONG fillColor) {
+BOOL DrawRoundRect(HDC dc, int left, int top, int width, int height, int cornerWidth, int cornerHeight, int penWidth,
+                   int penStyle, COLORREF penColor, LONG fillColor) {
   ShapeTools tools(dc, penStyle, penWidth, penColor, fillColor);
   return RoundRect(dc, left, top, left + width, top + height, cornerWidth, cornerHeight);
 }
 
-BOOL DrawEllipse(HDC dc, int left, int top, int width, int height, int penStyle, int penWidth,
-                 COLORREF penColor, LONG fillColor) {
+BOOL DrawEllipse(HDC dc, int left, int top, int width, int height, int penStyle, int penWidth, COLORREF penColor,
+                 LONG fillColor) {
   ShapeTools tools(dc, penStyle, penWidth, penColor, fillColor);
   return Ellipse(dc, left, top, left + width, top + height);
 }

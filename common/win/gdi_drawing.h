@@ -14,14 +14,14 @@ namespace cb {
 
 BOOL DrawLine(HDC dc, int x1, int y1, int x2, int y2, int penStyle, int penWidth, COLORREF penColor);
 
-BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom, LONG fillColor, int penStyle,
-                   COLORREF penColor, int penWidth);
+BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom, LONG fillColor, int penStyle, COLORREF penColor,
+                   int penWidth);
 
-BOOL DrawRoundRect(HDC dc, int left, int top, int width, int height, int cornerWidth, int cornerHeight,
-                   int penWidth, int penStyle, COLORREF penColor, LONG fillColor);
+BOOL DrawRoundRect(HDC dc, int left, int top, int width, int height, int cornerWidth, int cornerHeight, int penWidth,
+                   int penStyle, COLORREF penColor, LONG fillColor);
 
-BOOL DrawEllipse(HDC dc, int left, int top, int width, int height, int penStyle, int penWidth,
-                 COLORREF penColor, LONG fillColor);
+BOOL DrawEllipse(HDC dc, int left, int top, int width, int height, int penStyle, int penWidth, COLORREF penColor,
+                 LONG fillColor);
 
 // Width and height of an 8-bit text in the context's font (GetTextExtentPoint32A).
 int GetTextWidth(HDC dc, std::string_view text);

@@ -31,7 +31,7 @@ void RemoveMessageBoxHook();
 // (its owner), centres it over the owner's window rectangle, moved back inside
 // the owner's work area where it would stick out, then RestoreAndFlashWindow.
 // Public so that tests can drive it (Wine raises no alert for message boxes).
-void CALLBACK MessageBoxHookProc(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
-                                 DWORD thread, DWORD time);
+void CALLBACK MessageBoxHookProc(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                                 DWORD time);
 
 }  // namespace cb

@@ -272,8 +272,8 @@ std::string NetCallWithWait(HWND owner, std::string_view request, const WaitPane
 std::string FetchTipBoardText(std::int32_t program_id, std::uint16_t port) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  const double serial = static_cast<double>(DaySerial(now.wYear, now.wMonth, now.wDay)) +
-                        TimeSerial(now.wHour, now.wMinute, now.wSecond);
+  const double serial =
+      static_cast<double>(DaySerial(now.wYear, now.wMonth, now.wDay)) + TimeSerial(now.wHour, now.wMinute, now.wSecond);
   std::string request = BuildTipBoardRequest(program_id, serial, MakeNonceText());
   if (request.empty()) return {};
   // A request that starts with the magic goes to 5252; any other port leads it.

@@ -53,9 +53,9 @@ void SplitIconLocation(const std::wstring& location, std::wstring& path, int& in
 
 }  // namespace
 
-void CreateShortcut(std::string_view linkFile, std::string_view description, std::string_view target,
-                    int windowStyle, std::string_view arguments, std::string_view hotkey,
-                    std::string_view iconLocation, std::string_view relativePath) {
+void CreateShortcut(std::string_view linkFile, std::string_view description, std::string_view target, int windowStyle,
+                    std::string_view arguments, std::string_view hotkey, std::string_view iconLocation,
+                    std::string_view relativePath) {
   ComScope com;
   // The shell link object writes the same .lnk file the script host's shortcut object does.
   IShellLinkW* link = nullptr;

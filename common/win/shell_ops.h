@@ -14,9 +14,9 @@ namespace cb {
 // page 936; an empty text leaves its item unset, as does a window style of 0.
 // `hotkey` is written as "CTRL+ALT+F9" (ParseHotkeyText); `iconLocation` as
 // "path,index". Failures are not reported.
-void CreateShortcut(std::string_view linkFile, std::string_view description, std::string_view target,
-                    int windowStyle, std::string_view arguments, std::string_view hotkey,
-                    std::string_view iconLocation, std::string_view relativePath);
+void CreateShortcut(std::string_view linkFile, std::string_view description, std::string_view target, int windowStyle,
+                    std::string_view arguments, std::string_view hotkey, std::string_view iconLocation,
+                    std::string_view relativePath);
 
 // ShellExecuteW with no owner and no working folder, shown normally; empty
 // parameters or verb are passed as none. Greater than 32 on success.

@@ -60,8 +60,8 @@ int CheckForUpdates(std::int32_t program_id, const std::wstring& settings_file) 
   const std::wstring updater = AppInfo.AppPath + L"Update.exe";
   const DWORD attributes = GetFileAttributesW(updater.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
-  const std::wstring parameters = AnsiToWide(UpdaterCommandLine(
-      program_id, AppInfo.ProductVersion[0], AppInfo.ProductVersion[1], AppInfo.ProductVersion[2]));
+  const std::wstring parameters = AnsiToWide(
+      UpdaterCommandLine(program_id, AppInfo.ProductVersion[0], AppInfo.ProductVersion[1], AppInfo.ProductVersion[2]));
   if (h.execute) {
     h.execute(updater, parameters, L"open");
   } else {

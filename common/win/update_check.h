@@ -25,8 +25,7 @@ int CheckForUpdates(std::int32_t program_id, const std::wstring& settings_file);
 struct UpdateCheckHooks {
   std::function<SYSTEMTIME()> local_time;
   std::function<std::uint32_t()> tick_count;
-  std::function<void(const std::wstring& file, const std::wstring& parameters, const std::wstring& verb)>
-      execute;
+  std::function<void(const std::wstring& file, const std::wstring& parameters, const std::wstring& verb)> execute;
 };
 void SetUpdateCheckHooksForTesting(UpdateCheckHooks hooks);
 

@@ -19,12 +19,18 @@ struct EventName {
   const wchar_t* name;
 };
 constexpr EventName kEventNames[] = {
-    {DISPID_BEFORENAVIGATE2, L"BeforeNavigate2"},   {DISPID_NAVIGATECOMPLETE2, L"NavigateComplete2"},
-    {DISPID_DOCUMENTCOMPLETE, L"DocumentComplete"}, {DISPID_NEWWINDOW2, L"NewWindow2"},
-    {DISPID_NEWWINDOW3, L"NewWindow3"},             {DISPID_TITLECHANGE, L"TitleChange"},
-    {DISPID_STATUSTEXTCHANGE, L"StatusTextChange"}, {DISPID_PROGRESSCHANGE, L"ProgressChange"},
-    {DISPID_COMMANDSTATECHANGE, L"CommandStateChange"}, {DISPID_DOWNLOADBEGIN, L"DownloadBegin"},
-    {DISPID_DOWNLOADCOMPLETE, L"DownloadComplete"}, {DISPID_NAVIGATEERROR, L"NavigateError"},
+    {DISPID_BEFORENAVIGATE2, L"BeforeNavigate2"},
+    {DISPID_NAVIGATECOMPLETE2, L"NavigateComplete2"},
+    {DISPID_DOCUMENTCOMPLETE, L"DocumentComplete"},
+    {DISPID_NEWWINDOW2, L"NewWindow2"},
+    {DISPID_NEWWINDOW3, L"NewWindow3"},
+    {DISPID_TITLECHANGE, L"TitleChange"},
+    {DISPID_STATUSTEXTCHANGE, L"StatusTextChange"},
+    {DISPID_PROGRESSCHANGE, L"ProgressChange"},
+    {DISPID_COMMANDSTATECHANGE, L"CommandStateChange"},
+    {DISPID_DOWNLOADBEGIN, L"DownloadBegin"},
+    {DISPID_DOWNLOADCOMPLETE, L"DownloadComplete"},
+    {DISPID_NAVIGATEERROR, L"NavigateError"},
     {DISPID_WINDOWCLOSING, L"WindowClosing"},
 };
 
@@ -69,7 +75,9 @@ const VARIANT* Unwrapped(const VARIANT& v, VARTYPE type) {
   return nullptr;
 }
 
-std::wstring_view BstrText(BSTR text) { return text ? std::wstring_view(text, SysStringLen(text)) : std::wstring_view(); }
+std::wstring_view BstrText(BSTR text) {
+  return text ? std::wstring_view(text, SysStringLen(text)) : std::wstring_view();
+}
 
 }  // namespace
 
@@ -234,8 +242,7 @@ class BrowserSite final : public IOleClientSite,
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
       try {
         if (site_->host_ && params) site_->host_->DispatchEvent(id, *params);
-      } catch (...) {
-      }
+      } catch (...) {}
       return S_OK;
     }
 
@@ -280,13 +287,11 @@ std::optional<NewWindow3Args> ReadNewWindow3(const DISPPARAMS& params) {
   return result;
 }
 
-BrowserHost* BrowserHost::Create(HWND owner, int id, int x, int y, int width, int height, DWORD style,
-                                 DWORD exStyle) {
+BrowserHost* BrowserHost::Create(HWND owner, int id, int x, int y, int width, int height, DWORD style, DWORD exStyle) {
   HINSTANCE instance = ThisModule();
   if (!RegisterHostClass(instance)) return nullptr;
-  HWND window = CreateWindowExW(exStyle, kHostClass, L"", (style | WS_CHILD | WS_CLIPCHILDREN) & ~WS_POPUP, x, y,
-                                width, height, owner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                nullptr);
+  HWND window = CreateWindowExW(exStyle, kHostClass, L"", (style | WS_CHILD | WS_CLIPCHILDREN) & ~WS_POPUP, x, y, width,
+                                height, owner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   if (!window) return nullptr;
   auto* host = new BrowserHost();
   host->window_ = window;

@@ -27,8 +27,8 @@ struct NewWindow3Args {
   IDispatch** newWindow = nullptr;  // slot for a new window's dispatch interface
   VARIANT_BOOL* cancel = nullptr;   // set to VARIANT_TRUE (-1) to stop the new window
   DWORD flags = 0;
-  std::wstring_view urlContext;     // the referring page
-  std::wstring_view url;            // the link
+  std::wstring_view urlContext;  // the referring page
+  std::wstring_view url;         // the link
 };
 
 // Reads "NewWindow3"'s five arguments (last first in rgvarg, as IDispatch
@@ -43,8 +43,7 @@ class BrowserHost {
   // browser in place, navigated to "about:blank", events connected. Null
   // when the window cannot be made; a browser object that cannot be made
   // leaves a host with an empty container (every operation then neutral).
-  static BrowserHost* Create(HWND owner, int id, int x, int y, int width, int height, DWORD style,
-                             DWORD exStyle);
+  static BrowserHost* Create(HWND owner, int id, int x, int y, int width, int height, DWORD style, DWORD exStyle);
   // Disconnects, closes and releases the browser, destroys the container.
   ~BrowserHost();
   BrowserHost(const BrowserHost&) = delete;

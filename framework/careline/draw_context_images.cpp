@@ -67,7 +67,8 @@ bool DrawContext::LoadResourceBitmap(HMODULE module, std::wstring_view name, int
 bool DrawContext::LoadImageFile(const std::wstring& path, int dimPercent, bool grey, COLORREF back) {
   HBITMAP bitmap;
   if (EndsWithNoCase(path, L".ico")) bitmap = LoadIconFile(path, back, IMAGE_ICON);
-  else if (EndsWithNoCase(path, L".cur") || EndsWithNoCase(path, L".ani")) bitmap = LoadIconFile(path, back, IMAGE_CURSOR);
+  else if (EndsWithNoCase(path, L".cur") || EndsWithNoCase(path, L".ani"))
+    bitmap = LoadIconFile(path, back, IMAGE_CURSOR);
   else bitmap = ImageFileBitmap(path, dimPercent, grey, back);
   return TakeImage(bitmap);
 }
@@ -77,9 +78,8 @@ void DrawContext::StretchImage(int x, int y, int width, int height, int sourceX,
   if (!bufferDC_ || !imageDC_) return;
   const int oldMode = SetStretchBltMode(bufferDC_, HALFTONE);
   SetBrushOrgEx(bufferDC_, 0, 0, nullptr);
-  StretchBlt(bufferDC_, PixelX(static_cast<float>(x)), PixelY(static_cast<float>(y)),
-             PixelX(static_cast<float>(width)), PixelY(static_cast<float>(height)), imageDC_, sourceX, sourceY,
-             sourceWidth, sourceHeight, rop);
+  StretchBlt(bufferDC_, PixelX(static_cast<float>(x)), PixelY(static_cast<float>(y)), PixelX(static_cast<float>(width)),
+             PixelY(static_cast<float>(height)), imageDC_, sourceX, sourceY, sourceWidth, sourceHeight, rop);
   SetStretchBltMode(bufferDC_, oldMode);
 }
 

@@ -48,8 +48,8 @@ bool DeclaredLength(HINTERNET request, unsigned long long& length) {
 
 }  // namespace
 
-std::string HttpPost(std::string_view url, std::string_view body, std::string_view referrer,
-                     std::string_view user_name, std::string_view password, std::size_t max_reply) {
+std::string HttpPost(std::string_view url, std::string_view body, std::string_view referrer, std::string_view user_name,
+                     std::string_view password, std::size_t max_reply) {
   try {
     if (body.size() > std::numeric_limits<DWORD>::max()) return {};
     std::string host, path;
@@ -63,8 +63,8 @@ std::string HttpPost(std::string_view url, std::string_view body, std::string_vi
     SetTimeout(internet.get(), INTERNET_OPTION_CONNECT_TIMEOUT);
     SetTimeout(internet.get(), INTERNET_OPTION_SEND_TIMEOUT);
     SetTimeout(internet.get(), INTERNET_OPTION_RECEIVE_TIMEOUT);
-    InternetHandle connection(InternetConnectA(internet.get(), host.c_str(), port, TextOrNull(user),
-                                               TextOrNull(secret), INTERNET_SERVICE_HTTP, 0, 0));
+    InternetHandle connection(InternetConnectA(internet.get(), host.c_str(), port, TextOrNull(user), TextOrNull(secret),
+                                               INTERNET_SERVICE_HTTP, 0, 0));
     if (connection.get() == nullptr) return {};
     const char* accepted[] = {"*/*", nullptr};
     InternetHandle request(HttpOpenRequestA(connection.get(), "POST", path.c_str(), "HTTP/1.1",

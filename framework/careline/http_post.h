@@ -22,8 +22,7 @@ inline constexpr std::uint32_t kHttpTimeoutMs = 5000;
 // whole reply body whatever the status (an error page included), or "" when
 // any step fails, the reply did not end cleanly (a failed read, or fewer
 // bytes than its Content-Length) or it passes `max_reply`.
-std::string HttpPost(std::string_view url, std::string_view body, std::string_view referrer,
-                     std::string_view user_name, std::string_view password,
-                     std::size_t max_reply = kMaxHttpReplyBytes);
+std::string HttpPost(std::string_view url, std::string_view body, std::string_view referrer, std::string_view user_name,
+                     std::string_view password, std::size_t max_reply = kMaxHttpReplyBytes);
 
 }  // namespace cb

@@ -112,9 +112,8 @@ void ImageControl::Draw(DrawContext& context, HWND parent, COLORREF back) {
     if (!image) return;
     const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
     if (const std::optional<Box> box = PlaceImage(area, w, h, ImageSizeMode(flags))) {
-      context.GdipDrawImage(static_cast<float>(box->left), static_cast<float>(box->top),
-                            static_cast<float>(box->width), static_cast<float>(box->height), 0, 0,
-                            static_cast<float>(w), static_cast<float>(h));
+      context.GdipDrawImage(static_cast<float>(box->left), static_cast<float>(box->top), static_cast<float>(box->width),
+                            static_cast<float>(box->height), 0, 0, static_cast<float>(w), static_cast<float>(h));
     }
     return;
   }

@@ -43,8 +43,9 @@ int CALLBACK ListViewCompareProc(LPARAM rowA, LPARAM rowB, LPARAM sortInfo) {
   if (!info) return 0;
   const auto text = [info](LPARAM row) {
     if (info->texts) {
-      return row >= 0 && static_cast<std::size_t>(row) < info->texts->size() ? (*info->texts)[static_cast<std::size_t>(row)]
-                                                                             : std::wstring();
+      return row >= 0 && static_cast<std::size_t>(row) < info->texts->size()
+                 ? (*info->texts)[static_cast<std::size_t>(row)]
+                 : std::wstring();
     }
     return CellText(info->hwnd, static_cast<int>(row), info->column, kColumnTextChars);
   };
@@ -66,7 +67,8 @@ int ListView::InsertColumn(int index, const std::wstring& caption, int alignment
   column.cx = width;
   column.pszText = text.data();
   column.iSubItem = 0;
-  const int at = static_cast<int>(Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)));
+  const int at =
+      static_cast<int>(Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)));
   // A new column only lays the list out again when its size changes.
   RECT r{};
   GetWindowRect(hwnd_, &r);
@@ -85,8 +87,7 @@ bool ListView::RemoveColumn(int index) { return Send(LVM_DELETECOLUMN, static_ca
 
 void ListView::RemoveAllColumns() {
   if (!Valid()) return;
-  while (Send(LVM_DELETECOLUMN, 0)) {
-  }
+  while (Send(LVM_DELETECOLUMN, 0)) {}
 }
 
 int ListView::GetColumnCount() const {
@@ -169,9 +170,7 @@ int ListView::AddRow(int image, LPARAM data, const std::wstring& text, const std
 bool ListView::RemoveItem(int row) { return Send(LVM_DELETEITEM, static_cast<WPARAM>(row)) != 0; }
 bool ListView::Clear() { return Send(LVM_DELETEALLITEMS) != 0; }
 int ListView::GetItemCount() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
-void ListView::SetItemCount(int count) {
-  Send(LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOINVALIDATEALL);
-}
+void ListView::SetItemCount(int count) { Send(LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOINVALIDATEALL); }
 
 std::wstring ListView::GetItemText(int row, int column) const {
   return Valid() ? CellText(hwnd_, row, column, kItemTextChars) : std::wstring();
@@ -279,7 +278,8 @@ HIMAGELIST ListView::GetImageList(int kind) const {
 }
 
 HIMAGELIST ListView::SetImageList(int kind, HIMAGELIST list) {
-  return reinterpret_cast<HIMAGELIST>(Send(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
+  return reinterpret_cast<HIMAGELIST>(
+      Send(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
 }
 
 COLORREF ListView::GetTextBackColor() const { return static_cast<COLORREF>(Send(LVM_GETTEXTBKCOLOR)); }

@@ -14,7 +14,7 @@ namespace cb {
 
 enum class NetEventCode : UINT {
   UdpReceived = 11,
-  UdpError = 12,        // value: the Winsock error code
+  UdpError = 12,  // value: the Winsock error code
   ServerReceived = 21,
   ServerAccepted = 22,
   ServerClosed = 23,    // value: 0 receive or send failure, 1 found by select, 2 idle or asked
@@ -26,15 +26,15 @@ enum class NetEventCode : UINT {
 
 // Lives only until the owner's handler returns: the owner copies what it keeps.
 struct NetEvent {
-  NMHDR header{};                 // hwndFrom = owner, idFrom = control id, code = NetEventCode
-  UINT_PTR socket = 0;            // the TCP socket concerned; 0 before one is connected
+  NMHDR header{};                    // hwndFrom = owner, idFrom = control id, code = NetEventCode
+  UINT_PTR socket = 0;               // the TCP socket concerned; 0 before one is connected
   std::uint32_t activity_tick = 0;   // GetTickCount when the raising operation started
   std::uint32_t last_send_tick = 0;  // GetTickCount of the latest send under this record
-  std::string peer_address;       // dotted IPv4 (UDP and server clients)
+  std::string peer_address;          // dotted IPv4 (UDP and server clients)
   std::uint16_t peer_port = 0;
-  std::int32_t value = 0;         // the Winsock error code of error events, else 0
-  std::string data;               // the bytes of the event
-  std::int32_t wanted_length = 0; // server clients only
+  std::int32_t value = 0;          // the Winsock error code of error events, else 0
+  std::string data;                // the bytes of the event
+  std::int32_t wanted_length = 0;  // server clients only
 };
 
 // The event callback: when set, it receives every event instead of the owner.

@@ -76,8 +76,8 @@ struct UdpLink {
 
 // What the server thread shares with the control (the control may go first).
 struct ServerLink {
-  std::atomic<UINT_PTR> socket{0};     // the listening socket; cleared to stop the thread
-  std::atomic<DWORD> thread_id{0};     // of the running server thread
+  std::atomic<UINT_PTR> socket{0};  // the listening socket; cleared to stop the thread
+  std::atomic<DWORD> thread_id{0};  // of the running server thread
   std::atomic<std::int32_t> client_count{0};
   std::atomic<std::int32_t> send_chunk{0};  // read at every send
 };

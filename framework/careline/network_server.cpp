@@ -287,13 +287,13 @@ class ServerThread {
     if (client.send_buffer.empty()) return;
     std::int32_t chunk = settings_.link->send_chunk.load();
     if (chunk < 1) chunk = kNetDefaultSendChunk;
-    const std::size_t size = std::min<std::size_t>(client.send_buffer.size() - client.send_position,
-                                                   static_cast<std::size_t>(chunk));
+    const std::size_t size =
+        std::min<std::size_t>(client.send_buffer.size() - client.send_position, static_cast<std::size_t>(chunk));
     client.record.last_send_tick = NetTick();
     client.has_sent = true;
     busy_ += kBusyStep;
-    const int sent = send(static_cast<SOCKET>(client.record.socket),
-                          client.send_buffer.data() + client.send_position, static_cast<int>(size), 0);
+    const int sent = send(static_cast<SOCKET>(client.record.socket), client.send_buffer.data() + client.send_position,
+                          static_cast<int>(size), 0);
     if (sent == SOCKET_ERROR) {
       if (WSAGetLastError() != WSAEWOULDBLOCK) DropClient(client, 0);
       return;
@@ -320,9 +320,9 @@ class ServerThread {
       closesocket(static_cast<SOCKET>(s));
       client.record.socket = 0;
     }
-    table_.erase(std::remove_if(table_.begin() + 1, table_.end(),
-                                [](const ServerClient& c) { return c.record.socket == 0; }),
-                 table_.end());
+    table_.erase(
+        std::remove_if(table_.begin() + 1, table_.end(), [](const ServerClient& c) { return c.record.socket == 0; }),
+        table_.end());
     settings_.link->client_count.store(static_cast<std::int32_t>(ClientCount()));
     if (busy_ > 0) {
       Sleep(kBusySleepMs);

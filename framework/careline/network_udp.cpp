@@ -39,8 +39,8 @@ void UdpReceiveThread(std::shared_ptr<UdpLink> link, SOCKET s, std::uint32_t gen
         if (ready == 0) continue;
         if (ready > 0) {
           int size = sizeof from;
-          received = recvfrom(s, buffer.data(), static_cast<int>(buffer.size()), 0,
-                              reinterpret_cast<sockaddr*>(&from), &size);
+          received =
+              recvfrom(s, buffer.data(), static_cast<int>(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from), &size);
           if (received == SOCKET_ERROR) error = WSAGetLastError();
         }
       }
@@ -180,15 +180,12 @@ bool NetworkControl::SendUdp(std::string_view host, std::uint16_t port, std::str
 
 void NetworkControl::SendUdpAsync(std::string_view host, std::uint16_t port, std::string_view data) {
   try {
-    std::thread(
-        [link = udp_, record = NewEvent(), callback = callback_, host = std::string(host), port,
-         data = std::string(data)] {
-          try {
-            SendDatagrams(link, record, callback, host, port, data);
-          } catch (...) {
-          }
-        })
-        .detach();
+    std::thread([link = udp_, record = NewEvent(), callback = callback_, host = std::string(host), port,
+                 data = std::string(data)] {
+      try {
+        SendDatagrams(link, record, callback, host, port, data);
+      } catch (...) {}
+    }).detach();
   } catch (...) {
     // No thread: nothing is sent, as the call promises no result.
   }

@@ -14,12 +14,8 @@ int ProgressBarControl::SetPosition(int position) {
 }
 int ProgressBarControl::GetMin() const { return static_cast<int>(Send(PBM_GETRANGE, TRUE)); }
 int ProgressBarControl::GetMax() const { return static_cast<int>(Send(PBM_GETRANGE, FALSE)); }
-void ProgressBarControl::SetMin(int minimum) {
-  Send(PBM_SETRANGE32, static_cast<WPARAM>(minimum), GetMax());
-}
-void ProgressBarControl::SetMax(int maximum) {
-  Send(PBM_SETRANGE32, static_cast<WPARAM>(GetMin()), maximum);
-}
+void ProgressBarControl::SetMin(int minimum) { Send(PBM_SETRANGE32, static_cast<WPARAM>(minimum), GetMax()); }
+void ProgressBarControl::SetMax(int maximum) { Send(PBM_SETRANGE32, static_cast<WPARAM>(GetMin()), maximum); }
 int ProgressBarControl::SetStep(int step) { return static_cast<int>(Send(PBM_SETSTEP, static_cast<WPARAM>(step))); }
 
 void ProgressBarControl::SetMarqueeStyle(bool on) {

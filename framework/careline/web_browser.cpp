@@ -237,12 +237,30 @@ HRESULT WebBrowser::Navigate2(VARIANT* url, VARIANT* flags, VARIANT* target, VAR
   return browser ? browser->Navigate2(url, flags, target, postData, headers) : 0;
 }
 
-HRESULT WebBrowser::GoBack() { IWebBrowser2* b = GetInterface(); return b ? b->GoBack() : 0; }
-HRESULT WebBrowser::GoForward() { IWebBrowser2* b = GetInterface(); return b ? b->GoForward() : 0; }
-HRESULT WebBrowser::GoHome() { IWebBrowser2* b = GetInterface(); return b ? b->GoHome() : 0; }
-HRESULT WebBrowser::GoSearch() { IWebBrowser2* b = GetInterface(); return b ? b->GoSearch() : 0; }
-HRESULT WebBrowser::Refresh() { IWebBrowser2* b = GetInterface(); return b ? b->Refresh() : 0; }
-HRESULT WebBrowser::Stop() { IWebBrowser2* b = GetInterface(); return b ? b->Stop() : 0; }
+HRESULT WebBrowser::GoBack() {
+  IWebBrowser2* b = GetInterface();
+  return b ? b->GoBack() : 0;
+}
+HRESULT WebBrowser::GoForward() {
+  IWebBrowser2* b = GetInterface();
+  return b ? b->GoForward() : 0;
+}
+HRESULT WebBrowser::GoHome() {
+  IWebBrowser2* b = GetInterface();
+  return b ? b->GoHome() : 0;
+}
+HRESULT WebBrowser::GoSearch() {
+  IWebBrowser2* b = GetInterface();
+  return b ? b->GoSearch() : 0;
+}
+HRESULT WebBrowser::Refresh() {
+  IWebBrowser2* b = GetInterface();
+  return b ? b->Refresh() : 0;
+}
+HRESULT WebBrowser::Stop() {
+  IWebBrowser2* b = GetInterface();
+  return b ? b->Stop() : 0;
+}
 
 HRESULT WebBrowser::Refresh2(int level) {
   IWebBrowser2* browser = GetInterface();
@@ -280,9 +298,7 @@ std::wstring WebBrowser::GetLocationUrl() const {
 
 bool WebBrowser::GetSilent() const { return ReadFlag(GetInterface(), &IWebBrowser2::get_Silent); }
 HRESULT WebBrowser::SetSilent(bool silent) { return WriteFlag(GetInterface(), &IWebBrowser2::put_Silent, silent); }
-bool WebBrowser::GetRegisterAsBrowser() const {
-  return ReadFlag(GetInterface(), &IWebBrowser2::get_RegisterAsBrowser);
-}
+bool WebBrowser::GetRegisterAsBrowser() const { return ReadFlag(GetInterface(), &IWebBrowser2::get_RegisterAsBrowser); }
 HRESULT WebBrowser::SetRegisterAsBrowser(bool value) {
   return WriteFlag(GetInterface(), &IWebBrowser2::put_RegisterAsBrowser, value);
 }
@@ -308,9 +324,7 @@ HRESULT WebBrowser::ExecWB(int command, int option, VARIANT* in, VARIANT* out) {
 
 HRESULT WebBrowser::SaveAs() { return ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_PROMPTUSER, nullptr, nullptr); }
 HRESULT WebBrowser::PageSetup() { return ExecWB(OLECMDID_PAGESETUP, OLECMDEXECOPT_PROMPTUSER, nullptr, nullptr); }
-HRESULT WebBrowser::ShowProperties() {
-  return ExecWB(OLECMDID_PROPERTIES, OLECMDEXECOPT_PROMPTUSER, nullptr, nullptr);
-}
+HRESULT WebBrowser::ShowProperties() { return ExecWB(OLECMDID_PROPERTIES, OLECMDEXECOPT_PROMPTUSER, nullptr, nullptr); }
 HRESULT WebBrowser::Print(bool noPrompt) {
   return ExecWB(OLECMDID_PRINT, noPrompt ? OLECMDEXECOPT_DONTPROMPTUSER : OLECMDEXECOPT_PROMPTUSER, nullptr, nullptr);
 }

@@ -51,11 +51,11 @@ class WebBrowser {
   // height of 0 or below keeps the current one; the values are stored in
   // 96-DPI units. One SetWindowPos without activation or z-order change.
   void Move(int x, int y, int width, int height);
-  LONG_PTR GetUserData(int slot) const;  // 0 outside 0-99
+  LONG_PTR GetUserData(int slot) const;       // 0 outside 0-99
   int SetUserData(int slot, LONG_PTR value);  // -1 outside 0-99, nothing stored
 
   BrowserHost* GetHost() const;
-  IWebBrowser2* GetInterface() const;  // not added-ref
+  IWebBrowser2* GetInterface() const;   // not added-ref
   IHTMLDocument2* GetDocument() const;  // added-ref; the caller releases it
   HWND GetBrowserHwnd() const;
   int GetHostId() const;

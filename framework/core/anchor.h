@@ -10,9 +10,9 @@ namespace cb {
 // distances kept from the right and bottom edges and from the centre.
 struct AnchorValues {
   int mode = 0;
-  int left = 0, top = 0;        // RectLeft, RectTop
-  int right = 0, bottom = 0;    // AnchorRight, AnchorBottom
-  int centreX = 0, centreY = 0; // AnchorCentreX, AnchorCentreY
+  int left = 0, top = 0;         // RectLeft, RectTop
+  int right = 0, bottom = 0;     // AnchorRight, AnchorBottom
+  int centreX = 0, centreY = 0;  // AnchorCentreX, AnchorCentreY
 };
 
 // The rectangle of an anchored control in a parent client area of

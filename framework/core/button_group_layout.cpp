@@ -32,8 +32,7 @@ int FixedWidthTextBox(int w, int t, int iconSize) {
 
 }  // namespace
 
-std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& p,
-                                                const std::vector<ButtonLayoutItem>& items,
+std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& p, const std::vector<ButtonLayoutItem>& items,
                                                 const TextExtentFn& textExtent) {
   std::vector<ButtonLayoutSlot> slots(items.size());
   const int W = p.ClientWidth;
@@ -67,7 +66,8 @@ std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& p,
 
     // Step 2: hidden, or no room left.
     if (item.State >= 30 || room <= p.IconSize) {
-      if (!p.Vertical) s.Width = 0; else s.Height = 0;
+      if (!p.Vertical) s.Width = 0;
+      else s.Height = 0;
       continue;
     }
 
@@ -77,17 +77,33 @@ std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& p,
       s.Separator = true;
       if (!p.Vertical) {
         int x;
-        if (!item.FarEnd) { x = n; n += p.Spacing + 1; }
-        else { x = f - 1; f -= p.Spacing + 1; }
+        if (!item.FarEnd) {
+          x = n;
+          n += p.Spacing + 1;
+        } else {
+          x = f - 1;
+          f -= p.Spacing + 1;
+        }
         room -= p.Spacing + 1;
         s.Left = x;
-        s.LineX1 = x; s.LineY1 = s.Top + 3; s.LineX2 = x; s.LineY2 = s.Top + s.Height - 3;
+        s.LineX1 = x;
+        s.LineY1 = s.Top + 3;
+        s.LineX2 = x;
+        s.LineY2 = s.Top + s.Height - 3;
       } else {
         int y;
-        if (!item.FarEnd) { y = n + 1; n += p.Spacing + 1; }
-        else { y = f; f -= p.Spacing + 1; }
+        if (!item.FarEnd) {
+          y = n + 1;
+          n += p.Spacing + 1;
+        } else {
+          y = f;
+          f -= p.Spacing + 1;
+        }
         s.Top = y;
-        s.LineX1 = s.Left + 3; s.LineY1 = y; s.LineX2 = s.Left + s.Width - 3; s.LineY2 = y;
+        s.LineX1 = s.Left + 3;
+        s.LineY1 = y;
+        s.LineX2 = s.Left + s.Width - 3;
+        s.LineY2 = y;
       }
       s.Width = 0;
       continue;
@@ -99,8 +115,13 @@ std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& p,
       // Step 4: an item in a row.
       t = std::min(extent(item.Text), room - p.Spacing);
       if (!item.HasPicture) {
-        if (w == -1) { s.Width = t; t -= 4; }
-        else { s.Width = w; t = w - 4; }
+        if (w == -1) {
+          s.Width = t;
+          t -= 4;
+        } else {
+          s.Width = w;
+          t = w - 4;
+        }
       } else if (w == -1) {
         s.Width = t + p.IconSize + 4;
       } else {
@@ -108,27 +129,38 @@ std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& p,
         t = FixedWidthTextBox(w, t, p.IconSize);
       }
       if (t < 0) t = 0;
-      if (!item.FarEnd) { s.Left = n; n += s.Width; }
-      else { f -= s.Width; s.Left = f; }
+      if (!item.FarEnd) {
+        s.Left = n;
+        n += s.Width;
+      } else {
+        f -= s.Width;
+        s.Left = f;
+      }
       room -= s.Width + p.Spacing;
     } else {
       // Step 5: an item in a column.
       if (!item.HasPicture) t = w - 4;
       else t = FixedWidthTextBox(w, extent(item.Text), p.IconSize);
       if (t < 0) t = 0;
-      if (!item.FarEnd) { s.Top = n; n += h; }
-      else { f -= h; s.Top = f; }
+      if (!item.FarEnd) {
+        s.Top = n;
+        n += h;
+      } else {
+        f -= h;
+        s.Top = f;
+      }
     }
     s.TextWidth = t;
 
     // Step 6: the gap after a drawn item.
-    if (!item.FarEnd) n += p.Spacing; else f -= p.Spacing;
+    if (!item.FarEnd) n += p.Spacing;
+    else f -= p.Spacing;
   }
   return slots;
 }
 
-int HitTestButtonGroup(const std::vector<ButtonLayoutSlot>& slots,
-                       const std::vector<ButtonLayoutItem>& items, int x, int y) {
+int HitTestButtonGroup(const std::vector<ButtonLayoutSlot>& slots, const std::vector<ButtonLayoutItem>& items, int x,
+                       int y) {
   const std::size_t count = std::min(slots.size(), items.size());
   for (std::size_t i = 0; i < count; ++i) {
     const ButtonLayoutItem& item = items[i];
@@ -136,8 +168,7 @@ int HitTestButtonGroup(const std::vector<ButtonLayoutSlot>& slots,
     if (!s.Shown || s.Separator) continue;
     if (item.State >= 30 || item.State % 10 == 3) continue;
     if (!item.HasPicture && item.Text.empty()) continue;
-    if (s.Left <= x && x <= s.Left + s.Width && s.Top <= y && y <= s.Top + s.Height)
-      return static_cast<int>(i) + 1;
+    if (s.Left <= x && x <= s.Left + s.Width && s.Top <= y && y <= s.Top + s.Height) return static_cast<int>(i) + 1;
   }
   return 0;
 }
@@ -190,8 +221,7 @@ std::uint32_t MixCheckedHover(std::uint32_t back, std::uint32_t text) {
 
 bool ButtonGroupSchemeColors(int scheme, ButtonGroupScheme& out) {
   static constexpr ButtonGroupScheme kSchemes[5] = {
-      {0xDE985A, 0xFFE6D1}, {0xF2B43B, 0xFFF0D1}, {0x5FBA5F, 0xDBFFDB},
-      {0x1D7BF3, 0xD2E4FC}, {0x4C51DD, 0xE0E1FF}};
+      {0xDE985A, 0xFFE6D1}, {0xF2B43B, 0xFFF0D1}, {0x5FBA5F, 0xDBFFDB}, {0x1D7BF3, 0xD2E4FC}, {0x4C51DD, 0xE0E1FF}};
   if (scheme < 1 || scheme > 5) return false;
   out = kSchemes[scheme - 1];
   return true;
@@ -200,18 +230,12 @@ bool ButtonGroupSchemeColors(int scheme, ButtonGroupScheme& out) {
 bool ButtonItemSchemeColors(int scheme, bool outlined, ButtonItemScheme& out) {
   // [scheme][outlined]: text, back, selected back, selected text, hover.
   static constexpr ButtonItemScheme kItems[6][2] = {
-      {{0x000000, 0xE6E6E6, 0x000000, 0xFFFFFF, 0xB2B2B2},
-       {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0xB2B2B2}},
-      {{0xFFFFFF, 0xDE985A, 0xB85600, 0xFFFFFF, 0xDE7010},
-       {0xDE985A, 0xFFFFFF, 0xDE985A, 0xFFFFFF, 0xFFECDB}},
-      {{0xFFFFFF, 0xF2B43B, 0xB87B00, 0xFFFFFF, 0xF2A100},
-       {0xF2B43B, 0xFFFFFF, 0xF2B43B, 0xFFFFFF, 0xF2E8D5}},
-      {{0xFFFFFF, 0x5EB95E, 0x016901, 0xFFFFFF, 0x00BA00},
-       {0x5EB95E, 0xFFFFFF, 0x5EB95E, 0xFFFFFF, 0xE8FFE8}},
-      {{0xFFFFFF, 0x1D7BF3, 0x004196, 0xFFFFFF, 0x005ED9},
-       {0x1D7BF3, 0xFFFFFF, 0x1D7BF3, 0xFFFFFF, 0xDFEBFA}},
-      {{0xFFFFFF, 0x4C51DD, 0x00058F, 0xFFFFFF, 0x030ADE},
-       {0x4C51DD, 0xFFFFFF, 0x4C51DD, 0xFFFFFF, 0xE3E4FC}}};
+      {{0x000000, 0xE6E6E6, 0x000000, 0xFFFFFF, 0xB2B2B2}, {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0xB2B2B2}},
+      {{0xFFFFFF, 0xDE985A, 0xB85600, 0xFFFFFF, 0xDE7010}, {0xDE985A, 0xFFFFFF, 0xDE985A, 0xFFFFFF, 0xFFECDB}},
+      {{0xFFFFFF, 0xF2B43B, 0xB87B00, 0xFFFFFF, 0xF2A100}, {0xF2B43B, 0xFFFFFF, 0xF2B43B, 0xFFFFFF, 0xF2E8D5}},
+      {{0xFFFFFF, 0x5EB95E, 0x016901, 0xFFFFFF, 0x00BA00}, {0x5EB95E, 0xFFFFFF, 0x5EB95E, 0xFFFFFF, 0xE8FFE8}},
+      {{0xFFFFFF, 0x1D7BF3, 0x004196, 0xFFFFFF, 0x005ED9}, {0x1D7BF3, 0xFFFFFF, 0x1D7BF3, 0xFFFFFF, 0xDFEBFA}},
+      {{0xFFFFFF, 0x4C51DD, 0x00058F, 0xFFFFFF, 0x030ADE}, {0x4C51DD, 0xFFFFFF, 0x4C51DD, 0xFFFFFF, 0xE3E4FC}}};
   if (scheme < 0 || scheme > 5) return false;
   out = kItems[scheme][outlined ? 1 : 0];
   return true;

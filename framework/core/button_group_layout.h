@@ -55,7 +55,7 @@ struct ButtonLayoutSlot {
   bool Shown = false;
   bool Separator = false;
   int Left = 0, Top = 0, Width = 0, Height = 0;
-  int TextWidth = 0;  // T: width of the text box
+  int TextWidth = 0;                                   // T: width of the text box
   int LineX1 = 0, LineY1 = 0, LineX2 = 0, LineY2 = 0;  // separator line
 };
 
@@ -71,8 +71,8 @@ std::vector<ButtonLayoutSlot> LayoutButtonGroup(const ButtonLayoutParams& params
 // 1-based index of the first hittable item whose rectangle holds (x, y), all
 // four edges included; 0 for none. Hittable: shown, not a separator, state
 // below 30, and with a picture or a non-empty text.
-int HitTestButtonGroup(const std::vector<ButtonLayoutSlot>& slots,
-                       const std::vector<ButtonLayoutItem>& items, int x, int y);
+int HitTestButtonGroup(const std::vector<ButtonLayoutSlot>& slots, const std::vector<ButtonLayoutItem>& items, int x,
+                       int y);
 
 // The interaction state: idle (0, 0), hovering (n, 0), pressing (n, -1).
 struct ButtonGroupInteraction {

@@ -59,10 +59,10 @@ struct ButtonItemPlan {
   std::uint32_t TextColor = 0;  // of the glyph and the text
   int Shift = 0;                // 1 while pressed: picture and text move right and down
   ButtonPicture Picture = ButtonPicture::None;
-  int PictureX = 0;             // left of the icon (+3) or the glyph's box
-  bool VeilIcon = false;        // a disabled icon is veiled in the group's back colour
+  int PictureX = 0;       // left of the icon (+3) or the glyph's box
+  bool VeilIcon = false;  // a disabled icon is veiled in the group's back colour
   bool DrawText = false;
-  int TextX = 0;                // left of the text box (its width is the slot's TextWidth)
+  int TextX = 0;  // left of the text box (its width is the slot's TextWidth)
 };
 
 // The plan of every item, in index order (one per item; `slots` and `items`

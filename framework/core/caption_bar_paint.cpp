@@ -7,7 +7,9 @@ namespace cb {
 namespace {
 
 // Hover and pressed colours of each button (ARGB).
-struct ButtonColors { std::uint32_t hover, pressed; };
+struct ButtonColors {
+  std::uint32_t hover, pressed;
+};
 ButtonColors ColorsOf(int hit) {
   switch (hit) {
     case kHitClose: return {0xA4FF0000, 0xA45A0000};
@@ -31,18 +33,18 @@ std::vector<CaptionStroke> GlyphOf(int hit, bool maximized, bool topMost) {
       return {S{S::RoundRect, 3, -1, 10, 10}, S{S::RoundRect, -1, 3, 10, 10}};
     case kHitMinButton: return {line(0, 8, 11, 8)};
     case kHitMenuButton:
-      return {line(0, 1, 1, 1), line(0, 6, 1, 6), line(0, 11, 1, 11),
+      return {line(0, 1, 1, 1),  line(0, 6, 1, 6),  line(0, 11, 1, 11),
               line(3, 1, 11, 1), line(3, 6, 11, 6), line(3, 11, 11, 11)};
     case kHitPinButton:
       if (topMost) {
         return {line(0, 10, 4, 7), line(0, 3, 8, 11), line(7, -1, 12, 4), line(7, 2, 8, 1),
-                line(9, 4, 11, 3), line(7, 2, 0, 3), line(9, 4, 8, 11)};
+                line(9, 4, 11, 3), line(7, 2, 0, 3),  line(9, 4, 8, 11)};
       }
-      return {line(0, 5, 4, 5), line(4, 0, 4, 11), line(11, 2, 11, 9), line(9, 4, 11, 4),
-              line(9, 7, 11, 7), line(9, 4, 4, 0), line(9, 7, 4, 11)};
+      return {line(0, 5, 4, 5),  line(4, 0, 4, 11), line(11, 2, 11, 9), line(9, 4, 11, 4),
+              line(9, 7, 11, 7), line(9, 4, 4, 0),  line(9, 7, 4, 11)};
     case kHitSkinButton:
-      return {S{S::Rect, 0, 0, 5, 5}, S{S::Rect, 7, 0, 5, 5}, S{S::Rect, 2, 3, 8, 9},
-              S{S::UnframedRect, 1, 2, 4, 3}, S{S::UnframedRect, 7, 2, 4, 3}};
+      return {S{S::Rect, 0, 0, 5, 5}, S{S::Rect, 7, 0, 5, 5}, S{S::Rect, 2, 3, 8, 9}, S{S::UnframedRect, 1, 2, 4, 3},
+              S{S::UnframedRect, 7, 2, 4, 3}};
     default: return {};
   }
 }
@@ -79,8 +81,7 @@ CaptionPaintPlan PlanCaptionBarPaint(const CaptionGeometry& g, const CaptionPain
 
   int x = RoundHalfEvenInt(UnscaleByRatio(static_cast<float>(W), rx) -
                            UnscaleByRatio(static_cast<float>(g.SideBorder), rx) - 19 - d);
-  const int y0 =
-      RoundHalfEvenInt(d + 6 - (24 - UnscaleByRatio(static_cast<float>(g.CaptionHeight), ry)) / 2.0);
+  const int y0 = RoundHalfEvenInt(d + 6 - (24 - UnscaleByRatio(static_cast<float>(g.CaptionHeight), ry)) / 2.0);
   for (const int hit : CaptionButtonOrder(g)) {
     CaptionButtonPlan button;
     button.Hit = hit;

@@ -31,21 +31,21 @@ struct CaptionStroke {
 
 struct CaptionButtonPlan {
   int Hit = 0;
-  bool Hot = false;       // a 24 x 24 square of Fill behind the glyph
+  bool Hot = false;  // a 24 x 24 square of Fill behind the glyph
   int BoxLeft = 0, BoxTop = 0;
   std::uint32_t Fill = 0;  // ARGB: hover, pressed or the caption colour
   std::vector<CaptionStroke> Strokes;
-  wchar_t UserGlyph = 0;   // a user button's icon-font character, centred in a
-  int GlyphTop = 0;        // 24 x 24 box at (BoxLeft, GlyphTop): one lower while pressed
+  wchar_t UserGlyph = 0;  // a user button's icon-font character, centred in a
+  int GlyphTop = 0;       // 24 x 24 box at (BoxLeft, GlyphTop): one lower while pressed
 };
 
 struct CaptionPaintPlan {
-  std::uint32_t Back = 0;        // COLORREF of the caption
-  std::uint32_t TitleColor = 0;  // COLORREF
-  std::uint32_t OuterFrame = 0xFF7C7C7C, InnerFrame = 0;  // ARGB
-  float CornerWidth = 0, CornerHeight = 0;  // of the outer frame; the inner is one larger
-  int IconX = 0, IconY = 0, IconWidth = 0, IconHeight = 0;  // pixels
-  std::vector<CaptionButtonPlan> Buttons;  // from the right
+  std::uint32_t Back = 0;                                            // COLORREF of the caption
+  std::uint32_t TitleColor = 0;                                      // COLORREF
+  std::uint32_t OuterFrame = 0xFF7C7C7C, InnerFrame = 0;             // ARGB
+  float CornerWidth = 0, CornerHeight = 0;                           // of the outer frame; the inner is one larger
+  int IconX = 0, IconY = 0, IconWidth = 0, IconHeight = 0;           // pixels
+  std::vector<CaptionButtonPlan> Buttons;                            // from the right
   int TitleLeft = 0, TitleTop = 0, TitleWidth = 0, TitleHeight = 0;  // 96-DPI units
 };
 

@@ -7,8 +7,8 @@
 namespace cb {
 
 bool IsFixedCaptionButton(int hit) {
-  return hit == kHitClose || hit == kHitMaxButton || hit == kHitMinButton ||
-         hit == kHitMenuButton || hit == kHitPinButton || hit == kHitSkinButton;
+  return hit == kHitClose || hit == kHitMaxButton || hit == kHitMinButton || hit == kHitMenuButton ||
+         hit == kHitPinButton || hit == kHitSkinButton;
 }
 
 bool IsUserCaptionButton(int hit) { return hit >= kHitUserButton0 && hit <= kHitUserButton0 + 9; }
@@ -55,8 +55,7 @@ int CaptionHitTest(const CaptionGeometry& g, int x, int y) {
 
   // Buttons from the right; B (the button width) stays unrounded.
   const float b = 24.0f * g.RatioX;
-  int m = RoundHalfEvenInt(static_cast<float>(W) - 23.0f * g.RatioX - static_cast<float>(side) -
-                        static_cast<float>(d));
+  int m = RoundHalfEvenInt(static_cast<float>(W) - 23.0f * g.RatioX - static_cast<float>(side) - static_cast<float>(d));
   if (m <= x && x < m + b) return kHitClose;
   const std::vector<int> order = CaptionButtonOrder(g);
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -130,12 +129,24 @@ CaptionClick CaptionClickFor(int hit) {
   CaptionClick c;
   c.Valid = true;
   switch (hit) {
-    case kHitClose: c.NotifyCode = 104; c.Action = CaptionDefault::PostClose; break;
-    case kHitMaxButton: c.NotifyCode = 102; c.Action = CaptionDefault::PostMaxOrRestore; break;
-    case kHitMinButton: c.NotifyCode = 103; c.Action = CaptionDefault::PostMinimize; break;
+    case kHitClose:
+      c.NotifyCode = 104;
+      c.Action = CaptionDefault::PostClose;
+      break;
+    case kHitMaxButton:
+      c.NotifyCode = 102;
+      c.Action = CaptionDefault::PostMaxOrRestore;
+      break;
+    case kHitMinButton:
+      c.NotifyCode = 103;
+      c.Action = CaptionDefault::PostMinimize;
+      break;
     case kHitSkinButton: c.NotifyCode = 105; break;
     case kHitMenuButton: c.NotifyCode = 106; break;
-    case kHitPinButton: c.NotifyCode = 101; c.Action = CaptionDefault::ToggleTopMost; break;
+    case kHitPinButton:
+      c.NotifyCode = 101;
+      c.Action = CaptionDefault::ToggleTopMost;
+      break;
     default:
       if (IsUserCaptionButton(hit)) {
         c.UserIndex = hit - kHitUserButton0;

@@ -43,14 +43,14 @@ bool IsUserCaptionButton(int hit);
 struct CaptionGeometry {
   int WindowWidth = 0, WindowHeight = 0;  // W, H in pixels
   bool Maximized = false;
-  int DlgFrame = 0;       // SM_CXDLGFRAME + SM_CYDLGFRAME (d when maximised)
-  bool Sizable = false;   // WS_THICKFRAME
-  bool HasMaxBox = false; // WS_MAXIMIZEBOX
-  bool HasMinBox = false; // WS_MINIMIZEBOX
+  int DlgFrame = 0;        // SM_CXDLGFRAME + SM_CYDLGFRAME (d when maximised)
+  bool Sizable = false;    // WS_THICKFRAME
+  bool HasMaxBox = false;  // WS_MAXIMIZEBOX
+  bool HasMinBox = false;  // WS_MINIMIZEBOX
   bool ShowMenuButton = false, ShowPinButton = false, ShowSkinButton = false;
-  std::array<int, 10> UserGlyphs{};  // the first 0 ends the list
+  std::array<int, 10> UserGlyphs{};                                         // the first 0 ends the list
   int SideBorder = 0, BottomBorder = 0, CaptionHeight = 0, CornerSize = 0;  // pixels
-  float RatioX = 1.0f, RatioY = 1.0f;  // ScaleX(1), ScaleY(1)
+  float RatioX = 1.0f, RatioY = 1.0f;                                       // ScaleX(1), ScaleY(1)
 };
 
 // The shown caption buttons, from the right: close, maximise, minimise, menu,
@@ -85,17 +85,17 @@ bool CaptionOnHoverTick(CaptionInteraction& s, bool cursorInCaption, bool& repai
 // What a click on a button does.
 enum class CaptionDefault {
   None,
-  PostClose,        // WM_SYSCOMMAND SC_CLOSE
-  PostMaxOrRestore, // SC_RESTORE when maximised, else SC_MAXIMIZE
-  PostMinimize,     // SC_MINIMIZE
+  PostClose,         // WM_SYSCOMMAND SC_CLOSE
+  PostMaxOrRestore,  // SC_RESTORE when maximised, else SC_MAXIMIZE
+  PostMinimize,      // SC_MINIMIZE
   ToggleTopMost,
   PostUserCommand,  // WM_COMMAND with UserCommands[i] when that is not 0
 };
 struct CaptionClick {
-  bool Valid = false;     // false: the code is no button
-  int NotifyCode = 0;     // NMHDR code sent to the form
+  bool Valid = false;  // false: the code is no button
+  int NotifyCode = 0;  // NMHDR code sent to the form
   CaptionDefault Action = CaptionDefault::None;
-  int UserIndex = -1;     // for user buttons
+  int UserIndex = -1;  // for user buttons
 };
 CaptionClick CaptionClickFor(int hit);
 
@@ -108,7 +108,9 @@ std::uint32_t CaptionDarkFrameArgb(std::uint32_t k);
 
 // The window region's size for a client of w x h (WM_SIZE); the maximised
 // correction round(w + ScaleX(10)) is the caller's. {0, 0} when w or h <= 0.
-struct RegionSize { int Right = 0, Bottom = 0; };
+struct RegionSize {
+  int Right = 0, Bottom = 0;
+};
 RegionSize CaptionRegionSize(int sideBorder, int bottomBorder, int captionHeight, int w, int h);
 
 }  // namespace cb

@@ -13,9 +13,7 @@ Kind KindOf(ColorValue value) {
   return Kind::Plain;
 }
 
-std::uint32_t SwapRedBlue(std::uint32_t rgb) {
-  return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
-}
+std::uint32_t SwapRedBlue(std::uint32_t rgb) { return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu); }
 
 }  // namespace
 

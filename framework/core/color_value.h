@@ -19,9 +19,7 @@ inline constexpr ColorValue kDefaultColorValue = 0x197F7F7F;  // no colour set
 inline constexpr std::uint32_t kNoColor = 0xFFFFFFFF;         // the COLORREF -1
 
 // A system colour as a ColorValue (index 0-30): 0x0F7F7F7F is COLOR_BTNFACE.
-constexpr ColorValue SystemColorValue(int index) {
-  return (static_cast<std::uint32_t>(index) << 24) | 0x7F7F7Fu;
-}
+constexpr ColorValue SystemColorValue(int index) { return (static_cast<std::uint32_t>(index) << 24) | 0x7F7F7Fu; }
 
 // Reads a system colour (an index below 0x1F) as a COLORREF.
 using SystemColorSource = std::uint32_t (*)(int index);

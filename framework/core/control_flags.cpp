@@ -10,8 +10,7 @@ namespace {
 
 std::uint32_t Field(std::uint32_t flags, int shift, std::uint32_t mask) { return (flags >> shift) & mask; }
 
-std::uint32_t WithField(std::uint32_t flags, int shift, std::uint32_t mask, std::uint32_t value,
-                        std::uint32_t max) {
+std::uint32_t WithField(std::uint32_t flags, int shift, std::uint32_t mask, std::uint32_t value, std::uint32_t max) {
   value = std::min(value, max);
   return (flags & ~(mask << shift)) | ((value & mask) << shift);
 }
@@ -39,12 +38,15 @@ std::uint32_t SetFrameCaptionAlignment(std::uint32_t f, std::uint32_t a) { retur
 std::uint32_t FrameCaptionAlignment(std::uint32_t f) { return Field(f, 24, 0xFF); }
 
 std::uint32_t LabelDrawFormat(std::uint32_t flags) {
-  static constexpr std::uint32_t kAlign[9] = {
-      kDtLeft | kDtWordBreak,                     kDtCenter | kDtWordBreak,
-      kDtRight | kDtWordBreak,                    kDtLeft | kDtVCenter | kDtSingleLine,
-      kDtCenter | kDtVCenter | kDtSingleLine,     kDtRight | kDtVCenter | kDtSingleLine,
-      kDtLeft | kDtBottom | kDtSingleLine,        kDtCenter | kDtBottom | kDtSingleLine,
-      kDtRight | kDtBottom | kDtSingleLine};
+  static constexpr std::uint32_t kAlign[9] = {kDtLeft | kDtWordBreak,
+                                              kDtCenter | kDtWordBreak,
+                                              kDtRight | kDtWordBreak,
+                                              kDtLeft | kDtVCenter | kDtSingleLine,
+                                              kDtCenter | kDtVCenter | kDtSingleLine,
+                                              kDtRight | kDtVCenter | kDtSingleLine,
+                                              kDtLeft | kDtBottom | kDtSingleLine,
+                                              kDtCenter | kDtBottom | kDtSingleLine,
+                                              kDtRight | kDtBottom | kDtSingleLine};
   std::uint32_t format = kAlign[std::min<std::uint32_t>(LabelAlignment(flags), 8)];
   if (!LabelMnemonic(flags)) format |= kDtNoPrefix;
   if (LabelEllipsis(flags)) format |= kDtWordEllipsis;
@@ -68,8 +70,8 @@ void MakeShadowTemplate(std::uint8_t (&alpha)[kShadowTemplateSize * kShadowTempl
   // Distance from the edge 0..24 (24 = the centre).
   static constexpr int kEdge[25] = {1,   1,   2,   4,   8,   13,  20,  29,  40,  53,  69,  84, 100,
                                     115, 130, 142, 152, 161, 167, 171, 175, 177, 178, 178, 178};
-  static constexpr int kDiagonal[25] = {0,  0,  0,   0,   0,   0,   0,   1,   2,   4,   10,  17, 29,
-                                        46, 66, 88,  112, 132, 148, 161, 169, 174, 177, 178, 178};
+  static constexpr int kDiagonal[25] = {0,  0,  0,  0,   0,   0,   0,   1,   2,   4,   10,  17, 29,
+                                        46, 66, 88, 112, 132, 148, 161, 169, 174, 177, 178, 178};
   constexpr int n = kShadowTemplateSize;
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {

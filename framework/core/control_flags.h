@@ -9,9 +9,9 @@
 namespace cb {
 
 // DrawText format bits (same values as winuser.h's DT_ constants).
-inline constexpr std::uint32_t kDtLeft = 0x0, kDtCenter = 0x1, kDtRight = 0x2, kDtVCenter = 0x4,
-                               kDtBottom = 0x8, kDtWordBreak = 0x10, kDtSingleLine = 0x20,
-                               kDtExpandTabs = 0x40, kDtNoPrefix = 0x800, kDtWordEllipsis = 0x40000;
+inline constexpr std::uint32_t kDtLeft = 0x0, kDtCenter = 0x1, kDtRight = 0x2, kDtVCenter = 0x4, kDtBottom = 0x8,
+                               kDtWordBreak = 0x10, kDtSingleLine = 0x20, kDtExpandTabs = 0x40, kDtNoPrefix = 0x800,
+                               kDtWordEllipsis = 0x40000;
 
 // Label bits: 2 mnemonic, 3 word ellipsis, 16-23 alignment 0-8, 24-31 border style.
 // Frame bits: 12-15 border width 0-15, 16-23 corner radius 0-9, 24-31 caption alignment 0-5.

@@ -68,9 +68,7 @@ ControlMap& TheControlMap() {
 }
 
 ControlRecord* FindControlData(const void* handle) { return TheControlMap().Find(handle); }
-ControlRecord* SetControlData(const void* handle, ControlRecord* record) {
-  return TheControlMap().Set(handle, record);
-}
+ControlRecord* SetControlData(const void* handle, ControlRecord* record) { return TheControlMap().Set(handle, record); }
 void RemoveControlData(const void* handle) { TheControlMap().Remove(handle); }
 
 }  // namespace cb

@@ -34,7 +34,10 @@ class ControlMap {
   // For tests: how many chunks exist, and where a handle sits (chunk, pair),
   // or {-1, -1}.
   std::size_t ChunkCount() const;
-  struct Slot { long chunk; long pair; };
+  struct Slot {
+    long chunk;
+    long pair;
+  };
   Slot SlotOf(const void* handle) const;
 
  private:

@@ -10,9 +10,7 @@ float DpiRatioFromLogicalPixels(int logicalPixelsPerInch) {
   return static_cast<float>(logicalPixelsPerInch / 96.0);
 }
 
-float ScaleByRatio(float value, float ratio) {
-  return value * ratio;
-}
+float ScaleByRatio(float value, float ratio) { return value * ratio; }
 
 float UnscaleByRatio(float value, float ratio) {
   if (!(ratio > 0.0f)) return value;

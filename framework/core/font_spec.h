@@ -9,9 +9,9 @@
 namespace cb {
 
 struct FontSpecFields {
-  std::string face;      // "SimSun" when empty
-  int pointSize = 9;     // 9 when the integer value is 0
-  bool bold = false;     // weight 700 when on, else 400
+  std::string face;   // "SimSun" when empty
+  int pointSize = 9;  // 9 when the integer value is 0
+  bool bold = false;  // weight 700 when on, else 400
   bool italic = false;
   bool underline = false;
   bool strikeout = false;

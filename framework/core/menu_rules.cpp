@@ -78,8 +78,7 @@ MenuPicture ParseMenuPicture(std::string_view spec) {
       const std::string_view rest = name.substr(bar2 + 1);
       const std::size_t bar3 = rest.find('|');
       pic.Color = static_cast<std::uint32_t>(ReadIntegerPrefix(rest.substr(0, bar3)));
-      if (bar3 != std::string_view::npos)
-        pic.Glyph = static_cast<int>(ReadIntegerPrefix(rest.substr(bar3 + 1)));
+      if (bar3 != std::string_view::npos) pic.Glyph = static_cast<int>(ReadIntegerPrefix(rest.substr(bar3 + 1)));
     }
   }
   return pic;

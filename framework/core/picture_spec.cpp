@@ -5,9 +5,7 @@
 namespace cb {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -38,9 +36,11 @@ PictureSpecFields ParsePictureSpec(std::string_view spec) {
     picture.name = std::string(rest);
     picture.fontFace = std::string(rest.substr(0, b1));
     if (b1 != std::string_view::npos) {
-      picture.fontColor = static_cast<std::uint32_t>(ReadIntegerPrefix(rest.substr(b1 + 1, b2 == std::string_view::npos ? std::string_view::npos : b2 - b1 - 1)));
+      picture.fontColor = static_cast<std::uint32_t>(
+          ReadIntegerPrefix(rest.substr(b1 + 1, b2 == std::string_view::npos ? std::string_view::npos : b2 - b1 - 1)));
     }
-    if (b2 != std::string_view::npos) picture.glyph = static_cast<std::uint32_t>(ReadIntegerPrefix(rest.substr(b2 + 1)));
+    if (b2 != std::string_view::npos)
+      picture.glyph = static_cast<std::uint32_t>(ReadIntegerPrefix(rest.substr(b2 + 1)));
     return picture;
   }
   picture.name = StripPictureTag(spec);

@@ -11,9 +11,7 @@ int AutoScrollPage(int min, int logicalMax) {
   return page < 1 ? 1 : page;
 }
 
-int LogicalScrollMax(const ScrollWindowRange& w, int pageSize) {
-  return pageSize == 0 ? w.Max - w.Page : w.Max;
-}
+int LogicalScrollMax(const ScrollWindowRange& w, int pageSize) { return pageSize == 0 ? w.Max - w.Page : w.Max; }
 
 ScrollWindowRange ScrollWindowFor(int min, int logicalMax, int pageSize) {
   if (pageSize != 0) return {min, logicalMax, pageSize};
@@ -32,8 +30,7 @@ ScrollWindowRange ScrollSetMin(const ScrollWindowRange& w, int pageSize, int min
   return ScrollWindowFor(min, logicalMax, pageSize);
 }
 
-ScrollWindowRange ScrollSetPageSize(const ScrollWindowRange& w, int pageSize, int newPage,
-                                    int& storedPage) {
+ScrollWindowRange ScrollSetPageSize(const ScrollWindowRange& w, int pageSize, int newPage, int& storedPage) {
   const int logicalMax = LogicalScrollMax(w, pageSize);
   const long long limit = static_cast<long long>(logicalMax) - w.Min + 1;
   if (newPage > limit) newPage = static_cast<int>(limit);
@@ -48,8 +45,8 @@ int ScrollBoundValue(const ScrollWindowRange& w, int pageSize, int value) {
   return value;
 }
 
-bool ScrollStep(int code, int position, int min, int logicalMax, int smallChange,
-                int largeChange, int track, int& newPosition) {
+bool ScrollStep(int code, int position, int min, int logicalMax, int smallChange, int largeChange, int track,
+                int& newPosition) {
   newPosition = position;
   switch (static_cast<std::int16_t>(code)) {
     case 0:  // SB_LINEUP: a step past the minimum is ignored as a whole
@@ -67,8 +64,7 @@ bool ScrollStep(int code, int position, int min, int logicalMax, int smallChange
     case 5:  // SB_THUMBTRACK: the full 32-bit track position, not wParam's 16 bits
       newPosition = track > logicalMax ? logicalMax : track;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -29,15 +29,14 @@ ScrollWindowRange ScrollSetMax(const ScrollWindowRange& w, int pageSize, int max
 // SetMin: lowered to the logical maximum when above it.
 ScrollWindowRange ScrollSetMin(const ScrollWindowRange& w, int pageSize, int min);
 // SetPageSize: lowered to logical max - min + 1; `storedPage` receives it.
-ScrollWindowRange ScrollSetPageSize(const ScrollWindowRange& w, int pageSize, int newPage,
-                                    int& storedPage);
+ScrollWindowRange ScrollSetPageSize(const ScrollWindowRange& w, int pageSize, int newPage, int& storedPage);
 // SetValue: bounded to min ... logical maximum.
 int ScrollBoundValue(const ScrollWindowRange& w, int pageSize, int value);
 
 // OnScroll's step for `code` (compared as a 16-bit signed value). Returns
 // true and the new position for codes 0, 1, 2, 3 and 5; false for the others
 // (nothing is set, the position stays). `track` is the 32-bit track position.
-bool ScrollStep(int code, int position, int min, int logicalMax, int smallChange,
-                int largeChange, int track, int& newPosition);
+bool ScrollStep(int code, int position, int min, int logicalMax, int smallChange, int largeChange, int track,
+                int& newPosition);
 
 }  // namespace cb

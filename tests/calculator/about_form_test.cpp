@@ -47,9 +47,14 @@ using testing::StandInServer;
 // the first with a note holding "&", the second with the same note without
 // it; one ranking entry.
 const std::string kServerBoard =
-    "1700000000\x03\xe5\xbc\xa0\xe4\xb8\x89\x03" "A&B\x03" "1234\x02"  // 张三, A&B, 12.34
-    "1700000100\x03\xe6\x9d\x8e\xe5\x9b\x9b\x03" "AB\x03" "5\x01"        // 李四, AB, 0.05
-    "\xe7\x8e\x8b\xe4\xba\x94\x03" "88800";                             // 王五, 888.00
+    "1700000000\x03\xe5\xbc\xa0\xe4\xb8\x89\x03"
+    "A&B\x03"
+    "1234\x02"  // 张三, A&B, 12.34
+    "1700000100\x03\xe6\x9d\x8e\xe5\x9b\x9b\x03"
+    "AB\x03"
+    "5\x01"  // 李四, AB, 0.05
+    "\xe7\x8e\x8b\xe4\xba\x94\x03"
+    "88800";  // 王五, 888.00
 
 // Client rectangles (96-DPI units = pixels here) of the drawn cells.
 struct Cell {
@@ -91,7 +96,8 @@ class ClientPixels {
     BitBlt(memory, 0, 0, width_, height_, window, 0, 0, SRCCOPY);
     const auto* quads = static_cast<const RGBQUAD*>(bits);
     pixels_.resize(static_cast<std::size_t>(width_) * height_);
-    for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue);
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+      pixels_[i] = RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -150,10 +156,11 @@ class AboutFormTest : public ::testing::Test {
     folder_ = std::make_unique<ProgramFolder>();  // AppInfo's program folder while the test runs
     PublishTipBoardText("");
     UnloadComponentsForTesting();
-    SetComponentMessageFunctionForTesting([this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT) {
-      messages_.push_back({owner, text, caption});
-      return IDOK;
-    });
+    SetComponentMessageFunctionForTesting(
+        [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT) {
+          messages_.push_back({owner, text, caption});
+          return IDOK;
+        });
     SetOpenUrlFunctionForTesting([this](HWND owner, const std::string& address) {
       opened_.push_back({owner, address, owner != nullptr && IsWindowVisible(owner) != FALSE});
     });
@@ -201,9 +208,7 @@ class AboutFormTest : public ::testing::Test {
   void Click(int id) {
     SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd_, id)));
   }
-  bool BoardDrawn() {
-    return !TipBoardText().empty() && ClientPixels(hwnd_).Count(NameCell(0), IsDark) > 0;
-  }
+  bool BoardDrawn() { return !TipBoardText().empty() && ClientPixels(hwnd_).Count(NameCell(0), IsDark) > 0; }
   std::size_t Requests() { return server_->Requests().size(); }
 
   std::unique_ptr<ProgramFolder> folder_;
@@ -271,8 +276,8 @@ TEST_F(AboutFormTest, BoardIsDrawnAfterTheReply) {
   EXPECT_EQ(parts.command, "DSLB");
 
   const ClientPixels pixels(hwnd_);
-  EXPECT_GT(pixels.Count({120, 45, 380, 70}, IsBlue), 30);  // V4.2.2.1114
-  EXPECT_EQ(pixels.At(5 + 75, 194), GetSysColor(COLOR_GRAYTEXT));   // a column line of the recent tips
+  EXPECT_GT(pixels.Count({120, 45, 380, 70}, IsBlue), 30);           // V4.2.2.1114
+  EXPECT_EQ(pixels.At(5 + 75, 194), GetSysColor(COLOR_GRAYTEXT));    // a column line of the recent tips
   EXPECT_EQ(pixels.At(380 + 150, 30), GetSysColor(COLOR_GRAYTEXT));  // and of the ranking
   EXPECT_GT(pixels.Count(NameCell(0), IsDark), 10);
   EXPECT_GT(pixels.Count(NameCell(1), IsDark), 10);
@@ -325,8 +330,7 @@ TEST_F(AboutFormTest, MemberLoginAnswerReplacesTheBoard) {
   Click(kAboutCommand3Id);
   const TipBoard board = ParseTipBoard(TipBoardText());
   // Owner, program id, operation 5 and the text "40" 0x01 account 0x01 password.
-  EXPECT_EQ(board.Recent[0].Note,
-            std::to_string(reinterpret_cast<INT_PTR>(hwnd_)) + ",40,5,40|tester|pw");
+  EXPECT_EQ(board.Recent[0].Note, std::to_string(reinterpret_cast<INT_PTR>(hwnd_)) + ",40,5,40|tester|pw");
   EXPECT_EQ(board.Recent[0].Amount, "2500");
   EXPECT_EQ(board.Recent[1].Time, "");
   EXPECT_EQ(board.Ranking[0].Total, "99900");

@@ -52,10 +52,13 @@ class CalcboardExe : public testing::Test {
     RECT before{};
     cb::test::CaretIn(pad, &before);
     press();
-    EXPECT_TRUE(cb::test::WaitFor([&] {
-      RECT now{};
-      return cb::test::CaretIn(pad, &now) && !EqualRect(&now, &before);
-    }, 10000)) << "the pad did not take a key";
+    EXPECT_TRUE(cb::test::WaitFor(
+        [&] {
+          RECT now{};
+          return cb::test::CaretIn(pad, &now) && !EqualRect(&now, &before);
+        },
+        10000))
+        << "the pad did not take a key";
   }
   static void Key(HWND pad, UINT vk) {
     AwaitCaretMove(pad, [&] {
@@ -85,9 +88,7 @@ class CalcboardExe : public testing::Test {
     }
     return lines;
   }
-  std::wstring Setting(const wchar_t* key) {
-    return cb::IniRead((folder_ / L"zir.ini").wstring(), L"设置", key, L"?");
-  }
+  std::wstring Setting(const wchar_t* key) { return cb::IniRead((folder_ / L"zir.ini").wstring(), L"设置", key, L"?"); }
 
   fs::path folder_;
 };
@@ -177,9 +178,9 @@ TEST_F(CalcboardExe, SecondCopyBringsTheFirstForwardAndEnds) {
 TEST_F(CalcboardExe, HostileSettingsAndAnEightBitDocument) {
   const std::wstring ini = (folder_ / L"zir.ini").wstring();
   const std::pair<const wchar_t*, const wchar_t*> hostile[] = {
-      {L"光标y", L"99999"},       {L"光标x", L"-7"},        {L"滚动条Y", L"5000"},  {L"滚动条X", L"2147483647"},
-      {L"字体尺寸", L"0"},        {L"小数点", L"-5"},       {L"边缘", L"-100000"},  {L"透明度", L"250"},
-      {L"每千", L"abc"},          {L"键音", L"..\\..\\x"}, {L"行号", L"&HFFFFFFFF"}, {L"键盘位置", L"9"},
+      {L"光标y", L"99999"}, {L"光标x", L"-7"},       {L"滚动条Y", L"5000"},    {L"滚动条X", L"2147483647"},
+      {L"字体尺寸", L"0"},  {L"小数点", L"-5"},      {L"边缘", L"-100000"},    {L"透明度", L"250"},
+      {L"每千", L"abc"},    {L"键音", L"..\\..\\x"}, {L"行号", L"&HFFFFFFFF"}, {L"键盘位置", L"9"},
   };
   for (const auto& [key, value] : hostile) cb::IniWrite(ini, L"设置", key, value);
   cb::IniWrite(ini, L"公式", L"数量", L"10");
@@ -236,7 +237,8 @@ TEST_F(CalcboardExe, ForeignDocumentsKeepTheirTextThroughAClose) {
     bool backup;        // zir.TXT.bak holds the bytes before the run
   };
   const std::vector<Case> cases = {
-      {"2000 lines", "\xFF\xFE" + cb::WideToUtf16LeBytes(longText), "\xFF\xFE" + cb::WideToUtf16LeBytes(longText), false},
+      {"2000 lines", "\xFF\xFE" + cb::WideToUtf16LeBytes(longText), "\xFF\xFE" + cb::WideToUtf16LeBytes(longText),
+       false},
       {"UTF-8 with mark", "\xEF\xBB\xBF\xE4\xB8\x80\xE8\xA1\x8C\r\n1+1", twoLines, false},
       {"UTF-16BE", bigEndian, twoLines, false},
       {"UTF-16LE without mark", cb::WideToUtf16LeBytes(L"一行=12345678\r\n1+1"),
@@ -261,7 +263,8 @@ TEST_F(CalcboardExe, ForeignDocumentsKeepTheirTextThroughAClose) {
 // Formulas the user wrote stay when "数量" is missing from "公式".
 TEST_F(CalcboardExe, FormulasWithoutACountAreNotReplacedByTheDefaults) {
   const std::wstring ini = (folder_ / L"zir.ini").wstring();
-  for (int i = 0; i < 3; ++i) cb::IniWrite(ini, L"公式", std::to_wstring(i), L"Mine" + std::to_wstring(i) + L"|a*2|我的");
+  for (int i = 0; i < 3; ++i)
+    cb::IniWrite(ini, L"公式", std::to_wstring(i), L"Mine" + std::to_wstring(i) + L"|a*2|我的");
   ASSERT_NO_FATAL_FAILURE(RunOnce(folder_));
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(cb::IniRead(ini, L"公式", std::to_wstring(i), L""), L"Mine" + std::to_wstring(i) + L"|a*2|我的");
@@ -274,7 +277,11 @@ TEST_F(CalcboardExe, FormulasWithoutACountAreNotReplacedByTheDefaults) {
 // anything else: the close keeps it, says why, and still ends the program.
 TEST_F(CalcboardExe, DocumentThatCannotBeReadWholeIsKeptOnClose) {
   const std::wstring path = (folder_ / L"zir.TXT").wstring();
-  const std::string head("\xFF\xFE" "1\0+\0" "1\0\r\0\n\0", 12);
+  const std::string head(
+      "\xFF\xFE"
+      "1\0+\0"
+      "1\0\r\0\n\0",
+      12);
   LARGE_INTEGER size{};
   size.QuadPart = (2LL << 30) + 4096;
   {

@@ -38,11 +38,13 @@ TEST(ChatCommandProcess, OpensTheRealChatWindowInCalcboardsProcess) {
     HWND chat = nullptr;
     EXPECT_TRUE(cb::test::WaitFor([&] { return (chat = ChatWindowOf(p.info.dwProcessId)) != nullptr; }, 20000));
     ASSERT_NE(chat, nullptr);
-    EXPECT_TRUE(cb::test::WaitFor([&] {
-      wchar_t caption[64] = {};
-      GetWindowTextW(chat, caption, 64);
-      return std::wstring(caption) == L"澄禾软件客服聊天室 1.5.10";
-    }, 20000));
+    EXPECT_TRUE(cb::test::WaitFor(
+        [&] {
+          wchar_t caption[64] = {};
+          GetWindowTextW(chat, caption, 64);
+          return std::wstring(caption) == L"澄禾软件客服聊天室 1.5.10";
+        },
+        20000));
     EXPECT_TRUE(fs::exists(folder / L"appdata" / L"ChengHe" / L"CustomerService" / L"img"));
     cb::test::SaveScreenshot(std::string(CB_BINARY_DIR) + "/screenshots/calcboard_chat_window.png");
   }

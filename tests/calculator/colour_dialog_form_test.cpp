@@ -101,8 +101,8 @@ class ColorWindow {
     wc.hbrBackground = brush_;
     UnregisterClassW(wc.lpszClassName, wc.hInstance);
     RegisterClassW(&wc);
-    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"colour", WS_POPUP | WS_VISIBLE, at.left, at.top,
-                            at.right - at.left, at.bottom - at.top, nullptr, nullptr, wc.hInstance, nullptr);
+    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"colour", WS_POPUP | WS_VISIBLE, at.left, at.top, at.right - at.left,
+                            at.bottom - at.top, nullptr, nullptr, wc.hInstance, nullptr);
     UpdateWindow(hwnd_);
   }
   ~ColorWindow() {
@@ -231,9 +231,9 @@ TEST_F(ColorDialogWine, PageButtonsPlaceEachPage) {
 // One screenshot per page, looked at once; the pixels that matter asserted.
 TEST_F(ColorDialogWine, FivePagesShowWhatTheyStandFor) {
   const cb::RgbColor chosen = 0x00336699;  // RGB 153, 102, 51
-  cb::ColorDialog.Model.History = {{chosen, cb::RgbToHsb(chosen), L"RGB=336699", L""},
-                                   {cb::kNoColor, cb::kNoColor, std::wstring(cb::kNoColorLabel),
-                                    std::wstring(cb::kNoColorLabel)}};
+  cb::ColorDialog.Model.History = {
+      {chosen, cb::RgbToHsb(chosen), L"RGB=336699", L""},
+      {cb::kNoColor, cb::kNoColor, std::wstring(cb::kNoColorLabel), std::wstring(cb::kNoColorLabel)}};
   Show(cb::kHistoryPage, true, chosen);
   const char* names[] = {"history", "system", "palette", "rgb", "hsb"};
   for (int page = 0; page < cb::kColorDialogPageCount; ++page) {
@@ -373,16 +373,17 @@ TEST_F(ColorDialogWine, ScreenPickTakesThePixelUnderTheReleasedButton) {
 
 // The system's own double-click: two presses of the mouse over a cell.
 TEST_F(ColorDialogWine, RealDoubleClickOnAPaletteCellAccepts) {
-  const std::wstring result = RunDialog(0, 0, 0, -1, {ClickPage(2), [] {
-                                          RECT palette{};
-                                          GetWindowRect(Item(cb::kColorPicture1Id), &palette);
-                                          const POINT cell{palette.left + 12 * 5 + 6, palette.top + 12 * 3 + 6};
-                                          SendMouse(0, cell);
-                                          SendMouse(MOUSEEVENTF_LEFTDOWN, cell);
-                                          SendMouse(MOUSEEVENTF_LEFTUP, cell);
-                                          SendMouse(MOUSEEVENTF_LEFTDOWN, cell);
-                                          SendMouse(MOUSEEVENTF_LEFTUP, cell);
-                                        }});
+  const std::wstring result =
+      RunDialog(0, 0, 0, -1, {ClickPage(2), [] {
+                                RECT palette{};
+                                GetWindowRect(Item(cb::kColorPicture1Id), &palette);
+                                const POINT cell{palette.left + 12 * 5 + 6, palette.top + 12 * 3 + 6};
+                                SendMouse(0, cell);
+                                SendMouse(MOUSEEVENTF_LEFTDOWN, cell);
+                                SendMouse(MOUSEEVENTF_LEFTUP, cell);
+                                SendMouse(MOUSEEVENTF_LEFTDOWN, cell);
+                                SendMouse(MOUSEEVENTF_LEFTUP, cell);
+                              }});
   EXPECT_EQ(result, L"&H" + cb::HexDigits(cb::PaletteCellColor(3, 5), 6));
 }
 
@@ -394,14 +395,19 @@ TEST_F(ColorDialogWine, DoubleClickAcceptsOnEveryPickerPage) {
     std::wstring result;
   };
   const std::vector<Case> cases = {
-      {"palette cell (0, 0)", 0, {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 6, 6)},
+      {"palette cell (0, 0)",
+       0,
+       {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 6, 6)},
        L"&H" + cb::HexDigits(cb::PaletteCellColor(0, 0), 6)},
-      {"palette red, described", 3, {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 12 * 9 + 6, 6)},
+      {"palette red, described",
+       3,
+       {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 12 * 9 + 6, 6)},
        L"&H0000FF 'GDI的颜色值。RGB=255,0,0"},
-      {"palette strip: the current colour unchanged", 0, {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 100, 170)},
+      {"palette strip: the current colour unchanged",
+       0,
+       {ClickPage(2), DoubleClick(cb::kColorPicture1Id, 100, 170)},
        L"&H123456"},
-      {"RGB page: red at its right end", 0, {ClickPage(3), DoubleClick(cb::kColorPicture2Id, 185, 10)},
-       L"&H1234FF"},
+      {"RGB page: red at its right end", 0, {ClickPage(3), DoubleClick(cb::kColorPicture2Id, 185, 10)}, L"&H1234FF"},
       {"HSB page: brightness 0", 2, {ClickPage(4), DoubleClick(cb::kColorPicture4Id, 20, 60)}, L"&H"},
   };
   for (const Case& c : cases) {
@@ -481,29 +487,26 @@ TEST_F(ColorDialogWine, AnotherWindowInFrontCancels) {
 // Alt+F4 cancels.
 TEST_F(ColorDialogWine, KeysAndTheBorderDoNothingAndSystemCloseCancels) {
   RECT before{};
-  const std::wstring result = RunDialog(0, 0, 0xFF, -1,
-                                        {ClickPage(3),
-                                         [] {
-                                           HWND field = Item(cb::kColorText2Id);
-                                           SetFocus(field);
-                                           PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
-                                           PostMessageW(field, WM_KEYUP, VK_RETURN, 0xC0000001);
-                                           PostMessageW(field, WM_KEYDOWN, VK_ESCAPE, 1);
-                                           PostMessageW(field, WM_KEYUP, VK_ESCAPE, 0xC0000001);
-                                         },
-                                         [&] {
-                                           GetWindowRect(Dialog(), &before);
-                                           EXPECT_EQ(SendMessageW(Dialog(), WM_NCLBUTTONDOWN, HTCAPTION,
-                                                                  MAKELPARAM(before.left, before.top)),
-                                                     0);
-                                           EXPECT_EQ(SendMessageW(Dialog(), WM_NCRBUTTONDOWN, HTBORDER,
-                                                                  MAKELPARAM(before.left, before.top)),
-                                                     0);
-                                           RECT after{};
-                                           GetWindowRect(Dialog(), &after);
-                                           EXPECT_TRUE(EqualRect(&before, &after));
-                                           PostMessageW(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
-                                         }});
+  const std::wstring result = RunDialog(
+      0, 0, 0xFF, -1,
+      {ClickPage(3),
+       [] {
+         HWND field = Item(cb::kColorText2Id);
+         SetFocus(field);
+         PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+         PostMessageW(field, WM_KEYUP, VK_RETURN, 0xC0000001);
+         PostMessageW(field, WM_KEYDOWN, VK_ESCAPE, 1);
+         PostMessageW(field, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+       },
+       [&] {
+         GetWindowRect(Dialog(), &before);
+         EXPECT_EQ(SendMessageW(Dialog(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(before.left, before.top)), 0);
+         EXPECT_EQ(SendMessageW(Dialog(), WM_NCRBUTTONDOWN, HTBORDER, MAKELPARAM(before.left, before.top)), 0);
+         RECT after{};
+         GetWindowRect(Dialog(), &after);
+         EXPECT_TRUE(EqualRect(&before, &after));
+         PostMessageW(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+       }});
   EXPECT_EQ(result, L"");
 }
 
@@ -511,11 +514,10 @@ TEST_F(ColorDialogWine, KeysAndTheBorderDoNothingAndSystemCloseCancels) {
 // answers it, and the first call returns "" once the window is gone.
 TEST_F(ColorDialogWine, NestedSecondCallGetsTheAccept) {
   std::wstring inner = L"not returned";
-  const std::wstring outer =
-      RunDialog(0, 0, 0x112233, -1,
-                {[&] { inner = cb::OpenColorDialog(nullptr, 0, 0, 0x445566, -1); },
-                 [] { EXPECT_EQ(State().CurrentColor, 0x445566u); },
-                 ClickPage(3), DoubleClick(cb::kColorPicture2Id, 100, 300)});
+  const std::wstring outer = RunDialog(
+      0, 0, 0x112233, -1,
+      {[&] { inner = cb::OpenColorDialog(nullptr, 0, 0, 0x445566, -1); },
+       [] { EXPECT_EQ(State().CurrentColor, 0x445566u); }, ClickPage(3), DoubleClick(cb::kColorPicture2Id, 100, 300)});
   EXPECT_EQ(inner, L"&H445566");
   EXPECT_EQ(outer, L"");
 }
@@ -534,9 +536,9 @@ TEST_F(ColorDialogWine, PulledBackOnlyAtTheRightAndBottomEdges) {
   SetCursorPos(width - 20, height - 20);
   RECT window{};
   RunDialog(0, 0, -1, -1, {[&] {
-                             GetWindowRect(Dialog(), &window);
-                             PostMessageW(Dialog(), WM_CLOSE, 0, 0);
-                           }});
+              GetWindowRect(Dialog(), &window);
+              PostMessageW(Dialog(), WM_CLOSE, 0, 0);
+            }});
   EXPECT_EQ(window.right, width);
   EXPECT_EQ(window.bottom, height);
 }

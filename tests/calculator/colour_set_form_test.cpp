@@ -154,29 +154,27 @@ TEST_F(ColorSetFormTest, ColorRowsShowTheirBlocksAndTexts) {
 TEST_F(ColorSetFormTest, ClickOnABlockEditsTheColorThroughTheColorDialog) {
   Open();
   HWND list = ColorSetForm.List1.GetHwnd();
-  test::StepRunner runner(ColorDialogWindow, {[] {
-                                               SendMessageW(ColorDialogWindow(), WM_COMMAND,
-                                                            MAKEWPARAM(kColorOption1Id + kPalettePage, BN_CLICKED), 0);
-                                             },
-                                             [] {
-                                               HWND palette = GetDlgItem(ColorDialogWindow(), kColorPicture1Id);
-                                               const LPARAM at = MAKELPARAM(12 * 9 + 6, 6);
-                                               PostMessageW(palette, WM_MOUSEMOVE, 0, at);
-                                               PostMessageW(palette, WM_LBUTTONDOWN, MK_LBUTTON, at);
-                                               PostMessageW(palette, WM_LBUTTONUP, 0, at);
-                                               PostMessageW(palette, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-                                               PostMessageW(palette, WM_LBUTTONUP, 0, at);
-                                             }},
-                          40, 50);
+  test::StepRunner runner(
+      ColorDialogWindow,
+      {[] { SendMessageW(ColorDialogWindow(), WM_COMMAND, MAKEWPARAM(kColorOption1Id + kPalettePage, BN_CLICKED), 0); },
+       [] {
+         HWND palette = GetDlgItem(ColorDialogWindow(), kColorPicture1Id);
+         const LPARAM at = MAKELPARAM(12 * 9 + 6, 6);
+         PostMessageW(palette, WM_MOUSEMOVE, 0, at);
+         PostMessageW(palette, WM_LBUTTONDOWN, MK_LBUTTON, at);
+         PostMessageW(palette, WM_LBUTTONUP, 0, at);
+         PostMessageW(palette, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+         PostMessageW(palette, WM_LBUTTONUP, 0, at);
+       }},
+      40, 50);
   test::RealClick(list, 120, 75);
   ASSERT_TRUE(WaitFor([] { return TheSchemeColors.LineNumberColor != kGreyNumbers; }));
   EXPECT_TRUE(test::StepRunner::AllRan());
   EXPECT_TRUE(WaitFor([] { return !IsWindow(ColorDialogWindow()); }));
   EXPECT_EQ(ColorSetForm.List1.GetListIndex(), 2);
   EXPECT_EQ(HsbToRgb(TheSchemeColors.LineNumberColor), RGB(255, 0, 0));
-  EXPECT_EQ(Ini(L"ThemesWin", L"2"),
-            L"灰度|1A8043|38405F|" + FormatSchemeColor(TheSchemeColors.SpareColor) + L"|" +
-                FormatSchemeColor(TheSchemeColors.LineNumberColor));
+  EXPECT_EQ(Ini(L"ThemesWin", L"2"), L"灰度|1A8043|38405F|" + FormatSchemeColor(TheSchemeColors.SpareColor) + L"|" +
+                                         FormatSchemeColor(TheSchemeColors.LineNumberColor));
   EXPECT_EQ(LineNumberPixel(), RGB(255, 0, 0));
   const test::WindowPixels p = test::CaptureClient(list);
   EXPECT_EQ(p.At(88, 64), RGB(255, 0, 0)) << "the row's block shows the new colour";
@@ -198,22 +196,21 @@ TEST_F(ColorSetFormTest, AClickLeftOfTheBlocksOnlySelectsTheRow) {
 TEST_F(ColorSetFormTest, NewSchemeIsNamedInTheInputBoxByRealKeys) {
   Open();
   std::wstring title;
-  test::StepRunner runner([] { return FindWindowW(kInputBoxClass, nullptr); },
-                          {[&] {
-                             HWND box = FindWindowW(kInputBoxClass, nullptr);
-                             wchar_t text[64] = {};
-                             GetWindowTextW(box, text, 64);
-                             title = text;
-                             SetForegroundWindow(box);
-                             INPUT keys[6] = {};
-                             const WORD vks[3] = {'A', 'B', VK_RETURN};
-                             for (int i = 0; i < 6; ++i) {
-                               keys[i].type = INPUT_KEYBOARD;
-                               keys[i].ki.wVk = vks[i / 2];
-                               keys[i].ki.dwFlags = i % 2 ? KEYEVENTF_KEYUP : 0;
-                             }
-                             SendInput(6, keys, sizeof(INPUT));
-                           }});
+  test::StepRunner runner([] { return FindWindowW(kInputBoxClass, nullptr); }, {[&] {
+                            HWND box = FindWindowW(kInputBoxClass, nullptr);
+                            wchar_t text[64] = {};
+                            GetWindowTextW(box, text, 64);
+                            title = text;
+                            SetForegroundWindow(box);
+                            INPUT keys[6] = {};
+                            const WORD vks[3] = {'A', 'B', VK_RETURN};
+                            for (int i = 0; i < 6; ++i) {
+                              keys[i].type = INPUT_KEYBOARD;
+                              keys[i].ki.wVk = vks[i / 2];
+                              keys[i].ki.dwFlags = i % 2 ? KEYEVENTF_KEYUP : 0;
+                            }
+                            SendInput(6, keys, sizeof(INPUT));
+                          }});
   Click(kSchemeCommand3Id);  // 新增; returns when the box is gone
   EXPECT_TRUE(test::StepRunner::AllRan());
   EXPECT_EQ(title, L"新增方案名称");
@@ -261,12 +258,15 @@ TEST_F(ColorSetFormTest, DeleteAsksThenPreviewsTheSchemeThatMovedUp) {
     HWND box = FindWindowW(L"#32770", nullptr);
     if (!box) return;
     KillTimer(nullptr, id);
-    EnumChildWindows(box, [](HWND child, LPARAM) -> BOOL {
-      wchar_t line[128] = {};
-      GetWindowTextW(child, line, 128);
-      if (GetDlgCtrlID(child) == 0xFFFF) question = line;
-      return TRUE;
-    }, 0);
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM) -> BOOL {
+          wchar_t line[128] = {};
+          GetWindowTextW(child, line, 128);
+          if (GetDlgCtrlID(child) == 0xFFFF) question = line;
+          return TRUE;
+        },
+        0);
     PostMessageW(box, WM_COMMAND, IDYES, 0);
   });
   Click(kSchemeCommand4Id);  // 删除

@@ -73,9 +73,7 @@ class Form1Rig : public ::testing::Test {
     PumpFor(50);
   }
 
-  std::wstring Ini(std::wstring_view section, std::wstring_view key) {
-    return SettingsFileReader()(section, key, L"");
-  }
+  std::wstring Ini(std::wstring_view section, std::wstring_view key) { return SettingsFileReader()(section, key, L""); }
 
   // Far from the caret line and the text: the pad's back colour; its left
   // edge at the same height: the line-number column.

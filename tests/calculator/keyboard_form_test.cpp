@@ -167,7 +167,8 @@ TEST_F(KeyboardFormTest, OpensOnItsOwnThreadBesideTheMainWindowAndTogglesShut) {
   EXPECT_EQ(k.right - k.left, kKeyboardWidth);
   EXPECT_EQ(k.bottom - k.top, kKeyboardHeight);
   EXPECT_EQ(SendMessageW(GetDlgItem(keyboard, kKeyboardList1Id), LB_GETCOUNT, 0, 0), kUnitTableLineCount);
-  EXPECT_EQ(SendMessageW(keyboard, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(keyboard), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+  EXPECT_EQ(SendMessageW(keyboard, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(keyboard),
+                         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
             MA_NOACTIVATE);
 
   // Hover help reaches the status cell on every move.
@@ -187,7 +188,7 @@ TEST_F(KeyboardFormTest, KeysTypeIntoThePadOnTheGuiThread) {
   HWND keyboard = Open();
   ASSERT_TRUE(keyboard);
   for (int key : {16, 24, 17, 25}) ClickKey(keyboard, key);  // 1 + 2 ＝
-  EXPECT_EQ(Doc().Line(1), L"1＋2=3");  // typed like keys: 替换 applies
+  EXPECT_EQ(Doc().Line(1), L"1＋2=3");                       // typed like keys: 替换 applies
   EXPECT_EQ(Doc().CaretLine, 2);
   EXPECT_EQ(TheCalculatorState.SpeakResults, -1);
 

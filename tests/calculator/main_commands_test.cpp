@@ -111,13 +111,15 @@ TEST_F(MainCommandsTest, EveryCommandIdDoesItsJob) {
   const std::vector<Case> cases = {
       {107, "open", [] {}, [&] { EXPECT_EQ(Doc().Line(1), L"7*6"); }},
       {108, "save as", [] {}, [&] { EXPECT_FALSE(LoadFileText(saved).empty()); }},
-      {110, "undo", [&] {
+      {110, "undo",
+       [&] {
          PostMessageW(pad_, WM_CHAR, VK_RETURN, 1);
          PumpFor(100);
          ASSERT_EQ(Doc().Line(1), L"1+2=3");
        },
        [&] { EXPECT_EQ(Doc().Line(1), L"1+2"); }},
-      {111, "redo", [&] {
+      {111, "redo",
+       [&] {
          PostMessageW(pad_, WM_CHAR, VK_RETURN, 1);
          PumpFor(100);
          Command(kCommandUndo);
@@ -129,7 +131,8 @@ TEST_F(MainCommandsTest, EveryCommandIdDoesItsJob) {
          EXPECT_EQ(ReadClipboardText(), L"bc");
        }},
       {114, "copy", [&] { SelectOnLine2(1, 3); }, [&] { EXPECT_EQ(ReadClipboardText(), L"ab"); }},
-      {115, "paste", [&] {
+      {115, "paste",
+       [&] {
          SelectOnLine2(1, 3);
          Command(kCommandCopy);
          Doc().ClearSelection();
@@ -266,18 +269,25 @@ TEST_F(MainCommandsTest, MenuHoldsTheTwentyOneItems) {
     const char* picture;
   };
   const Item items[] = {
-      {107, L"打开", "iconfont|iconfont|&H0|&HE601"}, {108, L"保存", "iconfont|iconfont|&H0|&HE652"},
+      {107, L"打开", "iconfont|iconfont|&H0|&HE601"},
+      {108, L"保存", "iconfont|iconfont|&H0|&HE652"},
       {109, L"-", ""},
-      {110, L"撤消", "iconfont|iconfont|&H0|&HE7CB"}, {111, L"重做", "iconfont|iconfont|&H0|&HE749"},
+      {110, L"撤消", "iconfont|iconfont|&H0|&HE7CB"},
+      {111, L"重做", "iconfont|iconfont|&H0|&HE749"},
       {112, L"-", ""},
-      {113, L"剪切", "iconfont|iconfont|&H0|&HE649"}, {114, L"复制", "iconfont|iconfont|&H0|&HE62E"},
+      {113, L"剪切", "iconfont|iconfont|&H0|&HE649"},
+      {114, L"复制", "iconfont|iconfont|&H0|&HE62E"},
       {115, L"粘贴", "iconfont|iconfont|&H0|&HE62C"},
       {116, L"-", ""},
-      {117, L"全选", "iconfont|iconfont|&H0|&HE61D"}, {118, L"清空", "iconfont|iconfont|&H0|&HE604"},
+      {117, L"全选", "iconfont|iconfont|&H0|&HE61D"},
+      {118, L"清空", "iconfont|iconfont|&H0|&HE604"},
       {119, L"-", ""},
-      {120, L"键盘", "iconfont|iconfont|&H0|&HE609"}, {121, L"配色", "iconfont|iconfont|&H0|&HE600"},
-      {122, L"选项", "iconfont|iconfont|&H0|&HE603"}, {123, L"帮助", "iconfont|iconfont|&H0|&HE9A7"},
-      {124, L"客服", "iconfont|iconfont|&H0|&HE61A"}, {125, L"关于", "iconfont|iconfont|&H0|&HE64A"},
+      {120, L"键盘", "iconfont|iconfont|&H0|&HE609"},
+      {121, L"配色", "iconfont|iconfont|&H0|&HE600"},
+      {122, L"选项", "iconfont|iconfont|&H0|&HE603"},
+      {123, L"帮助", "iconfont|iconfont|&H0|&HE9A7"},
+      {124, L"客服", "iconfont|iconfont|&H0|&HE61A"},
+      {125, L"关于", "iconfont|iconfont|&H0|&HE64A"},
       {126, L"-", ""},
       {127, L"关闭", "iconfont|iconfont|&H0|&HE606"},
   };
@@ -323,12 +333,14 @@ TEST_F(MainCommandsTest, TrayRightButtonOpensTheMenu) {
   menus = 0;
   SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    EnumWindows([](HWND w, LPARAM) -> BOOL {
-      wchar_t name[16] = {};
-      GetClassNameW(w, name, 16);
-      if (std::wstring(name) == L"#32768" && IsWindowVisible(w)) ++menus;
-      return TRUE;
-    }, 0);
+    EnumWindows(
+        [](HWND w, LPARAM) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(w, name, 16);
+          if (std::wstring(name) == L"#32768" && IsWindowVisible(w)) ++menus;
+          return TRUE;
+        },
+        0);
     EndMenu();
   });
   SetCursorPos(300, 300);

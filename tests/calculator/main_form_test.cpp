@@ -231,7 +231,8 @@ TEST_F(MainFormTest, SelectionPaintsInItsColorsAndCountsInTheStatusCell) {
   Shot("form1_selection");
   const PadPixels p = Capture(pad_);
   const int x = TextX(), y = LineY(1);
-  const int selectionBack = p.Count(x, y, x + PadTextWidth(L"12345=12345"), y + Pitch(), Palette()[cb::kSelectionBackColor]);
+  const int selectionBack =
+      p.Count(x, y, x + PadTextWidth(L"12345=12345"), y + Pitch(), Palette()[cb::kSelectionBackColor]);
   EXPECT_GT(selectionBack, PadTextWidth(L"12345") * Pitch() / 3);
   EXPECT_GT(p.Count(x, y, x + PadTextWidth(L"12345=12345"), y + Pitch(), Palette()[cb::kSelectionTextColor]), 0);
 }
@@ -286,12 +287,14 @@ TEST_F(MainFormTest, MouseAndWheelAreHandledOnceEach) {
   SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     menus = 0;
-    EnumWindows([](HWND w, LPARAM) -> BOOL {
-      wchar_t name[16] = {};
-      GetClassNameW(w, name, 16);
-      if (std::wstring(name) == L"#32768" && IsWindowVisible(w)) ++menus;
-      return TRUE;
-    }, 0);
+    EnumWindows(
+        [](HWND w, LPARAM) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(w, name, 16);
+          if (std::wstring(name) == L"#32768" && IsWindowVisible(w)) ++menus;
+          return TRUE;
+        },
+        0);
     shot = std::thread([] { Shot("form1_menu"); });
     SetTimer(nullptr, 0, 1500, [](HWND, UINT, UINT_PTR second, DWORD) {
       KillTimer(nullptr, second);
@@ -370,12 +373,15 @@ void AnswerMessageBoxSoon(std::wstring& caption, std::wstring& text) {
     wchar_t buffer[128] = {};
     GetWindowTextW(box, buffer, 128);
     *captionOut = buffer;
-    EnumChildWindows(box, [](HWND child, LPARAM) -> BOOL {
-      wchar_t line[128] = {};
-      GetWindowTextW(child, line, 128);
-      if (GetDlgCtrlID(child) == 0xFFFF) *textOut = line;  // the message's static text
-      return TRUE;
-    }, 0);
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM) -> BOOL {
+          wchar_t line[128] = {};
+          GetWindowTextW(child, line, 128);
+          if (GetDlgCtrlID(child) == 0xFFFF) *textOut = line;  // the message's static text
+          return TRUE;
+        },
+        0);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
 }
@@ -491,7 +497,8 @@ TEST(RunCalcboard, EndsWithAnErrorCodeWithoutAMainWindow) {
       [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (code == HCBT_CREATEWND) {
           const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
-          if (!IS_INTRESOURCE(create->lpcs->lpszClass) && std::wstring(create->lpcs->lpszClass) == L"Calcboard") return 1;
+          if (!IS_INTRESOURCE(create->lpcs->lpszClass) && std::wstring(create->lpcs->lpszClass) == L"Calcboard")
+            return 1;
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
       },

@@ -352,8 +352,10 @@ TEST_F(OptionsFormTest, NumberBoxesStoreTheClampedIntegerOnEveryKeyRelease) {
     const wchar_t* stored;
   };
   const Case cases[] = {
-      {cb::kText3Id, L"250", L"小数点", L"200"}, {cb::kText3Id, L" -5", L"小数点", L"0"},
-      {cb::kText4Id, L"7x", L"边缘", L"7"},      {cb::kText1Id, L"ab", L"字体尺寸", L"7"},
+      {cb::kText3Id, L"250", L"小数点", L"200"},
+      {cb::kText3Id, L" -5", L"小数点", L"0"},
+      {cb::kText4Id, L"7x", L"边缘", L"7"},
+      {cb::kText1Id, L"ab", L"字体尺寸", L"7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(cb::WideToUtf8(c.text));
@@ -588,8 +590,8 @@ TEST_F(OptionsFormTest, AnEntryWithoutABarLeavesTheOthersOnTheirOwnKeys) {
 // The delete question with the real message box: Enter takes No, the
 // default; then Yes deletes.
 TEST_F(OptionsFormTest, DeleteAsksWithTheRealBoxWhoseDefaultIsNo) {
-  cb::SetSettingsFormSeams({nullptr, [this](const std::string& name) { played_.push_back(name); },
-                            [this] { return startup_; }});
+  cb::SetSettingsFormSeams(
+      {nullptr, [this](const std::string& name) { played_.push_back(name); }, [this] { return startup_; }});
   OpenForm4();
   static int answer = 0;
   static bool defaultIsNo = false;

@@ -61,7 +61,7 @@ TEST_F(SoundPlayer, ResultIsSpokenOnAWorkerThread) {
   recorder.expected = 5;
   std::string text = "-2.5";
   SpeakResult(text, true, recorder);
-  text = "overwritten";  // the worker holds its own copy
+  text = "overwritten";                                        // the worker holds its own copy
   for (int i = 0; i < 1000 && !recorder.done; ++i) Sleep(10);  // a loaded machine can be slow to start a thread
   ASSERT_TRUE(recorder.done);
   EXPECT_FALSE(recorder.onCaller);

@@ -118,7 +118,8 @@ TEST_F(StartupFiles, EveryKeyEditedByHandIsReadBack) {
 TEST_F(StartupFiles, HostileSettingsFileLoadsWithinBounds) {
   std::string text = "[\xC9\xE8\xD6\xC3]\r\n";  // [设置]
   const std::vector<std::wstring> keys = {L"滚动条Y", L"滚动条X", L"光标x", L"光标y", L"字体尺寸", L"小数点", L"边缘"};
-  const std::vector<std::string> values = {"99999999999999999999", "-1e999", "&HFFFFFFFF", "\xFF\xFE\x01", "0", "-7", "1e40"};
+  const std::vector<std::string> values = {
+      "99999999999999999999", "-1e999", "&HFFFFFFFF", "\xFF\xFE\x01", "0", "-7", "1e40"};
   for (std::size_t i = 0; i < keys.size(); ++i) text += cb::WideToAnsiString(keys[i]) + "=" + values[i] + "\r\n";
   text += "[\xB9\xAB\xCA\xBD]\r\n\xCA\xFD\xC1\xBF=99999\r\n";  // [公式] 数量=99999
   text += "[ThemesWin]\r\nWThemID=-0\r\n2=||\r\n";

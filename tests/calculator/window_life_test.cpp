@@ -53,8 +53,8 @@ RECT WindowRect(HWND hwnd) {
 
 std::string Describe(HWND hwnd) {
   const RECT r = WindowRect(hwnd);
-  return "window at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+  return "window at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+         "x" + std::to_string(r.bottom - r.top);
 }
 
 // A balloon tip on screen: the shell shows it as a visible tooltip window of
@@ -126,8 +126,8 @@ class WindowLife : public testing::Test {
   // A window of this test process takes the foreground from calcboard.
   void ActivateOtherWindow() {
     if (!other_) {
-      other_ = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 560, 600, 240,
-                               120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      other_ = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 560, 600, 240, 120,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     ASSERT_NE(other_, nullptr);
     SetForegroundWindow(other_);

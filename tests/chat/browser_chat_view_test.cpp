@@ -21,8 +21,8 @@ class BrowserProbe final : public ChatViewProbe {
   BrowserProbe() {
     InitAppInfo(kCalcboardVersion);
     hwnd_ = reinterpret_cast<HWND>(ShowTestForm(form_, nullptr, false, 0));
-    AddWindowlessRecord(hwnd_, {kWebBrowser1, "WebBrowser1", L"", {10, 10, 280, 150}, kDefaultColorValue,
-                                kDefaultColorValue, ""});
+    AddWindowlessRecord(
+        hwnd_, {kWebBrowser1, "WebBrowser1", L"", {10, 10, 280, 150}, kDefaultColorValue, kDefaultColorValue, ""});
     browser_.Create(hwnd_, kWebBrowser1, 10, 10, 280, 150, WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE);
   }
   ~BrowserProbe() override {

@@ -49,7 +49,8 @@ struct Host {
     cls.hInstance = GetModuleHandleW(nullptr);
     cls.lpszClassName = L"cb_careline_host";
     RegisterClassW(&cls);
-    hwnd = CreateWindowW(L"cb_careline_host", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, cls.hInstance, nullptr);
+    hwnd =
+        CreateWindowW(L"cb_careline_host", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, cls.hInstance, nullptr);
   }
   ~Host() { DestroyWindow(hwnd); }
 };
@@ -133,7 +134,8 @@ TEST(CarelineResources, IconFontHoldsEveryGlyphAndThePicturesAreThere) {
   const std::string font = LoadResourceData("FONT_ICONFONT", library);
   ASSERT_FALSE(font.empty());
   DWORD installed = 0;
-  HANDLE added = AddFontMemResourceEx(const_cast<char*>(font.data()), static_cast<DWORD>(font.size()), nullptr, &installed);
+  HANDLE added =
+      AddFontMemResourceEx(const_cast<char*>(font.data()), static_cast<DWORD>(font.size()), nullptr, &installed);
   ASSERT_TRUE(added);
   HDC dc = CreateCompatibleDC(nullptr);
   HFONT face = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"servicefont");
@@ -145,12 +147,12 @@ TEST(CarelineResources, IconFontHoldsEveryGlyphAndThePicturesAreThere) {
       L"\xE888\xE61A\xE641\xE600\xE67C\xE604\xE642\xE601"                          // conversation rows
       L"\xE620\xE61E\xE622\xE623\xE621\xE624\xE628\xE627\xE62A\xE62C\xE626\xE62B"  // levels
       L"\xE630\xE62D\xE631\xE632\xE62E\xE633"
-      L"\xE62F\xE6D0\xE6A1\xE70F"                                                    // roles, shield
-      L"\xE634\xE636\xEC17\xE606\xE618\xE615";                                       // toolbar
+      L"\xE62F\xE6D0\xE6A1\xE70F"               // roles, shield
+      L"\xE634\xE636\xEC17\xE606\xE618\xE615";  // toolbar
   std::vector<WORD> indices(codes.size());
-  ASSERT_NE(GetGlyphIndicesW(dc, codes.c_str(), static_cast<int>(codes.size()), indices.data(),
-                             GGI_MARK_NONEXISTING_GLYPHS),
-            GDI_ERROR);
+  ASSERT_NE(
+      GetGlyphIndicesW(dc, codes.c_str(), static_cast<int>(codes.size()), indices.data(), GGI_MARK_NONEXISTING_GLYPHS),
+      GDI_ERROR);
   for (std::size_t i = 0; i < codes.size(); ++i) {
     EXPECT_NE(indices[i], 0xFFFF) << std::hex << static_cast<int>(codes[i]);
   }

@@ -113,9 +113,9 @@ TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
     RECT rect;  // left, top, width, height
   };
   const Child children[] = {
-      {kChatToolbar, L"Static", {174, 427, 465, 22}}, {kChatInput, L"Edit", {175, 451, 463, 76}},
-      {kChatPicture3, L"Static", {643, 8, 177, 131}}, {kChatUserList, L"ListBox", {644, 158, 177, 369}},
-      {kChatPicture2, L"Static", {8, 6, 163, 52}},    {kChatConversationList, L"ListBox", {7, 60, 163, 468}},
+      {kChatToolbar, L"Static", {174, 427, 465, 22}},  {kChatInput, L"Edit", {175, 451, 463, 76}},
+      {kChatPicture3, L"Static", {643, 8, 177, 131}},  {kChatUserList, L"ListBox", {644, 158, 177, 369}},
+      {kChatPicture2, L"Static", {8, 6, 163, 52}},     {kChatConversationList, L"ListBox", {7, 60, 163, 468}},
       {kChatBrowser, L"CAxHost", {175, 34, 464, 392}}, {kChatTabs, L"SysTabControl32", {175, 5, 464, 25}},
   };
   for (const Child& c : children) {
@@ -153,8 +153,10 @@ TEST_F(ChatWindowTest, CreationGivesTheWindowItsControlsAndTimers) {
     unsigned interval;
     bool on;
   };
-  const TimerCase timers[] = {{&ChatWindow.Timer5, 1000, false}, {&ChatWindow.Timer4, 30000, false},
-                              {&ChatWindow.Timer3, 300, false},  {&ChatWindow.Timer2, 300, false},
+  const TimerCase timers[] = {{&ChatWindow.Timer5, 1000, false},
+                              {&ChatWindow.Timer4, 30000, false},
+                              {&ChatWindow.Timer3, 300, false},
+                              {&ChatWindow.Timer2, 300, false},
                               {&ChatWindow.Timer1, 100000, true}};
   for (const TimerCase& t : timers) {
     EXPECT_EQ(t.timer->GetInterval(), t.interval) << t.timer->GetId();
@@ -291,11 +293,11 @@ TEST_F(ChatWindowTest, Screenshot) {
   const test::WindowPixels pixels = test::CaptureClient(hwnd);
   ASSERT_GT(pixels.width, 800);
   const COLORREF face = GetSysColor(COLOR_BTNFACE), window = GetSysColor(COLOR_WINDOW);
-  EXPECT_EQ(pixels.At(172, 300), face);           // between List1 and the message view
-  EXPECT_EQ(pixels.At(60, 300), window);          // inside List1
-  EXPECT_EQ(pixels.At(700, 400), window);         // inside List2
-  EXPECT_EQ(pixels.At(300, 490), window);         // inside Text1
-  EXPECT_NE(pixels.At(176, 35), face);            // the message view's sunken edge
+  EXPECT_EQ(pixels.At(172, 300), face);    // between List1 and the message view
+  EXPECT_EQ(pixels.At(60, 300), window);   // inside List1
+  EXPECT_EQ(pixels.At(700, 400), window);  // inside List2
+  EXPECT_EQ(pixels.At(300, 490), window);  // inside Text1
+  EXPECT_NE(pixels.At(176, 35), face);     // the message view's sunken edge
 
   const std::string path = std::string(CB_BINARY_DIR) + "/chat_window.png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());

@@ -50,8 +50,8 @@ TEST(DecimalDifferential, MatchesTheFractionsModel) {
     else if (c.operation == "divide") got = DecimalDivide(c.a, c.b);
     else ADD_FAILURE() << "unknown operation " << c.operation;
     if (got != c.expected && ++failures <= 10) {
-      ADD_FAILURE() << c.operation << " [" << c.a << "] [" << c.b << "]\n  got      " << got
-                    << "\n  expected " << c.expected;
+      ADD_FAILURE() << c.operation << " [" << c.a << "] [" << c.b << "]\n  got      " << got << "\n  expected "
+                    << c.expected;
     }
   }
   EXPECT_EQ(failures, 0);

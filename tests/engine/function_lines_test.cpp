@@ -313,9 +313,14 @@ TEST(UserFormulaLines, DefaultFormulas) {
 }
 
 TEST(UserFormulaLines, FormulasOfTheTable) {
-  const std::vector<std::string> formulas = {"Ssa|a*b/2|x", "Stx|(a+b)*c/2|x", "Ab|a+1|x",
-                                             "Dbl|Ssa(a,2)*2|x", "Half|a/2|", "Pie|pi*a|",
-                                             "Ch|" + Utf8ToAnsi(Utf8(u8"三乘a")) + "|", ""};
+  const std::vector<std::string> formulas = {"Ssa|a*b/2|x",
+                                             "Stx|(a+b)*c/2|x",
+                                             "Ab|a+1|x",
+                                             "Dbl|Ssa(a,2)*2|x",
+                                             "Half|a/2|",
+                                             "Pie|pi*a|",
+                                             "Ch|" + Utf8ToAnsi(Utf8(u8"三乘a")) + "|",
+                                             ""};
   ExpectLines(
       {
           {u8"Ab(5)", u8"6"},
@@ -334,8 +339,8 @@ TEST(UserFormulaLines, FormulasOfTheTable) {
 }
 
 TEST(UserFormulaLines, SelfCallingFormulasEndWithAnError) {
-  const std::vector<std::string> formulas = {"Rec|Rec(a)+1|", "Pa|Pb(a)*2|", "Pb|Pa(a)+1|",
-                                             "Grow|Grow(a,a)+Grow(a,a)|", ""};
+  const std::vector<std::string> formulas = {"Rec|Rec(a)+1|", "Pa|Pb(a)*2|", "Pb|Pa(a)+1|", "Grow|Grow(a,a)+Grow(a,a)|",
+                                             ""};
   for (const char* line : {"Rec(1)", "Pa(1)", "Pb(2)+1", "Grow(1)", "(Rec(1))", "1+(2*(Rec(1)))"}) {
     SCOPED_TRACE(line);
     const EvalResult result = EvalExpression(line, formulas);

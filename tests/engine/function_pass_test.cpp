@@ -44,7 +44,7 @@ TEST(EvaluateFunctions, ComputesTheMathematicalFunctionsInDegrees) {
       {"TAN45", u8"1"},
       {"ATN1", u8"45"},
       {"SIN90", u8"1"},
-      {"COS90", u8"0"},             // multiples of 90 are reduced exactly
+      {"COS90", u8"0"},  // multiples of 90 are reduced exactly
       {"SIN180", u8"0"},
       {"SIN-180", u8"0"},
       {"COS180", u8"-1"},
@@ -81,7 +81,7 @@ TEST(EvaluateFunctions, ComputesTheMathematicalFunctionsInDegrees) {
       {"SIN", u8"0"},
       {"SIN+5", u8"0+5"},
       {"SIN*2", u8"0*2"},
-      {"2SIN30", u8"2SIN30"},         // a name after a digit is no call
+      {"2SIN30", u8"2SIN30"},                  // a name after a digit is no call
       {"SINCOS60", u8"0.008726535498373935"},  // a name right after another name is a call
       {"ABS-0", u8"0"},
       {"SQR-0", u8"0"},
@@ -101,12 +101,8 @@ TEST(EvaluateFunctions, ComputesTheMathematicalFunctionsInDegrees) {
 
 TEST(EvaluateFunctions, NonFiniteValuesEndWithAnError) {
   const Case cases[] = {
-      {"LOG0", u8"Log 参数错误"},
-      {"LOG-1", u8"Log 参数错误"},
-      {"SQR-1", u8"Sqr 参数错误"},
-      {"TAN90", u8"Tan 参数错误"},
-      {"TAN-270", u8"Tan 参数错误"},
-      {"EXP1000", u8"Exp 参数错误"},
+      {"LOG0", u8"Log 参数错误"},        {"LOG-1", u8"Log 参数错误"},   {"SQR-1", u8"Sqr 参数错误"},
+      {"TAN90", u8"Tan 参数错误"},       {"TAN-270", u8"Tan 参数错误"}, {"EXP1000", u8"Exp 参数错误"},
       {"1+EXP1000*2", u8"Exp 参数错误"},
   };
   for (const Case& c : cases) {
@@ -123,7 +119,7 @@ TEST(EvaluateFunctions, HandsListsToTheNamedFunctions) {
       {"DAD2024,1,15,10", u8"2024年01月25日"},
       {"DDF2024,1,1,2024,12,31", u8"365"},
       {"PJS1,2", u8"1.5"},
-      {"PJS1.5,2.5", u8"2"},            // each value may carry its own point
+      {"PJS1.5,2.5", u8"2"},  // each value may carry its own point
       {"PJS1.5,20", u8"10.75"},
       {"MXS12,18", u8"6"},
       {"MIS4,6,8", u8"24"},
@@ -209,8 +205,8 @@ TEST(IsFunctionCall, LooksAtTheBytesBesideTheName) {
   EXPECT_FALSE(IsFunctionCall("2SIN30", 2, 3, names));  // a digit before
   EXPECT_FALSE(IsFunctionCall("SINX", 1, 3, names));    // a letter after
   EXPECT_FALSE(IsFunctionCall("SIN,3", 1, 3, names));
-  EXPECT_TRUE(IsFunctionCall("COSSIN30", 4, 3, names)); // another name before
-  EXPECT_TRUE(IsFunctionCall("SSASIN30", 4, 3, names)); // a user formula's name before
+  EXPECT_TRUE(IsFunctionCall("COSSIN30", 4, 3, names));  // another name before
+  EXPECT_TRUE(IsFunctionCall("SSASIN30", 4, 3, names));  // a user formula's name before
   EXPECT_FALSE(IsFunctionCall("XYZSIN30", 4, 3, names));
   EXPECT_FALSE(IsFunctionCall("HEFA", 1, 3, names));
   EXPECT_TRUE(IsHexCall("HEFA", 1, 3, names));
@@ -231,7 +227,7 @@ TEST(GetFunctionArgument, ReadsOneNumberListFromTheStart) {
       {"PJS1.5,2.5", 4, "1.5,2.5"},  // each value its own point
       {"PJS1.5,2.5.5", 4, "1.5,2.5"},
       {"PJS1,000'5 6", 4, "1,000'5 6"},
-      {"PJS-5,-3-1", 4, "-5,-3"},    // a sign opens each value
+      {"PJS-5,-3-1", 4, "-5,-3"},  // a sign opens each value
       {"PJS5,--3", 4, "5,-"},
       {"SIN", 4, ""},
       {"SIN(", 4, ""},

@@ -75,7 +75,10 @@ TEST(NormalizeExpression, RewritesAlternativeFormsIntoAscii) {
 }
 
 TEST(NormalizeExpression, DeletesNulBytes) {
-  EXPECT_EQ(Normalized(std::string("1\0+\0" "2", 5)), "1+2");
+  EXPECT_EQ(Normalized(std::string("1\0+\0"
+                                   "2",
+                                   5)),
+            "1+2");
 }
 
 TEST(NormalizeExpression, MatchesFindTextsAcrossCharacterBoundaries) {

@@ -15,9 +15,8 @@ namespace {
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-const std::array<std::string, 6> kFormulas = {
-    "Ssa|a*b/2|desc", "Stx|(a+b)*c/2|desc", "Ab|a+1|desc", "Dbl|Ssa(a,2)*2|desc",
-    "Many|a+z|", ""};
+const std::array<std::string, 6> kFormulas = {"Ssa|a*b/2|desc",      "Stx|(a+b)*c/2|desc", "Ab|a+1|desc",
+                                              "Dbl|Ssa(a,2)*2|desc", "Many|a+z|",          ""};
 
 struct Case {
   const char* text;

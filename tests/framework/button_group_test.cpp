@@ -52,7 +52,7 @@ TEST_F(ButtonGroupWine, HoverPressAndClickNotifyTheParentAndToggle) {
   PostMouse(group, WM_LBUTTONUP, 0, p);
   PumpMessages(hwnd, 30);
   EXPECT_NE(ControlsEventText(self).find("Notify 102 0"), std::string::npos) << ControlsEventText(self);
-  EXPECT_EQ(stateSeen, 1);  // the parent sees the old state
+  EXPECT_EQ(stateSeen, 1);                     // the parent sees the old state
   EXPECT_EQ(self.Group1.GetItemState(0), 11);  // toggled on the 0 answer
   EXPECT_EQ(self.Group1.GetHotItem(), -1);
 

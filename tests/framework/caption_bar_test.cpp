@@ -48,7 +48,7 @@ TEST_F(CaptionBarWine, FrameAndHitCodesOfTheSizableForm) {
   const int W = r.right - r.left, H = r.bottom - r.top;
   RECT client{};
   GetClientRect(hwnd, &client);
-  EXPECT_EQ(client.right, W - 6);       // SideBorder 3 on each side
+  EXPECT_EQ(client.right, W - 6);        // SideBorder 3 on each side
   EXPECT_EQ(client.bottom, H - 24 - 3);  // caption 24, bottom border 3
   EXPECT_EQ(HitAt(hwnd, 0, 0), HTTOPLEFT);
   EXPECT_EQ(HitAt(hwnd, W - 1, H - 1), HTBOTTOMRIGHT);

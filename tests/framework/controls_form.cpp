@@ -103,8 +103,8 @@ INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM para
                                 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, 0, "Text1"));
   self.Command1.Attach(MakeControl("BUTTON", hwnd, kCommand1, L"确定按钮", {160, 52, 130, 26},
                                    WS_TABSTOP | BS_PUSHBUTTON, 0, "Command1"));
-  self.Check1.Attach(MakeControl("CHECKBOX", hwnd, kCheck1, L"复选框", {20, 84, 130, 22},
-                                 WS_TABSTOP | BS_AUTOCHECKBOX, 0, "Check1"));
+  self.Check1.Attach(
+      MakeControl("CHECKBOX", hwnd, kCheck1, L"复选框", {20, 84, 130, 22}, WS_TABSTOP | BS_AUTOCHECKBOX, 0, "Check1"));
   self.Option1.Attach(MakeControl("OPTION", hwnd, kOption1, L"单选按钮", {160, 84, 130, 22},
                                   WS_TABSTOP | BS_AUTORADIOBUTTON, 0, "Option1"));
   self.Combo1.Attach(MakeControl("COMBOBOX", hwnd, kCombo1, L"", {20, 114, 130, 200},
@@ -115,13 +115,14 @@ INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM para
   self.HScroll1.Attach(MakeControl("SCROLLBAR", hwnd, kHScroll1, L"", {8, 250, 440, 17}, SBS_HORZ, 0, "HScroll1"));
   self.VScroll1.Attach(MakeControl("SCROLLBAR", hwnd, kVScroll1, L"", {452, 196, 17, 70}, SBS_VERT, 0, "VScroll1"));
 
-  AddWindowlessRecord(hwnd, {kFrame1, "Frame1", L"标准控件", {8, 32, 300, 152}, 0xFF800000, kDefaultColorValue,
-                             "Microsoft YaHei,9,0"});
+  AddWindowlessRecord(
+      hwnd, {kFrame1, "Frame1", L"标准控件", {8, 32, 300, 152}, 0xFF800000, kDefaultColorValue, "Microsoft YaHei,9,0"});
   self.Frame1.SetId(kFrame1);
   self.Frame1.SetParentHwnd(hwnd);
   if (ControlRecord* frame = self.Frame1.Record()) frame->Flags |= (1u << 12) | (5u << 16);  // border 1, radius 5
-  AddWindowlessRecord(hwnd, {kLabel1, "Label1", L"标签：中文显示正常", {8, 192, 300, 40}, 0xFF000080, 0xFFC0F0FF,
-                             "Microsoft YaHei,10,1"});
+  AddWindowlessRecord(
+      hwnd,
+      {kLabel1, "Label1", L"标签：中文显示正常", {8, 192, 300, 40}, 0xFF000080, 0xFFC0F0FF, "Microsoft YaHei,10,1"});
   self.Label1.SetId(kLabel1);
   self.Label1.SetParentHwnd(hwnd);
   if (ControlRecord* label = self.Label1.Record()) label->Flags |= (1u << 24) | (4u << 16);  // border 1, centred
@@ -170,9 +171,7 @@ RenderedForm::~RenderedForm() {
 
 COLORREF RenderedForm::Pixel(int x, int y) const { return dc_ ? GetPixel(dc_, x, y) : CLR_INVALID; }
 
-bool PumpUntil(HWND form, const std::function<bool()>& done, int deadlineMs) {
-  return WaitFor(done, deadlineMs, form);
-}
+bool PumpUntil(HWND form, const std::function<bool()>& done, int deadlineMs) { return WaitFor(done, deadlineMs, form); }
 
 namespace {
 
@@ -186,8 +185,7 @@ std::optional<LRESULT> ControlsFormEvents(ControlsForm& self, HWND hwnd, UINT me
     case WM_NOTIFY: return ControlsFormNotify(self, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_COMMAND: return ControlsFormCommand(self, LOWORD(wParam), HIWORD(wParam));
     case WM_HSCROLL:
-    case WM_VSCROLL:
-      return ControlsFormScroll(self, reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
+    case WM_VSCROLL: return ControlsFormScroll(self, reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
     case WM_TIMER:
       if (wParam != kTimer1) return std::nullopt;
       return DispatchTimerTick(hwnd, wParam, [&self] { return ControlsFormTimer(self); });

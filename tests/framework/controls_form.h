@@ -26,9 +26,22 @@
 namespace cb::test {
 
 enum ControlsFormId : int {
-  kGroup1 = 102, kHScroll1 = 103, kVScroll1 = 104, kTrayIco1 = 105, kText1 = 110, kTimer1 = 111,
-  kCommand1 = 112, kList1 = 113, kCombo1 = 114, kCheck1 = 115, kOption1 = 116, kPicture1 = 117,
-  kLabel1 = 120, kFrame1 = 121, kPopupMenu1 = 128, kMyDrawWin1 = 129,
+  kGroup1 = 102,
+  kHScroll1 = 103,
+  kVScroll1 = 104,
+  kTrayIco1 = 105,
+  kText1 = 110,
+  kTimer1 = 111,
+  kCommand1 = 112,
+  kList1 = 113,
+  kCombo1 = 114,
+  kCheck1 = 115,
+  kOption1 = 116,
+  kPicture1 = 117,
+  kLabel1 = 120,
+  kFrame1 = 121,
+  kPopupMenu1 = 128,
+  kMyDrawWin1 = 129,
 };
 inline constexpr int kTrayCallback = 400;  // WM_USER + 400
 

@@ -79,7 +79,6 @@ TEST_F(FormDutiesTest, PaintAndEraseAreAnswered) {
   EXPECT_FALSE(GetUpdateRect(hwnd_, &update, FALSE));  // the paint validated the window
 }
 
-
 // One pixel of a window as the screen shows it, after a synchronous repaint.
 COLORREF ScreenPixel(HWND window, int x, int y) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -106,8 +105,14 @@ TEST_F(FormDutiesTest, ComboBoxPartsWithoutARecordGetTheWindowColor) {
     HWND combo = CreateControl("COMBOBOX", hwnd_, ++id, L"", 10, 40, 150, 200,
                                WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | c.style, WS_EX_CLIENTEDGE, nullptr);
     ASSERT_NE(combo, nullptr);
-    AddControlRecord(combo, hwnd_, {id, "Combo9", L"", {10, 40, 150, 200}, SystemColorValue(COLOR_WINDOWTEXT),
-                                    SystemColorValue(COLOR_WINDOW), ""});
+    AddControlRecord(combo, hwnd_,
+                     {id,
+                      "Combo9",
+                      L"",
+                      {10, 40, 150, 200},
+                      SystemColorValue(COLOR_WINDOWTEXT),
+                      SystemColorValue(COLOR_WINDOW),
+                      ""});
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"一"));
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"二"));
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"三"));
@@ -131,8 +136,8 @@ TEST_F(FormDutiesTest, ComboBoxPartsWithoutARecordGetTheWindowColor) {
     DestroyWindow(combo);
   }
   // A static without a record keeps the face colour.
-  HWND label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 40, 60, 20, hwnd_, nullptr, nullptr,
-                               nullptr);
+  HWND label =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 40, 60, 20, hwnd_, nullptr, nullptr, nullptr);
   EXPECT_EQ(ScreenPixel(label, 30, 10), GetSysColor(COLOR_BTNFACE));
   DestroyWindow(label);
 }

@@ -43,7 +43,11 @@ Layered ReadLayered(HWND hwnd) {
 }
 
 TEST_F(FormPropertiesTest, TransparencyThroughLayeredAttributes) {
-  struct Case { int percent; int stored; BYTE alpha; };
+  struct Case {
+    int percent;
+    int stored;
+    BYTE alpha;
+  };
   const Case cases[] = {{50, 50, 127}, {30, 30, 178}, {70, 70, 76}, {99, 99, 3}, {150, 100, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);
@@ -198,12 +202,14 @@ TEST_F(FormPropertiesTest, ControlColorReplacesItsBrush) {
   form_.Text1.SetForeColor(RGB(200, 0, 0));
   form_.Text1.SetBackColor(RGB(0, 0, 200));
   HDC dc = GetDC(text);
-  auto first = reinterpret_cast<HBRUSH>(SendMessageW(hwnd_, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(text)));
+  auto first = reinterpret_cast<HBRUSH>(
+      SendMessageW(hwnd_, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(text)));
   EXPECT_EQ(GetTextColor(dc), RGB(200, 0, 0));
   LOGBRUSH brush{};
   ASSERT_TRUE(GetObjectW(first, sizeof(brush), &brush));
   EXPECT_EQ(brush.lbColor, RGB(0, 0, 200));
-  auto second = reinterpret_cast<HBRUSH>(SendMessageW(hwnd_, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(text)));
+  auto second = reinterpret_cast<HBRUSH>(
+      SendMessageW(hwnd_, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(text)));
   EXPECT_EQ(GetObjectType(first), 0u);  // the replaced brush was deleted
   EXPECT_EQ(GetObjectType(second), static_cast<DWORD>(OBJ_BRUSH));
   ReleaseDC(text, dc);
@@ -376,8 +382,8 @@ TEST_F(FormPropertiesTest, FormGeometry) {
 // A chain member hosting a window (FocusHwnd) is anchored like a control:
 // the hosted window moves and the record keeps the new rectangle.
 TEST_F(FormPropertiesTest, AnchoredChainMemberMovesItsHostedWindow) {
-  HWND hosted = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 100, 100, 50, 20, hwnd_, nullptr,
-                                nullptr, nullptr);
+  HWND hosted =
+      CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 100, 100, 50, 20, hwnd_, nullptr, nullptr, nullptr);
   ControlDesign design;
   design.id = 150;
   design.name = "Browser1";
@@ -388,7 +394,8 @@ TEST_F(FormPropertiesTest, AnchoredChainMemberMovesItsHostedWindow) {
   member->FocusHwnd = hosted;
   RECT client{};
   GetClientRect(hwnd_, &client);
-  SetWindowPos(hwnd_, nullptr, 0, 0, form_.form.GetWidth() + 40, form_.form.GetHeight() + 30, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(hwnd_, nullptr, 0, 0, form_.form.GetWidth() + 40, form_.form.GetHeight() + 30,
+               SWP_NOMOVE | SWP_NOZORDER);
   RECT after{};
   GetClientRect(hwnd_, &after);
   EXPECT_EQ(member->RectLeft, 100 + (after.right - client.right));

@@ -95,9 +95,7 @@ TEST_F(InputBoxWine, ShowsTitlePromptAndTheDefaultTextSelectedOverADisabledOwner
 }
 
 TEST_F(InputBoxWine, EachWayToEndGivesItsAnswer) {
-  const auto click = [](int id) -> Step {
-    return [id] { SendMessageW(GetDlgItem(Box(), id), BM_CLICK, 0, 0); };
-  };
+  const auto click = [](int id) -> Step { return [id] { SendMessageW(GetDlgItem(Box(), id), BM_CLICK, 0, 0); }; };
   struct Case {
     const char* name;
     std::vector<Step> steps;
@@ -119,8 +117,8 @@ TEST_F(InputBoxWine, EachWayToEndGivesItsAnswer) {
 
 TEST_F(InputBoxWine, NoMoreThanTheLimitIsTypedOrAnswered) {
   int limit = 0;
-  EXPECT_EQ(Ask({[&] { limit = static_cast<int>(SendMessageW(Edit(), EM_GETLIMITTEXT, 0, 0)); },
-                 Key(VK_END), Characters(L"ABCD"), Key(VK_RETURN)},
+  EXPECT_EQ(Ask({[&] { limit = static_cast<int>(SendMessageW(Edit(), EM_GETLIMITTEXT, 0, 0)); }, Key(VK_END),
+                 Characters(L"ABCD"), Key(VK_RETURN)},
                 L"123", 5),
             L"123AB");
   EXPECT_EQ(limit, 5);

@@ -124,10 +124,11 @@ class PictureTest : public testing::Test {
     std::string bitmap = BitmapResource(8, 0, 0, 255);
     std::string png = PngBytes(12, 0xFF00FF00);
     const WORD lang = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
-    bool ok = UpdateResourceW(update, RT_ICON, MAKEINTRESOURCEW(1), lang, icon.data(), static_cast<DWORD>(icon.size())) &&
-              UpdateResourceW(update, RT_GROUP_ICON, L"ICON_TEST", lang, group.data(), static_cast<DWORD>(group.size())) &&
-              UpdateResourceW(update, RT_BITMAP, L"BITMAP_TEST", lang, bitmap.data(), static_cast<DWORD>(bitmap.size())) &&
-              UpdateResourceW(update, RT_RCDATA, L"RCDATA_TEST", lang, png.data(), static_cast<DWORD>(png.size()));
+    bool ok =
+        UpdateResourceW(update, RT_ICON, MAKEINTRESOURCEW(1), lang, icon.data(), static_cast<DWORD>(icon.size())) &&
+        UpdateResourceW(update, RT_GROUP_ICON, L"ICON_TEST", lang, group.data(), static_cast<DWORD>(group.size())) &&
+        UpdateResourceW(update, RT_BITMAP, L"BITMAP_TEST", lang, bitmap.data(), static_cast<DWORD>(bitmap.size())) &&
+        UpdateResourceW(update, RT_RCDATA, L"RCDATA_TEST", lang, png.data(), static_cast<DWORD>(png.size()));
     if (!EndUpdateResourceW(update, !ok) || !ok) return nullptr;
     module_ = LoadLibraryExW(modulePath_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     return module_;

@@ -73,8 +73,8 @@ TEST_F(ShadowWindowWine, FollowsMovesHidesWhenMinimisedAndClosesWithTheForm) {
 
 // The constant alpha of the shadow's last layered update.
 int paintedAlpha = -1;
-BOOL WINAPI RecordLayeredUpdate(HWND window, HDC screen, POINT* position, SIZE* size, HDC source,
-                                POINT* sourcePosition, COLORREF key, BLENDFUNCTION* blend, DWORD flags) {
+BOOL WINAPI RecordLayeredUpdate(HWND window, HDC screen, POINT* position, SIZE* size, HDC source, POINT* sourcePosition,
+                                COLORREF key, BLENDFUNCTION* blend, DWORD flags) {
   paintedAlpha = blend ? blend->SourceConstantAlpha : -1;
   return UpdateLayeredWindow(window, screen, position, size, source, sourcePosition, key, blend, flags);
 }
@@ -135,17 +135,16 @@ TEST_F(ShadowWindowWine, StartDelayByWindowsVersion) {
     DWORD major, minor, delay;
   };
   static const Case cases[] = {
-      {5, 1, 50},    // XP
-      {5, 2, 50},
-      {6, 0, 250},   // Vista
-      {6, 1, 250},   // 7
-      {6, 2, 150},   // 8
-      {6, 3, 150},
-      {10, 0, 250},  // 10 reports minor 0
+      {5, 1, 50},                 // XP
+      {5, 2, 50},  {6, 0, 250},   // Vista
+      {6, 1, 250},                // 7
+      {6, 2, 150},                // 8
+      {6, 3, 150}, {10, 0, 250},  // 10 reports minor 0
   };
   static const Case* current = nullptr;
-  const WindowsVersionSource previous =
-      SetWindowsVersionSource([] { return WindowsVersion{current->major, current->minor, VER_PLATFORM_WIN32_NT}; });
+  const WindowsVersionSource previous = SetWindowsVersionSource([] {
+    return WindowsVersion{current->major, current->minor, VER_PLATFORM_WIN32_NT};
+  });
   for (const Case& c : cases) {
     current = &c;
     SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));

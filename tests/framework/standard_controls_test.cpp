@@ -55,8 +55,7 @@ TEST_F(StandardControlsWine, TextBoxProperties) {
 TEST_F(StandardControlsWine, PasswordCharOfASingleLineTextBox) {
   Open();
   // A password character needs a single-line edit.
-  HWND edit = CreateControl("TEXTBOX", hwnd, 140, L"", 20, 160, 100, 22, WS_CHILD | WS_VISIBLE | WS_BORDER, 0,
-                            nullptr);
+  HWND edit = CreateControl("TEXTBOX", hwnd, 140, L"", 20, 160, 100, 22, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, nullptr);
   ASSERT_NE(edit, nullptr);
   TextBox t;
   t.Attach(edit);

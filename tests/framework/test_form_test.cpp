@@ -75,15 +75,14 @@ TEST_F(TestFormTest, ModalShowDrivenByRealMessagesThenReleased) {
     textHwnd = self.Text1.GetHwnd();
     ownerDisabledWhileShown = !IsWindowEnabled(ownerHwnd);
     clientWidthAtShown = self.form.GetClientWidth();
-    clientAtShown = "Resize " + std::to_string(self.form.GetClientWidth()) + "x" +
-                    std::to_string(self.form.GetClientHeight());
+    clientAtShown =
+        "Resize " + std::to_string(self.form.GetClientWidth()) + "x" + std::to_string(self.form.GetClientHeight());
     ControlRecord* formRecord = FindControlData(formHwnd);
     ControlRecord* commandRecord = FindControlData(commandHwnd);
     ControlRecord* textRecord = FindControlData(textHwnd);
     everyHandleHasItsRecord = formRecord && formRecord->Name == "TestForm" && commandRecord &&
-                              commandRecord->Id == kTestCommand1Id && commandRecord->Name == "Command1" &&
-                              textRecord && textRecord->Id == kTestText1Id &&
-                              FindWindowlessRecord(formHwnd, kTestLabel1Id) &&
+                              commandRecord->Id == kTestCommand1Id && commandRecord->Name == "Command1" && textRecord &&
+                              textRecord->Id == kTestText1Id && FindWindowlessRecord(formHwnd, kTestLabel1Id) &&
                               FindWindowlessRecord(formHwnd, kTestLabel1Id)->Name == "Label1";
     PostClick(commandHwnd);
     // A real key: the loop's TranslateMessage makes the WM_CHAR from the scan code.
@@ -105,8 +104,8 @@ TEST_F(TestFormTest, ModalShowDrivenByRealMessagesThenReleased) {
   EXPECT_TRUE(IsWindowEnabled(ownerHwnd));
   EXPECT_TRUE(everyHandleHasItsRecord);
   EXPECT_EQ(form.param, 7);
-  const std::vector<std::string> expected = {"Load", "Shown 7", "Command1Click", "Text1KeyDown 65", "Text1Change",
-                                             "QueryClose", "Unload"};
+  const std::vector<std::string> expected = {"Load",        "Shown 7",    "Command1Click", "Text1KeyDown 65",
+                                             "Text1Change", "QueryClose", "Unload"};
   EXPECT_EQ(WithoutResizes(form.events), expected) << EventText(form);
   // The FormReady answer sends WM_SIZE with the client size just before Shown.
   auto shown = std::find(form.events.begin(), form.events.end(), "Shown 7");
@@ -160,8 +159,8 @@ TEST_F(TestFormTest, RefusedCloseKeepsTheFormOpen) {
     }
   };
   ShowTestForm(form, nullptr, true, 0);
-  const std::vector<std::string> expected = {"Load", "Shown 0", "QueryClose refused", "QueryClose refused",
-                                             "Command1Click", "QueryClose", "Unload"};
+  const std::vector<std::string> expected = {
+      "Load", "Shown 0", "QueryClose refused", "QueryClose refused", "Command1Click", "QueryClose", "Unload"};
   EXPECT_EQ(WithoutResizes(form.events), expected) << EventText(form);
 }
 
@@ -176,8 +175,8 @@ TEST_F(TestFormTest, ClickOnWindowlessLabelHitsIt) {
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
   };
   ShowTestForm(form, nullptr, true, 0);
-  const std::vector<std::string> expected = {"Load", "Shown 0", "Label1Click 200,12", "FormClick", "QueryClose",
-                                             "Unload"};
+  const std::vector<std::string> expected = {"Load",      "Shown 0",    "Label1Click 200,12",
+                                             "FormClick", "QueryClose", "Unload"};
   EXPECT_EQ(WithoutResizes(form.events), expected) << EventText(form);
 }
 
@@ -208,7 +207,8 @@ TEST_F(TestFormTest, ScaledRatioScalesWindowsAndKeepsUnits) {
   ASSERT_NE(record, nullptr);
   int clientBefore = form.form.GetClientWidth();
   SetWindowPos(hwnd, nullptr, 0, 0, 480 + 150, 400, SWP_NOMOVE | SWP_NOZORDER);
-  int grownUnits = UnscaleXi(static_cast<float>(form.form.GetClientWidth())) - UnscaleXi(static_cast<float>(clientBefore));
+  int grownUnits =
+      UnscaleXi(static_cast<float>(form.form.GetClientWidth())) - UnscaleXi(static_cast<float>(clientBefore));
   EXPECT_EQ(record->RectWidth, 80);
   EXPECT_EQ(record->RectLeft, 220 + grownUnits);
   EXPECT_EQ(form.Command1.GetLeft(), ScaleXi(static_cast<float>(record->RectLeft)));

@@ -21,8 +21,8 @@ TEST(WineEnvironment, ZlibRoundTrip) {
   for (int i = 0; i < 200; ++i) text += "1+2=3 \xBC\xC6\xCB\xE3 ";  // "计算" in code page 936
   uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
   std::string packed(packedSize, '\0');
-  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                     reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size())),
+  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+                     static_cast<uLong>(text.size())),
             Z_OK);
   EXPECT_LT(packedSize, text.size());
   std::string unpacked(text.size(), '\0');

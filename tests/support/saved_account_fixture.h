@@ -17,8 +17,7 @@ inline std::string EncodeWithAlphabet(std::string_view bytes, const std::string&
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
     unsigned group = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k)
       out.push_back(k <= n ? alphabet[1 + ((group >> (18 - 6 * k)) & 63)] : alphabet[0]);
   }

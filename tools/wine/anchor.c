@@ -4,7 +4,10 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command, int show) {
   MSG msg;
-  (void)instance; (void)previous; (void)command; (void)show;
+  (void)instance;
+  (void)previous;
+  (void)command;
+  (void)show;
   GetDesktopWindow();
   while (GetMessageW(&msg, NULL, 0, 0) > 0) DispatchMessageW(&msg);
   return 0;

@@ -20,8 +20,6 @@ std::string Base64EncodeStandard(std::string_view bytes);
 // gives its first byte, computed with the outsider's value taken as -2
 // (only the low bits of the second character survive); nothing is read
 // outside the text or the alphabet.
-inline std::string Base64DecodeStandard(std::string_view text) {
-  return Base64Decode(text, kStandardBase64Alphabet);
-}
+inline std::string Base64DecodeStandard(std::string_view text) { return Base64Decode(text, kStandardBase64Alphabet); }
 
 }  // namespace cb

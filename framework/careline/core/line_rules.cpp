@@ -10,9 +10,7 @@ std::uint32_t SetLineField(std::uint32_t flags, LineField field, std::uint32_t v
   return (flags & ~(0xFu << shift)) | (std::min(value, cap) << shift);
 }
 
-std::uint32_t LineFieldValue(std::uint32_t flags, LineField field) {
-  return (flags >> static_cast<int>(field)) & 0xF;
-}
+std::uint32_t LineFieldValue(std::uint32_t flags, LineField field) { return (flags >> static_cast<int>(field)) & 0xF; }
 
 LineSegment LineForDirection(const Box& box, std::uint32_t direction) {
   const float l = static_cast<float>(box.left), t = static_cast<float>(box.top);

@@ -12,8 +12,14 @@ namespace cb {
 // 16-19 start arrow width, 20-23 start arrow height, 24-27 pen width,
 // 28-31 direction. Each field is capped (direction 5, the others 15); a
 // negative argument counts as very large.
-enum class LineField : int { EndCapWidth = 8, EndCapHeight = 12, StartCapWidth = 16, StartCapHeight = 20,
-                             PenWidth = 24, Direction = 28 };
+enum class LineField : int {
+  EndCapWidth = 8,
+  EndCapHeight = 12,
+  StartCapWidth = 16,
+  StartCapHeight = 20,
+  PenWidth = 24,
+  Direction = 28
+};
 std::uint32_t SetLineField(std::uint32_t flags, LineField field, std::uint32_t value);
 std::uint32_t LineFieldValue(std::uint32_t flags, LineField field);
 

@@ -7,9 +7,7 @@
 namespace cb {
 namespace {
 
-bool IsHexDigit(wchar_t c) {
-  return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
-}
+bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f'); }
 
 bool IsPlainNumberChar(wchar_t c) {
   return (c >= L'0' && c <= L'9') || c == L'.' || c == L',' || c == L'\'' || c == L'+' || c == L'-';

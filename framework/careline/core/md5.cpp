@@ -19,9 +19,7 @@ constexpr std::uint32_t kSines[64] = {
 
 constexpr int kShifts[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
 
-std::uint32_t RotateLeft(std::uint32_t value, int bits) {
-  return (value << bits) | (value >> (32 - bits));
-}
+std::uint32_t RotateLeft(std::uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
 
 Md5Digest DigestOf(std::string_view bytes) {
   Md5Context context;
@@ -46,10 +44,8 @@ void Md5Init(Md5Context& context) {
 void Md5Transform(Md5Context& context, const unsigned char block[64]) {
   std::uint32_t words[16];
   for (int i = 0; i < 16; ++i) {
-    words[i] = static_cast<std::uint32_t>(block[i * 4]) |
-               static_cast<std::uint32_t>(block[i * 4 + 1]) << 8 |
-               static_cast<std::uint32_t>(block[i * 4 + 2]) << 16 |
-               static_cast<std::uint32_t>(block[i * 4 + 3]) << 24;
+    words[i] = static_cast<std::uint32_t>(block[i * 4]) | static_cast<std::uint32_t>(block[i * 4 + 1]) << 8 |
+               static_cast<std::uint32_t>(block[i * 4 + 2]) << 16 | static_cast<std::uint32_t>(block[i * 4 + 3]) << 24;
   }
   std::uint32_t a = context.state[0], b = context.state[1], c = context.state[2], d = context.state[3];
   for (int i = 0; i < 64; ++i) {
@@ -128,8 +124,8 @@ std::string Md5Text(std::string_view bytes) { return Md5DigestText(DigestOf(byte
 
 std::string Md5TextVariant(std::string_view bytes, int variant) {
   // Group orders, 1-based; 0 ends a shorter order.
-  static constexpr int kOrders[9][4] = {
-      {}, {2, 3}, {}, {1, 3}, {2, 4}, {4, 1}, {4, 3, 2, 1}, {3, 2, 1, 4}, {2, 4, 1, 3}};
+  static constexpr int kOrders[9][4] = {{},     {2, 3},       {},           {1, 3},      {2, 4},
+                                        {4, 1}, {4, 3, 2, 1}, {3, 2, 1, 4}, {2, 4, 1, 3}};
   const std::string hex = Md5Text(bytes);
   if (variant < 1 || variant > 8 || kOrders[variant][0] == 0) return hex;
   std::string text;

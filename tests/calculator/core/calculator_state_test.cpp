@@ -18,7 +18,11 @@ TEST(CalculatorState, StartsEmpty) {
 }
 
 TEST(SettingKeys, EveryKeyHasItsFieldAndDefault) {
-  struct Case { const wchar_t* key; const wchar_t* def; std::int32_t CalculatorState::*field; } cases[] = {
+  struct Case {
+    const wchar_t* key;
+    const wchar_t* def;
+    std::int32_t CalculatorState::*field;
+  } cases[] = {
       {L"复制", L"0", &CalculatorState::CopyResult},
       {L"关闭时保存", L"-1", &CalculatorState::SaveOnClose},
       {L"每千", L"0", &CalculatorState::GroupThousands},
@@ -48,9 +52,15 @@ TEST(SettingKeys, EveryKeyHasItsFieldAndDefault) {
     if (c.def) EXPECT_EQ(std::wstring_view(found->Default), c.def);
     else EXPECT_EQ(found->Default, nullptr);
   }
-  struct DocCase { const wchar_t* key; const wchar_t* def; std::int32_t PadDocument::*field; } docCases[] = {
-      {L"滚动条Y", L"1", &PadDocument::FirstLine}, {L"滚动条X", L"0", &PadDocument::ScrollX},
-      {L"光标x", L"1", &PadDocument::CaretColumn}, {L"光标y", L"1", &PadDocument::CaretLine},
+  struct DocCase {
+    const wchar_t* key;
+    const wchar_t* def;
+    std::int32_t PadDocument::*field;
+  } docCases[] = {
+      {L"滚动条Y", L"1", &PadDocument::FirstLine},
+      {L"滚动条X", L"0", &PadDocument::ScrollX},
+      {L"光标x", L"1", &PadDocument::CaretColumn},
+      {L"光标y", L"1", &PadDocument::CaretLine},
   };
   for (const DocCase& c : docCases) {
     SCOPED_TRACE(WideToUtf8(c.key));
@@ -71,8 +81,15 @@ TEST(SettingKeys, EveryKeyHasItsFieldAndDefault) {
 }
 
 TEST(CalculatorState, PadMarginDefaultFollowsTheScreenResolution) {
-  struct Case { int ppi; const wchar_t* text; std::int32_t value; } cases[] = {
-      {96, L"3", 3}, {120, L"3.75", 3}, {144, L"4.5", 4}, {192, L"6", 6},
+  struct Case {
+    int ppi;
+    const wchar_t* text;
+    std::int32_t value;
+  } cases[] = {
+      {96, L"3", 3},
+      {120, L"3.75", 3},
+      {144, L"4.5", 4},
+      {192, L"6", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ppi);
@@ -84,12 +101,32 @@ TEST(CalculatorState, PadMarginDefaultFollowsTheScreenResolution) {
 }
 
 TEST(SettingToInt, FollowsTheIntegerRule) {
-  struct Case { const wchar_t* text; std::int32_t value; } cases[] = {
-      {L"", 0}, {L"abc", 0}, {L"-1", -1}, {L"  24", 24}, {L"2.5", 2}, {L"3.5", 4},
-      {L"-2.5", -2}, {L"1e3", 1000}, {L"1d2", 100}, {L"12abc", 12}, {L"&H1F", 31},
-      {L"&o17", 15}, {L"&B101", 5}, {L"0x1F", 0}, {L"+7", 7}, {L".5", 0}, {L".51", 1},
-      {L"99999999999", 2147483647}, {L"-99999999999", -2147483647 - 1}, {L"1e999", 2147483647},
-      {L"-", 0}, {L"1e", 1},
+  struct Case {
+    const wchar_t* text;
+    std::int32_t value;
+  } cases[] = {
+      {L"", 0},
+      {L"abc", 0},
+      {L"-1", -1},
+      {L"  24", 24},
+      {L"2.5", 2},
+      {L"3.5", 4},
+      {L"-2.5", -2},
+      {L"1e3", 1000},
+      {L"1d2", 100},
+      {L"12abc", 12},
+      {L"&H1F", 31},
+      {L"&o17", 15},
+      {L"&B101", 5},
+      {L"0x1F", 0},
+      {L"+7", 7},
+      {L".5", 0},
+      {L".51", 1},
+      {L"99999999999", 2147483647},
+      {L"-99999999999", -2147483647 - 1},
+      {L"1e999", 2147483647},
+      {L"-", 0},
+      {L"1e", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.text));
@@ -117,10 +154,14 @@ TEST(UserFormulaTable, TenDefaultsDecodeToTheirTexts) {
 
 TEST(UserFormulaTable, SplitSkipsTheTrailByteOfDoubleByteCharacters) {
   // 億 is 83 7C in code page 936: its second byte is no separator.
-  std::string entry = "A\x83\x7C" "B|x*2|\x83\x7C";
+  std::string entry =
+      "A\x83\x7C"
+      "B|x*2|\x83\x7C";
   FormulaEntry f = ReadFormulaEntry(entry);
   ASSERT_TRUE(f.valid);
-  EXPECT_EQ(f.name, "A\x83\x7C" "B");
+  EXPECT_EQ(f.name,
+            "A\x83\x7C"
+            "B");
   EXPECT_EQ(f.expression, "x*2");
   EXPECT_TRUE(f.hasDescription);
   EXPECT_EQ(f.description, "\x83\x7C");
@@ -151,9 +192,9 @@ TEST(FunctionNameList, BuiltinsThenTheNamesOfFormulasWithABar) {
 
   UserFormulaTable table;
   table[0] = "abc|a+1|x";
-  table[2] = "def";          // no bar: stays in the table, adds no name
-  table[3] = "|a|";          // empty name
-  table[4] = "p,q|a|";       // split at "," like the joined list
+  table[2] = "def";     // no bar: stays in the table, adds no name
+  table[3] = "|a|";     // empty name
+  table[4] = "p,q|a|";  // split at "," like the joined list
   names = BuildFunctionNameList(table);
   ASSERT_EQ(names.size(), 31u);
   EXPECT_EQ(names[27], "ABC");
@@ -169,9 +210,7 @@ TEST(SeparatorSet, HasThirtyCharactersEndingInABlank) {
   EXPECT_NE(kSeparatorCharacters.find(L'\\'), std::wstring_view::npos);
 }
 
-TEST(IniPath, IsTheProgramFolderAndZirIni) {
-  EXPECT_EQ(MakeIniPath("C:\\calc\\"), "C:\\calc\\zir.ini");
-}
+TEST(IniPath, IsTheProgramFolderAndZirIni) { EXPECT_EQ(MakeIniPath("C:\\calc\\"), "C:\\calc\\zir.ini"); }
 
 TEST(PadDocument, LineAccessClampsToTheDocument) {
   PadDocument d;

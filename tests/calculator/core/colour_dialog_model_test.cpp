@@ -57,22 +57,22 @@ TEST_F(ColorDialogTest, ResultTextsOfEveryPageAndType) {
   // Pure red on the palette: its cell colour and HSB (hue 0, 100, 100).
   AcceptPicker(cb::kPalettePage, 0x0000FF, MakePackedHsb(0, 100, 100));
   EXPECT_EQ(model.History.front().Label, L"RGB=0000FF");
-  ExpectResults(model, {"palette red", L"&H0000FF", L"&H00FF0000", L"&H00003264",
-                        L"&H0000FF 'GDI的颜色值。RGB=255,0,0"});
+  ExpectResults(model,
+                {"palette red", L"&H0000FF", L"&H00FF0000", L"&H00003264", L"&H0000FF 'GDI的颜色值。RGB=255,0,0"});
 
   AcceptListRow(cb::kSystemPage, 16);
-  ExpectResults(model, {"按钮表面", L"&HC8D0D4", L"&H00D4D0C8", L"&H0080000F",
-                        L"GetSysColor(COLOR_BTNFACE) '按钮表面"});
+  ExpectResults(model,
+                {"按钮表面", L"&HC8D0D4", L"&H00D4D0C8", L"&H0080000F", L"GetSysColor(COLOR_BTNFACE) '按钮表面"});
 
   AcceptListRow(cb::kSystemPage, 0);
-  ExpectResults(model, {"不使用或系统默认", L"&HFFFFFFFF", L"&HFFFFFFFF", L"&HFFFFFFFF",
-                        L"不使用或系统默认 '不使用或系统默认"});
+  ExpectResults(
+      model, {"不使用或系统默认", L"&HFFFFFFFF", L"&HFFFFFFFF", L"&HFFFFFFFF", L"不使用或系统默认 '不使用或系统默认"});
 
   // Red with alpha 128 on the RGB(A) page: type 0 drops the alpha.
   AcceptPicker(cb::kRgbPage, 0x800000FF, cb::RgbToHsb(0x800000FF));
   EXPECT_EQ(model.History.front().Label, L"ARGB=800000FF");
-  ExpectResults(model, {"RGBA", L"&H0000FF", L"&H80FF0000", L"&H80003264",
-                        L"&H80FF0000 'GDI+的颜色值。ARGB=128,255,0,0"});
+  ExpectResults(model,
+                {"RGBA", L"&H0000FF", L"&H80FF0000", L"&H80003264", L"&H80FF0000 'GDI+的颜色值。ARGB=128,255,0,0"});
 
   // Green with alpha 64 on the HSB(A) page; the COLORREF carries no alpha.
   AcceptPicker(cb::kHsbPage, 0x00FF00, MakePackedHsb(120, 100, 100, 64));
@@ -178,10 +178,7 @@ TEST_F(ColorDialogTest, SystemRowsStandForTheirIndexWithTwentyFiveSkipped) {
     int index;
   };
   const Case cases[] = {
-      {0, L"不使用或系统默认", -1},
-      {1, L"滚动条", 0},
-      {25, L"工具提示的背景色", 24},
-      {26, L"超链接或热追踪", 26},
+      {0, L"不使用或系统默认", -1},  {1, L"滚动条", 0}, {25, L"工具提示的背景色", 24}, {26, L"超链接或热追踪", 26},
       {30, L"平面菜单背景颜色", 30},
   };
   model.State.CurrentColor = 0x123456;
@@ -233,12 +230,8 @@ TEST(KeepDialogOnScreen, PulledBackOnlyAtTheRightAndBottomEdges) {
   };
   // A 227 x 216 window on a 1024 x 740 full-screen area.
   const Case cases[] = {
-      {100, 100, {100, 100, false}},
-      {900, 100, {797, 100, true}},
-      {100, 600, {100, 524, true}},
-      {1000, 700, {797, 524, true}},
-      {-50, -20, {-50, -20, false}},
-      {797, 524, {797, 524, false}},
+      {100, 100, {100, 100, false}}, {900, 100, {797, 100, true}},  {100, 600, {100, 524, true}},
+      {1000, 700, {797, 524, true}}, {-50, -20, {-50, -20, false}}, {797, 524, {797, 524, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));

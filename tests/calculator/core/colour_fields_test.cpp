@@ -68,7 +68,7 @@ TEST_F(ColorFields, LowerCaseHexIntoTheColorrefFieldMakesRedAndKeepsTheTypedText
     EXPECT_EQ(rig.Component(1), L"0");
     EXPECT_EQ(rig.Component(2), L"0");
     EXPECT_EQ(rig.writes.count({ColorField::Component, 3}), 0u);  // no alpha row
-    EXPECT_EQ(rig.reenteredAccepted, 0);  // the guard kept the dialog's own writes out
+    EXPECT_EQ(rig.reenteredAccepted, 0);                          // the guard kept the dialog's own writes out
     EXPECT_GT(rig.reentered, 0);
     EXPECT_FALSE(rig.state.FieldsUpdating);
   }
@@ -188,9 +188,8 @@ TEST_F(ColorFields, SkipCodesLeaveOutTheNamedFields) {
     bool components;
   };
   const Case cases[] = {
-      {0, {1, 1, 1, 1}, true},  {1, {0, 0, 0, 0}, true},  {2, {1, 1, 1, 1}, false},
-      {3, {0, 1, 1, 1}, true},  {4, {1, 0, 1, 1}, true},  {5, {1, 1, 0, 1}, true},
-      {6, {1, 1, 1, 0}, true},
+      {0, {1, 1, 1, 1}, true}, {1, {0, 0, 0, 0}, true}, {2, {1, 1, 1, 1}, false}, {3, {0, 1, 1, 1}, true},
+      {4, {1, 0, 1, 1}, true}, {5, {1, 1, 0, 1}, true}, {6, {1, 1, 1, 0}, true},
   };
   for (int page : {cb::kRgbPage, cb::kHsbPage}) {
     for (const Case& c : cases) {

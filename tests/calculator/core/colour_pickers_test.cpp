@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using cb::MakePackedHsb;
@@ -47,10 +46,20 @@ TEST(PaletteHitTest, CellsAtTwelveUnitsAndNothingOutsideTheGrid) {
     int cell;
   };
   const Case cases[] = {
-      {0, 0, 1.0, 0},     {11, 11, 1.0, 0},    {12, 0, 1.0, 1},     {0, 12, 1.0, 18},
-      {215, 155, 1.0, 12 * 18 + 17},          {216, 0, 1.0, -1},   {0, 156, 1.0, -1},   // 156 is the strip
-      {100, 165, 1.0, -1}, {-1, 5, 1.0, -1},   {5, -1, 1.0, -1},
-      {17, 17, 1.5, 0},    {18, 18, 1.5, 19},  {323, 233, 1.5, 12 * 18 + 17},            {324, 0, 1.5, -1},
+      {0, 0, 1.0, 0},
+      {11, 11, 1.0, 0},
+      {12, 0, 1.0, 1},
+      {0, 12, 1.0, 18},
+      {215, 155, 1.0, 12 * 18 + 17},
+      {216, 0, 1.0, -1},
+      {0, 156, 1.0, -1},  // 156 is the strip
+      {100, 165, 1.0, -1},
+      {-1, 5, 1.0, -1},
+      {5, -1, 1.0, -1},
+      {17, 17, 1.5, 0},
+      {18, 18, 1.5, 19},
+      {323, 233, 1.5, 12 * 18 + 17},
+      {324, 0, 1.5, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " at " + std::to_string(c.scale));
@@ -171,7 +180,7 @@ TEST(SliderRows, GradientsAndMarkers) {
   auto hsb = cb::SliderRows(state, cb::kHsbPage);
   EXPECT_EQ(std::wstring({hsb[0].Letter, hsb[1].Letter, hsb[2].Letter, hsb[3].Letter}), L"HSBA");
   EXPECT_TRUE(hsb[0].Hue);
-  EXPECT_EQ(hsb[0].MarkerX, 185);  // hue 360
+  EXPECT_EQ(hsb[0].MarkerX, 185);      // hue 360
   EXPECT_EQ(hsb[1].MarkerX, 20 + 82);  // floor(50 * 1.65)
   // The S and B bars are opaque although the colour has an alpha.
   EXPECT_EQ(hsb[1].From >> 24, 0xFFu);

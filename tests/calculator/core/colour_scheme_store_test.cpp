@@ -41,7 +41,8 @@ struct SchemeRig {
                  ? std::stoll(key)
                  : (1LL << 40);
     };
-    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) { return order(a.first) < order(b.first); });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const auto& a, const auto& b) { return order(a.first) < order(b.first); });
     std::string lines;
     for (const auto& [key, value] : keys) {
       if (!lines.empty()) lines += "\r\n";
@@ -189,10 +190,10 @@ TEST(ColorListClickEdits, RightOfTheLabelsAndOnARow) {
     bool edits;
   };
   const Case cases[] = {
-      {84, 5, 0, 1.0, false}, {85, 5, 0, 1.0, true},  {190, 89, 0, 1.0, true},
+      {84, 5, 0, 1.0, false},   {85, 5, 0, 1.0, true},     {190, 89, 0, 1.0, true},
       {100, 90, 0, 1.0, false},  // below the third row
-      {100, 30, 1, 1.0, true},   {100, 60, 1, 1.0, false}, {127, 5, 0, 1.5, false},
-      {128, 134, 0, 1.5, true},  {128, 135, 0, 1.5, false}, {100, -1, 0, 1.0, false},
+      {100, 30, 1, 1.0, true},  {100, 60, 1, 1.0, false},  {127, 5, 0, 1.5, false},
+      {128, 134, 0, 1.5, true}, {128, 135, 0, 1.5, false}, {100, -1, 0, 1.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " top " + std::to_string(c.top));

@@ -47,8 +47,14 @@ TEST(ParseSchemeColor, HexadecimalUpToTheFirstOtherCharacter) {
     cb::PackedHsb value;
   };
   const std::vector<Case> cases = {
-      {L"B4050", 0xB4050}, {L"4A", 0x4A},        {L"4a", 0x4A},           {L"", 0},
-      {L"xyz", 0},         {L"12G4", 0x12},      {L"800002", 0x800002},   {L"FFFFFFFF", 0xFFFFFFFF},
+      {L"B4050", 0xB4050},
+      {L"4A", 0x4A},
+      {L"4a", 0x4A},
+      {L"", 0},
+      {L"xyz", 0},
+      {L"12G4", 0x12},
+      {L"800002", 0x800002},
+      {L"FFFFFFFF", 0xFFFFFFFF},
       {L"123456789", 0x23456789},
   };
   for (const Case& c : cases) {
@@ -79,7 +85,8 @@ TEST(WriteDefaultSchemes, WritesKeysOneToTwentyNineThenTheSchemeInUse) {
   ASSERT_EQ(ini.Writes.size(), 30u);
   for (int i = 0; i < 29; ++i)
     EXPECT_EQ(ini.Writes[static_cast<std::size_t>(i)],
-              (FakeIni::Write{L"ThemesWin", std::to_wstring(i + 1), std::wstring(cb::DefaultSchemes()[static_cast<std::size_t>(i)])}));
+              (FakeIni::Write{L"ThemesWin", std::to_wstring(i + 1),
+                              std::wstring(cb::DefaultSchemes()[static_cast<std::size_t>(i)])}));
   EXPECT_EQ(ini.Writes[29], (FakeIni::Write{L"ThemesWin", L"WThemID", L"2"}));
   EXPECT_EQ(ini.Get(L"ThemesWin", L"30"), L"mine|1|2|3|4");  // other keys stay
 }
@@ -103,9 +110,9 @@ TEST(SectionHoldsScheme, NumberedKeysWithValues) {
     bool holds;
   };
   const std::vector<Case> cases = {
-      {"", false},          {"WThemID=2", false},      {"1=", false},       {"1=  ", false},
-      {"1=a|1|2|3|4", true}, {"WThemID=3\r\n7=x", true}, {"x1=a", false},    {" 12 =a", true},
-      {"no equals", false},
+      {"", false},     {"WThemID=2", false},  {"1=", false},
+      {"1=  ", false}, {"1=a|1|2|3|4", true}, {"WThemID=3\r\n7=x", true},
+      {"x1=a", false}, {" 12 =a", true},      {"no equals", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -213,7 +220,9 @@ TEST(DeriveSchemePalette, EachEntryFromItsSchemeColor) {
 }
 
 cb::RgbColor g_window = 0x00FFFFFF;
-cb::RgbColor FakeModelSystemColor(int index) { return index == 5 ? g_window : 0x00102030u + static_cast<cb::RgbColor>(index); }
+cb::RgbColor FakeModelSystemColor(int index) {
+  return index == 5 ? g_window : 0x00102030u + static_cast<cb::RgbColor>(index);
+}
 
 TEST(DeriveSchemePalette, SystemSchemeFollowsTheSystemColorsAtEachApplication) {
   cb::ModelSystemColorSource previous = cb::SetModelSystemColorSource(&FakeModelSystemColor);
@@ -230,7 +239,7 @@ TEST(DeriveSchemePalette, SystemSchemeFollowsTheSystemColorsAtEachApplication) {
 
 TEST(DeriveSchemePalette, AllZeroColorsStillGiveAPalette) {
   auto p = cb::DeriveSchemePalette({});
-  EXPECT_EQ(p[cb::kPadBackColor], 0u);             // black pad
+  EXPECT_EQ(p[cb::kPadBackColor], 0u);                    // black pad
   EXPECT_NE(p[cb::kPadTextColor], p[cb::kPadBackColor]);  // with a readable text colour
 }
 

@@ -22,8 +22,15 @@ struct Desk {
 
   cb::DocumentCommandSeams Seams() {
     cb::DocumentCommandSeams s;
-    s.ChooseSavePath = [this](const std::wstring& name) { proposed = name; log.push_back(L"dialog"); return answer; };
-    s.ChooseOpenPath = [this] { log.push_back(L"dialog"); return answer; };
+    s.ChooseSavePath = [this](const std::wstring& name) {
+      proposed = name;
+      log.push_back(L"dialog");
+      return answer;
+    };
+    s.ChooseOpenPath = [this] {
+      log.push_back(L"dialog");
+      return answer;
+    };
     s.SaveFile = [this](const std::wstring& path, const std::string& bytes) {
       log.push_back(L"save " + path);
       if (writable) files[path] = bytes;

@@ -68,7 +68,9 @@ TEST(ReadDocumentImage, CharacterOutsideTheBmpSurvivesAsOneCharacter) {
   // U+20BB7 as two units in UTF-16 builds, one in UTF-32 builds.
   doc->Line(1) = cb::Utf8ToWide("\xF0\xA0\xAE\xB7x");
   std::string image = cb::EncodeDocumentImage(*doc);
-  EXPECT_EQ(image.substr(2, 6), std::string("\x42\xD8\xB7\xDF" "x\0", 6));
+  EXPECT_EQ(image.substr(2, 6), std::string("\x42\xD8\xB7\xDF"
+                                            "x\0",
+                                            6));
   auto back = EmptyDocument();
   cb::ReadDocumentImage(image, *back);
   EXPECT_EQ(back->Line(1), doc->Line(1));
@@ -186,7 +188,8 @@ TEST(ReadDocumentImage, RecognisesTheEncodings) {
        false},
       {"UTF-16LE without mark", Units(L"12.5*4\r\n1+1"), cb::DocumentEncoding::Utf16, L"12.5*4", L"1+1", false},
       {"code page 936", "\xD2\xBB\xD0\xD0\r\n1+1", cb::DocumentEncoding::Ansi, L"一行", L"1+1", false},
-      {"no 936 text: a lead byte without a valid trail", "1+1\x81\x7F\r\n1+1", cb::DocumentEncoding::Ansi, L"", L"1+1", true},
+      {"no 936 text: a lead byte without a valid trail", "1+1\x81\x7F\r\n1+1", cb::DocumentEncoding::Ansi, L"", L"1+1",
+       true},
       {"broken UTF-8", "\xEF\xBB\xBF\xE4\xB8\r\n1+1", cb::DocumentEncoding::Utf8, L"", L"1+1", true},
   };
   for (const Case& c : cases) {
@@ -228,8 +231,7 @@ TEST(ReadDocumentImage, LinesAfterThousandAreWrittenBackUnchanged) {
 
 TEST(ReadDocumentImage, OverlongLineIsCutAndReported) {
   auto doc = EmptyDocument();
-  const cb::DocumentRead read =
-      cb::ReadDocumentImage(std::string(cb::kMaxPadLineLength + 5, '7') + "\r\n1+1", *doc);
+  const cb::DocumentRead read = cb::ReadDocumentImage(std::string(cb::kMaxPadLineLength + 5, '7') + "\r\n1+1", *doc);
   EXPECT_TRUE(read.LinesCut);
   EXPECT_EQ(doc->Line(1).size(), cb::kMaxPadLineLength);
   EXPECT_EQ(doc->Line(2), L"1+1");
@@ -272,8 +274,7 @@ TEST(OpenDocumentImage, ClearsLinesAndResetsTheView) {
   EXPECT_EQ(doc->Line(1), L"1+1");
   EXPECT_EQ(doc->Line(2), L"2*3");
   EXPECT_EQ(doc->Line(5), L"");
-  EXPECT_EQ(std::tie(doc->CaretLine, doc->CaretColumn, doc->ScrollX, doc->FirstLine),
-            std::make_tuple(1, 1, 0, 1));
+  EXPECT_EQ(std::tie(doc->CaretLine, doc->CaretColumn, doc->ScrollX, doc->FirstLine), std::make_tuple(1, 1, 0, 1));
   EXPECT_FALSE(doc->HasAnySelectionField());
 }
 
@@ -302,7 +303,11 @@ TEST(SaveDocumentOnClose, SavesImageAndViewKeysOnlyWhenEnabled) {
     std::vector<std::string> saved;
     std::vector<Write> writes;
     bool ok = cb::SaveDocumentOnClose(
-        *state, [&](const std::string& image) { saved.push_back(image); return true; },
+        *state,
+        [&](const std::string& image) {
+          saved.push_back(image);
+          return true;
+        },
         [&](std::wstring_view s, std::wstring_view k, std::wstring_view v) {
           writes.push_back({std::wstring(s), std::wstring(k), std::wstring(v)});
         });
@@ -314,8 +319,8 @@ TEST(SaveDocumentOnClose, SavesImageAndViewKeysOnlyWhenEnabled) {
     }
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], cb::EncodeDocumentImage(state->Document));
-    const std::vector<Write> expected = {{L"设置", L"滚动条Y", L"3"}, {L"设置", L"滚动条X", L"4"},
-                                         {L"设置", L"光标x", L"5"}, {L"设置", L"光标y", L"6"}};
+    const std::vector<Write> expected = {
+        {L"设置", L"滚动条Y", L"3"}, {L"设置", L"滚动条X", L"4"}, {L"设置", L"光标x", L"5"}, {L"设置", L"光标y", L"6"}};
     EXPECT_EQ(writes, expected);
   }
 }

@@ -12,11 +12,12 @@ const EdgeScreen k144Dpi{kScreenWidth, 150, 150, 7.5, 7.5};
 Rect At(int left, int top, int width = 300, int height = 200) { return {left, top, left + width, top + height}; }
 
 TEST(SlideStep, RoundsAndNeverStandsStill) {
-  struct Case { int length, parts, step; } cases[] = {
-      {300, 15, 20}, {307, 15, 20}, {308, 15, 21}, {300, 10, 30},
-      {25, 10, 2},  // 2.5 rounds to even
-      {35, 10, 4},  // 3.5 rounds to even
-      {7, 15, 1}, {0, 15, 1}, {-300, 15, 1}, {300, 0, 1},
+  struct Case {
+    int length, parts, step;
+  } cases[] = {
+      {300, 15, 20}, {307, 15, 20}, {308, 15, 21}, {300, 10, 30}, {25, 10, 2},  // 2.5 rounds to even
+      {35, 10, 4},                                                              // 3.5 rounds to even
+      {7, 15, 1},    {0, 15, 1},    {-300, 15, 1}, {300, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.length) + "/" + std::to_string(c.parts));
@@ -25,7 +26,11 @@ TEST(SlideStep, RoundsAndNeverStandsStill) {
 }
 
 TEST(NearestFoldSide, SidesByDistanceAndTopByHalfOfIt) {
-  struct Case { const char* name; Rect window; EdgeHideSide side; } cases[] = {
+  struct Case {
+    const char* name;
+    Rect window;
+    EdgeHideSide side;
+  } cases[] = {
       {"nearer the left", At(300, 300), kEdgeLeft},
       {"nearer the right", At(600, 300), kEdgeRight},
       {"equal sides: left", At(362, 300), kEdgeLeft},
@@ -89,8 +94,8 @@ TEST(PlanFold, StepsRunFromThePositionUntilTheyPassTheTarget) {
   // Top fold moves the top edge by a fifteenth of the height.
   const EdgeSlide up = PlanFold(At(400, 40, 300, 150), k96Dpi, true);
   ASSERT_TRUE(up.vertical);
-  EXPECT_EQ(up.steps, (std::vector<int>{40, 30, 20, 10, 0, -10, -20, -30, -40, -50, -60, -70, -80, -90, -100,
-                                        -110, -120, -130, -140}));
+  EXPECT_EQ(up.steps, (std::vector<int>{40, 30, 20, 10, 0, -10, -20, -30, -40, -50, -60, -70, -80, -90, -100, -110,
+                                        -120, -130, -140}));
   EXPECT_EQ(up.final, -145);
   // Already past the target: no steps, straight to it.
   const EdgeSlide past = PlanFold(At(-400, 300), k96Dpi, false);

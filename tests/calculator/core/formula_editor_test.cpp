@@ -117,10 +117,9 @@ TEST(FormulaEditorSave, NameWarningsEndTheSaveAndKeepTheEditPending) {
     const wchar_t* warning;  // nullptr: saved
   };
   const Case cases[] = {
-      {L"sin", kBuiltinNameText}, {L"SIN", kBuiltinNameText}, {L"Sin", kBuiltinNameText},
-      {L"e", kBuiltinNameText},   {L"PI", kBuiltinNameText},  {L"", kBuiltinNameText},
-      {L"|", kBuiltinNameText},   {L"hex", kBuiltinNameText}, {L"aB", kNameInUseText},
-      {L"AB", kNameInUseText},    {L"Sins", nullptr},         {L"Cd", nullptr},
+      {L"sin", kBuiltinNameText}, {L"SIN", kBuiltinNameText}, {L"Sin", kBuiltinNameText}, {L"e", kBuiltinNameText},
+      {L"PI", kBuiltinNameText},  {L"", kBuiltinNameText},    {L"|", kBuiltinNameText},   {L"hex", kBuiltinNameText},
+      {L"aB", kNameInUseText},    {L"AB", kNameInUseText},    {L"Sins", nullptr},         {L"Cd", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.name));
@@ -162,7 +161,8 @@ TEST(FormulaEditorDelete, MovesTheLaterEntriesDownAndRewritesTheKeys) {
     SCOPED_TRACE(p);
     const int from = p < 3 ? p : p + 1;
     EXPECT_EQ(rig.ini.Writes[static_cast<std::size_t>(p)],
-              (FakeIni::Write{L"公式", std::to_wstring(p), L"F" + std::to_wstring(from) + L"|a+" + std::to_wstring(from) + L"|说明"}));
+              (FakeIni::Write{L"公式", std::to_wstring(p),
+                              L"F" + std::to_wstring(from) + L"|a+" + std::to_wstring(from) + L"|说明"}));
   }
   EXPECT_EQ(rig.ini.Writes[9], (FakeIni::Write{L"公式", L"数量", L"9"}));
   EXPECT_EQ(rig.ini.Get(L"公式", L"9"), last);  // stands in the file, not read back

@@ -49,13 +49,13 @@ TEST(FormulaTableLoad, AMissingKeyBelowTheCountLosesNoFormula) {
   auto state = Load(ini);
   EXPECT_EQ(CountUserFormulas(state->UserFormulaTable), 4);
   EXPECT_EQ(state->UserFormulaTable[2], "F3|a|x");
-  EXPECT_EQ(ini.Writes, (std::vector<FakeIni::Write>{{L"公式", L"2", L"F3|a|x"},
-                                                      {L"公式", L"3", L"F4|a|x"},
-                                                      {L"公式", L"数量", L"4"}}));
+  EXPECT_EQ(ini.Writes, (std::vector<FakeIni::Write>{
+                            {L"公式", L"2", L"F3|a|x"}, {L"公式", L"3", L"F4|a|x"}, {L"公式", L"数量", L"4"}}));
 
   // A save of the first formula afterwards, then the next start: all four are there.
   std::vector<std::string> names;
-  FormulaEditor editor(state->UserFormulaTable, names, ini.Writer(), [](std::wstring_view, std::uint32_t) { return 1; });
+  FormulaEditor editor(state->UserFormulaTable, names, ini.Writer(),
+                       [](std::wstring_view, std::uint32_t) { return 1; });
   editor.Fill();
   editor.FormulaEdited(editor.Boxes());
   ASSERT_TRUE(editor.SaveFormula({L"G0", L"b", L""}));

@@ -45,8 +45,16 @@ TEST(KeyboardKeyInputs, FunctionCellsTypeTheirNameAndBrackets) {
     const wchar_t* spelled;
   };
   const Case cases[] = {
-      {26, L"Sin()<LEFT>"}, {29, L"Mxs()<LEFT>"}, {30, L"pi"}, {35, L"e"}, {39, L"Rsd()<LEFT>"},
-      {40, L""},            {45, L"&H"},          {50, L"0x"}, {52, L"OCf()<LEFT>"}, {54, L"Byf()<LEFT>"},
+      {26, L"Sin()<LEFT>"},
+      {29, L"Mxs()<LEFT>"},
+      {30, L"pi"},
+      {35, L"e"},
+      {39, L"Rsd()<LEFT>"},
+      {40, L""},
+      {45, L"&H"},
+      {50, L"0x"},
+      {52, L"OCf()<LEFT>"},
+      {54, L"Byf()<LEFT>"},
       {55, L""},
   };
   for (const Case& c : cases) {
@@ -85,8 +93,8 @@ TEST(KeyboardKeyInputs, UserFormulaCellsFollowThePlainNumberRule) {
     std::wstring spelled;
   };
   const Case cases[] = {
-      {56, L"Ab()<LEFT>"}, {57, L"Pn"}, {58, L"Blank"}, {59, L"One"}, {60, L""}, {61, L""},
-      {62, L"億万()<LEFT>"}, {63, L""},  // past the table's end
+      {56, L"Ab()<LEFT>"}, {57, L"Pn"}, {58, L"Blank"},        {59, L"One"},
+      {60, L""},           {61, L""},   {62, L"億万()<LEFT>"}, {63, L""},  // past the table's end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -101,8 +109,8 @@ TEST(KeyboardKeyFace, FacesOfTabsKeysAndCells) {
     const wchar_t* face;
   };
   const Case cases[] = {
-      {1, L"标准"}, {5, L"关闭"}, {6, L"７"}, {9, L"÷"},  {10, L"←"},  {22, L"Λ"},   {23, L"·"},
-      {25, L"＝"},  {26, L"Sin"}, {40, L""},  {45, L"&H"}, {52, L"Ocf"}, {55, L""},    {56, L"Ab"},
+      {1, L"标准"}, {5, L"关闭"}, {6, L"７"}, {9, L"÷"},   {10, L"←"},   {22, L"Λ"}, {23, L"·"},
+      {25, L"＝"},  {26, L"Sin"}, {40, L""},  {45, L"&H"}, {52, L"Ocf"}, {55, L""},  {56, L"Ab"},
       {57, L""},    {58, L"億"},  {59, L""},  {0, L""},    {256, L""},
   };
   for (const Case& c : cases) {
@@ -112,8 +120,7 @@ TEST(KeyboardKeyFace, FacesOfTabsKeysAndCells) {
 }
 
 TEST(KeyboardHelpText, TablesAndUserFormulas) {
-  const std::vector<std::string> table =
-      Formulas({L"Ab|a*2|乘以二", L"One|a*b", L"NoBar", L"Pn|3|x|y", L"Nd|a+1|"});
+  const std::vector<std::string> table = Formulas({L"Ab|a*2|乘以二", L"One|a*b", L"NoBar", L"Pn|3|x|y", L"Nd|a+1|"});
   struct Case {
     int key;
     std::wstring help;

@@ -20,12 +20,12 @@ TEST(NumberOptionValue, IntegerPrefixHeldWithinEachBoxsBounds) {
     std::int32_t stored;
   };
   const Case cases[] = {
-      {&kFontSizeOption, L"1", 7},         {&kFontSizeOption, L"12", 12},      {&kFontSizeOption, L"99", 99},
-      {&kFontSizeOption, L"150", 99},      {&kFontSizeOption, L"", 7},         {&kFontSizeOption, L"ab", 7},
-      {&kTransparencyOption, L"150", 100}, {&kTransparencyOption, L"0", 0},    {&kTransparencyOption, L"-5", 0},
-      {&kTransparencyOption, L" 42x", 42}, {&kDecimalPlacesOption, L"250", 200},
-      {&kDecimalPlacesOption, L"2.5", 2},  {&kDecimalPlacesOption, L"3.5", 4}, {&kDecimalPlacesOption, L"1e9", 200},
-      {&kWindowEdgeOption, L"100", 99},    {&kWindowEdgeOption, L"&H10", 16},  {&kWindowEdgeOption, L"x", 0},
+      {&kFontSizeOption, L"1", 7},         {&kFontSizeOption, L"12", 12},        {&kFontSizeOption, L"99", 99},
+      {&kFontSizeOption, L"150", 99},      {&kFontSizeOption, L"", 7},           {&kFontSizeOption, L"ab", 7},
+      {&kTransparencyOption, L"150", 100}, {&kTransparencyOption, L"0", 0},      {&kTransparencyOption, L"-5", 0},
+      {&kTransparencyOption, L" 42x", 42}, {&kDecimalPlacesOption, L"250", 200}, {&kDecimalPlacesOption, L"2.5", 2},
+      {&kDecimalPlacesOption, L"3.5", 4},  {&kDecimalPlacesOption, L"1e9", 200}, {&kWindowEdgeOption, L"100", 99},
+      {&kWindowEdgeOption, L"&H10", 16},   {&kWindowEdgeOption, L"x", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(std::wstring(c.option->Key) + L"=" + c.text));
@@ -38,8 +38,8 @@ TEST(NumberOptionValue, IntegerPrefixHeldWithinEachBoxsBounds) {
 }
 
 TEST(SaveCheckOption, EachBoxWritesItsKeyAsMinusOneOrZero) {
-  const wchar_t* keys[] = {L"关闭时保存", L"复制", L"每千", L"每万", L"替换", L"笔记本模式",
-                           L"到剪贴板", L"用空格替换", L"语音", L"自动透明", L"行号"};
+  const wchar_t* keys[] = {L"关闭时保存", L"复制",       L"每千", L"每万",     L"替换", L"笔记本模式",
+                           L"到剪贴板",   L"用空格替换", L"语音", L"自动透明", L"行号"};
   for (int index = 0; index < kCheckOptionCount; ++index) {
     SCOPED_TRACE(index);
     FakeIni ini;
@@ -69,9 +69,9 @@ TEST(OptionCombos, StoreAndWriteTheirChoice) {
   EXPECT_EQ(state->FontName, WideToAnsiString(L"微软雅黑"));
   EXPECT_EQ(state->KeySound, WideToAnsiString(L"键音02.wav"));
   EXPECT_EQ(ini.Writes, (std::vector<FakeIni::Write>{{L"设置", L"键盘位置", L"2"},
-                                                      {L"设置", L"字体名", L"微软雅黑"},
-                                                      {L"设置", L"键音", L"没声"},
-                                                      {L"设置", L"键音", L"键音02.wav"}}));
+                                                     {L"设置", L"字体名", L"微软雅黑"},
+                                                     {L"设置", L"键音", L"没声"},
+                                                     {L"设置", L"键音", L"键音02.wav"}}));
 }
 
 TEST(KeySoundItemMatches, FileNamesIgnoreTheCaseOfLetters) {

@@ -42,42 +42,125 @@ void RunSteps(PadRig& rig, const std::vector<Step>& steps) {
 TEST(PadKeys, SequencesGiveDocumentCaretAndSelection) {
   const std::wstring fiveHundred(500, L'x');
   const std::vector<SequenceCase> cases = {
-      {"arrows walk and wrap", {L"abc", L"de"}, {1, 1},
-       {K(kKeyRight), K(kKeyRight), K(kKeyEnd), K(kKeyRight)}, {L"abc", L"de"}, {2, 1}, {}, {}},
-      {"left wraps to the end of the line above", {L"abc", L"de"}, {2, 1}, {K(kKeyLeft)},
-       {L"abc", L"de"}, {1, 4}, {}, {}},
-      {"up keeps the column past a short line", {L"ab", L"abcdefghijk"}, {2, 10}, {K(kKeyUp)},
-       {L"ab", L"abcdefghijk"}, {1, 10}, {}, {}},
-      {"nothing moves before line 1", {L"ab"}, {1, 1}, {K(kKeyLeft), K(kKeyUp), K(kKeyHome)},
-       {L"ab"}, {1, 1}, {}, {}},
-      {"delete past a short line's end joins the next line", {L"", L"", L"", L"", L"abc", L"def", L"g"},
-       {5, 12}, {K(kKeyDelete)}, {L"", L"", L"", L"", L"abcdef", L"g"}, {5, 12}, {}, {}},
+      {"arrows walk and wrap",
+       {L"abc", L"de"},
+       {1, 1},
+       {K(kKeyRight), K(kKeyRight), K(kKeyEnd), K(kKeyRight)},
+       {L"abc", L"de"},
+       {2, 1},
+       {},
+       {}},
+      {"left wraps to the end of the line above",
+       {L"abc", L"de"},
+       {2, 1},
+       {K(kKeyLeft)},
+       {L"abc", L"de"},
+       {1, 4},
+       {},
+       {}},
+      {"up keeps the column past a short line",
+       {L"ab", L"abcdefghijk"},
+       {2, 10},
+       {K(kKeyUp)},
+       {L"ab", L"abcdefghijk"},
+       {1, 10},
+       {},
+       {}},
+      {"nothing moves before line 1", {L"ab"}, {1, 1}, {K(kKeyLeft), K(kKeyUp), K(kKeyHome)}, {L"ab"}, {1, 1}, {}, {}},
+      {"delete past a short line's end joins the next line",
+       {L"", L"", L"", L"", L"abc", L"def", L"g"},
+       {5, 12},
+       {K(kKeyDelete)},
+       {L"", L"", L"", L"", L"abcdef", L"g"},
+       {5, 12},
+       {},
+       {}},
       {"delete removes the character at the caret", {L"abc"}, {1, 2}, {K(kKeyDelete)}, {L"ac"}, {1, 2}, {}, {}},
-      {"shift-right twice, shift-left twice", {L"abcdefghij"}, {1, 5},
-       {S(kKeyRight), S(kKeyRight), S(kKeyLeft)}, {L"abcdefghij"}, {1, 6}, {1, 6}, {1, 7}},
-      {"a caret before the start moves the start back", {L"abcdefghij"}, {1, 5},
-       {S(kKeyRight), S(kKeyRight), S(kKeyLeft), S(kKeyLeft)}, {L"abcdefghij"}, {1, 5}, {1, 5}, {1, 7}},
-      {"shift-down then shift-up onto the start changes nothing", {L"abcdef", L"abcdef", L"abcdef", L"abcdef"},
-       {3, 4}, {S(kKeyDown), S(kKeyUp)}, {L"abcdef", L"abcdef", L"abcdef", L"abcdef"}, {3, 4}, {3, 4}, {4, 4}},
-      {"shift-end then typing replaces the selection", {L"1+2+3"}, {1, 3}, {S(kKeyEnd), C('9')},
-       {L"1+9"}, {1, 4}, {}, {}},
+      {"shift-right twice, shift-left twice",
+       {L"abcdefghij"},
+       {1, 5},
+       {S(kKeyRight), S(kKeyRight), S(kKeyLeft)},
+       {L"abcdefghij"},
+       {1, 6},
+       {1, 6},
+       {1, 7}},
+      {"a caret before the start moves the start back",
+       {L"abcdefghij"},
+       {1, 5},
+       {S(kKeyRight), S(kKeyRight), S(kKeyLeft), S(kKeyLeft)},
+       {L"abcdefghij"},
+       {1, 5},
+       {1, 5},
+       {1, 7}},
+      {"shift-down then shift-up onto the start changes nothing",
+       {L"abcdef", L"abcdef", L"abcdef", L"abcdef"},
+       {3, 4},
+       {S(kKeyDown), S(kKeyUp)},
+       {L"abcdef", L"abcdef", L"abcdef", L"abcdef"},
+       {3, 4},
+       {3, 4},
+       {4, 4}},
+      {"shift-end then typing replaces the selection",
+       {L"1+2+3"},
+       {1, 3},
+       {S(kKeyEnd), C('9')},
+       {L"1+9"},
+       {1, 4},
+       {},
+       {}},
       {"a plain arrow clears the selection", {L"abc"}, {1, 1}, {S(kKeyRight), K(kKeyRight)}, {L"abc"}, {1, 3}, {}, {}},
-      {"delete removes a selection over lines", {L"abcd", L"efgh", L"ijkl", L"mn"}, {2, 3},
-       {S(kKeyDown), S(kKeyDown), S(kKeyLeft), K(kKeyDelete)}, {L"abcd", L"ef"}, {2, 3}, {}, {}},
-      {"backspace at column 1 joins onto the line above", {L"ab", L"cd", L"ef"}, {2, 1}, {C(8)},
-       {L"abcd", L"ef"}, {1, 3}, {}, {}},
+      {"delete removes a selection over lines",
+       {L"abcd", L"efgh", L"ijkl", L"mn"},
+       {2, 3},
+       {S(kKeyDown), S(kKeyDown), S(kKeyLeft), K(kKeyDelete)},
+       {L"abcd", L"ef"},
+       {2, 3},
+       {},
+       {}},
+      {"backspace at column 1 joins onto the line above",
+       {L"ab", L"cd", L"ef"},
+       {2, 1},
+       {C(8)},
+       {L"abcd", L"ef"},
+       {1, 3},
+       {},
+       {}},
       {"backspace past the line's end only moves left", {L"ab"}, {1, 6}, {C(8)}, {L"ab"}, {1, 5}, {}, {}},
       {"backspace at line 1 column 1 changes nothing", {L"ab"}, {1, 1}, {C(8)}, {L"ab"}, {1, 1}, {}, {}},
-      {"a shifted character key leaves an empty selection that typing removes", {L"ab"}, {1, 2},
-       {S('A'), C('x')}, {L"axb"}, {1, 3}, {}, {}},
+      {"a shifted character key leaves an empty selection that typing removes",
+       {L"ab"},
+       {1, 2},
+       {S('A'), C('x')},
+       {L"axb"},
+       {1, 3},
+       {},
+       {}},
       {"typing past a line's end appends", {L"ab"}, {1, 7}, {C('c')}, {L"abc"}, {1, 8}, {}, {}},
       {"a full line refuses typing inside it", {fiveHundred}, {1, 3}, {C('y')}, {fiveHundred}, {1, 3}, {}, {}},
-      {"a full line takes a character at column 1", {fiveHundred}, {1, 1}, {C('y')},
-       {L"y" + fiveHundred}, {1, 2}, {}, {}},
-      {"operators are replaced and brackets made plain", {L""}, {1, 1},
-       {C('1'), C('+'), C('2'), C(L'（'), C('*'), C('/'), C('^')}, {L"1＋2(×÷＾"}, {1, 8}, {}, {}},
-      {"multiplication and division signs typed directly are refused", {L""}, {1, 1},
-       {C(0xD7), C(0xF7), C(1), C(127)}, {L""}, {1, 1}, {}, {}},
+      {"a full line takes a character at column 1",
+       {fiveHundred},
+       {1, 1},
+       {C('y')},
+       {L"y" + fiveHundred},
+       {1, 2},
+       {},
+       {}},
+      {"operators are replaced and brackets made plain",
+       {L""},
+       {1, 1},
+       {C('1'), C('+'), C('2'), C(L'（'), C('*'), C('/'), C('^')},
+       {L"1＋2(×÷＾"},
+       {1, 8},
+       {},
+       {}},
+      {"multiplication and division signs typed directly are refused",
+       {L""},
+       {1, 1},
+       {C(0xD7), C(0xF7), C(1), C(127)},
+       {L""},
+       {1, 1},
+       {},
+       {}},
   };
   for (const SequenceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +216,10 @@ TEST(PadKeys, CaretOutsideThePadIsBroughtBack) {
 }
 
 TEST(PadKeys, CtrlShortcutsPostTheirCommands) {
-  struct Case { int key; int command; } cases[] = {
+  struct Case {
+    int key;
+    int command;
+  } cases[] = {
       {'S', 108}, {'O', 107}, {'Z', 110}, {'R', 111}, {'X', 113},
       {'C', 114}, {'V', 115}, {'A', 117}, {'K', 118}, {'Q', 0},
   };
@@ -171,13 +257,15 @@ TEST(PadKeys, ScrollingFollowsTheCaret) {
 }
 
 TEST(PadMouse, ClickPlacesTheCaretBeforeTheCharacterUnderThePointer) {
-  struct Case { int x, y; PadPosition caret; } cases[] = {
+  struct Case {
+    int x, y;
+    PadPosition caret;
+  } cases[] = {
       {20, 30, {3, 3}},   // 20 px: two characters (16 px) are narrower
       {16, 30, {3, 2}},   // exactly on a boundary: the prefix must be narrower
       {0, 0, {1, 1}},     // left of the text
       {300, 12, {2, 7}},  // right of the line's end
-      {5, 50000, {1000, 1}},
-      {5, -50, {1, 1}},
+      {5, 50000, {1000, 1}}, {5, -50, {1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -217,8 +305,14 @@ TEST(PadMouse, HoverShowsOnlyTheScrollBarNearItsEdge) {
     void ShowScrollBars(bool v, bool h) override { shown = {v, h}; }
     std::pair<bool, bool> shown;
   };
-  struct Case { int x, y; bool v, h; } cases[] = {
-      {395, 10, true, false}, {10, 115, false, true}, {395, 115, false, true}, {10, 10, false, false},
+  struct Case {
+    int x, y;
+    bool v, h;
+  } cases[] = {
+      {395, 10, true, false},
+      {10, 115, false, true},
+      {395, 115, false, true},
+      {10, 10, false, false},
   };
   for (const Case& c : cases) {
     PadRig rig;
@@ -254,8 +348,10 @@ TEST(PadEditCommands, CopyAndCutTakeTheSelectedText) {
   rig.Doc().Line(2) = L"abcd";
   rig.Doc().Line(3) = L"efgh";
   rig.Doc().Line(4) = L"ijkl";
-  rig.Doc().SelStartLine = 2; rig.Doc().SelStartColumn = 3;
-  rig.Doc().SelEndLine = 4; rig.Doc().SelEndColumn = 2;
+  rig.Doc().SelStartLine = 2;
+  rig.Doc().SelStartColumn = 3;
+  rig.Doc().SelEndLine = 4;
+  rig.Doc().SelEndColumn = 2;
   rig.pad.CopySelection();
   EXPECT_EQ(rig.host.clipboard, L"cd\r\nefgh\r\ni");
   EXPECT_EQ(rig.ring->Index, 0);
@@ -272,8 +368,10 @@ TEST(PadEditCommands, CopyAndCutTakeTheSelectedText) {
 TEST(PadEditCommands, CutKeepsTheTextWhenTheClipboardRefusesIt) {
   PadRig rig;
   rig.Doc().Line(1) = L"abcd";
-  rig.Doc().SelStartLine = 1; rig.Doc().SelStartColumn = 2;
-  rig.Doc().SelEndLine = 1; rig.Doc().SelEndColumn = 4;
+  rig.Doc().SelStartLine = 1;
+  rig.Doc().SelStartColumn = 2;
+  rig.Doc().SelEndLine = 1;
+  rig.Doc().SelEndColumn = 4;
   rig.host.clipboardRefuses = true;
   rig.pad.CutSelection();
   EXPECT_EQ(rig.Doc().Line(1), L"abcd");
@@ -284,19 +382,28 @@ TEST(PadEditCommands, DeleteWithTheEndBeforeTheStartStaysInsideThePad) {
   PadRig rig;
   rig.Doc().Line(1) = L"abc";
   rig.Doc().Line(2) = L"def";
-  rig.Doc().SelStartLine = 2; rig.Doc().SelStartColumn = 2;
-  rig.Doc().SelEndLine = 1; rig.Doc().SelEndColumn = 2;
+  rig.Doc().SelStartLine = 2;
+  rig.Doc().SelStartColumn = 2;
+  rig.Doc().SelEndLine = 1;
+  rig.Doc().SelEndColumn = 2;
   rig.pad.PadKeyDown(kKeyDelete);
   EXPECT_EQ(rig.Doc().Line(1), L"aef");
   EXPECT_TRUE(rig.Doc().Line(2).empty());
-  rig.Doc().SelStartLine = 999; rig.Doc().SelStartColumn = 1;
-  rig.Doc().SelEndLine = 5000; rig.Doc().SelEndColumn = 1;
+  rig.Doc().SelStartLine = 999;
+  rig.Doc().SelStartColumn = 1;
+  rig.Doc().SelEndLine = 5000;
+  rig.Doc().SelEndColumn = 1;
   rig.pad.PadKeyDown(kKeyDelete);
   EXPECT_EQ(rig.Doc().Line(1), L"aef");
 }
 
 TEST(PadEditCommands, PasteSplitsAtLineBreaks) {
-  struct Case { const char* name; std::wstring clip; std::vector<std::wstring> lines; PadPosition caret; } cases[] = {
+  struct Case {
+    const char* name;
+    std::wstring clip;
+    std::vector<std::wstring> lines;
+    PadPosition caret;
+  } cases[] = {
       {"two pieces", L"a\r\nb", {L"XaY", L"b", L"next"}, {2, 2}},
       {"a final line break inserts an empty line", L"a\r\n", {L"XaY", L"", L"next"}, {2, 1}},
       {"one piece", L"123", {L"X123Y", L"next"}, {1, 5}},
@@ -318,8 +425,10 @@ TEST(PadEditCommands, PasteThatWouldPushTextPastLine1000IsRefused) {
   PadRig rig;
   rig.Doc().Line(1) = L"XY";
   rig.Doc().Line(1000) = L"last";
-  rig.Doc().SelStartLine = 1; rig.Doc().SelStartColumn = 1;
-  rig.Doc().SelEndLine = 1; rig.Doc().SelEndColumn = 2;
+  rig.Doc().SelStartLine = 1;
+  rig.Doc().SelStartColumn = 1;
+  rig.Doc().SelEndLine = 1;
+  rig.Doc().SelEndColumn = 2;
   rig.host.clipboard = L"a\r\nb";
   rig.pad.PasteText();
   EXPECT_EQ(rig.host.beeps, 1);
@@ -365,8 +474,10 @@ TEST(PadEditCommands, PasteThatMakesAnOverlongLineIsRefused) {
 TEST(PadEditCommands, PasteWithAnEmptyClipboardStillDeletesTheSelection) {
   PadRig rig;
   rig.Doc().Line(1) = L"abc";
-  rig.Doc().SelStartLine = 1; rig.Doc().SelStartColumn = 1;
-  rig.Doc().SelEndLine = 1; rig.Doc().SelEndColumn = 3;
+  rig.Doc().SelStartLine = 1;
+  rig.Doc().SelStartColumn = 1;
+  rig.Doc().SelEndLine = 1;
+  rig.Doc().SelEndColumn = 3;
   rig.pad.PasteText();
   EXPECT_EQ(rig.Doc().Line(1), L"c");
 }

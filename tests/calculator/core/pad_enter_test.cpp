@@ -177,7 +177,14 @@ TEST(PadEnter, OnLine1000OnlyTheFirstPieceIsWritten) {
 }
 
 TEST(PadEnter, CopyOptionAndCtrlStartTheNextLineWithAPlainNumber) {
-  struct Case { const char* name; bool ctrl; int copy; const char* result; EvalKind kind; const wchar_t* next; } cases[] = {
+  struct Case {
+    const char* name;
+    bool ctrl;
+    int copy;
+    const char* result;
+    EvalKind kind;
+    const wchar_t* next;
+  } cases[] = {
       {"ctrl+enter", true, 0, "2", EvalKind::Number, L"2"},
       {"copy option", false, -1, "1234", EvalKind::Number, L"1,234"},
       {"a date is no plain number", false, -1, "2024年01月02日", EvalKind::Text, L""},
@@ -206,9 +213,9 @@ TEST(PadEnter, ThreeEmptyLineEntersClearThePad) {
   rig.Doc().Line(1) = L"keep";
   rig.SetCaret(2, 1);
   for (int i = 0; i < 3; ++i) rig.pad.PadChar(13);
-  EXPECT_EQ(rig.host.status, (std::vector<std::wstring>{L"第 1 次空行回车,连按3次回车将会清屏",
-                                                        L"第 2 次空行回车,连按3次回车将会清屏",
-                                                        L"第 3 次空行回车,连按3次回车将会清屏"}));
+  EXPECT_EQ(rig.host.status,
+            (std::vector<std::wstring>{L"第 1 次空行回车,连按3次回车将会清屏", L"第 2 次空行回车,连按3次回车将会清屏",
+                                       L"第 3 次空行回车,连按3次回车将会清屏"}));
   EXPECT_EQ(rig.host.commands, std::vector<int>{kCommandClearPad});
   EXPECT_EQ(rig.pad.EmptyEnterCount(), 0);
   EXPECT_EQ(rig.Doc().CaretLine, 2);  // the caret stays on its line
@@ -269,12 +276,16 @@ TEST(PadTyping, KeySoundsFollowTheInsertedCharacter) {
   rig.state->KeySound = Utf8ToAnsi("键音01.WAV");
   rig.Type(L"1+(x");
   rig.pad.PadChar(8);
-  EXPECT_EQ(rig.host.sounds, (std::vector<std::wstring>{L"一.wav", L"加.wav", L"左括号.wav", L"键音01.WAV",
-                                                        L"键音01.WAV"}));
+  EXPECT_EQ(rig.host.sounds,
+            (std::vector<std::wstring>{L"一.wav", L"加.wav", L"左括号.wav", L"键音01.WAV", L"键音01.WAV"}));
 }
 
 TEST(PadTyping, NotebookKeypadAfterTheSubstitution) {
-  struct Case { int replace, notebook; const wchar_t* typed; const wchar_t* line; } cases[] = {
+  struct Case {
+    int replace, notebook;
+    const wchar_t* typed;
+    const wchar_t* line;
+  } cases[] = {
       {0, -1, L"uimp0", L"450×÷"},
       {-1, -1, L"/", L"＋"},
       {-1, 0, L"加减乘除[}", L"＋－×÷()"},
@@ -311,7 +322,11 @@ TEST(PadEngine, EvaluatesPlainArithmetic) {
 // The engine's kind decides: errors and overflows (an overflow inside
 // brackets included) are neither spoken nor copied; numbers and texts are.
 TEST(PadEngine, ErrorsAndOverflowsAreNeitherSpokenNorCopied) {
-  struct Case { const wchar_t* typed; const wchar_t* line; bool failed; } cases[] = {
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* line;
+    bool failed;
+  } cases[] = {
       {L"10^20", L"10^20=1e+020", true},
       {L"5+10^20", L"5+10^20=1e+020", true},
       {L"(10^20)+1", L"(10^20)+1=加的表达式错误", true},

@@ -16,9 +16,16 @@ TEST(PadGeometry, ToPixelRoundsAndClamps) {
     int pixels;
   };
   const Case cases[] = {
-      {0.4, 0},          {0.6, 1},           {2.5, 2},   {-2.5, -2}, {1e9, 1000000000}, {3e9, 1000000000},
-      {-3e9, -1000000000}, {std::numeric_limits<double>::infinity(), 1000000000},
-      {-std::numeric_limits<double>::infinity(), -1000000000}, {std::nan(""), -1000000000},
+      {0.4, 0},
+      {0.6, 1},
+      {2.5, 2},
+      {-2.5, -2},
+      {1e9, 1000000000},
+      {3e9, 1000000000},
+      {-3e9, -1000000000},
+      {std::numeric_limits<double>::infinity(), 1000000000},
+      {-std::numeric_limits<double>::infinity(), -1000000000},
+      {std::nan(""), -1000000000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -15,9 +15,7 @@ using cb::PadPaintRun;
 
 constexpr int kNone = PadPaintRun::kNoBack;
 
-std::vector<std::wstring> DefaultNames() {
-  return cb::PaintNames(cb::BuildFunctionNameList(cb::UserFormulaTable{}));
-}
+std::vector<std::wstring> DefaultNames() { return cb::PaintNames(cb::BuildFunctionNameList(cb::UserFormulaTable{})); }
 
 // Runs as "start+length:text/back", sorted, for readable failures.
 std::vector<std::string> Describe(std::vector<PadPaintRun> runs) {
@@ -43,14 +41,15 @@ TEST(PlanPadLine, RecoloursResultOperatorsAndNames) {
       {"1+2=3 caret", L"1+2=3", true, {"0+4:4/-1", "1+1:8/3", "3+1:8/3", "4+1:7/3"}},
       {"1+2=3 other line", L"1+2=3", false, {"0+4:4/-1", "1+1:8/0", "3+1:8/0", "4+1:7/0"}},
       // SIN found in the upper-cased copy; brackets are operators; E inside "=" part never.
-      {"sin(30)=0.5", L"sin(30)=0.5", false,
-       {"0+3:9/0", "0+8:4/-1", "3+1:8/0", "6+1:8/0", "7+1:8/0", "8+3:7/0"}},
+      {"sin(30)=0.5", L"sin(30)=0.5", false, {"0+3:9/0", "0+8:4/-1", "3+1:8/0", "6+1:8/0", "7+1:8/0", "8+3:7/0"}},
       // E and EXP both match at the start.
       {"exp2", L"exp2", false, {"0+1:9/0", "0+3:9/0", "0+4:4/-1"}},
       // After Chinese characters the name sits at its character position, not its byte position.
       {"Chinese before a name", L"中文sin", false, {"0+5:4/-1", "2+3:9/0"}},
       // The result is never searched for names or operators.
-      {"result holds letters", L"hex(255)=FF", false,
+      {"result holds letters",
+       L"hex(255)=FF",
+       false,
        {"0+3:9/0", "0+9:4/-1", "1+1:9/0", "3+1:8/0", "7+1:8/0", "8+1:8/0", "9+2:7/0"}},
       {"empty line", L"", true, {}},
   };
@@ -68,7 +67,8 @@ TEST(PlanPadLine, CutsLongResults) {
   cb::PadDocument d;
   d.Line(1) = L"1=" + std::wstring(500, L'7');
   const auto runs = cb::PlanPadLine(d, 1, cb::kSeparatorCharacters, {});
-  const auto result = std::find_if(runs.begin(), runs.end(), [](const PadPaintRun& r) { return r.Text == cb::kResultColor; });
+  const auto result =
+      std::find_if(runs.begin(), runs.end(), [](const PadPaintRun& r) { return r.Text == cb::kResultColor; });
   ASSERT_NE(result, runs.end());
   EXPECT_EQ(result->Start, 2u);
   EXPECT_EQ(result->Length, cb::kPaintedResultLimit);

@@ -50,7 +50,9 @@ TEST(PadRandom, InvariantsHoldAfterEveryStep) {
       rig.host.shift = pick(4) == 0;
       rig.host.ctrl = pick(20) == 0;
       switch (pick(12)) {
-        case 0: case 1: case 2: pad.PadChar(chars[static_cast<std::size_t>(pick(static_cast<int>(chars.size())))]); break;
+        case 0:
+        case 1:
+        case 2: pad.PadChar(chars[static_cast<std::size_t>(pick(static_cast<int>(chars.size())))]); break;
         case 3: pad.PadChar(8); break;
         case 4: pad.PadChar(13); break;
         case 5: pad.PadKeyDown(kKeyLeft + pick(4)); break;

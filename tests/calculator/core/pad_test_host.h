@@ -76,7 +76,7 @@ struct PadRig {
   RecordingPadHost host;
   std::wstring separators{kSeparatorCharacters};
   std::map<std::string, PadEvaluation> results;  // UTF-8 line -> result (its text UTF-8 too)
-  std::vector<std::string> evaluated;             // UTF-8
+  std::vector<std::string> evaluated;            // UTF-8
   PadModel pad{*state, *ring, host, separators, [this](const std::string& line) {
                  std::string key = AnsiToUtf8(line);
                  evaluated.push_back(key);

@@ -24,13 +24,13 @@ TEST(ParamPrompt, RequestAndItsCaption) {
       {L"DDF,6", L"DDF", 6, L"【DDF】需要 2 至 6 个参数"},
       {L"PJS,10000", L"PJS", 10000, L"【PJS】需要 2 至 10000 个参数"},
       {L"面积,2", L"面积", 2, L"【面积】需要 2 个参数"},
-      {L"SIN,", L"SIN", 0, L"【SIN】需要 0 个参数"},        // no number: 0, Enter confirms at once
+      {L"SIN,", L"SIN", 0, L"【SIN】需要 0 个参数"},  // no number: 0, Enter confirms at once
       {L"SIN,x2", L"SIN", 0, L"【SIN】需要 0 个参数"},
-      {L"SIN,2,3", L"SIN", 2, L"【SIN】需要 2 个参数"},     // read as far as it is a number
-      {L"SIN,2.5", L"SIN", 2, L"【SIN】需要 2 个参数"},     // halves to even
+      {L"SIN,2,3", L"SIN", 2, L"【SIN】需要 2 个参数"},      // read as far as it is a number
+      {L"SIN,2.5", L"SIN", 2, L"【SIN】需要 2 个参数"},      // halves to even
       {L"SIN, 7", L"SIN", 7, L"【SIN】需要 2 至 7 个参数"},  // leading blank skipped
       {L"X,99999999999", L"X", INT_MAX, L"【X】需要 2 至 2147483647 个参数"},
-      {L"4", L"", 4, L"【】需要 4 个参数"},                  // no comma: all of it is the count
+      {L"4", L"", 4, L"【】需要 4 个参数"},  // no comma: all of it is the count
       {L"", L"", 0, L"【】需要 0 个参数"},
   };
   for (const Case& c : cases) {

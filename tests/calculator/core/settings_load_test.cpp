@@ -176,7 +176,7 @@ TEST(LoadSettingsValues, MissingCountNeverWritesADefaultOverAFormula) {
     const char* name;
     std::vector<int> keys;  // numbered keys present in "公式", each "F<n>|a|h"
     bool firstRun;
-    const wchar_t* count;   // "数量" after the load
+    const wchar_t* count;  // "数量" after the load
   };
   const std::vector<Case> cases = {
       {"none", {}, true, L"10"},

@@ -20,7 +20,10 @@ std::string Heard(const std::vector<std::string>& files) {
 }
 
 TEST(SpokenResultFiles, ReadsNumbersAsChineseNumerals) {
-  struct Case { const char* result; const char* heard; } cases[] = {
+  struct Case {
+    const char* result;
+    const char* heard;
+  } cases[] = {
       {"-12.5", "等于 负 一 十 二 点 五"},
       {"3.14159265", "等于 三 点 一 四 一 五"},
       {"100", "等于 一 百"},

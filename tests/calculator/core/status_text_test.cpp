@@ -57,8 +57,8 @@ TEST(StatusText, UserFormulaHelpFields) {
   const std::vector<Case> cases = {
       {"abc|a+1|x", L"行1,列1  abc : x"},
       {"abc|a+1", L"行1,列1  abc : abc|a+1"},  // no second "|": the whole entry
-      {"abc", L"行1,列1  abc"},               // no "|": names nothing
-      {"abc|a+1|", L"行1,列1  abc"},          // empty help
+      {"abc", L"行1,列1  abc"},                // no "|": names nothing
+      {"abc|a+1|", L"行1,列1  abc"},           // empty help
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);

@@ -57,8 +57,10 @@ TEST(ParseTipBoard, MissingItemsAreEmptyAndExtraFieldsIgnored) {
       {"empty text", "", {}, {}},
       {"one part only", Part({Record({"1", "a", "b", "2"})}), {"1", "a", "b", "2"}, {}},
       {"short records", Board(Record({"1", "a"}), Record({"x"})), {"1", "a", "", ""}, {"x", ""}},
-      {"extra fields", Board(Record({"1", "a", "b", "2", "extra"}), Record({"x", "3", "extra"})),
-       {"1", "a", "b", "2"}, {"x", "3"}},
+      {"extra fields",
+       Board(Record({"1", "a", "b", "2", "extra"}), Record({"x", "3", "extra"})),
+       {"1", "a", "b", "2"},
+       {"x", "3"}},
       {"empty ranking", Board(Record({"1", "a", "b", "2"}), ""), {"1", "a", "b", "2"}, {}},
   };
   for (const auto& c : cases) {
@@ -112,7 +114,7 @@ TEST(FormatTipDate, LocalDateUnderTheGivenBias) {
     const char* date;
   } cases[] = {
       {"0", 0, "1970-01-01"},
-      {"0", 60, "1969-12-31"},     // UTC-1: an hour before midnight
+      {"0", 60, "1969-12-31"},        // UTC-1: an hour before midnight
       {"57599", -480, "1970-01-01"},  // UTC+8: 23:59:59 local
       {"57600", -480, "1970-01-02"},
       {"1700000000", 0, "2023-11-14"},

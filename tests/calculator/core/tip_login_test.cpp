@@ -23,9 +23,8 @@ TEST(TipLoginText, IdAccountInUtf8AndPasswordAsDecoded) {
 TEST(TipLoginText, WithoutAnAccountBothFieldsAreEmpty) {
   EXPECT_EQ(TipLoginText(40, {}), std::string("40\x01\x01"));
   // A stored account whose decoding lacks "qmtx" sends empty fields too.
-  const SavedAccount account = FindSavedAccount({L"a.ini"}, [](const std::wstring&, std::wstring_view) {
-    return test::StoreWithoutMagic("alice");
-  });
+  const SavedAccount account = FindSavedAccount(
+      {L"a.ini"}, [](const std::wstring&, std::wstring_view) { return test::StoreWithoutMagic("alice"); });
   EXPECT_EQ(TipLoginText(40, account), std::string("40\x01\x01"));
 }
 

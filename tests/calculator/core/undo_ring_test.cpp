@@ -50,7 +50,10 @@ TEST(UndoRing, ThreeEditsThenUndoAndRedoWalkTheSnapshots) {
 TEST(UndoRing, UndoRestoresCaretAndSelection) {
   UndoRing ring;
   PadDocument current = Doc(L"abc", 3);
-  current.SelStartLine = 1; current.SelStartColumn = 1; current.SelEndLine = 1; current.SelEndColumn = 3;
+  current.SelStartLine = 1;
+  current.SelStartColumn = 1;
+  current.SelEndLine = 1;
+  current.SelEndColumn = 3;
   PushUndo(ring, current);
   current = Doc(L"x", 2);
   EXPECT_TRUE(Undo(ring, current));

@@ -77,15 +77,15 @@ TEST_F(ColorDialogExport, AcceptCancelAndTheNoColorRow) {
   // First opening: the palette page, its button pressed; a double-click on
   // the pure red cell (row 0, column 9) answers red.
   EXPECT_EQ(Run(-1, {[] {
-                       EXPECT_EQ(SendMessageW(Item(kOption1Id + 2), BM_GETCHECK, 0, 0), BST_CHECKED);
-                       EXPECT_TRUE(IsWindowVisible(Item(kPicture1Id)));
-                       const LPARAM at = MAKELPARAM(12 * 9 + 6, 6);
-                       PostMessageW(Item(kPicture1Id), WM_MOUSEMOVE, 0, at);
-                       PostMessageW(Item(kPicture1Id), WM_LBUTTONDOWN, MK_LBUTTON, at);
-                       PostMessageW(Item(kPicture1Id), WM_LBUTTONUP, 0, at);
-                       PostMessageW(Item(kPicture1Id), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-                       PostMessageW(Item(kPicture1Id), WM_LBUTTONUP, 0, at);
-                     }}),
+              EXPECT_EQ(SendMessageW(Item(kOption1Id + 2), BM_GETCHECK, 0, 0), BST_CHECKED);
+              EXPECT_TRUE(IsWindowVisible(Item(kPicture1Id)));
+              const LPARAM at = MAKELPARAM(12 * 9 + 6, 6);
+              PostMessageW(Item(kPicture1Id), WM_MOUSEMOVE, 0, at);
+              PostMessageW(Item(kPicture1Id), WM_LBUTTONDOWN, MK_LBUTTON, at);
+              PostMessageW(Item(kPicture1Id), WM_LBUTTONUP, 0, at);
+              PostMessageW(Item(kPicture1Id), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+              PostMessageW(Item(kPicture1Id), WM_LBUTTONUP, 0, at);
+            }}),
             0x0000FF);
 
   // The initial colour shows; Alt+F4 cancels.
@@ -105,8 +105,8 @@ TEST_F(ColorDialogExport, AcceptCancelAndTheNoColorRow) {
   // Another window in front cancels.
   HWND other = nullptr;
   EXPECT_EQ(Run(-1, {[&] {
-              other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 600, 10, 60, 40, nullptr,
-                                      nullptr, nullptr, nullptr);
+              other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 600, 10, 60, 40, nullptr, nullptr,
+                                      nullptr, nullptr);
               SetForegroundWindow(other);
             }}),
             -1);

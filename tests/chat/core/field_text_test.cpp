@@ -12,8 +12,14 @@ TEST(SplitFields, KeepsEmptyFieldsAtBothEnds) {
   using Fields = std::vector<std::string_view>;
   EXPECT_EQ(SplitFields("", '\x01'), (Fields{""}));
   EXPECT_EQ(SplitFields("a", '\x01'), (Fields{"a"}));
-  EXPECT_EQ(SplitFields("a\x01\x01" "b", '\x01'), (Fields{"a", "", "b"}));
-  EXPECT_EQ(SplitFields("\x01" "a\x01", '\x01'), (Fields{"", "a", ""}));
+  EXPECT_EQ(SplitFields("a\x01\x01"
+                        "b",
+                        '\x01'),
+            (Fields{"a", "", "b"}));
+  EXPECT_EQ(SplitFields("\x01"
+                        "a\x01",
+                        '\x01'),
+            (Fields{"", "a", ""}));
 }
 
 TEST(FieldNumbers, ReadTheLeadingDecimalNumber) {

@@ -46,12 +46,29 @@ TEST(ParseLoginPayload, ReadsTheOwnAccount) {
 
 TEST(ParseLoginPayload, TellsUsersFromConversationNamesWhereverTheyStand) {
   const std::string cp936_name = WideToAnsiString(L"澄禾软件客服");
-  const auto payload = ParseLoginPayload(
-      Payload(With({"<yh>2\x02" "admin\x02" "20000\x02" "17\x02" "0\x02" "0\x02" "0", cp936_name,
-                    "<yh>0\x02" "guest\x02" "5\x02" "40\x02" "0\x02" "1\x02" "1",
-                    "<yh>0\x02" "six\x02" "fields\x02" "only\x02" "x\x02" "y",  // skipped
-                    "B"})),
-      40);
+  const auto payload = ParseLoginPayload(Payload(With({"<yh>2\x02"
+                                                       "admin\x02"
+                                                       "20000\x02"
+                                                       "17\x02"
+                                                       "0\x02"
+                                                       "0\x02"
+                                                       "0",
+                                                       cp936_name,
+                                                       "<yh>0\x02"
+                                                       "guest\x02"
+                                                       "5\x02"
+                                                       "40\x02"
+                                                       "0\x02"
+                                                       "1\x02"
+                                                       "1",
+                                                       "<yh>0\x02"
+                                                       "six\x02"
+                                                       "fields\x02"
+                                                       "only\x02"
+                                                       "x\x02"
+                                                       "y",  // skipped
+                                                       "B"})),
+                                         40);
   ASSERT_TRUE(payload.has_value());
   EXPECT_EQ(payload->ConversationNames, (std::vector<std::string>{cp936_name, "B"}));
   ASSERT_EQ(payload->Others.size(), 2u);
@@ -75,10 +92,24 @@ TEST(ParseLoginPayload, RefusesAPayloadThatDoesNotInflateOrIsShort) {
 }
 
 TEST(ApplyLoginPayload, RebuildsBothTablesWithTheShieldFlags) {
-  const auto payload = ParseLoginPayload(
-      Payload(With({"A", "<yh>0\x02" "u1\x02" "1\x02" "40\x02" "0\x02" "0\x02" "1", "B",
-                    "<yh>0\x02" "u2\x02" "1\x02" "40\x02" "0\x02" "0\x02" "0", "C"})),
-      40);
+  const auto payload = ParseLoginPayload(Payload(With({"A",
+                                                       "<yh>0\x02"
+                                                       "u1\x02"
+                                                       "1\x02"
+                                                       "40\x02"
+                                                       "0\x02"
+                                                       "0\x02"
+                                                       "1",
+                                                       "B",
+                                                       "<yh>0\x02"
+                                                       "u2\x02"
+                                                       "1\x02"
+                                                       "40\x02"
+                                                       "0\x02"
+                                                       "0\x02"
+                                                       "0",
+                                                       "C"})),
+                                         40);
   ASSERT_TRUE(payload.has_value());
   Users users = {UserRecord{}, UserRecord{}, UserRecord{}, UserRecord{}};
   Conversations conversations(5);
@@ -115,7 +146,13 @@ TEST(ApplyLoginPayload, AReloginShowsEachStoredMessageOnce) {
 }
 
 TEST(ParseUserOnline, NeedsExactlySixFields) {
-  const auto user = ParseUserOnline("3\x01" "小红\x01" "10000\x01" "46366.75\x01" "17\x01" "1");
+  const auto user = ParseUserOnline(
+      "3\x01"
+      "小红\x01"
+      "10000\x01"
+      "46366.75\x01"
+      "17\x01"
+      "1");
   ASSERT_TRUE(user.has_value());
   EXPECT_EQ(user->AdminLevel, 3);
   EXPECT_EQ(user->Name, L"小红");
@@ -125,8 +162,19 @@ TEST(ParseUserOnline, NeedsExactlySixFields) {
   EXPECT_EQ(user->ProgramId, 17);
   EXPECT_EQ(user->Guest, 1);
   EXPECT_EQ(user->Background, 0);
-  EXPECT_FALSE(ParseUserOnline("3\x01" "a\x01" "1\x01" "0\x01" "17").has_value());
-  EXPECT_FALSE(ParseUserOnline("3\x01" "a\x01" "1\x01" "0\x01" "17\x01" "0\x01").has_value());
+  EXPECT_FALSE(ParseUserOnline("3\x01"
+                               "a\x01"
+                               "1\x01"
+                               "0\x01"
+                               "17")
+                   .has_value());
+  EXPECT_FALSE(ParseUserOnline("3\x01"
+                               "a\x01"
+                               "1\x01"
+                               "0\x01"
+                               "17\x01"
+                               "0\x01")
+                   .has_value());
   EXPECT_FALSE(ParseUserOnline("").has_value());
 }
 
@@ -136,9 +184,14 @@ TEST(ParseUserNotice, TakesTheWholeBodyAsNameWithoutASeparator) {
     std::wstring name;
     std::int32_t program;
   } cases[] = {
-      {"小红\x01" "40", L"小红", 40},
+      {"小红\x01"
+       "40",
+       L"小红", 40},
       {"小红", L"小红", 0},
-      {"a\x01" "17\x01" "x", L"a", 17},
+      {"a\x01"
+       "17\x01"
+       "x",
+       L"a", 17},
       {"\x01", L"", 0},
       {"", L"", 0},
   };

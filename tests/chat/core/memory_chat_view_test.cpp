@@ -25,7 +25,8 @@ TEST(MemoryChatView, SetElementHtmlReplacesTheInnerHtmlOfThatIdOnly) {
     const wchar_t* before;
     const wchar_t* after;
   } cases[] = {
-      {L"nested elements", L"12", L"<div id=\"1\">x</div><div id=\"12\"><div class=\"sf\">a</div>b</div><div id=\"3\">y</div>",
+      {L"nested elements", L"12",
+       L"<div id=\"1\">x</div><div id=\"12\"><div class=\"sf\">a</div>b</div><div id=\"3\">y</div>",
        L"<div id=\"1\">x</div><div id=\"12\">NEW</div><div id=\"3\">y</div>"},
       {L"an id only in the text", L"12", L"<p>id=\"12\"</p>", L"<p>id=\"12\"</p>"},
       {L"no such id", L"5", L"<div id=\"12\">a</div>", L"<div id=\"12\">a</div>"},
@@ -75,8 +76,7 @@ class MemoryProbe final : public ChatViewProbe {
 };
 
 INSTANTIATE_TEST_SUITE_P(Memory, ChatViewContract,
-                         testing::Values([] { return std::unique_ptr<ChatViewProbe>(new MemoryProbe); }),
-                         ChatViewName);
+                         testing::Values([] { return std::unique_ptr<ChatViewProbe>(new MemoryProbe); }), ChatViewName);
 
 }  // namespace
 }  // namespace cb::test

@@ -20,10 +20,10 @@ std::string FromHex(std::string_view hex) {
 }
 
 // Conversation 0, 46366.5, "小明", admin 0, 1500 points, id 12345, "你好", member, program 40.
-const std::string kPlainFields = FromHex(
-    "300134363336362e3501e5b08fe6988e0130013135303001313233343501e4bda0e5a5bd0130013430");
-const std::string kPackedFields = FromHex(
-    "789c33603431333633d333657cbaa1ffd98c3e4603464353032061646c62caf864ef82a74bf702c54c0c00ff600ce6");
+const std::string kPlainFields =
+    FromHex("300134363336362e3501e5b08fe6988e0130013135303001313233343501e4bda0e5a5bd0130013430");
+const std::string kPackedFields =
+    FromHex("789c33603431333633d333657cbaa1ffd98c3e4603464353032061646c62caf864ef82a74bf702c54c0c00ff600ce6");
 
 TEST(ParseMessagePiece, ReadsTheNineFieldsOfAServerBlock) {
   const auto message = ParseMessagePiece("<xi>" + kPackedFields);
@@ -56,7 +56,15 @@ TEST(MakeMessageBlock, KeepsTheUnsignedIdAndTheTimeDigits) {
   record.AdminLevel = -3;
   const std::string block = MakeMessageBlock(record, 7);
   EXPECT_EQ(UncompressText(block.substr(8)),
-            "7\x01" "46366.29513888889\x01" "bob\x01" "-3\x01" "1500\x01" "4294967295\x01" "x\x01" "0\x01" "40");
+            "7\x01"
+            "46366.29513888889\x01"
+            "bob\x01"
+            "-3\x01"
+            "1500\x01"
+            "4294967295\x01"
+            "x\x01"
+            "0\x01"
+            "40");
   const auto back = ParseMessagePiece(block.substr(4));
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->Record.MessageId, 4294967295u);
@@ -65,13 +73,30 @@ TEST(MakeMessageBlock, KeepsTheUnsignedIdAndTheTimeDigits) {
 }
 
 TEST(ParseMessagePiece, RefusesWhatIsNotAWholeNineFieldBlock) {
-  const std::string eight = CompressText("0\x01" "1\x01" "a\x01" "0\x01" "0\x01" "1\x01" "t\x01" "0");
-  const std::string ten = CompressText("0\x01" "1\x01" "a\x01" "0\x01" "0\x01" "1\x01" "t\x01" "0\x01" "40\x01");
+  const std::string eight = CompressText(
+      "0\x01"
+      "1\x01"
+      "a\x01"
+      "0\x01"
+      "0\x01"
+      "1\x01"
+      "t\x01"
+      "0");
+  const std::string ten = CompressText(
+      "0\x01"
+      "1\x01"
+      "a\x01"
+      "0\x01"
+      "0\x01"
+      "1\x01"
+      "t\x01"
+      "0\x01"
+      "40\x01");
   const std::string cases[] = {
       "",
       "<xi>",
-      "<ch>" + kPackedFields,                            // another tag
-      "<xi>" + kPackedFields.substr(0, 20),              // torn
+      "<ch>" + kPackedFields,                // another tag
+      "<xi>" + kPackedFields.substr(0, 20),  // torn
       "<xi>" + eight,
       "<xi>" + ten,
       "<xi>not zlib at all",
@@ -90,13 +115,21 @@ TEST(ParseMessagePiece, SeesTheRecalledMarkAfterTheStream) {
 }
 
 TEST(ParseRecallBody, ReadsLevelIdAndName) {
-  const auto recall = ParseRecallBody("5\x01" "12345\x01" "管理员");
+  const auto recall = ParseRecallBody(
+      "5\x01"
+      "12345\x01"
+      "管理员");
   ASSERT_TRUE(recall.has_value());
   EXPECT_EQ(recall->Level, 5u);
   EXPECT_EQ(recall->MessageId, 12345u);
   EXPECT_EQ(recall->Name, "管理员");
-  EXPECT_FALSE(ParseRecallBody("5\x01" "12345").has_value());
-  EXPECT_FALSE(ParseRecallBody("5\x01" "12345\x01" "a\x01").has_value());
+  EXPECT_FALSE(ParseRecallBody("5\x01"
+                               "12345")
+                   .has_value());
+  EXPECT_FALSE(ParseRecallBody("5\x01"
+                               "12345\x01"
+                               "a\x01")
+                   .has_value());
 }
 
 std::vector<std::string> PieceTexts(std::string_view bytes) {
@@ -121,11 +154,12 @@ TEST(ReadStoreBlocks, NumbersPiecesFromTheTextBeforeTheFirstMarker) {
 }
 
 TEST(ReadStoreBlocks, KeepsABlockWhoseCompressedBytesHoldTheMarker) {
-  const std::string inner = test::StoredBlock(0, 7, "look: <qm><xi> and <qm><ch>5\x02" "1");
+  const std::string inner = test::StoredBlock(0, 7,
+                                              "look: <qm><xi> and <qm><ch>5\x02"
+                                              "1");
   ASSERT_NE(inner.find("<qm>", 8), std::string::npos);
   const std::string a = test::Block(0, 1), b = test::Block(0, 2);
-  EXPECT_EQ(PieceTexts(a + inner + b),
-            (std::vector<std::string>{"", a.substr(4), inner.substr(4), b.substr(4)}));
+  EXPECT_EQ(PieceTexts(a + inner + b), (std::vector<std::string>{"", a.substr(4), inner.substr(4), b.substr(4)}));
   // The same as the first block of a file from an older trim.
   EXPECT_EQ(PieceTexts(inner.substr(4) + a), (std::vector<std::string>{inner.substr(4), a.substr(4)}));
 }

@@ -41,8 +41,7 @@ struct HostRig {
 };
 
 std::string Icon(const std::string& name) {
-  return "<img style=\"vertical-align: middle;\" src=\"file:///" + std::string(kAddress) + "img/" +
-         name + "\">";
+  return "<img style=\"vertical-align: middle;\" src=\"file:///" + std::string(kAddress) + "img/" + name + "\">";
 }
 
 const double kTime = static_cast<double>(DaySerial(2026, 12, 12)) + 15.5 / 24;  // 15:30:00
@@ -67,15 +66,13 @@ std::string OtherHead(const std::string& icons, const std::string& name, const s
          name + kTarget + name + "</a>&nbsp;" + tag + " &nbsp;2026-12-12 15:30:00</font>\r\n";
 }
 
-std::string Body(const std::string& html) {
-  return "</div><div class=\"nr\">" + html + "</div></div>\r\n";
-}
+std::string Body(const std::string& html) { return "</div><div class=\"nr\">" + html + "</div></div>\r\n"; }
 
 std::string ReportLink() { return U8(u8"&nbsp;(<a href=\"about:#举报") + kId + kTarget + U8(u8"举报</a>)"); }
 
 std::string AdminLinks(const std::string& name) {
-  return U8(u8"&nbsp;(<a href=\"about:#撤回") + kId + kTarget + U8(u8"撤回</a>)&nbsp;(<a href=\"about:#禁言") +
-         name + kTarget + U8(u8"禁言</a>)&nbsp;(<a href=\"about:#踢出") + name + kTarget + U8(u8"踢出</a>)");
+  return U8(u8"&nbsp;(<a href=\"about:#撤回") + kId + kTarget + U8(u8"撤回</a>)&nbsp;(<a href=\"about:#禁言") + name +
+         kTarget + U8(u8"禁言</a>)&nbsp;(<a href=\"about:#踢出") + name + kTarget + U8(u8"踢出</a>)");
 }
 
 struct FragmentCase {
@@ -100,8 +97,7 @@ TEST(MessageToHtml, HeadsAndLinksByWhoWritesAndWhoReads) {
        OtherHead(Icon("guiliyu.png") + Icon("xin3.png"), "boss", "") + Body("hi")},
       {"a lower administrator, read by a higher one", Message("boss", 10, 3, "hi"), 11,
        OtherHead(Icon("guiliyu.png") + Icon("xin3.png"), "boss", "") + AdminLinks("boss") + Body("hi")},
-      {"a guest has no level icon", guest, 0,
-       OtherHead(Icon("youke.png"), "visitor", "") + ReportLink() + Body("hi")},
+      {"a guest has no level icon", guest, 0, OtherHead(Icon("youke.png"), "visitor", "") + ReportLink() + Body("hi")},
       {"the product tag of calcboard", from_calcboard, 0,
        OtherHead(plain_icons, "bob", U8(u8"(计算器)")) + ReportLink() + Body("hi")},
       {"an own message", Message("me", 0, 3, "hi"), 0,
@@ -125,8 +121,9 @@ TEST(MessageToHtml, MissingIconsComeFromTheServerAndAreRequestedEvenForANotice) 
     const std::string html = MessageToHtml(Message("bob", 0, 3, U8(text)), rig.host);
     EXPECT_EQ(rig.requests, (std::vector<std::string>{"&img\\huiyun.png", "&img\\xin3.png"}));
     if (U8(text) == "hi") {
-      EXPECT_NE(html.find("<img style=\"vertical-align: middle;\" src=\"http://chat.example.invalid:1818/img/xin3.png\">"),
-                std::string::npos);
+      EXPECT_NE(
+          html.find("<img style=\"vertical-align: middle;\" src=\"http://chat.example.invalid:1818/img/xin3.png\">"),
+          std::string::npos);
     }
   }
 }
@@ -170,14 +167,13 @@ TEST(MessageToHtml, HostileSenderIsEscapedInHeadAddressLinksAndNotices) {
 
 TEST(RecallLineHtml, GreyLinesWithTheRecallersNameEscaped) {
   EXPECT_EQ(SenderRecallLineHtml(U8(u8"小明")), U8(u8"<font color=\"#C0C0C0\">## 小明 撤回了一条消息 ##</font>"));
-  EXPECT_EQ(SenderRecallLineHtml("<b>\""),
-            U8(u8"<font color=\"#C0C0C0\">## &lt;b&gt;&quot; 撤回了一条消息 ##</font>"));
+  EXPECT_EQ(SenderRecallLineHtml("<b>\""), U8(u8"<font color=\"#C0C0C0\">## &lt;b&gt;&quot; 撤回了一条消息 ##</font>"));
   EXPECT_EQ(AdminRecallLineHtml(), U8(u8"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"));
 }
 
 TEST(MessageToHtml, UnusableTimesGiveAnEmptyTimeText) {
-  for (const double time : {std::numeric_limits<double>::quiet_NaN(), 1e308, -1e308,
-                            std::numeric_limits<double>::infinity(), 3e6}) {
+  for (const double time :
+       {std::numeric_limits<double>::quiet_NaN(), 1e308, -1e308, std::numeric_limits<double>::infinity(), 3e6}) {
     SCOPED_TRACE(time);
     HostRig rig;
     RenderMessage m = Message("me", 0, 3, "hi");
@@ -200,24 +196,24 @@ void ExpectTexts(HostRig& rig, const std::vector<TextCase>& cases) {
 TEST(TextToHtml, EscapesBreaksAndMentions) {
   HostRig rig;
   ExpectTexts(rig, {
-      {"", ""},
-      {"a<b & c", "a&lt;b&nbsp;&amp;&nbsp;c"},
-      {"say \"hi\"\r\nbye", "say&nbsp;&quot;hi&quot;<br>bye"},
-      {"@bob hello", "<a href=\"about:@bob" + kTarget + "@bob</a>&nbsp;hello"},
-      {"to @bob", "to&nbsp;<a href=\"about:@bob" + kTarget + "@bob</a>"},
-      {"@bo\nb x", "<a href=\"about:@bo<br>b" + kTarget + "@bob</a>&nbsp;x"},
-      {"@a&\"b x", "<a href=\"about:@a&amp;&quot;b" + kTarget + "@a&amp;&quot;b</a>&nbsp;x"},
-  });
+                       {"", ""},
+                       {"a<b & c", "a&lt;b&nbsp;&amp;&nbsp;c"},
+                       {"say \"hi\"\r\nbye", "say&nbsp;&quot;hi&quot;<br>bye"},
+                       {"@bob hello", "<a href=\"about:@bob" + kTarget + "@bob</a>&nbsp;hello"},
+                       {"to @bob", "to&nbsp;<a href=\"about:@bob" + kTarget + "@bob</a>"},
+                       {"@bo\nb x", "<a href=\"about:@bo<br>b" + kTarget + "@bob</a>&nbsp;x"},
+                       {"@a&\"b x", "<a href=\"about:@a&amp;&quot;b" + kTarget + "@a&amp;&quot;b</a>&nbsp;x"},
+                   });
 }
 
 TEST(TextToHtml, AMentionNeverOpensASecondTagInsideItsAddress) {
   HostRig rig;
   ExpectTexts(rig, {
-      {"@a@x/onmouseover=alert(1)// y",
-       "<a href=\"about:@a@x/onmouseover=alert(1)//" + kTarget + "@a@x/onmouseover=alert(1)//</a>&nbsp;y"},
-      {"@http://x", "<a href=\"about:@http://x" + kTarget + "@http://x</a>"},
-      {"@[i=05a]", "<a href=\"about:@[i=05a]" + kTarget + "@[i=05a]</a>"},
-  });
+                       {"@a@x/onmouseover=alert(1)// y", "<a href=\"about:@a@x/onmouseover=alert(1)//" + kTarget +
+                                                             "@a@x/onmouseover=alert(1)//</a>&nbsp;y"},
+                       {"@http://x", "<a href=\"about:@http://x" + kTarget + "@http://x</a>"},
+                       {"@[i=05a]", "<a href=\"about:@[i=05a]" + kTarget + "@[i=05a]</a>"},
+                   });
   EXPECT_TRUE(rig.requests.empty());
 }
 
@@ -227,15 +223,15 @@ TEST(TextToHtml, WebLinksAndTheirEnds) {
     return "<a href=\"" + address + kTarget + address + "</a>&nbsp;";
   };
   ExpectTexts(rig, {
-      {"www.example.com", link("http://www.example.com")},
-      {"see HTTP://Example.com/A ok", "see&nbsp;" + link("HTTP://Example.com/A") + "ok"},
-      {"https://a.b<c", link("https://a.b") + "c"},
-      {"http://a.b>c", link("http://a.b") + "c"},
-      {"http://a.b\rc", link("http://a.b") + "c"},
-      {"http://a.b\fc", link("http://a.b") + "c"},
-      {"http://a.b\nc d", link("http://a.b\nc") + "d"},
-      {"http://a\"onclick=x&y z", link("http://a&quot;onclick=x&amp;y") + "z"},
-  });
+                       {"www.example.com", link("http://www.example.com")},
+                       {"see HTTP://Example.com/A ok", "see&nbsp;" + link("HTTP://Example.com/A") + "ok"},
+                       {"https://a.b<c", link("https://a.b") + "c"},
+                       {"http://a.b>c", link("http://a.b") + "c"},
+                       {"http://a.b\rc", link("http://a.b") + "c"},
+                       {"http://a.b\fc", link("http://a.b") + "c"},
+                       {"http://a.b\nc d", link("http://a.b\nc") + "d"},
+                       {"http://a\"onclick=x&y z", link("http://a&quot;onclick=x&amp;y") + "z"},
+                   });
 }
 
 TEST(TextToHtml, EmojiPicturesAndFiles) {
@@ -243,22 +239,24 @@ TEST(TextToHtml, EmojiPicturesAndFiles) {
   rig.AddImages({Utf8ToAnsi(U8(u8"05得意.gif")).c_str()});
   rig.files.insert(std::string(kFolder) + "up\\tx123.jpg");
   ExpectTexts(rig, {
-      {U8(u8"a[i=05得意]b"), "a" + Icon(U8(u8"05得意.gif")) + "b"},
-      {U8(u8"[i=05得意"), U8(u8"[i=05得意")},
-      {"[i=p123.png]", "<a href=\"about:!123.png" + kTarget + "<img  border=\"0\" src=\"file:///" +
-                           std::string(kAddress) + "up/tx123.jpg\"></a>"},
-      {U8(u8"[i=f9.报告.doc]"), "<a href=\"about:&9|" + U8(u8"报告.doc") + kTarget + U8(u8"文件：报告.doc</a>")},
-      {U8(u8"[i=f报告]"), "<a href=\"about:&|" + U8(u8"报告") + kTarget + U8(u8"文件：报告</a>")},
-      {"[i=fk\"<.a&\"<>.doc]", "<a href=\"about:&k&quot;&lt;|a&amp;&quot;&lt;&gt;.doc" + kTarget +
-                                   U8(u8"文件：") + "a&amp;&quot;&lt;&gt;.doc</a>"},
-  });
+                       {U8(u8"a[i=05得意]b"), "a" + Icon(U8(u8"05得意.gif")) + "b"},
+                       {U8(u8"[i=05得意"), U8(u8"[i=05得意")},
+                       {"[i=p123.png]", "<a href=\"about:!123.png" + kTarget + "<img  border=\"0\" src=\"file:///" +
+                                            std::string(kAddress) + "up/tx123.jpg\"></a>"},
+                       {U8(u8"[i=f9.报告.doc]"),
+                        "<a href=\"about:&9|" + U8(u8"报告.doc") + kTarget + U8(u8"文件：报告.doc</a>")},
+                       {U8(u8"[i=f报告]"), "<a href=\"about:&|" + U8(u8"报告") + kTarget + U8(u8"文件：报告</a>")},
+                       {"[i=fk\"<.a&\"<>.doc]", "<a href=\"about:&k&quot;&lt;|a&amp;&quot;&lt;&gt;.doc" + kTarget +
+                                                    U8(u8"文件：") + "a&amp;&quot;&lt;&gt;.doc</a>"},
+                   });
   EXPECT_TRUE(rig.requests.empty());
 }
 
 TEST(TextToHtml, MissingImagesComeFromTheServerAndAreRequested) {
   HostRig rig;
-  EXPECT_EQ(rig.Text("[i=p77.png]"), "<a href=\"about:!77.png" + kTarget +
-                                         "<img  border=\"0\" src=\"http://chat.example.invalid:1818/up/tx77.jpg\"></a>");
+  EXPECT_EQ(rig.Text("[i=p77.png]"),
+            "<a href=\"about:!77.png" + kTarget +
+                "<img  border=\"0\" src=\"http://chat.example.invalid:1818/up/tx77.jpg\"></a>");
   EXPECT_EQ(rig.Text("[i=12&]"),
             "<img style=\"vertical-align: middle;\" src=\"http://chat.example.invalid:1818/img/12&amp;.gif\">");
   EXPECT_EQ(rig.requests, (std::vector<std::string>{"&up\\tx77.jpg", "&img\\12&.gif"}));
@@ -267,12 +265,12 @@ TEST(TextToHtml, MissingImagesComeFromTheServerAndAreRequested) {
 TEST(TextToHtml, ImageNamesThatLeaveTheFolderOrTheTagAreShownAsText) {
   HostRig rig;
   ExpectTexts(rig, {
-      {"[i=p..\\..\\x.png]", "[i=p..\\..\\x.png]"},
-      {"[i=pC:/x.png]", "[i=pC:/x.png]"},
-      {"[i=05\"onerror=\"x]", "[i=05&quot;onerror=&quot;x]"},
-      {"[i=05<b>]", "[i=05&lt;b&gt;]"},
-      {"[i=05../a]", "[i=05../a]"},
-  });
+                       {"[i=p..\\..\\x.png]", "[i=p..\\..\\x.png]"},
+                       {"[i=pC:/x.png]", "[i=pC:/x.png]"},
+                       {"[i=05\"onerror=\"x]", "[i=05&quot;onerror=&quot;x]"},
+                       {"[i=05<b>]", "[i=05&lt;b&gt;]"},
+                       {"[i=05../a]", "[i=05../a]"},
+                   });
   EXPECT_TRUE(rig.requests.empty());
 }
 

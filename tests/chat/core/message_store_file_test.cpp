@@ -128,11 +128,12 @@ TEST(AppendMessageStore, AppendsFromTwoThreadsLoseNothingBesideRewrites) {
   }
   poll.join();
   EXPECT_FALSE(fake.overlapped);
-  EXPECT_EQ(fake.content, test::Block(0, 1) + [&] {
-    std::string appended;
-    for (int i = 0; i < kAppends; ++i) appended += poll_block;
-    return appended;
-  }());
+  EXPECT_EQ(
+      fake.content, test::Block(0, 1) + [&] {
+        std::string appended;
+        for (int i = 0; i < kAppends; ++i) appended += poll_block;
+        return appended;
+      }());
   EXPECT_TRUE(AppendMessageStore(file, ""));
 }
 

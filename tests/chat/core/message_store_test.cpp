@@ -64,10 +64,8 @@ TEST(LoadMessageStore, A1600BlockFileIsTrimmedToThe1001BlocksItLoaded) {
   for (int i = 0; i < again[0].MessageCount; ++i) {
     const MessageRecord& a = again[0].Records[static_cast<std::size_t>(i)];
     const MessageRecord& b = first[0].Records[static_cast<std::size_t>(i)];
-    EXPECT_EQ(std::tie(a.MessageId, a.Time, a.Sender, a.Points, a.Level, a.AdminLevel, a.Guest,
-                       a.ProgramId, a.Text),
-              std::tie(b.MessageId, b.Time, b.Sender, b.Points, b.Level, b.AdminLevel, b.Guest,
-                       b.ProgramId, b.Text));
+    EXPECT_EQ(std::tie(a.MessageId, a.Time, a.Sender, a.Points, a.Level, a.AdminLevel, a.Guest, a.ProgramId, a.Text),
+              std::tie(b.MessageId, b.Time, b.Sender, b.Points, b.Level, b.AdminLevel, b.Guest, b.ProgramId, b.Text));
   }
 }
 
@@ -102,14 +100,20 @@ TEST(LoadMessageStore, LoadsARepeatedBlockOnceButTwiceWithAnotherBetween) {
 
 TEST(LoadMessageStore, EveryWholeBlockSurvivesDamageAroundIt) {
   const std::string a = Block(0, 1), c = Block(2, 3);
-  const std::string with_marker = test::StoredBlock(1, 2, "x<qm><xi>y<qm><ch>9\x02" "1\x02" "alice");
+  const std::string with_marker = test::StoredBlock(1, 2,
+                                                    "x<qm><xi>y<qm><ch>9\x02"
+                                                    "1\x02"
+                                                    "alice");
   for (std::size_t cut = 1; cut < c.size(); ++cut) {
     SCOPED_TRACE(cut);
     Conversations conversations = Three();
     LoadMessageStore(a + with_marker + c.substr(0, cut), conversations, 0);
     EXPECT_EQ(Ids(conversations[0]), (std::vector<std::uint32_t>{1}));
     ASSERT_EQ(Ids(conversations[1]), (std::vector<std::uint32_t>{2}));
-    EXPECT_EQ(conversations[1].Records[0].Text, "x<qm><xi>y<qm><ch>9\x02" "1\x02" "alice");
+    EXPECT_EQ(conversations[1].Records[0].Text,
+              "x<qm><xi>y<qm><ch>9\x02"
+              "1\x02"
+              "alice");
     EXPECT_EQ(conversations[2].MessageCount, 0);
   }
 }
@@ -149,8 +153,7 @@ TEST(LoadMessageStore, AppliesRecallsByAdminLevelAndSender) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Conversations conversations = Three();
-    const std::string bytes = Block(1, 77, "hi", "alice", c.record_admin) +
-                              RecallBlockBytes(c.level, 77, c.recaller);
+    const std::string bytes = Block(1, 77, "hi", "alice", c.record_admin) + RecallBlockBytes(c.level, 77, c.recaller);
     LoadMessageStore(bytes, conversations, c.own_admin);
     ASSERT_EQ(conversations[1].MessageCount, 1);
     EXPECT_EQ(conversations[1].Records[0].Text, c.text);

@@ -19,23 +19,66 @@ struct ReadCase {
 };
 
 TEST(ClassifyServerMessage, SortsEveryTagAndGivesItsPayload) {
-  const std::string login = "me\x01" "3\x01users";
-  const std::string block = "0\x01" "46368.5\x01" "bob\x01" "0\x01" "10\x01" "77\x01hi\x01" "0\x01" "40";
+  const std::string login =
+      "me\x01"
+      "3\x01users";
+  const std::string block =
+      "0\x01"
+      "46368.5\x01"
+      "bob\x01"
+      "0\x01"
+      "10\x01"
+      "77\x01hi\x01"
+      "0\x01"
+      "40";
   const ReadCase cases[] = {
       {"<dr><ip>46370.25", ServerTag::kLoginRefused, "<ip>", "46370.25"},
       {"<dr>wrong password", ServerTag::kLoginRefused, "wron", "g password"},
       {"<er><tc>kicked", ServerTag::kServerError, "<tc>", "kicked"},
       {"<er>", ServerTag::kServerError, "", ""},
       {"<qm><dr>" + Zlib(login), ServerTag::kLoginAccepted, "<dr>", login},
-      {"<qm><gj>bob\x01" "40", ServerTag::kUserBackground, "<gj>", "bob\x01" "40"},
-      {"<qm><gs>bob\x01" "40", ServerTag::kUserReturned, "<gs>", "bob\x01" "40"},
-      {"<qm><sc>a\x01" "b\x01" "c\x01" "d\x01" "e\x01" "f", ServerTag::kUserOnline, "<sc>",
-       "a\x01" "b\x01" "c\x01" "d\x01" "e\x01" "f"},
-      {"<qm><xx>bob\x01" "40", ServerTag::kUserOffline, "<xx>", "bob\x01" "40"},
+      {"<qm><gj>bob\x01"
+       "40",
+       ServerTag::kUserBackground, "<gj>",
+       "bob\x01"
+       "40"},
+      {"<qm><gs>bob\x01"
+       "40",
+       ServerTag::kUserReturned, "<gs>",
+       "bob\x01"
+       "40"},
+      {"<qm><sc>a\x01"
+       "b\x01"
+       "c\x01"
+       "d\x01"
+       "e\x01"
+       "f",
+       ServerTag::kUserOnline, "<sc>",
+       "a\x01"
+       "b\x01"
+       "c\x01"
+       "d\x01"
+       "e\x01"
+       "f"},
+      {"<qm><xx>bob\x01"
+       "40",
+       ServerTag::kUserOffline, "<xx>",
+       "bob\x01"
+       "40"},
       {"<qm><xc>", ServerTag::kLoggedInElsewhere, "<xc>", ""},
       {"<qm><xi>" + Zlib(block), ServerTag::kMessages, "<xi>", block},
-      {"<qm><xj>0\x01" "77", ServerTag::kMessageConfirmed, "<xj>", "0\x01" "77"},
-      {"<qm><ch>5\x01" "77\x01" "boss", ServerTag::kMessageRecalled, "<ch>", "5\x01" "77\x01" "boss"},
+      {"<qm><xj>0\x01"
+       "77",
+       ServerTag::kMessageConfirmed, "<xj>",
+       "0\x01"
+       "77"},
+      {"<qm><ch>5\x01"
+       "77\x01"
+       "boss",
+       ServerTag::kMessageRecalled, "<ch>",
+       "5\x01"
+       "77\x01"
+       "boss"},
       {"<qm><jy>bob", ServerTag::kUserMuted, "<jy>", "bob"},
       {"<qm><tc>bob", ServerTag::kUserKicked, "<tc>", "bob"},
       {"<qm><jk>", ServerTag::kReportAccepted, "<jk>", ""},
@@ -63,7 +106,15 @@ TEST(ClassifyServerMessage, SortsEveryTagAndGivesItsPayload) {
 }
 
 TEST(ClassifyServerMessage, SeesTheRecalledMarkAfterABlock) {
-  const std::string block = Zlib("0\x01" "1\x01" "a\x01" "0\x01" "0\x01" "9\x01x\x01" "0\x01" "40");
+  const std::string block = Zlib(
+      "0\x01"
+      "1\x01"
+      "a\x01"
+      "0\x01"
+      "0\x01"
+      "9\x01x\x01"
+      "0\x01"
+      "40");
   EXPECT_TRUE(ClassifyServerMessage("<qm><xi>" + block + "<ch>").recalled_mark);
   EXPECT_FALSE(ClassifyServerMessage("<qm><xi>" + block + "<qm>").recalled_mark);
 }
@@ -85,11 +136,11 @@ TEST(ReadSizedHead, TakesDigitsUpToTheBar) {
       {"<qm><ym>0|", SizedHeadStatus::kReady, 0, 10},
       {"<qm><ym>123", SizedHeadStatus::kNeedMore, 0, 0},
       {"<qm><ym>", SizedHeadStatus::kNeedMore, 0, 0},
-      {"<qm><ym>|", SizedHeadStatus::kBad, 0, 0},         // no digits
-      {"<qm><ym>12a|", SizedHeadStatus::kBad, 0, 0},      // digits only
+      {"<qm><ym>|", SizedHeadStatus::kBad, 0, 0},     // no digits
+      {"<qm><ym>12a|", SizedHeadStatus::kBad, 0, 0},  // digits only
       {"<qm><ym>-5|", SizedHeadStatus::kBad, 0, 0},
       {"<qm><ym> 5|", SizedHeadStatus::kBad, 0, 0},
-      {"<qm><ym>1000001|", SizedHeadStatus::kBad, 0, 0},  // above the cap
+      {"<qm><ym>1000001|", SizedHeadStatus::kBad, 0, 0},               // above the cap
       {"<qm><ym>00000000000000000001|", SizedHeadStatus::kBad, 0, 0},  // 20 digits
       {"<qm><ym>99999999999999999999", SizedHeadStatus::kBad, 0, 0},   // would not fit 64 bits
   };

@@ -47,11 +47,34 @@ struct StreamCase {
   std::vector<Expected> messages;  // the stream is their bytes in order
 };
 
-const std::string kText1 = "0\x01" "46368.5\x01" "bob\x01" "0\x01" "10\x01" "77\x01" "hello\x01" "0\x01" "40";
-const std::string kText2 = "3\x01" "46368.6\x01" "amy\x01" "2\x01" "99\x01" "78\x01" + std::string(3000, 'z') +
-                           "\x01" "1\x01" "40";
-const std::string kLogin = "me\x01" "5\x01" "users and groups";
-const std::string kPage = "1\x01" "2\x01<p>page</p>";
+const std::string kText1 =
+    "0\x01"
+    "46368.5\x01"
+    "bob\x01"
+    "0\x01"
+    "10\x01"
+    "77\x01"
+    "hello\x01"
+    "0\x01"
+    "40";
+const std::string kText2 =
+    "3\x01"
+    "46368.6\x01"
+    "amy\x01"
+    "2\x01"
+    "99\x01"
+    "78\x01" +
+    std::string(3000, 'z') +
+    "\x01"
+    "1\x01"
+    "40";
+const std::string kLogin =
+    "me\x01"
+    "5\x01"
+    "users and groups";
+const std::string kPage =
+    "1\x01"
+    "2\x01<p>page</p>";
 
 std::vector<StreamCase> SelfDelimitedCases() {
   const std::string payload(10000, 'p');
@@ -122,14 +145,23 @@ TEST(ServerStreamSplitter, APlainMessageIsTheRestOfItsRead) {
   // Split inside the head: the head is waited for.
   ExpectMessages(FeedReads(splitter, {"<q", "m><jy>", "bob"}),
                  {{ServerTag::kUserMuted, "<qm><jy>", ""}, {ServerTag::kStray, "bob", "bob"}});
-  ExpectMessages(FeedReads(splitter, {"<qm><gj>bob\x01" "40<qm><ok>"}),
-                 {{ServerTag::kUserBackground, "<qm><gj>bob\x01" "40<qm><ok>", "bob\x01" "40<qm><ok>"}});
-  ExpectMessages(FeedReads(splitter, {"<er>", "<tc>kicked"}),
-                 {{ServerTag::kServerError, "<er><tc>kicked", "kicked"}});
+  ExpectMessages(FeedReads(splitter, {"<qm><gj>bob\x01"
+                                      "40<qm><ok>"}),
+                 {{ServerTag::kUserBackground,
+                   "<qm><gj>bob\x01"
+                   "40<qm><ok>",
+                   "bob\x01"
+                   "40<qm><ok>"}});
+  ExpectMessages(FeedReads(splitter, {"<er>", "<tc>kicked"}), {{ServerTag::kServerError, "<er><tc>kicked", "kicked"}});
   ExpectMessages(FeedReads(splitter, {"<dr>", "<g", "x>"}), {{ServerTag::kLoginRefused, "<dr><gx>", ""}});
-  ExpectMessages(FeedReads(splitter, {Block(kText1) + "<qm><xj>0\x01" "77"}),
+  ExpectMessages(FeedReads(splitter, {Block(kText1) + "<qm><xj>0\x01"
+                                                      "77"}),
                  {{ServerTag::kMessages, Block(kText1), kText1},
-                  {ServerTag::kMessageConfirmed, "<qm><xj>0\x01" "77", "0\x01" "77"}});
+                  {ServerTag::kMessageConfirmed,
+                   "<qm><xj>0\x01"
+                   "77",
+                   "0\x01"
+                   "77"}});
   EXPECT_EQ(splitter.buffered(), 0u);
 }
 

@@ -13,8 +13,7 @@
 
 namespace cb::test {
 
-inline MessageRecord Message(std::uint32_t id, std::string sender, std::string text,
-                             std::int32_t admin_level = 0) {
+inline MessageRecord Message(std::uint32_t id, std::string sender, std::string text, std::int32_t admin_level = 0) {
   MessageRecord record;
   record.MessageId = id;
   record.Time = 46366.5 + id / 100000.0;
@@ -27,20 +26,28 @@ inline MessageRecord Message(std::uint32_t id, std::string sender, std::string t
 }
 
 // "<qm><xi>" + the block of a message with id `id` in conversation `index`.
-inline std::string Block(std::int32_t index, std::uint32_t id, std::string text = "hello",
-                         std::string sender = "alice", std::int32_t admin_level = 0) {
+inline std::string Block(std::int32_t index, std::uint32_t id, std::string text = "hello", std::string sender = "alice",
+                         std::int32_t admin_level = 0) {
   return MakeMessageBlock(Message(id, std::move(sender), std::move(text), admin_level), index);
 }
 
 // A message block whose zlib stream is stored, not deflated: its compressed
 // bytes hold the text as it is, "<qm>" included.
 inline std::string StoredBlock(std::int32_t index, std::uint32_t id, std::string_view text) {
-  const std::string plain = std::to_string(index) + "\x01" "46366.5\x01" "alice\x01" "0\x01" "1500\x01" +
-                            std::to_string(id) + "\x01" + std::string(text) + "\x01" "0\x01" "40";
+  const std::string plain = std::to_string(index) +
+                            "\x01"
+                            "46366.5\x01"
+                            "alice\x01"
+                            "0\x01"
+                            "1500\x01" +
+                            std::to_string(id) + "\x01" + std::string(text) +
+                            "\x01"
+                            "0\x01"
+                            "40";
   uLongf size = compressBound(static_cast<uLong>(plain.size()));
   std::string packed(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-            reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()), 0);
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+            static_cast<uLong>(plain.size()), 0);
   packed.resize(size);
   return "<qm><xi>" + packed;
 }

@@ -79,22 +79,40 @@ TEST(DecideTextSend, ChecksRunInOrderAndStopAtTheFirstRefusal) {
     TextSendVerdict verdict;
     const char8_t* refusal;
   } cases[] = {
-      {"no connection", [](SendRig& r) { r.request.connected = false; r.own.mute_until = At(60); },
+      {"no connection",
+       [](SendRig& r) {
+         r.request.connected = false;
+         r.own.mute_until = At(60);
+       },
        TextSendVerdict::kNotConnected, u8""},
-      {"muted", [](SendRig& r) { r.own.mute_until = At(1); r.own.guest = 1; r.request.conversation = 1; },
+      {"muted",
+       [](SendRig& r) {
+         r.own.mute_until = At(1);
+         r.own.guest = 1;
+         r.request.conversation = 1;
+       },
        TextSendVerdict::kMuted, u8"你被禁言中，请解禁后再发消息。"},
-      {"a guest in a group", [](SendRig& r) { r.own.guest = 1; r.request.conversation = 1; },
+      {"a guest in a group",
+       [](SendRig& r) {
+         r.own.guest = 1;
+         r.request.conversation = 1;
+       },
        TextSendVerdict::kGuestOutsidePrivate,
-       u8"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n需要和大家对话，请先登录。"},
-      {"301 characters", [](SendRig& r) { r.request.text_units = 301; r.request.text = std::string(301, 'a'); },
+       u8"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n需要和大"
+       u8"家对话，请先登录。"},
+      {"301 characters",
+       [](SendRig& r) {
+         r.request.text_units = 301;
+         r.request.text = std::string(301, 'a');
+       },
        TextSendVerdict::kTooLong, u8"输入的文字太多，请减少点文字后再发消息。"},
       {"no conversation", [](SendRig& r) { r.request.conversation = -1; }, TextSendVerdict::kNoConversation, u8""},
-      {"beyond the last conversation", [](SendRig& r) { r.request.conversation = 3; },
-       TextSendVerdict::kNoConversation, u8""},
+      {"beyond the last conversation", [](SendRig& r) { r.request.conversation = 3; }, TextSendVerdict::kNoConversation,
+       u8""},
       {"only line breaks", [](SendRig& r) { r.request.text = "\r\n\r\n"; }, TextSendVerdict::kEmpty, u8""},
       {"only a pasted field separator", [](SendRig& r) { r.request.text = "\x01"; }, TextSendVerdict::kEmpty, u8""},
-      {"an administrator addressing nobody", [](SendRig& r) { r.own.admin_level = 2; },
-       TextSendVerdict::kNoAddressee, u8"先在右边选择一个客户，再发消息。"},
+      {"an administrator addressing nobody", [](SendRig& r) { r.own.admin_level = 2; }, TextSendVerdict::kNoAddressee,
+       u8"先在右边选择一个客户，再发消息。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,7 +150,10 @@ TEST(DecideTextSend, TheTextSent) {
       {"300 characters", 0, 0, false, std::string(300, 'a'), std::string(300, 'a')},
       {"line breaks at the end go", 0, 0, false, "abc\r\n\r\n", "abc"},
       {"line breaks inside stay", 0, 0, false, "a\r\nb\r\n", "a\r\nb"},
-      {"a pasted field separator goes", 0, 1, false, "a\x01" "b\x01\r\n", "ab"},
+      {"a pasted field separator goes", 0, 1, false,
+       "a\x01"
+       "b\x01\r\n",
+       "ab"},
       {"an administrator addresses the selected user", 1, 0, true, "hi", "@bob hi"},
       {"an addressed text is sent unchanged", 1, 0, true, "@ann hi", "@ann hi"},
       {"no addressing in a group", 1, 1, false, "hi", "hi"},
@@ -183,7 +204,8 @@ TEST(ShouldAutoReply, AnswersAnIdleAdministratorsVisitorsOnly) {
     EXPECT_EQ(ShouldAutoReply(IdleReplyCheck{c.conversation, c.admin_level, own, c.sender, c.text, c.now, c.last}),
               c.reply);
   }
-  EXPECT_EQ(reply, U8(u8"@bob （自动回复）暂时离开，回来后再回复你，如果你要下线，需要我主动回复你，请留下你的电子邮件。"));
+  EXPECT_EQ(reply,
+            U8(u8"@bob （自动回复）暂时离开，回来后再回复你，如果你要下线，需要我主动回复你，请留下你的电子邮件。"));
 }
 
 }  // namespace

@@ -8,8 +8,7 @@
 namespace cb {
 namespace {
 
-UserRecord User(std::wstring name, std::int32_t admin = 0, std::int32_t guest = 0,
-                std::int32_t program = 40) {
+UserRecord User(std::wstring name, std::int32_t admin = 0, std::int32_t guest = 0, std::int32_t program = 40) {
   UserRecord user;
   user.Name = std::move(name);
   user.AdminLevel = admin;
@@ -26,16 +25,15 @@ std::vector<std::wstring> Names(const Users& users) {
 
 TEST(PointsToLevel, CountsTheThresholdsReached) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {
-      {9, 0},      {10, 1},      {999, 1},     {1000, 2},    {9999, 6},       {10000, 7},
-      {999999, 17}, {1000000, 18}, {-5, 0},    {0, 0},       {2147483647, 18}, {-2147483647 - 1, 0},
+      {9, 0},       {10, 1},       {999, 1}, {1000, 2}, {9999, 6},        {10000, 7},
+      {999999, 17}, {1000000, 18}, {-5, 0},  {0, 0},    {2147483647, 18}, {-2147483647 - 1, 0},
   };
   for (const auto& [points, level] : cases) {
     SCOPED_TRACE(points);
     EXPECT_EQ(PointsToLevel(points), level);
   }
-  const std::int32_t thresholds[] = {10,    1000,  2000,   3000,   5000,   7000,
-                                     10000, 20000, 30000,  40000,  60000,  80000,
-                                     100000, 200000, 400000, 600000, 800000, 1000000};
+  const std::int32_t thresholds[] = {10,    1000,  2000,  3000,   5000,   7000,   10000,  20000,  30000,
+                                     40000, 60000, 80000, 100000, 200000, 400000, 600000, 800000, 1000000};
   for (int i = 0; i < 18; ++i) {
     SCOPED_TRACE(thresholds[i]);
     EXPECT_EQ(PointsToLevel(thresholds[i] - 1), i);

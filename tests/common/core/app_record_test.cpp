@@ -9,7 +9,11 @@ namespace cb {
 namespace {
 
 TEST(SplitModulePath, AtTheLastSeparator) {
-  struct Case { const wchar_t* path; const wchar_t* folder; const wchar_t* file; };
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* folder;
+    const wchar_t* file;
+  };
   const Case cases[] = {
       {L"C:\\Program Files\\calcboard\\calcboard.exe", L"C:\\Program Files\\calcboard\\", L"calcboard.exe"},
       {L"C:\\dir\\a:stream.exe", L"C:\\dir\\a:", L"stream.exe"},

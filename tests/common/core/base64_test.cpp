@@ -23,7 +23,7 @@ TEST(Base64Decode, StandardAlphabetDecodesWellFormedBase64) {
       {"AAEC/w==", std::string("\x00\x01\x02\xff", 4)},
       {"5L2g5aW9", "\xe4\xbd\xa0\xe5\xa5\xbd"},
       {"+/+/", "\xfb\xff\xbf"},
-      {"TQ", "M"},    // missing pad characters count as "not a digit"
+      {"TQ", "M"},  // missing pad characters count as "not a digit"
       {"TWE", "Ma"},
   };
   for (const DecodeCase& c : cases) {
@@ -70,8 +70,7 @@ TEST(Base64DecodeKeyed, KeyPermutesTheDigits) {
   // "A" is 65: 65 mod 64 = 1 takes "B", 65 mod 63 = 2 takes "D", and so on.
   const KeyCase cases[] = {
       {"A", "=BDFHJLNPRTVXZbdfhjlnprtvxz13579/CIOUagmsy4+GSeq2EYuAi8kQMc6Ko0wW"},
-      {std::string_view("\0", 1),
-       "=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"},
+      {std::string_view("\0", 1), "=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.key);

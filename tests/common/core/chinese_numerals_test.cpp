@@ -61,11 +61,8 @@ TEST(ToChineseNumerals, GroupUnitsAndZeroRuns) {
 
 TEST(ToChineseNumerals, FractionDigitByDigit) {
   const Case cases[] = {
-      {305.07, "叁佰零伍点零柒", "三百零五点零七"},
-      {0.5, "零点伍", "零点五"},
-      {1.05, "壹点零伍", "一点零五"},
-      {0.0001, "零点零零零壹", "零点零零零一"},
-      {10.25, "壹拾点贰伍", "一十点二五"},
+      {305.07, "叁佰零伍点零柒", "三百零五点零七"}, {0.5, "零点伍", "零点五"},           {1.05, "壹点零伍", "一点零五"},
+      {0.0001, "零点零零零壹", "零点零零零一"},     {10.25, "壹拾点贰伍", "一十点二五"},
   };
   for (const Case& c : cases) ExpectNumerals(c);
 }
@@ -75,9 +72,7 @@ TEST(ToChineseNumerals, AnyNonZeroFlagIsOrdinary) {
   EXPECT_EQ(cb::ToChineseNumerals(12, 99), cb::ToChineseNumerals(12, 1));
 }
 
-TEST(ToChineseNumerals, NegativeZeroReadsAsZero) {
-  EXPECT_EQ(cb::AnsiToUtf8(cb::ToChineseNumerals(-0.0, 0)), "零");
-}
+TEST(ToChineseNumerals, NegativeZeroReadsAsZero) { EXPECT_EQ(cb::AnsiToUtf8(cb::ToChineseNumerals(-0.0, 0)), "零"); }
 
 // Values whose text would carry a sign or an exponent: no numerals at all.
 TEST(ToChineseNumerals, ValuesOutsideTheReadableRangeGiveEmpty) {

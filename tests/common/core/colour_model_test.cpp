@@ -8,8 +8,8 @@
 
 namespace {
 
-using cb::MakePackedHsb;
 using cb::kHsbSystemFlag;
+using cb::MakePackedHsb;
 
 std::string Hex(std::uint32_t value) {
   char text[16];
@@ -31,17 +31,17 @@ TEST(HsbToRgb, Table) {
   const HsbCase cases[] = {
       {MakePackedHsb(0, 100, 100), 0x0000FF},
       {MakePackedHsb(120, 100, 100), 0x00FF00},
-      {MakePackedHsb(240, 50, 50), 0x7F4040},       // 50 x 2.55 lies just below 127.5
+      {MakePackedHsb(240, 50, 50), 0x7F4040},  // 50 x 2.55 lies just below 127.5
       {MakePackedHsb(0, 0, 50), 0x7F7F7F},
-      {MakePackedHsb(30, 100, 100), 0x0080FF},      // rise 127.5 rounds to the even 128
+      {MakePackedHsb(30, 100, 100), 0x0080FF},  // rise 127.5 rounds to the even 128
       {MakePackedHsb(90, 100, 100), 0x00FF7F},
       {MakePackedHsb(200, 40, 80), 0xCCB17A},
-      {MakePackedHsb(330, 100, 100), 0x7F00FF},   // blue 255 - 128
-      {MakePackedHsb(360, 100, 100), 0x0000FF},     // 360 reads as 0
-      {MakePackedHsb(361, 100, 100), 0x000000},     // above 360: black
-      {MakePackedHsb(0, 100, 100, 0x80), 0x0000FF}, // alpha ignored
+      {MakePackedHsb(330, 100, 100), 0x7F00FF},      // blue 255 - 128
+      {MakePackedHsb(360, 100, 100), 0x0000FF},      // 360 reads as 0
+      {MakePackedHsb(361, 100, 100), 0x000000},      // above 360: black
+      {MakePackedHsb(0, 100, 100, 0x80), 0x0000FF},  // alpha ignored
       {MakePackedHsb(0, 0, 0), 0x000000},
-      {MakePackedHsb(0, 0, 127), 0x444444},         // 127 x 2.55 = 324 masked to 8 bits
+      {MakePackedHsb(0, 0, 127), 0x444444},  // 127 x 2.55 = 324 masked to 8 bits
   };
   for (const HsbCase& c : cases) {
     SCOPED_TRACE(Hex(c.hsb));
@@ -154,18 +154,12 @@ TEST(HslValuesToRgb, Table) {
     int hue, saturation, lightness;
     cb::RgbColor expected;
   } const cases[] = {
-      {0, 100, 50, 0x0000FF},
-      {120, 100, 50, 0x00FF00},
-      {240, 100, 25, 0x800000},   // 127.5 rounds to the even 128
-      {360, 100, 50, 0x0000FF},   // sextant 6 is red again
-      {60, 100, 50, 0x00FFFF},
-      {0, 0, 100, 0xFFFFFF},
-      {0, 0, 0, 0x000000},
-      {200, 50, 60, 0xCCAA66},
-      {-30, 100, 50, 0x0000FF},   // clamped to 0
-      {0, -10, 50, 0x808080},     // clamped to grey
-      {0, 100, -50, 0x000000},
-      {400, 150, 150, 0xFFFFFF},  // clamped to 360, 100, 100
+      {0, 100, 50, 0x0000FF},   {120, 100, 50, 0x00FF00},  {240, 100, 25, 0x800000},  // 127.5 rounds to the even 128
+      {360, 100, 50, 0x0000FF},                                                       // sextant 6 is red again
+      {60, 100, 50, 0x00FFFF},  {0, 0, 100, 0xFFFFFF},     {0, 0, 0, 0x000000},
+      {200, 50, 60, 0xCCAA66},  {-30, 100, 50, 0x0000FF},   // clamped to 0
+      {0, -10, 50, 0x808080},                               // clamped to grey
+      {0, 100, -50, 0x000000},  {400, 150, 150, 0xFFFFFF},  // clamped to 360, 100, 100
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hue) + "," + std::to_string(c.saturation) + "," + std::to_string(c.lightness));
@@ -181,7 +175,7 @@ TEST(HsbToHsl, TableAndBack) {
       {MakePackedHsb(0, 100, 100), MakePackedHsb(0, 100, 50)},
       {MakePackedHsb(200, 50, 80, 0x33), MakePackedHsb(200, 50, 60, 0x33)},
       {MakePackedHsb(359, 0, 100), MakePackedHsb(359, 0, 100)},  // L = 1: saturation 0
-      {MakePackedHsb(10, 0, 0), MakePackedHsb(10, 0, 0)},         // L = 0: saturation 0
+      {MakePackedHsb(10, 0, 0), MakePackedHsb(10, 0, 0)},        // L = 0: saturation 0
       {MakePackedHsb(120, 100, 50), MakePackedHsb(120, 100, 25)},
   };
   for (const auto& c : cases) {

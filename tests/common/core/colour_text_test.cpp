@@ -24,9 +24,18 @@ TEST(ParseHexColorText, OptionalPrefixBlanksAndDigitsUpToTheFirstOtherCharacter)
     std::uint32_t value;
   };
   const Case cases[] = {
-      {L"ff", 0xFF},           {L"&HFF", 0xFF},        {L"&hff", 0xFF},         {L" FF ", 0xFF},
-      {L"&H  1a", 0x1A},       {L"", 0},               {L"xyz", 0},             {L"&H", 0},
-      {L"12G4", 0x12},         {L"FFFFFFFF", 0xFFFFFFFF}, {L"123456789", 0x23456789}, {L"&H&HFF", 0},
+      {L"ff", 0xFF},
+      {L"&HFF", 0xFF},
+      {L"&hff", 0xFF},
+      {L" FF ", 0xFF},
+      {L"&H  1a", 0x1A},
+      {L"", 0},
+      {L"xyz", 0},
+      {L"&H", 0},
+      {L"12G4", 0x12},
+      {L"FFFFFFFF", 0xFFFFFFFF},
+      {L"123456789", 0x23456789},
+      {L"&H&HFF", 0},
       {L"８", 0},  // a full-width digit is no hexadecimal digit
   };
   for (const Case& c : cases) {

@@ -29,10 +29,16 @@ TEST(CompressText, EmptyInGivesEmpty) {
 }
 
 TEST(CompressText, RoundTrips) {
-  const std::string cases[] = {
-      "a", "abc", std::string(1, '\0'), std::string("\x01\x02\xff\x80", 4),
-      "0.7055475115776062\x01" "40\x01" "46366.29513888889\x01" "2511996820",
-      std::string(100000, 'x'), "\xe4\xbd\xa0\xe5\xa5\xbd"};
+  const std::string cases[] = {"a",
+                               "abc",
+                               std::string(1, '\0'),
+                               std::string("\x01\x02\xff\x80", 4),
+                               "0.7055475115776062\x01"
+                               "40\x01"
+                               "46366.29513888889\x01"
+                               "2511996820",
+                               std::string(100000, 'x'),
+                               "\xe4\xbd\xa0\xe5\xa5\xbd"};
   for (const std::string& input : cases) {
     SCOPED_TRACE(input.substr(0, 40));
     const std::string packed = CompressText(input);
@@ -46,8 +52,8 @@ TEST(CompressText, IsZlibsCompressAtTheDefaultLevel) {
   const std::string input = "tip board text, tip board text, tip board text";
   uLongf size = compressBound(input.size());
   std::string expected(size, '\0');
-  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(expected.data()), &size,
-                     reinterpret_cast<const Bytef*>(input.data()), input.size()),
+  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(expected.data()), &size, reinterpret_cast<const Bytef*>(input.data()),
+                     input.size()),
             Z_OK);
   expected.resize(size);
   EXPECT_EQ(CompressText(input), expected);
@@ -85,9 +91,7 @@ TEST(UncompressText, DamagedOrTruncatedStreamsGiveEmpty) {
   EXPECT_EQ(UncompressText(std::string(1, '\x78')), "");
 }
 
-TEST(UncompressText, IgnoresBytesAfterTheStream) {
-  EXPECT_EQ(UncompressText(CompressText("abc") + "trailing"), "abc");
-}
+TEST(UncompressText, IgnoresBytesAfterTheStream) { EXPECT_EQ(UncompressText(CompressText("abc") + "trailing"), "abc"); }
 
 TEST(UncompressTextPrefix, TellsWhereTheStreamEnded) {
   const std::string first = CompressText("first stream");
@@ -111,8 +115,7 @@ TEST(UncompressTextPrefix, FailsWithNothingConsumed) {
 
 // Feeds `bytes` in pieces of `step`; returns the status and the offset in
 // `bytes` just past the stream when it ended.
-InflateStatus FeedInPieces(TextInflater& inflater, std::string_view bytes, std::size_t step,
-                           std::size_t& stream_end) {
+InflateStatus FeedInPieces(TextInflater& inflater, std::string_view bytes, std::size_t step, std::size_t& stream_end) {
   stream_end = 0;
   InflateStatus status = InflateStatus::kNeedMore;
   for (std::size_t at = 0; at < bytes.size() && status == InflateStatus::kNeedMore; at += step) {
@@ -157,8 +160,7 @@ TEST(TextInflater, StopsAtTheLimitAcrossPieces) {
     SCOPED_TRACE(limit);
     TextInflater inflater(limit);
     std::size_t end = 0;
-    EXPECT_EQ(FeedInPieces(inflater, packed, 3, end),
-              limit == 5000 ? InflateStatus::kEnded : InflateStatus::kTooLarge);
+    EXPECT_EQ(FeedInPieces(inflater, packed, 3, end), limit == 5000 ? InflateStatus::kEnded : InflateStatus::kTooLarge);
   }
 }
 

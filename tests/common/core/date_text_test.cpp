@@ -29,11 +29,11 @@ TEST(DateFromText, ReadsFirstThreeDigitRunsInAnyNotation) {
       {u8"2016-5-3", 42493},
       {u8"x2016y5z3", 42493},
       {u8"--2016--5--3--", 42493},
-      {u8"2016-13-1", 42736},       // month 13 is January of the next year
-      {u8"2016-3-0", 42429},        // day 0 is the last day of February
-      {u8"2016-1-32", 42401},       // day 32 of January is 1 February
-      {u8"2016-0-1", 42339},        // month 0 is December of the year before
-      {u8"1-2-3-4", 0},             // filled in below: 4 is ignored
+      {u8"2016-13-1", 42736},  // month 13 is January of the next year
+      {u8"2016-3-0", 42429},   // day 0 is the last day of February
+      {u8"2016-1-32", 42401},  // day 32 of January is 1 February
+      {u8"2016-0-1", 42339},   // month 0 is December of the year before
+      {u8"1-2-3-4", 0},        // filled in below: 4 is ignored
       {u8"1899-12-30", 0},
       {u8"1900-1-1", 2},
       {u8"2024-1-1", 45292},
@@ -59,12 +59,12 @@ TEST(DateFromText, RefusesRunsBeyond32BitsAndYearsOutside1To9999) {
       "2147483648-1-1",  // one above the 32-bit range
       "2024-99999999999-1",
       "2024-1-99999999999999999999",
-      "0-1-1",           // year 0
-      "9999-12-32",      // carries into year 10000
+      "0-1-1",       // year 0
+      "9999-12-32",  // carries into year 10000
       "10000-1-1",
-      "1-1-0",           // the day before 0001-01-01
+      "1-1-0",  // the day before 0001-01-01
       "2024-2147483647-1",
-      "",                // 0-0-0: December -1
+      "",  // 0-0-0: December -1
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
@@ -83,7 +83,7 @@ TEST(TimeFromText, ReadsLastThreeDigitRunsAsHoursMinutesSeconds) {
       {"30", 30 / 86400.0},
       {"8:30", (8 * 60 + 30) / 86400.0},  // minutes 8, seconds 30
       {"1-2-3-4", 2 / 24.0 + 3 / 1440.0 + 4 / 86400.0},
-      {"25:0:0", 25 / 24.0},              // no wrapping
+      {"25:0:0", 25 / 24.0},  // no wrapping
       {"", 0},
       {"abc", 0},
       {"000000000000000000005", 5 / 86400.0},
@@ -102,8 +102,7 @@ TEST(TimeFromText, ReadsLastThreeDigitRunsAsHoursMinutesSeconds) {
 TEST(DateTimeFromText, AddsDateAndTimeOfTheSameText) {
   EXPECT_NEAR(DateTimeFromText("2016-05-03 08:30:00").value(), 42493.354167, 5e-7);
   // Three runs only: both readers take the same runs.
-  EXPECT_NEAR(DateTimeFromText("2016-5-3").value(),
-              42493 + 2016 / 24.0 + 5 / 1440.0 + 3 / 86400.0, 1e-9);
+  EXPECT_NEAR(DateTimeFromText("2016-5-3").value(), 42493 + 2016 / 24.0 + 5 / 1440.0 + 3 / 86400.0, 1e-9);
   EXPECT_FALSE(DateTimeFromText("10000-1-1 0:0:0").has_value());
 }
 

@@ -20,8 +20,8 @@ TEST(DialogResultText, Table) {
     std::wstring expected;
   } const cases[] = {
       {L"D:\\x\0a.txt\0b.txt\0\0garbage"s, L"D:\\x|a.txt|b.txt"},  // multiple selection
-      {L"D:\\x\\a.txt\0\0\0"s, L"D:\\x\\a.txt"},                      // single selection
-      {L"D:\\x\\a.txt\0old tail\0"s, L"D:\\x\\a.txt|old tail"},        // not cleared by the dialog
+      {L"D:\\x\\a.txt\0\0\0"s, L"D:\\x\\a.txt"},                   // single selection
+      {L"D:\\x\\a.txt\0old tail\0"s, L"D:\\x\\a.txt|old tail"},    // not cleared by the dialog
       {L"\0\0"s, L""},
       {L"no terminator"s, L"no terminator"},
       {L""s, L""},

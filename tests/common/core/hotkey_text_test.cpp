@@ -16,11 +16,11 @@ TEST(ParseHotkeyText, Table) {
       {"ALT+F24", 0x0487},
       {"Ctrl+Home", 0x0224},
       {"EXT+Delete", 0x082E},
-      {"CTRL+ALT", 0},     // no key
-      {"CTRL+A+B", 0},     // two keys
+      {"CTRL+ALT", 0},  // no key
+      {"CTRL+A+B", 0},  // two keys
       {"CTRL+F25", 0},
       {"CTRL+F0", 0},
-      {"WIN+A", 0},        // unknown modifier
+      {"WIN+A", 0},  // unknown modifier
       {"CTRL+", 0},
   };
   for (const Case& c : cases) {

@@ -76,8 +76,13 @@ TEST(ExtractIniSection, Table) {
 
 TEST(IniFileTextToAnsi, MalformedInputNeverFails) {
   EXPECT_EQ(cb::IniFileTextToAnsi("\xFF\xFE"), "");
-  EXPECT_EQ(cb::IniFileTextToAnsi("\xFF\xFE" "A"), "");  // an odd last byte is dropped
-  EXPECT_EQ(cb::IniFileTextToAnsi(std::string("\xFF\xFE" "A\0B", 5)), "A");
+  EXPECT_EQ(cb::IniFileTextToAnsi("\xFF\xFE"
+                                  "A"),
+            "");  // an odd last byte is dropped
+  EXPECT_EQ(cb::IniFileTextToAnsi(std::string("\xFF\xFE"
+                                              "A\0B",
+                                              5)),
+            "A");
   EXPECT_EQ(cb::IniFileTextToAnsi("\xEF\xBB\xBF"), "");
   EXPECT_FALSE(cb::IniFileTextToAnsi("\xEF\xBB\xBF[s]\xC3\r\nk=v").empty());
   EXPECT_EQ(cb::IniFileTextToAnsi("[s]\r\n"), "[s]\r\n");  // no mark: already code page 936

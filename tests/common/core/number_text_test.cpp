@@ -78,7 +78,7 @@ TEST(IsZeroNumberPrefix, DecidesOnTheDigits) {
 }
 
 TEST(RoundHalfEven, RoundsHalvesToEven) {
-  const double cases[][2] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
+  const double cases[][2] = {{0.5, 0},   {1.5, 2}, {2.5, 2}, {3.5, 4},   {-0.5, 0}, {-1.5, -2},
                              {-2.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}, {7, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);

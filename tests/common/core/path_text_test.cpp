@@ -9,10 +9,18 @@ TEST(FolderOfPath, Table) {
     const char* path;
     const char* folder;
   } const cases[] = {
-      {"D:\\a\\b.txt", "D:\\a\\"}, {"b.txt", ""}, {"D:", "D:"}, {"D:b.txt", "D:"},
-      {"/x/y.exe", "/x/"},        {"a/b\\c", "a/b\\"}, {"", ""},
+      {"D:\\a\\b.txt", "D:\\a\\"},
+      {"b.txt", ""},
+      {"D:", "D:"},
+      {"D:b.txt", "D:"},
+      {"/x/y.exe", "/x/"},
+      {"a/b\\c", "a/b\\"},
+      {"", ""},
       // 0x5C as the second byte of a GBK character is no separator.
-      {"C:\\a\x81\x5C" "b.txt", "C:\\"},  {"C:\\\xD5\x5C\\x.lnk", "C:\\\xD5\x5C\\"},
+      {"C:\\a\x81\x5C"
+       "b.txt",
+       "C:\\"},
+      {"C:\\\xD5\x5C\\x.lnk", "C:\\\xD5\x5C\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

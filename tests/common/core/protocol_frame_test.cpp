@@ -18,15 +18,18 @@ using namespace std::string_literals;
 // adler32(0, ...) of everything before the last 0x01, worked out apart from
 // this code.
 const std::string kTipBoardPlain =
-    "0.7055475115776062\x01" "40\x01" "46366.29513888889\x01" "2511996820"s;
+    "0.7055475115776062\x01"
+    "40\x01"
+    "46366.29513888889\x01"
+    "2511996820"s;
 
 // zlib's compress() called directly, not through CompressText.
 std::string ZlibCompress(const std::string& input) {
   uLongf size = compressBound(input.size());
   std::string out(size, '\0');
-  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
-                     reinterpret_cast<const Bytef*>(input.data()), input.size()),
-            Z_OK);
+  EXPECT_EQ(
+      compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(input.data()), input.size()),
+      Z_OK);
   out.resize(size);
   return out;
 }
@@ -66,8 +69,7 @@ TEST(BuildPlainBody, JoinsFieldsAndClosesWithTheChecksum) {
 
 TEST(BuildProtocolFrame, TipBoardFrameMatchesOneAssembledByHand) {
   const std::string body = ZlibCompress(kTipBoardPlain);
-  const std::string expected = "qmtx" + LittleEndian32(static_cast<std::uint32_t>(body.size() + 12)) +
-                               "DSLB" + body;
+  const std::string expected = "qmtx" + LittleEndian32(static_cast<std::uint32_t>(body.size() + 12)) + "DSLB" + body;
   const std::string frame = BuildTipBoardRequest(40, 46366.29513888889, "0.7055475115776062");
   EXPECT_EQ(frame, expected);
   EXPECT_EQ(frame.substr(0, 4), "qmtx");
@@ -107,11 +109,19 @@ TEST(ParsePlainBody, RefusesBadChecksumsAndMissingSeparators) {
   const std::string cases[] = {
       "",
       "no separator at all",
-      "0.5\x01" "40\x01" "123",            // wrong checksum
-      kTipBoardPlain + "0",                 // checksum with a digit too many
-      "0" + kTipBoardPlain,                 // checksum no longer covers the bytes
-      "0.7055475115776062\x01" "40\x01" "46366.29513888889\x01" "2511996820 "s,
-      "0.7055475115776062\x01" "40\x01" "46366.29513888889\x01" "-2511996820"s,
+      "0.5\x01"
+      "40\x01"
+      "123",                 // wrong checksum
+      kTipBoardPlain + "0",  // checksum with a digit too many
+      "0" + kTipBoardPlain,  // checksum no longer covers the bytes
+      "0.7055475115776062\x01"
+      "40\x01"
+      "46366.29513888889\x01"
+      "2511996820 "s,
+      "0.7055475115776062\x01"
+      "40\x01"
+      "46366.29513888889\x01"
+      "-2511996820"s,
       "\x01",
   };
   for (const std::string& c : cases) {
@@ -197,9 +207,12 @@ TEST(ReadProtocolFrame, DecodesAWholeFrame) {
   FrameParts parts;
   ASSERT_TRUE(ReadProtocolFrame(BuildProtocolFrame("qmtx", "DSLB", "payload", false), "qmtx", parts));
   EXPECT_EQ(parts.body, "payload");
-  EXPECT_FALSE(ReadProtocolFrame("qmtx\x20\x00\x00\x00" "DSLB"s, "qmtx", parts));
-  EXPECT_FALSE(ReadProtocolFrame(BuildProtocolFrame("qmtx", "DSLB", std::string(100, 'x'), false),
-                                 "qmtx", parts, /*max_frame=*/100));
+  EXPECT_FALSE(
+      ReadProtocolFrame("qmtx\x20\x00\x00\x00"
+                        "DSLB"s,
+                        "qmtx", parts));
+  EXPECT_FALSE(ReadProtocolFrame(BuildProtocolFrame("qmtx", "DSLB", std::string(100, 'x'), false), "qmtx", parts,
+                                 /*max_frame=*/100));
 }
 
 }  // namespace

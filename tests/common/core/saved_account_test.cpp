@@ -36,10 +36,14 @@ TEST(FindSavedAccount, FirstFileWithAnAccountEndsTheSearch) {
   } cases[] = {
       {"the first file with an account",
        {{L"b.ini", test::StoreSavedAccountValue("bob")}, {L"c.ini", test::StoreSavedAccountValue("carol")}},
-       "bob", "pw-b.ini", {L"a.ini:帐号1", L"b.ini:帐号1", L"b.ini:密码1"}},
+       "bob",
+       "pw-b.ini",
+       {L"a.ini:帐号1", L"b.ini:帐号1", L"b.ini:密码1"}},
       {"a decoding without qmtx ends the search with empty fields",
        {{L"a.ini", test::StoreWithoutMagic("alice")}, {L"b.ini", test::StoreSavedAccountValue("bob")}},
-       "", "", {L"a.ini:帐号1"}},
+       "",
+       "",
+       {L"a.ini:帐号1"}},
       {"qmtx alone is no account", {{L"a.ini", test::StoreSavedAccountValue("")}}, "", "", {L"a.ini:帐号1"}},
   };
   for (const auto& c : cases) {

@@ -41,8 +41,8 @@ TEST(ScrambleText, RoundTripsEveryLengthAndKey) {
 }
 
 TEST(StoredServerTexts, AreTheProjectsInvalidAddresses) {
-  const std::vector<std::string> expected = {
-      "tips1.calcboard.invalid", "tips2.calcboard.invalid", "tips3.calcboard.invalid"};
+  const std::vector<std::string> expected = {"tips1.calcboard.invalid", "tips2.calcboard.invalid",
+                                             "tips3.calcboard.invalid"};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(UnscrambleText(StoredServerTexts()[i]), expected[i]);
     EXPECT_EQ(ScrambleText(expected[i]), StoredServerTexts()[i]);

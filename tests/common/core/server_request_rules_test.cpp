@@ -19,14 +19,18 @@ struct PortCase {
 
 TEST(ApplyPortRule, PicksPortAndPayload) {
   const PortCase cases[] = {
-      {"qmtx\x10\x00\x00\x00" "DSLB", 5252, "qmtx\x10\x00\x00\x00" "DSLB"},
+      {"qmtx\x10\x00\x00\x00"
+       "DSLB",
+       5252,
+       "qmtx\x10\x00\x00\x00"
+       "DSLB"},
       {"8080qmtxABCD", 8080, "qmtxABCD"},
       {"443abc", 443, "abc"},
       {"0qmtxA", 5252, "qmtxA"},
       {"a qmtxA", 5252, "qmtxA"},
       {" 81qmtx", 81, "qmtx"},
       {"70000qmtx", 70000 & 0xFFFF, "qmtx"},
-      {"65536qmtx", 5252, "qmtx"},  // 16 bits of 65536 are 0
+      {"65536qmtx", 5252, "qmtx"},   // 16 bits of 65536 are 0
       {"1818hello", 181, "8hello"},  // without magic only 3 characters count
       {"abc", 5252, ""},
       {"", 5252, ""},
@@ -90,8 +94,8 @@ TEST(ElapsedText, SecondsThenMinutes) {
     long long tenths;
     std::string_view text;
   } cases[] = {
-      {0, "0.0s"}, {1, "0.1s"}, {123, "12.3s"}, {599, "59.9s"}, {600, "1n0.0s"},
-      {1253, "2n5.3s"}, {18000, "30n0.0s"}, {-5, "0.0s"},
+      {0, "0.0s"},     {1, "0.1s"},      {123, "12.3s"},     {599, "59.9s"},
+      {600, "1n0.0s"}, {1253, "2n5.3s"}, {18000, "30n0.0s"}, {-5, "0.0s"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tenths);

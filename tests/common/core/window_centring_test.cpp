@@ -20,7 +20,7 @@ TEST(CentredStart, Table) {
 }
 
 TEST(CentredStartInWorkArea, StaysInsideTheWorkArea) {
-  EXPECT_EQ(cb::CentredStartInWorkArea(100, 500, 200, 0, 1280), 200);  // centred
+  EXPECT_EQ(cb::CentredStartInWorkArea(100, 500, 200, 0, 1280), 200);    // centred
   EXPECT_EQ(cb::CentredStartInWorkArea(1100, 1280, 400, 0, 1280), 880);  // pushed back left
   EXPECT_EQ(cb::CentredStartInWorkArea(-300, 0, 400, 0, 1280), 0);       // pushed back right
   EXPECT_EQ(cb::CentredStartInWorkArea(0, 100, 2000, 0, 1280), 0);       // too big: start edge wins

@@ -28,10 +28,8 @@ struct ShownMessage {
   UINT type;
 };
 
-const std::wstring kCarelineOutdated =
-    W(u8"客服组件已经旧了，需要更新！\r\n重新开启主软件后会更新，请重启软件。");
-const std::wstring kRosterbayOutdated =
-    W(u8"用户操作组件已经旧了，需要更新！\r\n重新开启主软件后会更新，请重启软件。");
+const std::wstring kCarelineOutdated = W(u8"客服组件已经旧了，需要更新！\r\n重新开启主软件后会更新，请重启软件。");
+const std::wstring kRosterbayOutdated = W(u8"用户操作组件已经旧了，需要更新！\r\n重新开启主软件后会更新，请重启软件。");
 const std::wstring kRosterbayMissing = W(u8"丢失 用户dll.dll 文件，请重新安装软件。");
 const std::wstring kRosterbayBroken = W(u8"这个 Rosterbay.dll 错误，请重新安装软件。");
 const std::wstring kErrorCaption = W(u8"发生错误！");
@@ -126,8 +124,7 @@ TEST_F(ComponentLoaderTest, FoundInTheProgramFolderAndKeptLoaded) {
 
 TEST_F(ComponentLoaderTest, ExportsFoundOnlyUnderDecoratedNamesAreBound) {
   ASSERT_TRUE(folder_.Install(L"careline_decorated.dll", L"Careline.dll"));
-  HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              nullptr, nullptr);
+  HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   Back(host);
   StandInState* state = Careline();
   ASSERT_NE(state, nullptr);
@@ -253,8 +250,8 @@ TEST_F(ComponentLoaderTest, FailedSwapKeepsTheOldLibrary) {
   ASSERT_TRUE(folder_.Install(L"careline_plain.dll", L"Careline.dll.up"));
   // Another process holds the old library open without delete sharing: the
   // one-step replace fails, and nothing has been deleted before it.
-  HANDLE held = CreateFileW((folder_.path() + L"Careline.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held = CreateFileW((folder_.path() + L"Careline.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(Open(), kFromDecorated);
   CloseHandle(held);
@@ -276,8 +273,8 @@ TEST_F(ComponentLoaderTest, UpdateArrivingWhileLoadedAsksForARestart) {
   EXPECT_EQ(state->open_calls, 1);
 
   // The close export hides the window and skips the chat client's log-out.
-  HWND window = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 10, 10, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
   CLOSECARELINE(window);
   EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_EQ(state->close_calls, 0);
@@ -304,7 +301,9 @@ TEST_F(ComponentLoaderTest, BackgroundExportAppliesAnUpdateAtStart) {
 
 TEST_F(ComponentLoaderTest, TextRecordCrossesTheBoundary) {
   ASSERT_TRUE(folder_.Install(L"careline_plain.dll", L"Careline.dll"));
-  std::string user = "\xd3\xc3\xbb\xa7" "abc";  // 用户abc in code page 936
+  std::string user =
+      "\xd3\xc3\xbb\xa7"
+      "abc";  // 用户abc in code page 936
   BoundaryText u = LendBoundaryText(user);
   u.length = 4 | 0x80000000u;  // only the low 31 bits are the length
   std::string password;
@@ -363,7 +362,11 @@ TEST_F(ComponentLoaderTest, RosterbayWithoutItsExportShowsTheBrokenMessage) {
 TEST_F(ComponentLoaderTest, RosterbayAnswersAndUpdatesLikeCareline) {
   ASSERT_TRUE(folder_.Install(L"rosterbay_no_export.dll", L"Rosterbay.dll"));
   ASSERT_TRUE(folder_.Install(L"rosterbay_stand_in.dll", L"Rosterbay.dll.up"));
-  EXPECT_EQ(OpenRosterbay(reinterpret_cast<HWND>(0x42), 5, 0, "a\x01" "b"), "//qm//ok66,5,0,a\x01" "b");
+  EXPECT_EQ(OpenRosterbay(reinterpret_cast<HWND>(0x42), 5, 0,
+                          "a\x01"
+                          "b"),
+            "//qm//ok66,5,0,a\x01"
+            "b");
   EXPECT_FALSE(folder_.Exists(L"Rosterbay.dll.up"));
   EXPECT_TRUE(messages_.empty());
 

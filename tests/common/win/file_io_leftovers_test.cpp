@@ -22,7 +22,7 @@ TEST(RemoveLeftoverTemporaries, DeletesThoseOfEndedProcessesOnly) {
   const std::wstring killedLater = document + L".fffffff4-1a.tmp";
   const std::wstring ours = cb::TemporaryNameFor(document);  // a save of this process, still running
   const std::wstring others[] = {
-      document + L".bak.tmp",            // not a name a save makes
+      document + L".bak.tmp",  // not a name a save makes
       document + L".fffffff0-0.tmpx",
       folder.File(L"zir.ini.fffffff0-0.tmp"),  // another file's
   };

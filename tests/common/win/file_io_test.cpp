@@ -70,8 +70,8 @@ TEST_F(FileIo, LoadTellsAbsentFromUnreadable) {
 
 TEST_F(FileIo, LoadSharesReadsButNotWrites) {
   ASSERT_TRUE(WriteRawFile(folder_.File(L"open.txt"), "abc"));
-  HANDLE reader = CreateFileW(folder_.File(L"open.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE reader =
+      CreateFileW(folder_.File(L"open.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   EXPECT_EQ(cb::LoadFileText(folder_.File(L"open.txt")), "abc");
   CloseHandle(reader);
@@ -86,7 +86,9 @@ TEST_F(FileIo, SaveWritesExactlyTheBytesAndReplacesTheOldFile) {
   ASSERT_TRUE(WriteRawFile(folder_.File(L"zir.TXT"), std::string(5000, 'o')));
   const cb::ByteArray bytes{0xFF, 0xFE, '1', 0, '\r', 0, '\n', 0};
   EXPECT_EQ(cb::SaveFileBytes(folder_.File(L"zir.TXT"), bytes), cb::kSaveOk);
-  EXPECT_EQ(ReadRawFile(folder_.File(L"zir.TXT")), std::string("\xFF\xFE" "1\0\r\0\n\0", 8));
+  EXPECT_EQ(ReadRawFile(folder_.File(L"zir.TXT")), std::string("\xFF\xFE"
+                                                               "1\0\r\0\n\0",
+                                                               8));
   EXPECT_EQ(cb::SaveFileBytes(folder_.File(L"new.txt"), std::string_view("text")), cb::kSaveOk);
   EXPECT_EQ(ReadRawFile(folder_.File(L"new.txt")), "text");
   EXPECT_EQ(cb::SaveFileBytes(folder_.File(L"zir.TXT"), cb::ByteArray{}), cb::kSaveOk);

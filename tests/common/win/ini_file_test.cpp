@@ -45,7 +45,7 @@ TEST_F(IniFile, WriteCreatesFileInCodePage936AndChineseNamesRoundTrip) {
   EXPECT_EQ(cb::IniRead(Ini(), L"设置", L"语音", L""), L"-1");
   EXPECT_EQ(cb::IniRead(Ini(), L"设置", L"键音", L""), L"0");
   const std::string bytes = ReadRawFile(Ini());
-  EXPECT_NE(bytes.find("[\xC9\xE8\xD6\xC3]\r\n"), std::string::npos) << bytes;          // [设置] in 936
+  EXPECT_NE(bytes.find("[\xC9\xE8\xD6\xC3]\r\n"), std::string::npos) << bytes;  // [设置] in 936
   EXPECT_NE(bytes.find(cb::Utf8ToAnsi("字体名=微软雅黑\r\n")), std::string::npos) << bytes;
   EXPECT_EQ(bytes.find("\xEF\xBB\xBF"), std::string::npos);
 }

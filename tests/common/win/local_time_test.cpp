@@ -18,10 +18,10 @@ TEST_F(LocalTime, BiasIsBiasPlusStandardBias) {
     int minutes;
   };
   static const Case cases[] = {
-      {{true, -480, 0}, -480},  // UTC+8
-      {{true, 300, 0}, 300},    // UTC-5
-      {{true, -60, -60}, -120}, // a standard bias that is not 0 counts
-      {{false, -480, 0}, 0},    // the system cannot tell
+      {{true, -480, 0}, -480},   // UTC+8
+      {{true, 300, 0}, 300},     // UTC-5
+      {{true, -60, -60}, -120},  // a standard bias that is not 0 counts
+      {{false, -480, 0}, 0},     // the system cannot tell
   };
   static const Case* current = nullptr;
   for (const Case& c : cases) {

@@ -116,7 +116,6 @@ TEST_F(MessagePump, QuitIsPostedAgainAndEndsTheWait) {
   MSG message;
   ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(message.wParam, 3u);
-
 }
 
 // With a quit pending, a loop of short waits (the network wait's) must still

@@ -43,12 +43,12 @@ TEST_F(ResourceData, LooksUpNamesAndPrefixes) {
     const char* name;
     const char* expected;
   } const cases[] = {
-      {"font_iconfont", "font bytes"},    // upper-cased first
-      {"logo", "logo bytes"},             // RCDATA_ + name
-      {"tip", "tip as rcdata"},           // STRING_ + name, as RT_RCDATA
+      {"font_iconfont", "font bytes"},  // upper-cased first
+      {"logo", "logo bytes"},           // RCDATA_ + name
+      {"tip", "tip as rcdata"},         // STRING_ + name, as RT_RCDATA
       {"RCDATA_LOGO", "logo bytes"},
-      {"STRING_ABOUT", "about text"},     // custom type "String"
-      {"about", ""},                      // STRING_ABOUT is no RT_RCDATA
+      {"STRING_ABOUT", "about text"},  // custom type "String"
+      {"about", ""},                   // STRING_ABOUT is no RT_RCDATA
       {"x", ""},
       {"", ""},
   };

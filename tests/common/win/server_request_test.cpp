@@ -34,9 +34,7 @@ class ServerRequestTest : public ::testing::Test {
     SetNetWaitHooksForTesting({});
   }
   // The request as the port rule wants it for a server on `port`.
-  static std::string ToPort(std::uint16_t port, const std::string& frame) {
-    return std::to_string(port) + frame;
-  }
+  static std::string ToPort(std::uint16_t port, const std::string& frame) { return std::to_string(port) + frame; }
   static long long MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   }
@@ -287,8 +285,8 @@ class WaitPanelTest : public ServerRequestTest {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     wc.lpszClassName = L"cb_wait_panel_owner";
     RegisterClassW(&wc);
-    owner_ = CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
-                             400, 400, nullptr, nullptr, wc.hInstance, nullptr);
+    owner_ = CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 400, nullptr,
+                             nullptr, wc.hInstance, nullptr);
     ASSERT_NE(owner_, nullptr);
     SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&posted_));
   }
@@ -304,8 +302,8 @@ TEST_F(WaitPanelTest, ElapsedTextsAndTheWindowLimit) {
   StandInServer server("127.0.0.1", 0, ServerBehaviour::kNeverAnswer);
   SetTable("127.0.0.1", "127.0.0.1", "127.0.0.1");
   // Readings of the clock: the start, then one per frame.
-  const std::vector<std::uint32_t> readings = {5000, 5000 + 20, 5000 + 59900, 5000 + 60000,
-                                               5000 + 1800000, 5000 + 1800060};
+  const std::vector<std::uint32_t> readings = {5000,         5000 + 20,      5000 + 59900,
+                                               5000 + 60000, 5000 + 1800000, 5000 + 1800060};
   std::size_t next = 0;
   NetWaitHooks hooks;
   hooks.tick_count = [&] { return readings[std::min(next++, readings.size() - 1)]; };

@@ -65,8 +65,8 @@ TEST_F(ShellOps, ShortcutReadsBackThroughTheShellLink) {
   const std::wstring target = folder_.File(L"计算器.exe");
   ASSERT_TRUE(cb::test::WriteRawFile(target, "MZ"));
   const std::wstring link = folder_.File(L"计算器.lnk");
-  cb::CreateShortcut(Ansi(link), cb::Utf8ToAnsi("澄禾计算器"), Ansi(target), SW_SHOWMINNOACTIVE, "1",
-                     "CTRL+ALT+J", Ansi(target) + ",2", "");
+  cb::CreateShortcut(Ansi(link), cb::Utf8ToAnsi("澄禾计算器"), Ansi(target), SW_SHOWMINNOACTIVE, "1", "CTRL+ALT+J",
+                     Ansi(target) + ",2", "");
   LinkFields fields;
   ASSERT_TRUE(ReadLink(link, fields));
   EXPECT_EQ(fields.target, target);
@@ -119,13 +119,13 @@ TEST_F(ShellOps, OpenUrlPassesBlankFromTheProgramFolderAndShowsTheOwnerAgain) {
   ASSERT_TRUE(cb::test::WriteRawFile(script, "@echo %1>opened.txt\r\n"));
   const std::wstring savedPath = cb::AppInfo.AppPath;
   cb::AppInfo.AppPath = folder_.Path();
-  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr, nullptr,
+                               nullptr);
   ASSERT_NE(owner, nullptr);
   cb::OpenUrl(owner, Ansi(script));
   EXPECT_TRUE(IsWindowVisible(owner));
   EXPECT_EQ(WaitForFile(folder_.File(L"opened.txt")).substr(0, 6), "_blank");  // written in the program folder
-  cb::OpenUrl(nullptr, Ansi(folder_.File(L"missing.bat")));  // no owner, nothing to open: no harm
+  cb::OpenUrl(nullptr, Ansi(folder_.File(L"missing.bat")));                    // no owner, nothing to open: no harm
   DestroyWindow(owner);
   cb::AppInfo.AppPath = savedPath;
 }

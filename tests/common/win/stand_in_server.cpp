@@ -29,8 +29,7 @@ std::string ReadRequest(SOCKET s) {
     if (n <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() >= 8 && (bytes.compare(0, 4, "qmtx") == 0 || bytes.compare(0, 4, "<qm>") == 0)) {
-      const std::uint32_t length = static_cast<unsigned char>(bytes[4]) |
-                                   static_cast<unsigned char>(bytes[5]) << 8 |
+      const std::uint32_t length = static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8 |
                                    static_cast<unsigned char>(bytes[6]) << 16 |
                                    static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[7])) << 24;
       if (bytes.size() >= length) break;
@@ -41,8 +40,7 @@ std::string ReadRequest(SOCKET s) {
 
 }  // namespace
 
-StandInServer::StandInServer(const char* address, std::uint16_t port, ServerBehaviour behaviour,
-                             std::string answer)
+StandInServer::StandInServer(const char* address, std::uint16_t port, ServerBehaviour behaviour, std::string answer)
     : behaviour_(behaviour), answer_(std::move(answer)) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
@@ -51,8 +49,7 @@ StandInServer::StandInServer(const char* address, std::uint16_t port, ServerBeha
   where.sin_family = AF_INET;
   where.sin_port = htons(port);
   where.sin_addr.s_addr = inet_addr(address);
-  if (s == INVALID_SOCKET || bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-      listen(s, 8) != 0) {
+  if (s == INVALID_SOCKET || bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(s, 8) != 0) {
     if (s != INVALID_SOCKET) closesocket(s);
     return;
   }

@@ -13,18 +13,17 @@
 namespace cb::testing {
 
 enum class ServerBehaviour {
-  kAnswer,      // sends `answer` after `delay_ms`, then closes
-  kNeverAnswer, // reads the request and keeps the connection open until Stop
+  kAnswer,       // sends `answer` after `delay_ms`, then closes
+  kNeverAnswer,  // reads the request and keeps the connection open until Stop
   kCloseSilently,
-  kFlood,       // sends `flood_bytes` bytes, then closes
-  kTrickle,     // sends one byte every `trickle_ms`, `flood_bytes` in all, until the peer is gone
+  kFlood,    // sends `flood_bytes` bytes, then closes
+  kTrickle,  // sends one byte every `trickle_ms`, `flood_bytes` in all, until the peer is gone
 };
 
 class StandInServer {
  public:
   // Listens on `address` ("127.0.0.1"...) at `port` (0: any free port).
-  StandInServer(const char* address, std::uint16_t port, ServerBehaviour behaviour,
-                std::string answer = {});
+  StandInServer(const char* address, std::uint16_t port, ServerBehaviour behaviour, std::string answer = {});
   ~StandInServer();
   StandInServer(const StandInServer&) = delete;
   StandInServer& operator=(const StandInServer&) = delete;

@@ -37,7 +37,7 @@ inline LRESULT CALLBACK CountingWindowProc(HWND window, UINT message, WPARAM wPa
     }
     case WM_TIMER: ++Counts().timers; return 0;
     case WM_USER + 1: ++Counts().user; return 0;
-    case WM_CLOSE: ++Counts().closes; return 0;  // counted, not closed
+    case WM_CLOSE: ++Counts().closes; return 0;                          // counted, not closed
     case WM_NCLBUTTONDOWN: Counts().lastNcButtonHit = wParam; return 0;  // no modal move loop
   }
   return DefWindowProcW(window, message, wParam, lParam);

@@ -49,8 +49,9 @@ class UpdateCheckTest : public ::testing::Test {
     hooks.local_time = [this] { return now_; };
     hooks.tick_count = [this] { return uptime_; };
     if (record) {
-      hooks.execute = [this](const std::wstring& file, const std::wstring& parameters,
-                             const std::wstring& verb) { started_.push_back({file, parameters, verb}); };
+      hooks.execute = [this](const std::wstring& file, const std::wstring& parameters, const std::wstring& verb) {
+        started_.push_back({file, parameters, verb});
+      };
     }
     SetUpdateCheckHooksForTesting(hooks);
   }

@@ -26,8 +26,8 @@ CarelineForm* FormOf(HWND hwnd, UINT message, LPARAM lParam) {
 }
 
 HWND MakeControl(const char* keyword, HWND form, int id, const wchar_t* text, Box r, DWORD style, const char* name) {
-  HWND hwnd = CreateControl(keyword, form, id, text, r.left, r.top, r.width, r.height,
-                            WS_CHILD | WS_VISIBLE | style, 0, CarelineControlProc);
+  HWND hwnd = CreateControl(keyword, form, id, text, r.left, r.top, r.width, r.height, WS_CHILD | WS_VISIBLE | style, 0,
+                            CarelineControlProc);
   AddControlRecord(hwnd, form, {id, name, text, r, kDefaultColorValue, kDefaultColorValue, "Microsoft YaHei,9,0"});
   return hwnd;
 }
@@ -57,10 +57,12 @@ HWND ShowCarelineForm(CarelineForm& self, HWND owner) {
                                       WS_TABSTOP | WS_CLIPCHILDREN, "TabControl1"));
   self.ProgressBar1.Attach(MakeControl("PROGRESSBAR", hwnd, kProgressBar1, L"", {8, 324, 200, 18}, 0, "ProgressBar1"));
 
-  AddWindowlessRecord(hwnd, {kWebBrowser1, "WebBrowser1", L"", {216, 8, 300, 250}, kDefaultColorValue, kDefaultColorValue, ""});
+  AddWindowlessRecord(
+      hwnd, {kWebBrowser1, "WebBrowser1", L"", {216, 8, 300, 250}, kDefaultColorValue, kDefaultColorValue, ""});
   AddWindowlessRecord(hwnd, {kWinHook1, "WinHook1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   AddWindowlessRecord(hwnd, {kLine1, "Line1", L"", {216, 270, 200, 40}, 0xFF0000C0u, kDefaultColorValue, ""});
-  AddWindowlessRecord(hwnd, {kImage1, "Image1", L"RCDATA_REDBLUE", {430, 270, 100, 100}, kDefaultColorValue, kDefaultColorValue, ""});
+  AddWindowlessRecord(
+      hwnd, {kImage1, "Image1", L"RCDATA_REDBLUE", {430, 270, 100, 100}, kDefaultColorValue, kDefaultColorValue, ""});
 
   CarelineFormLoad(self, hwnd);
   PostFormReady(hwnd, 0);
@@ -129,13 +131,9 @@ LRESULT CALLBACK CarelineFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       case WM_PAINT:
         PaintForm(hwnd, [self, hwnd](DrawContext& context) { CarelineFormPaint(*self, hwnd, context); });
         return 0;
-      case WM_NOTIFY:
-        return CarelineFormNotify(*self, *reinterpret_cast<const NMHDR*>(lParam));
-      case WM_DESTROY:
-        CarelineFormUnload(*self, hwnd);
-        break;
-      default:
-        break;
+      case WM_NOTIFY: return CarelineFormNotify(*self, *reinterpret_cast<const NMHDR*>(lParam));
+      case WM_DESTROY: CarelineFormUnload(*self, hwnd); break;
+      default: break;
     }
     return FormDefaultProc(hwnd, message, wParam, lParam);
   } catch (...) {

@@ -24,8 +24,13 @@
 namespace cb::test {
 
 enum CarelineFormId : int {
-  kListView1 = 102, kTabControl1 = 107, kProgressBar1 = 110, kWebBrowser1 = 120, kWinHook1 = 123,
-  kLine1 = 130, kImage1 = 131,
+  kListView1 = 102,
+  kTabControl1 = 107,
+  kProgressBar1 = 110,
+  kWebBrowser1 = 120,
+  kWinHook1 = 123,
+  kLine1 = 130,
+  kImage1 = 131,
 };
 
 struct CarelineForm {
@@ -38,7 +43,7 @@ struct CarelineForm {
   LineControl Line1;
   ImageControl Image1;
 
-  bool checkBoxes = true;  // the list view's LVS_EX_CHECKBOXES
+  bool checkBoxes = true;                   // the list view's LVS_EX_CHECKBOXES
   std::vector<std::wstring> newWindowUrls;  // what "NewWindow3" saw
 };
 

@@ -26,7 +26,8 @@ class ListViewTest : public CarelineFormTest {
   }
   std::vector<std::wstring> Column(int column) {
     std::vector<std::wstring> texts;
-    for (int row = 0; row < self.ListView1.GetItemCount(); ++row) texts.push_back(self.ListView1.GetItemText(row, column));
+    for (int row = 0; row < self.ListView1.GetItemCount(); ++row)
+      texts.push_back(self.ListView1.GetItemText(row, column));
     return texts;
   }
   int Arrow(int column) {
@@ -104,8 +105,8 @@ TEST_F(ListViewTest, ColumnWidthsFromTheIniFile) {
   wchar_t folder[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, folder);
   char ini[MAX_PATH] = {};
-  WideCharToMultiByte(CP_ACP, 0, (std::wstring(folder) + L"cb-listview-widths.ini").c_str(), -1, ini, MAX_PATH,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, (std::wstring(folder) + L"cb-listview-widths.ini").c_str(), -1, ini, MAX_PATH, nullptr,
+                      nullptr);
   DeleteFileA(ini);
   ASSERT_TRUE(WritePrivateProfileStringA("group", "ColumnsWidth", "80,120", ini));
   self.ListView1.LoadColumnWidths(ini, "group");

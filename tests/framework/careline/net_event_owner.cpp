@@ -13,8 +13,8 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     // Routed as any notification: through the header alone.
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     const auto* event = reinterpret_cast<const NetEvent*>(lParam);
-    Seen().push_back({header->hwndFrom, header->idFrom, wParam, header->code, event->socket, event->value,
-                      event->data, event->peer_address, event->peer_port});
+    Seen().push_back({header->hwndFrom, header->idFrom, wParam, header->code, event->socket, event->value, event->data,
+                      event->peer_address, event->peer_port});
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -35,8 +35,8 @@ HWND CreateRecordingOwner() {
     windowClass.lpszClassName = L"cb_network_owner";
     return RegisterClassW(&windowClass);
   }();
-  return atom ? CreateWindowExW(0, L"cb_network_owner", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr)
+  return atom ? CreateWindowExW(0, L"cb_network_owner", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr)
               : nullptr;
 }
 

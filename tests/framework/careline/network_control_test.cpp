@@ -24,8 +24,8 @@ using testing::ChatStandInServer;
 using testing::CountCode;
 using testing::JoinedData;
 using testing::Pattern;
-using testing::SeenEvent;
 using testing::Seen;
+using testing::SeenEvent;
 
 constexpr int kNetworkId = 121;
 
@@ -142,8 +142,7 @@ TEST_F(NetworkControlTest, SentFramesReachTheServerDecodedAndTheProbeRaw) {
 }
 
 TEST_F(NetworkControlTest, ScriptedAnswerArrivesAndPushedBytesFollow) {
-  const std::string login =
-      BuildProtocolFrame(kChatMagic, "DRCL", BuildPlainBody("0.1", {"user", "hash", "40"}));
+  const std::string login = BuildProtocolFrame(kChatMagic, "DRCL", BuildPlainBody("0.1", {"user", "hash", "40"}));
   server_.Answer("DRCL", {"<qm><dl>ok", {4, 3}, 0, AfterAnswer::kKeepOpen});
   ASSERT_NE(net_.Connect("127.0.0.1", server_.port()), 0u);
   net_.Send(login);
@@ -338,7 +337,8 @@ TEST_F(NetworkControlTest, GetLocalIpTakesTheFirstAdapterWithARealGateway) {
     const char* expected;
   };
   const Case cases[] = {
-      {"gateway 0.0.0.0 and empty skipped", true,
+      {"gateway 0.0.0.0 and empty skipped",
+       true,
        {{"169.254.1.1", "0.0.0.0"}, {"10.0.0.5", ""}, {"192.168.1.20", "192.168.1.1"}, {"10.1.1.1", "10.1.1.254"}},
        "192.168.1.20"},
       {"none qualifies", true, {{"10.0.0.5", "0.0.0.0"}}, ""},
@@ -361,7 +361,7 @@ TEST_F(NetworkControlTest, AddressTexts) {
   EXPECT_EQ(net_.ResolveAddress(""), "");
   EXPECT_EQ(net_.AddressFromText("1.2.3.4", false), 0x04030201u);
   EXPECT_EQ(net_.AddressFromText("1.2.3.4", true), 0x01020304u);
-  EXPECT_EQ(net_.AddressFromText("10.300", false), 0x2C0Au);  // 300 cut to its low byte, missing parts 0
+  EXPECT_EQ(net_.AddressFromText("10.300", false), 0x2C0Au);   // 300 cut to its low byte, missing parts 0
   EXPECT_EQ(net_.AddressFromText("7x.8", true), 0x07080000u);  // each part's leading integer
 }
 

@@ -61,7 +61,9 @@ class TestClient {
     }
     return closed_;
   }
-  bool WaitClosed() { return test::WaitFor([&] { return Poll(); }); }
+  bool WaitClosed() {
+    return test::WaitFor([&] { return Poll(); });
+  }
 
  private:
   SOCKET s_ = INVALID_SOCKET;

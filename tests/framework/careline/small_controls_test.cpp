@@ -26,7 +26,9 @@ bool InkNear(const RenderedMembers& shot, int x, int y, int radius) {
   return false;
 }
 
-LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam) { return CallNextHookEx(nullptr, code, wParam, lParam); }
+LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam) {
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 using SmallControlsTest = CarelineFormTest;
 

@@ -38,7 +38,11 @@ std::vector<std::pair<const char*, std::function<bool(WebBrowser&)>>> Operations
       {"GetBrowserHwnd", [](WebBrowser& b) { return b.GetBrowserHwnd() == nullptr; }},
       {"GetHostId", [](WebBrowser& b) { return b.GetHostId() == 0; }},
       {"ConnectEvents", [](WebBrowser& b) { return !b.ConnectEvents(); }},
-      {"DisconnectEvents", [](WebBrowser& b) { b.DisconnectEvents(); return true; }},
+      {"DisconnectEvents",
+       [](WebBrowser& b) {
+         b.DisconnectEvents();
+         return true;
+       }},
       {"SetUIHandler", [](WebBrowser& b) { return !b.SetUIHandler(); }},
       {"Navigate", [](WebBrowser& b) { return b.Navigate(L"about:blank") == 0; }},
       {"Navigate2", [](WebBrowser& b) { return b.Navigate2(nullptr, nullptr, nullptr, nullptr, nullptr) == 0; }},

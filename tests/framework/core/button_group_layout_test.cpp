@@ -18,7 +18,11 @@ ButtonLayoutItem Item(std::wstring text, bool picture, int state = 0, bool farEn
 }
 
 TEST(ButtonItemLookOf, FollowsTheStateTableInOrder) {
-  struct Case { int state; bool disabled; ButtonItemLook look; };
+  struct Case {
+    int state;
+    bool disabled;
+    ButtonItemLook look;
+  };
   const Case cases[] = {
       {0, false, ButtonItemLook::Normal},     {1, false, ButtonItemLook::Normal},
       {2, false, ButtonItemLook::Plain},      {3, false, ButtonItemLook::Separator},

@@ -44,7 +44,8 @@ TEST(PlanButtonGroupPaint, EachLookGetsItsBoxOverlayAndTextColor) {
     int shift;
   } cases[] = {
       {"normal, no own back: nothing", Look(0), TextItem(0), false, false, 0, 0, ButtonOverlayShape::None, 0, kText, 0},
-      {"normal, own back", Look(0), TextItem(0, kOwnBack), true, true, kOwnBack, 0, ButtonOverlayShape::None, 0, kText, 0},
+      {"normal, own back", Look(0), TextItem(0, kOwnBack), true, true, kOwnBack, 0, ButtonOverlayShape::None, 0, kText,
+       0},
       {"normal, outlined: frame only", Look(1), TextItem(0), true, false, 0xFFFFFFFF, 1, ButtonOverlayShape::None, 0,
        kText, 0},
       {"plain, own back, never framed", Look(1), TextItem(2, kOwnBack), true, true, kOwnBack, 0,

@@ -9,19 +9,39 @@ namespace {
 
 TEST(CaptionHitTest, EveryCodeOfTheSizableFrame) {
   const CaptionGeometry g = Form1Like();
-  struct Case { int x, y, code; };
+  struct Case {
+    int x, y, code;
+  };
   // close: m = round(400 - 23 - 3) = 374, [374, 398); then m = 350: (350, 374) maximise,
   // 326 minimise, 302 menu, 278 pin, 254 user 0, 230 user 1 (user 3 never: the list ends at 0).
   const Case cases[] = {
-      {0, 0, kHitTopLeft},        {10, 10, kHitTopLeft},      {0, 299, kHitBottomLeft},
-      {399, 0, kHitTopRight},     {399, 299, kHitBottomRight}, {390, 295, kHitBottomRight},
-      {2, 100, kHitLeft},         {3, 100, kHitLeft},          {397, 100, kHitRight},
-      {200, 297, kHitBottom},     {200, 100, kHitClient},      {200, 25, kHitClient},
-      {200, 2, kHitTop},          {200, 3, kHitTop},           {380, 12, kHitClose},
-      {374, 12, kHitClose},       {373, 12, kHitMaxButton},    {350, 12, kHitCaption},
-      {340, 12, kHitMinButton},   {310, 12, kHitMenuButton},   {290, 12, kHitPinButton},
-      {260, 12, kHitUserButton0}, {240, 12, kHitUserButton0 + 1}, {220, 12, kHitCaption},
-      {15, 15, kHitMenu},         {19, 19, kHitCaption},       {200, 24, kHitCaption},
+      {0, 0, kHitTopLeft},
+      {10, 10, kHitTopLeft},
+      {0, 299, kHitBottomLeft},
+      {399, 0, kHitTopRight},
+      {399, 299, kHitBottomRight},
+      {390, 295, kHitBottomRight},
+      {2, 100, kHitLeft},
+      {3, 100, kHitLeft},
+      {397, 100, kHitRight},
+      {200, 297, kHitBottom},
+      {200, 100, kHitClient},
+      {200, 25, kHitClient},
+      {200, 2, kHitTop},
+      {200, 3, kHitTop},
+      {380, 12, kHitClose},
+      {374, 12, kHitClose},
+      {373, 12, kHitMaxButton},
+      {350, 12, kHitCaption},
+      {340, 12, kHitMinButton},
+      {310, 12, kHitMenuButton},
+      {290, 12, kHitPinButton},
+      {260, 12, kHitUserButton0},
+      {240, 12, kHitUserButton0 + 1},
+      {220, 12, kHitCaption},
+      {15, 15, kHitMenu},
+      {19, 19, kHitCaption},
+      {200, 24, kHitCaption},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -35,7 +55,7 @@ TEST(CaptionHitTest, NotSizableAnswersBorderAndHasNoCorners) {
   EXPECT_EQ(CaptionHitTest(g, 0, 0), kHitBorder);
   EXPECT_EQ(CaptionHitTest(g, 399, 150), kHitBorder);
   EXPECT_EQ(CaptionHitTest(g, 200, 299), kHitBorder);
-  EXPECT_EQ(CaptionHitTest(g, 8, 8), kHitMenu);     // no sizing corner, the icon
+  EXPECT_EQ(CaptionHitTest(g, 8, 8), kHitMenu);       // no sizing corner, the icon
   EXPECT_EQ(CaptionHitTest(g, 200, 2), kHitCaption);  // no top sizing band
 }
 
@@ -127,16 +147,16 @@ TEST(CaptionInteraction, HoverTickEndsOutsideTheCaptionBand) {
 }
 
 TEST(CaptionClickFor, NotificationCodesAndDefaultActions) {
-  struct Case { int hit; int code; CaptionDefault action; };
+  struct Case {
+    int hit;
+    int code;
+    CaptionDefault action;
+  };
   const Case cases[] = {
-      {kHitClose, 104, CaptionDefault::PostClose},
-      {kHitMaxButton, 102, CaptionDefault::PostMaxOrRestore},
-      {kHitMinButton, 103, CaptionDefault::PostMinimize},
-      {kHitSkinButton, 105, CaptionDefault::None},
-      {kHitMenuButton, 106, CaptionDefault::None},
-      {kHitPinButton, 101, CaptionDefault::ToggleTopMost},
-      {kHitUserButton0, 0, CaptionDefault::PostUserCommand},
-      {kHitUserButton0 + 9, 9, CaptionDefault::PostUserCommand},
+      {kHitClose, 104, CaptionDefault::PostClose},           {kHitMaxButton, 102, CaptionDefault::PostMaxOrRestore},
+      {kHitMinButton, 103, CaptionDefault::PostMinimize},    {kHitSkinButton, 105, CaptionDefault::None},
+      {kHitMenuButton, 106, CaptionDefault::None},           {kHitPinButton, 101, CaptionDefault::ToggleTopMost},
+      {kHitUserButton0, 0, CaptionDefault::PostUserCommand}, {kHitUserButton0 + 9, 9, CaptionDefault::PostUserCommand},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hit);
@@ -153,8 +173,8 @@ TEST(CaptionClickFor, NotificationCodesAndDefaultActions) {
 TEST(CaptionTitleColor, BrightIsBlackDarkIsWhite) {
   EXPECT_EQ(CaptionTitleColor(0xFFFFFF), 0u);
   EXPECT_EQ(CaptionTitleColor(0x800000), 0xFFFFFFu);
-  EXPECT_EQ(CaptionTitleColor(0x00D300), 0u);        // G = 211
-  EXPECT_EQ(CaptionTitleColor(0x00D200), 0xFFFFFFu); // G = 210
+  EXPECT_EQ(CaptionTitleColor(0x00D300), 0u);         // G = 211
+  EXPECT_EQ(CaptionTitleColor(0x00D200), 0xFFFFFFu);  // G = 210
 }
 
 TEST(CaptionDarkFrameArgb, SeventyPercentOpaque) {

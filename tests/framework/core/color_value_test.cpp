@@ -17,20 +17,20 @@ std::uint32_t FakeSystemColor(int index) {
 }
 
 TEST(ResolveColor, Table) {
-  struct Case { ColorValue value; std::uint32_t def; std::uint32_t expected; };
+  struct Case {
+    ColorValue value;
+    std::uint32_t def;
+    std::uint32_t expected;
+  };
   const Case cases[] = {
-      {0x197F7F7F, kNoColor, kNoColor},    // default colour
-      {0x197F7F7F, 0x00ABCDEF, 0x00ABCDEF},
-      {0x0F7F7F7F, kNoColor, 0x00F0F0F0},  // system button face
-      {0x087F7F7F, kNoColor, 0x00000000},
-      {0x057F7F7F, kNoColor, 0x00FFFFFF},
-      {0x007F7F7F, kNoColor, 0x00C8C8C8},  // code 0 is a system colour
-      {0x1E7F7F7F, kNoColor, 0x00123456},  // 30: still a system colour
-      {0x1F7F7F7F, kNoColor, 0x007F7F7F},  // 31 and above: plain grey
-      {0xFF7F7F7F, kNoColor, 0x007F7F7F},
-      {0xFF0000FF, kNoColor, 0x000000FF},  // alpha dropped
-      {0x00123456, kNoColor, 0x00123456},
-      {0x7F7F7F00, kNoColor, 0x007F7F00},  // low 24 bits are not the marker
+      {0x197F7F7F, kNoColor, kNoColor},                                          // default colour
+      {0x197F7F7F, 0x00ABCDEF, 0x00ABCDEF}, {0x0F7F7F7F, kNoColor, 0x00F0F0F0},  // system button face
+      {0x087F7F7F, kNoColor, 0x00000000},   {0x057F7F7F, kNoColor, 0x00FFFFFF},
+      {0x007F7F7F, kNoColor, 0x00C8C8C8},                                        // code 0 is a system colour
+      {0x1E7F7F7F, kNoColor, 0x00123456},                                        // 30: still a system colour
+      {0x1F7F7F7F, kNoColor, 0x007F7F7F},                                        // 31 and above: plain grey
+      {0xFF7F7F7F, kNoColor, 0x007F7F7F},   {0xFF0000FF, kNoColor, 0x000000FF},  // alpha dropped
+      {0x00123456, kNoColor, 0x00123456},   {0x7F7F7F00, kNoColor, 0x007F7F00},  // low 24 bits are not the marker
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.value);
@@ -39,13 +39,17 @@ TEST(ResolveColor, Table) {
 }
 
 TEST(ResolveColorArgb, Table) {
-  struct Case { ColorValue value; std::uint32_t def; std::uint32_t expected; };
+  struct Case {
+    ColorValue value;
+    std::uint32_t def;
+    std::uint32_t expected;
+  };
   const Case cases[] = {
-      {0xFF0000FF, 0, 0xFFFF0000},          // opaque red
-      {0x000000FF, 0, 0x00FF0000},          // transparent red
-      {0x197F7F7F, 0x12345678, 0x12345678}, // default unchanged
-      {0x0F7F7F7F, 0, 0xFFF0F0F0},          // system colour, opaque
-      {0x807F7F7F, 0, 0x807F7F7F},          // plain grey, alpha 0x80
+      {0xFF0000FF, 0, 0xFFFF0000},           // opaque red
+      {0x000000FF, 0, 0x00FF0000},           // transparent red
+      {0x197F7F7F, 0x12345678, 0x12345678},  // default unchanged
+      {0x0F7F7F7F, 0, 0xFFF0F0F0},           // system colour, opaque
+      {0x807F7F7F, 0, 0x807F7F7F},           // plain grey, alpha 0x80
       {0xFF112233, 0, 0xFF332211},
   };
   for (const Case& c : cases) {

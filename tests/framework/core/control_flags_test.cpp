@@ -22,12 +22,19 @@ TEST(LabelFlags, FieldsClampAndKeepTheOtherBits) {
 }
 
 TEST(LabelDrawFormat, AlignmentTableAndExtraBits) {
-  struct Case { std::uint32_t alignment; std::uint32_t format; };
+  struct Case {
+    std::uint32_t alignment;
+    std::uint32_t format;
+  };
   const Case cases[] = {
-      {0, kDtLeft | kDtWordBreak},           {1, kDtCenter | kDtWordBreak},
-      {2, kDtRight | kDtWordBreak},          {3, kDtLeft | kDtVCenter | kDtSingleLine},
-      {4, kDtCenter | kDtVCenter | kDtSingleLine}, {5, kDtRight | kDtVCenter | kDtSingleLine},
-      {6, kDtLeft | kDtBottom | kDtSingleLine},    {7, kDtCenter | kDtBottom | kDtSingleLine},
+      {0, kDtLeft | kDtWordBreak},
+      {1, kDtCenter | kDtWordBreak},
+      {2, kDtRight | kDtWordBreak},
+      {3, kDtLeft | kDtVCenter | kDtSingleLine},
+      {4, kDtCenter | kDtVCenter | kDtSingleLine},
+      {5, kDtRight | kDtVCenter | kDtSingleLine},
+      {6, kDtLeft | kDtBottom | kDtSingleLine},
+      {7, kDtCenter | kDtBottom | kDtSingleLine},
       {8, kDtRight | kDtBottom | kDtSingleLine},
   };
   for (const Case& c : cases) {
@@ -67,14 +74,14 @@ TEST(TimerFlags, EnabledBitAndIntervalBits) {
 TEST(MakeShadowTemplate, ProfileOfThePart) {
   std::uint8_t a[kShadowTemplateSize * kShadowTemplateSize];
   MakeShadowTemplate(a);
-  const int edge[25] = {1, 1, 2, 4, 8, 13, 20, 29, 40, 53, 69, 84, 100,
+  const int edge[25] = {1,   1,   2,   4,   8,   13,  20,  29,  40,  53,  69,  84, 100,
                         115, 130, 142, 152, 161, 167, 171, 175, 177, 178, 178, 178};
   const int diagonal[18] = {1, 2, 4, 10, 17, 29, 46, 66, 88, 112, 132, 148, 161, 169, 174, 177, 178, 178};
   for (int i = 0; i < 25; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(a[24 * 49 + i], edge[i]);         // middle row from the left
-    EXPECT_EQ(a[24 * 49 + 48 - i], edge[i]);    // and from the right
-    EXPECT_EQ(a[i * 49 + 24], edge[i]);         // middle column
+    EXPECT_EQ(a[24 * 49 + i], edge[i]);       // middle row from the left
+    EXPECT_EQ(a[24 * 49 + 48 - i], edge[i]);  // and from the right
+    EXPECT_EQ(a[i * 49 + 24], edge[i]);       // middle column
     const int d = i < 7 ? 0 : diagonal[i - 7];
     EXPECT_EQ(a[i * 49 + i], d);
     EXPECT_EQ(a[(48 - i) * 49 + (48 - i)], d);

@@ -6,7 +6,10 @@ namespace cb {
 namespace {
 
 TEST(DpiRatio, FromLogicalPixels) {
-  struct Case { int ppi; float ratio; };
+  struct Case {
+    int ppi;
+    float ratio;
+  };
   const Case cases[] = {{96, 1.0f}, {120, 1.25f}, {144, 1.5f}, {192, 2.0f}, {72, 0.75f}, {0, 1.0f}, {-5, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ppi);
@@ -15,10 +18,13 @@ TEST(DpiRatio, FromLogicalPixels) {
 }
 
 TEST(RoundHalfEvenInt, TiesGoToEven) {
-  struct Case { double value; int rounded; };
-  const Case cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},   {3.5, 4},   {-0.5, 0}, {-1.5, -2},
-                        {-2.5, -2}, {2.4, 2},   {2.6, 3},   {-2.6, -3}, {0.0, 0},  {99.999, 100},
-                        {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
+  struct Case {
+    double value;
+    int rounded;
+  };
+  const Case cases[] = {
+      {0.5, 0}, {1.5, 2}, {2.5, 2},   {3.5, 4}, {-0.5, 0},     {-1.5, -2},         {-2.5, -2},
+      {2.4, 2}, {2.6, 3}, {-2.6, -3}, {0.0, 0}, {99.999, 100}, {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(RoundHalfEvenInt(c.value), c.rounded);

@@ -6,7 +6,12 @@ namespace cb {
 namespace {
 
 TEST(ParseFontSpec, Table) {
-  struct Case { const char* spec; const char* face; int size; bool bold, italic, underline, strikeout; };
+  struct Case {
+    const char* spec;
+    const char* face;
+    int size;
+    bool bold, italic, underline, strikeout;
+  };
   const Case cases[] = {
       {"Microsoft YaHei,9,0", "Microsoft YaHei", 9, false, false, false, false},
       {",,", "SimSun", 9, false, false, false, false},
@@ -19,7 +24,7 @@ TEST(ParseFontSpec, Table) {
       {"Arial,&HC", "Arial", 12, false, false, false, false},
       {"Arial,10.5", "Arial", 10, false, false, false, false},  // 10.5 rounds half to even
       {"Arial,11.5", "Arial", 12, false, false, false, false},
-      {"Arial,9,0,256,1,1", "Arial", 9, false, false, true, true},  // low byte of italic is 0
+      {"Arial,9,0,256,1,1", "Arial", 9, false, false, true, true},         // low byte of italic is 0
       {"Arial,9,0,0,0,0,1,junk", "Arial", 9, false, false, false, false},  // the seventh field is ignored
       {"Arial,9,0,0,0,1,", "Arial", 9, false, false, false, true},
   };
@@ -47,7 +52,7 @@ TEST(FontHeightForSize, ResolutionAndQuality) {
   EXPECT_EQ(FontHeightForSize(24, 0, 96, &converted), -32);
   EXPECT_EQ(converted, 24);
   EXPECT_EQ(MulDivRounded(9, 96, 72), 12);
-  EXPECT_EQ(MulDivRounded(10, 1, 4), 3);   // 2.5 rounds away from zero
+  EXPECT_EQ(MulDivRounded(10, 1, 4), 3);  // 2.5 rounds away from zero
   EXPECT_EQ(MulDivRounded(-10, 1, 4), -3);
   EXPECT_EQ(MulDivRounded(1, 1, 0), -1);
 }

@@ -6,9 +6,13 @@ namespace cb {
 namespace {
 
 TEST(TransparencyAlpha, Table) {
-  struct Case { int percent; int clamped; int alpha; };
-  const Case cases[] = {{0, 0, 255}, {50, 50, 127}, {30, 30, 178}, {70, 70, 76}, {99, 99, 3},
-                        {100, 100, 0}, {150, 100, 0}, {-5, 0, 255}, {1, 1, 252}};
+  struct Case {
+    int percent;
+    int clamped;
+    int alpha;
+  };
+  const Case cases[] = {{0, 0, 255},   {50, 50, 127}, {30, 30, 178}, {70, 70, 76}, {99, 99, 3},
+                        {100, 100, 0}, {150, 100, 0}, {-5, 0, 255},  {1, 1, 252}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);
     EXPECT_EQ(ClampTransparency(c.percent), c.clamped);
@@ -17,7 +21,11 @@ TEST(TransparencyAlpha, Table) {
 }
 
 TEST(ClampToWorkArea, Table) {
-  struct Case { const char* name; Rect in; Rect out; };
+  struct Case {
+    const char* name;
+    Rect in;
+    Rect out;
+  };
   // Work area right 1280, bottom 1000.
   const Case cases[] = {
       {"inside stays", {100, 100, 500, 400}, {100, 100, 500, 400}},

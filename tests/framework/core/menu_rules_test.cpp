@@ -6,7 +6,12 @@ namespace cb {
 namespace {
 
 TEST(ParseShortcut, ModifiersInTheirOrderAndKeys) {
-  struct Case { const char* text; bool ok; std::uint8_t flags; std::uint16_t key; };
+  struct Case {
+    const char* text;
+    bool ok;
+    std::uint8_t flags;
+    std::uint16_t key;
+  };
   const std::uint8_t base = kAccelVirtKey | kAccelNoInvert;
   const Case cases[] = {
       {"ctrl+shift+f5", true, static_cast<std::uint8_t>(base | kAccelControl | kAccelShift), 0x74},

@@ -6,7 +6,11 @@ namespace cb {
 namespace {
 
 TEST(ParsePictureSpec, Table) {
-  struct Case { const char* spec; PictureKind kind; const char* name; };
+  struct Case {
+    const char* spec;
+    PictureKind kind;
+    const char* name;
+  };
   const Case cases[] = {
       {"BITMAP_OK", PictureKind::Bitmap, "BITMAP_OK"},
       {"ICON_KF", PictureKind::Icon, "ICON_KF"},

@@ -221,8 +221,7 @@ void ChatStandInServer::Run() {
     served.thread = std::thread([this, &served] {
       try {
         Serve(served);
-      } catch (...) {
-      }
+      } catch (...) {}
       std::lock_guard<std::mutex> hold(served.send_lock);
       if (!served.ended) closesocket(served.socket);
       served.ended = true;
@@ -281,8 +280,8 @@ void ChatStandInServer::Serve(Connection& connection) {
     FrameStatus status = reader.Feed(bytes);
     while (status == FrameStatus::kComplete) {
       FrameParts parts = reader.Take();
-      const std::string whole = parts.magic + LittleEndian32(static_cast<std::uint32_t>(parts.body.size() + 12)) +
-                                parts.command + parts.body;
+      const std::string whole =
+          parts.magic + LittleEndian32(static_cast<std::uint32_t>(parts.body.size() + 12)) + parts.command + parts.body;
       Record(connection, whole, parts.command, parts.body);
       ChatAnswer answer;
       bool scripted = false;
@@ -421,9 +420,10 @@ void ChatStandInServer::ServeHttp(Connection& connection, std::string bytes) {
     http_requests_.push_back(request);
     answer = http_answer_;
   }
-  std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonOf(answer.status) +
-                      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                      std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+  std::string reply =
+      "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonOf(answer.status) +
+      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(answer.body.size()) +
+      "\r\nConnection: close\r\n\r\n";
   reply.append(answer.body, 0, std::min(answer.cut_after, answer.body.size()));
   std::lock_guard<std::mutex> hold(connection.send_lock);
   SendAllBytes(s, reply);

@@ -59,10 +59,10 @@ struct HttpAnswer {
 
 struct HttpRequestSeen {
   std::string method;
-  std::string path;                                         // as sent ("/<qm><cc>")
-  std::vector<std::pair<std::string, std::string>> headers; // in order, names as sent
+  std::string path;                                          // as sent ("/<qm><cc>")
+  std::vector<std::pair<std::string, std::string>> headers;  // in order, names as sent
   std::string body;
-  std::string Header(std::string_view name) const;          // first match, any case; "" when absent
+  std::string Header(std::string_view name) const;  // first match, any case; "" when absent
 };
 
 class ChatStandInServer {

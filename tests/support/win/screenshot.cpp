@@ -15,11 +15,10 @@ bool IsCompletePng(const std::wstring& path) {
   if (f == nullptr) return false;
   unsigned char head[4] = {};
   unsigned char tail[8] = {};
-  bool ok = std::fread(head, 1, 4, f) == 4 && std::fseek(f, -8, SEEK_END) == 0 &&
-            std::fread(tail, 1, 8, f) == 8;
+  bool ok = std::fread(head, 1, 4, f) == 4 && std::fseek(f, -8, SEEK_END) == 0 && std::fread(tail, 1, 8, f) == 8;
   std::fclose(f);
-  return ok && head[1] == 'P' && head[2] == 'N' && head[3] == 'G' && tail[0] == 'I' &&
-         tail[1] == 'E' && tail[2] == 'N' && tail[3] == 'D';
+  return ok && head[1] == 'P' && head[2] == 'N' && head[3] == 'G' && tail[0] == 'I' && tail[1] == 'E' &&
+         tail[2] == 'N' && tail[3] == 'D';
 }
 
 }  // namespace
@@ -28,13 +27,11 @@ bool SaveScreenshot(const std::string& pngPath) {
   // Wine's start.exe runs a Linux program given by its Unix path and waits for it.
   std::string script = std::string(CB_ROOT_DIR) + "/tools/wine/screenshot.sh";
   // start.exe takes the Unix path unquoted: the paths must hold no blanks.
-  std::wstring command =
-      L"start.exe /wait /unix " + Utf8ToWide(script) + L" " + Utf8ToWide(pngPath);
+  std::wstring command = L"start.exe /wait /unix " + Utf8ToWide(script) + L" " + Utf8ToWide(pngPath);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     return false;
   }
   CloseHandle(process.hThread);

@@ -1,7 +1,6 @@
 #include "tests/support/win/test_form.h"
 #include "tests/support/win/event_text.h"
 
-
 #include "framework/app_info.h"
 #include "framework/form_proc.h"
 #include "framework/gdiplus_session.h"
@@ -60,16 +59,36 @@ INT_PTR ShowTestForm(TestForm& self, HWND owner, bool modal, LPARAM param) {
 
   HWND text1 = CreateControl("TEXTBOX", hwnd, kTestText1Id, L"", 10, 40, 200, 24,
                              WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, TestControlProc);
-  AddControlRecord(text1, hwnd, {kTestText1Id, "Text1", L"", {10, 40, 200, 24}, SystemColorValue(COLOR_WINDOWTEXT),
-                                 SystemColorValue(COLOR_WINDOW), "Microsoft YaHei,9,0", 1});
+  AddControlRecord(text1, hwnd,
+                   {kTestText1Id,
+                    "Text1",
+                    L"",
+                    {10, 40, 200, 24},
+                    SystemColorValue(COLOR_WINDOWTEXT),
+                    SystemColorValue(COLOR_WINDOW),
+                    "Microsoft YaHei,9,0",
+                    1});
   self.Text1.Attach(text1);
   HWND command1 = CreateControl("BUTTON", hwnd, kTestCommand1Id, L"确定", 220, 160, 80, 28,
                                 WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, TestControlProc);
-  AddControlRecord(command1, hwnd, {kTestCommand1Id, "Command1", L"确定", {220, 160, 80, 28}, kDefaultColorValue,
-                                    kDefaultColorValue, "Microsoft YaHei,9,0", 9});
+  AddControlRecord(command1, hwnd,
+                   {kTestCommand1Id,
+                    "Command1",
+                    L"确定",
+                    {220, 160, 80, 28},
+                    kDefaultColorValue,
+                    kDefaultColorValue,
+                    "Microsoft YaHei,9,0",
+                    9});
   self.Command1.Attach(command1);
-  AddWindowlessRecord(hwnd, {kTestLabel1Id, "Label1", L"你好，框架", {10, 8, 200, 24}, 0x000000FF,
-                             kDefaultColorValue, "Microsoft YaHei,12,1", 0});
+  AddWindowlessRecord(hwnd, {kTestLabel1Id,
+                             "Label1",
+                             L"你好，框架",
+                             {10, 8, 200, 24},
+                             0x000000FF,
+                             kDefaultColorValue,
+                             "Microsoft YaHei,12,1",
+                             0});
   self.Label1.SetId(kTestLabel1Id);
   self.Label1.SetParentHwnd(hwnd);
 
@@ -104,7 +123,8 @@ LRESULT CALLBACK TestFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 Answer TestFormEvents(TestForm& self, HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE: return TestFormResize(self, LOWORD(lParam), HIWORD(lParam));
-    case WM_LBUTTONDOWN: return TestFormMouseDown(self, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    case WM_LBUTTONDOWN:
+      return TestFormMouseDown(self, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     case WM_CLOSE: return TestFormQueryClose(self);
     case WM_COMMAND: return TestFormCommand(self, LOWORD(wParam), HIWORD(wParam));
     default: return std::nullopt;

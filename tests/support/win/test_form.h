@@ -31,14 +31,14 @@ struct TestForm {
   Control Text1;
   WindowlessControl Label1;
 
-  std::vector<std::string> events;             // "Load", "Resize 304x201", "Shown 7", "Command1Click"...
-  LPARAM param = 0;                            // the create routine's user parameter
+  std::vector<std::string> events;  // "Load", "Resize 304x201", "Shown 7", "Command1Click"...
+  LPARAM param = 0;                 // the create routine's user parameter
   // Runs inside every handler, after its event was noted (drives the form:
   // "Shown 7" is the moment to post clicks and keys).
   std::function<void(TestForm&, const std::string& event)> onEvent;
-  bool refuseClose = false;                    // QueryClose answers "refuse" while set
-  int modalResultOnClose = 0;                  // written to AppInfo.ModalResult by QueryClose
-  HWND hwndAtDestroy = nullptr;                // the window the Unload handler saw
+  bool refuseClose = false;      // QueryClose answers "refuse" while set
+  int modalResultOnClose = 0;    // written to AppInfo.ModalResult by QueryClose
+  HWND hwndAtDestroy = nullptr;  // the window the Unload handler saw
 };
 
 // Creates and shows the form (modal: the call returns when the form is gone,

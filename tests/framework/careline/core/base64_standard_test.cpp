@@ -12,8 +12,13 @@ TEST(Base64EncodeStandard, MatchesTheReferenceVectorsBothWays) {
     const char* bytes;
     const char* text;
   } cases[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -40,8 +45,8 @@ TEST(Base64DecodeStandard, ToleratesTextThatIsNotBase64) {
     std::string text;
     std::string bytes;
   } cases[] = {
-      {"Q", ""},                   // one character: no byte
-      {"Zm9v\r\n", "foo"},         // a line break gives no byte of its own
+      {"Q", ""},            // one character: no byte
+      {"Zm9v\r\n", "foo"},  // a line break gives no byte of its own
       // An outsider first with a digit second: the group still gives its
       // first byte, from the outsider's value -2 and the second digit's high
       // bits ((-2 * 4 + 16 / 16) mod 256), then the ordinary later bytes.

@@ -71,7 +71,7 @@ TEST(LineFields, CapsAndIndependence) {
 
 TEST(LineForDirection, EachDirection) {
   const Box box{10, 20, 100, 50};
-  const LineSegment expected[] = {{10, 20, 110, 20}, {10, 20, 10, 70}, {110, 20, 110, 70},
+  const LineSegment expected[] = {{10, 20, 110, 20}, {10, 20, 10, 70},  {110, 20, 110, 70},
                                   {10, 70, 110, 70}, {10, 20, 110, 70}, {10, 70, 110, 20}};
   for (std::uint32_t d = 0; d < 6; ++d) {
     SCOPED_TRACE(d);

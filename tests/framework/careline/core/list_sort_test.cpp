@@ -33,10 +33,10 @@ TEST(IsSortNumber, DigitsPunctuationAndStrictHex) {
     const wchar_t* text;
     bool number;
   } cases[] = {
-      {L"", true},       {L"10", true},     {L"-1.5", true},   {L"1,000", true}, {L"'+", true},
-      {L"1e5", false},   {L" 1", false},    {L"x", false},     {L"&H1F", true},  {L"&hff", true},
-      {L"&HFF", true},   {L"&H", false},    {L"&h", false},    {L"&HG", false},  {L"&H1Z", false},
-      {L"&H&", false},   {L"&Hа", false},   {L"&HAbC9", true}, {L"H1F", false},
+      {L"", true},     {L"10", true},   {L"-1.5", true},   {L"1,000", true}, {L"'+", true},
+      {L"1e5", false}, {L" 1", false},  {L"x", false},     {L"&H1F", true},  {L"&hff", true},
+      {L"&HFF", true}, {L"&H", false},  {L"&h", false},    {L"&HG", false},  {L"&H1Z", false},
+      {L"&H&", false}, {L"&Hа", false}, {L"&HAbC9", true}, {L"H1F", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + std::wcslen(c.text)));

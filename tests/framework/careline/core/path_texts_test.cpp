@@ -12,7 +12,9 @@ TEST(JoinTexts, PutsTheSeparatorBetweenNeighbours) {
   EXPECT_EQ(JoinTexts({"", ""}, ","), ",");
   EXPECT_EQ(JoinTexts({}, ","), "");
   EXPECT_EQ(JoinTexts({"", ""}, ""), "");
-  EXPECT_EQ(JoinTexts({std::string("a\0", 2), "b"}, "\x01"), std::string("a\0\x01" "b", 4));
+  EXPECT_EQ(JoinTexts({std::string("a\0", 2), "b"}, "\x01"), std::string("a\0\x01"
+                                                                         "b",
+                                                                         4));
 }
 
 TEST(FileNameOfPath, TakesThePartAfterTheLastSeparator) {
@@ -20,8 +22,12 @@ TEST(FileNameOfPath, TakesThePartAfterTheLastSeparator) {
     const char* path;
     const char* name;
   } cases[] = {
-      {"D:\\dir\\name.txt", "name.txt"}, {"name.txt", "name.txt"}, {"a/b/c.jpg", "c.jpg"},
-      {"C:file", "file"},                {"D:\\dir\\", ""},        {"", ""},
+      {"D:\\dir\\name.txt", "name.txt"},
+      {"name.txt", "name.txt"},
+      {"a/b/c.jpg", "c.jpg"},
+      {"C:file", "file"},
+      {"D:\\dir\\", ""},
+      {"", ""},
       {"\xbd\xd8\xcd\xbc\\\xbd\xd8\xcd\xbc.jpg", "\xbd\xd8\xcd\xbc.jpg"},  // code page 936 names
   };
   for (const auto& c : cases) {
