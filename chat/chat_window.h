@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chat/browser_chat_view.h"
+#include "chat/careline_messages.h"
 #include "chat/core/server_stream.h"
 #include "framework/button_group.h"
 #include "framework/careline/net_event.h"
@@ -52,7 +53,6 @@ inline constexpr int kChatBrowser = 120;           // WebBrowser1
 inline constexpr int kChatNetwork = 121;           // Network1
 inline constexpr int kChatTrayIcon = 122;          // TrayIco1
 inline constexpr int kChatWinHook = 123;           // WinHook1
-inline constexpr UINT kChatTrayMessage = WM_USER + 400;
 
 struct ChatForm {
   Form form;
