@@ -86,10 +86,8 @@ std::string Unscramble(std::span<const unsigned char> stored) {
 }
 
 HWND MakeButton(HWND form, int id, const char* name, const wchar_t* caption, Box rect, DWORD style) {
-  HWND hwnd = CreateControl("BUTTON", form, id, caption, rect.left, rect.top, rect.width, rect.height,
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, AboutControlProc);
-  if (hwnd) AddControlRecord(hwnd, form, {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont});
-  return hwnd;
+  return CreateDesignedControl("BUTTON", form, {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont},
+                               WS_TABSTOP | style, 0, AboutControlProc);
 }
 
 void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {

@@ -69,10 +69,8 @@ bool InIdRange(int id, int first, int count) { return id >= first && id < first 
 
 HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle,
                  int index = -1) {
-  HWND hwnd =
-      CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top, design.rect.width,
-                    design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle, ColorDialogControlProc);
-  if (ControlRecord* record = hwnd ? AddControlRecord(hwnd, form, design) : nullptr) record->Index = index;
+  HWND hwnd = CreateDesignedControl(keyword, form, design, style, exStyle, ColorDialogControlProc);
+  if (ControlRecord* record = hwnd ? FindControlData(hwnd) : nullptr) record->Index = index;
   return hwnd;
 }
 

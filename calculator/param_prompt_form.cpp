@@ -58,11 +58,7 @@ HWND OwnerOf(const ParamForm& self) {
 }
 
 HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
-  HWND hwnd =
-      CreateControl(keyword, form, design.id, design.caption, design.rect.left, design.rect.top, design.rect.width,
-                    design.rect.height, WS_CHILD | WS_VISIBLE | style, exStyle, ParamControlProc);
-  if (hwnd) AddControlRecord(hwnd, form, design);
-  return hwnd;
+  return CreateDesignedControl(keyword, form, design, style, exStyle, ParamControlProc);
 }
 
 }  // namespace
