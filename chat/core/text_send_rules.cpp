@@ -93,9 +93,13 @@ bool ShouldAutoReply(const IdleReplyCheck& check) {
 }
 
 std::string AutoReplyText(std::string_view sender) {
-  return "@" + std::string(sender) +
-         std::string(Utf8Literal(
-             u8" （自动回复）暂时离开，回来后再回复你，如果你要下线，需要我主动回复你，请留下你的电子邮件。"));
+  // Appended piece by piece: "@" + std::string&& trips a false -Wrestrict of
+  // the i686 compiler at -O3.
+  std::string text = "@";
+  text.append(sender);
+  text.append(Utf8Literal(
+      u8" （自动回复）暂时离开，回来后再回复你，如果你要下线，需要我主动回复你，请留下你的电子邮件。"));
+  return text;
 }
 
 }  // namespace cb
