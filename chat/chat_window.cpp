@@ -9,7 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "chat/chat_lists.h"
+#include "chat/chat_session.h"
 #include "chat/chat_state.h"
+#include "chat/chat_toolbar.h"
+#include "chat/conversation_select.h"
+#include "chat/link_actions.h"
+#include "chat/login_form.h"
+#include "chat/progress_form.h"
+#include "chat/send_text.h"
+#include "chat/tab_pages.h"
 #include "chat/data_folder.h"
 #include "chat/server_dispatch.h"
 #include "chat/service_resources.h"
@@ -36,9 +45,6 @@ constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROL
                              LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
 constexpr UINT kTimerIds[] = {kChatTimer5, kChatTimer4, kChatTimer3, kChatTimer2, kChatTimer1};
 
-// The tick of the last keyboard or mouse input anywhere on the desktop.
-std::atomic<DWORD> LastInputTick{0};
-
 LRESULT CALLBACK ChatWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ChatControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,12 +57,12 @@ constexpr FormShell<ChatForm> kChatShell{
     .events = ChatFormEvents, .shown = ChatFormShown, .paint = ChatFormPaint, .unload = ChatFormUnload};
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) LastInputTick = GetTickCount();
+  if (code == HC_ACTION) Chat.LastInputTick = ChatTickCount();
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) LastInputTick = GetTickCount();
+  if (code == HC_ACTION) Chat.LastInputTick = ChatTickCount();
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -121,10 +127,6 @@ void AddChatTabs(TabControl& tabs) {
   tabs.LayoutPages();
 }
 
-// Links in the message view open nothing here; what a link does is decided
-// by the chat's link handling, not by a new browser window.
-bool OnBrowserNewWindow(std::wstring_view) { return true; }
-
 void CreateChatBrowser(ChatForm& self, HWND hwnd) {
   constexpr Box kRect{175, 34, 464, 392};
   AddWindowlessRecord(hwnd, {kChatBrowser, "WebBrowser1", L"", kRect, kDefaultColorValue, kDefaultColorValue, "", 5});
@@ -133,7 +135,7 @@ void CreateChatBrowser(ChatForm& self, HWND hwnd) {
   self.WebBrowser1.Create(hwnd, kChatBrowser, ScaleXi(static_cast<float>(kRect.left)),
                           ScaleYi(static_cast<float>(kRect.top)), ScaleXi(static_cast<float>(kRect.width)),
                           ScaleYi(static_cast<float>(kRect.height)), WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE);
-  self.View.SetNewWindowHandler(OnBrowserNewWindow);
+  self.View.SetNewWindowHandler([&self](std::wstring_view url) { return OnBrowserNewWindow(self, url); });
 }
 
 void CreateChatControls(ChatForm& self, HWND hwnd) {
@@ -279,6 +281,7 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   SetChatIcons(hwnd);
   CentreOnWorkArea(hwnd);
   CreateChatControls(self, hwnd);
+  SetupToolbar(self);
   PostFormReady(hwnd, param);
   ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
   return IsWindow(hwnd) ? hwnd : nullptr;
@@ -316,7 +319,9 @@ void OnNetworkReceive(ChatForm& self, const NetEvent& event) {
 void OnNetworkClosed(ChatForm& self, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
   HWND hwnd = self.form.GetHwnd();
-  if (!DisconnectExplained(hwnd)) {
+  if (ProgressVisible()) CloseProgress();
+  const bool loginOpen = LoginFormOpen();
+  if (!loginOpen && !DisconnectExplained(hwnd)) {
     self.Text1.SetText(L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
   }
   self.QMbunGroup1.SetEnabled(false);
@@ -324,7 +329,7 @@ void OnNetworkClosed(ChatForm& self, const NetEvent& event) {
   self.Text1.SetEnabled(false);
   CloseConnection(self);
   self.Timer5.SetUserData(0, 0);  // the reconnect counter starts over
-  self.Timer5.SetEnabled(-1);
+  if (!loginOpen) self.Timer5.SetEnabled(-1);
 }
 
 namespace {
@@ -336,26 +341,36 @@ LRESULT CALLBACK ChatWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 // Timer4: the transfer progress window gives up after 30 s.
 LRESULT ProgressTimeoutTick(ChatForm& self) {
   self.Timer4.SetEnabled(0);
+  CloseProgress();
   return 0;
+}
+
+template <class Handler>
+Answer RunTick(HWND hwnd, UINT_PTR id, Handler handler) {
+  return DispatchTimerTick(hwnd, id, [&] {
+    handler();
+    return LRESULT{0};
+  });
 }
 
 Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
   switch (id) {
     case kChatTimer4: return DispatchTimerTick(hwnd, id, [&] { return ProgressTimeoutTick(self); });
-    case kChatTimer5:
-    case kChatTimer3:
-    case kChatTimer2:
-    case kChatTimer1: return DispatchTimerTick(hwnd, id, [] { return LRESULT{0}; });
+    case kChatTimer5: return RunTick(hwnd, id, [&] { ReconnectTimerTick(self); });
+    case kChatTimer3: return RunTick(hwnd, id, [&] { MuteCountdownTick(self); });
+    case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(self); });
+    case kChatTimer1: return RunTick(hwnd, id, [&] { KeepAliveTick(self); });
     default: return std::nullopt;
   }
 }
 
 Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
   switch (header.idFrom) {
-    case kChatToolbar: return 0;
-    // The tabs have no page windows: a change of tab shows nothing new.
+    case kChatToolbar: return OnToolbarClick(self, static_cast<int>(header.code));
+    // The tabs have no page windows: the page is the message view's.
     case kChatTabs:
       if (header.code == static_cast<UINT>(TCN_SELCHANGE)) self.TabControl1.SetFocus();
+      if (header.code == static_cast<UINT>(NM_CLICK)) OnTabChanged(self);
       return header.code == static_cast<UINT>(NM_CLICK) || header.code == static_cast<UINT>(TCN_SELCHANGE) ||
                      header.code == static_cast<UINT>(TCN_SELCHANGING)
                  ? std::optional<LRESULT>(0)
@@ -370,6 +385,27 @@ Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
   }
 }
 
+Answer ChatFormCommand(ChatForm& self, HWND hwnd, int id, int code) {
+  if (id == kChatInput && code == EN_CHANGE) {
+    OnInputChanged(self);
+    return 0;
+  }
+  if (id == kChatUserList && code == LBN_SELCHANGE) {
+    OnUserSelected(self);
+    return 0;
+  }
+  if (id == kChatConversationList && code == LBN_SELCHANGE) {
+    OnConversationSelected(self);
+    return 0;
+  }
+  if (id >= kChatMenuShow && id <= kChatPopupMenu1) {
+    self.PopupMenu1.SetOwner(hwnd);
+    OnTrayMenuCommand(self, id);
+    return 0;
+  }
+  return std::nullopt;
+}
+
 Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
   switch (message) {
@@ -377,22 +413,40 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_NOTIFY: return ChatFormNotify(self, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_HSCROLL:
     case WM_VSCROLL: return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_COMMAND:
-      if (LOWORD(wParam) >= kChatMenuShow && LOWORD(wParam) <= kChatPopupMenu1) {
-        self.PopupMenu1.SetOwner(hwnd);
-        return 0;
-      }
-      return std::nullopt;
-    case kChatTrayMessage: return 0;
+    case WM_COMMAND: return ChatFormCommand(self, hwnd, LOWORD(wParam), HIWORD(wParam));
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      const LRESULT done = wParam == kChatUserList           ? DrawUserItem(self, item)
+                           : wParam == kChatConversationList ? DrawConversationItem(self, item)
+                                                             : 0;
+      return done ? Answer(done) : std::nullopt;
+    }
+    case kChatTrayMessage:
+      if (LOWORD(lParam) == WM_LBUTTONDOWN) OnTrayClick(self);
+      if (LOWORD(lParam) == WM_RBUTTONDOWN) OnTrayRightClick(self);
+      return 0;
     default: return std::nullopt;
   }
 }
 
 Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (id == kChatToolbar) {
-    if (const LRESULT done = ButtonGroupProc(self.QMbunGroup1, control, message, wParam, lParam)) return done;
+  LRESULT done = 0;
+  switch (id) {
+    case kChatInput:
+      if (message == WM_KEYDOWN) OnInputKeyDown(self, control, wParam, lParam);
+      break;  // the key still goes to the edit control
+    case kChatPicture2:
+      if (message == WM_PAINT) done = PaintAccountPanel(self, control);
+      break;
+    case kChatPicture3:
+      if (message == WM_PAINT) done = PaintConversationGlyph(self, control);
+      break;
+    case kChatToolbar: done = ButtonGroupProc(self.QMbunGroup1, control, message, wParam, lParam); break;
+    case kChatUserList: done = EraseUserListBackground(self, control, message, wParam, lParam); break;
+    case kChatConversationList: done = EraseConversationListBackground(self, control, message, wParam, lParam); break;
+    default: break;
   }
-  return std::nullopt;
+  return done ? Answer(done) : std::nullopt;
 }
 
 LRESULT CALLBACK ChatControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -401,7 +455,7 @@ LRESULT CALLBACK ChatControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
   self.form.SetCaption(AppInfo.ProductName + L" " + VersionText(AppInfo.ProductVersion, 3));
-  LastInputTick = GetTickCount();
+  Chat.LastInputTick = ChatTickCount();
   if (!InitDataFolder(hwnd)) {
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     return;
@@ -409,7 +463,12 @@ void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
   ChatState.NoReconnect = false;
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
-  self.Text1.SetFocus();
+  if (ChatState.UserName.Empty() || ChatState.PasswordHash.Empty()) {
+    OpenLoginForm(self);
+  } else {
+    StartAutoLogin(self);
+  }
+  if (IsWindow(hwnd)) self.Text1.SetFocus();
 }
 
 void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {

@@ -77,10 +77,15 @@ struct ChatForm {
 
   // The message view over WebBrowser1, for the handlers that show messages.
   BrowserChatView View{WebBrowser1};
+  // Tests put an in-memory view here; MessageView() then returns it.
+  ChatView* ViewOverride = nullptr;
 
   // Cuts the connection's reads into whole server messages.
   ServerStreamSplitter splitter;
 };
+
+// The view the handlers write to: the test's view when one is set, else View.
+inline ChatView& MessageView(ChatForm& self) { return self.ViewOverride ? *self.ViewOverride : self.View; }
 
 // The chat window's one form object.
 extern ChatForm ChatWindow;

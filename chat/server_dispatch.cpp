@@ -9,6 +9,9 @@
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
 #include "chat/core/chat_time.h"
+#include "chat/incoming_messages.h"
+#include "chat/tab_pages.h"
+#include "chat/users_handlers.h"
 #include "common/core/code_page.h"
 
 namespace cb {
@@ -97,19 +100,17 @@ void RouteServerMessage(ChatForm& self, HWND window, const ServerMessage& messag
     case ServerTag::kErrorNotice:
       ShowChatMessage(window, L"通信出错！！\r\n" + Text936(AfterTag(message)), kChatErrorBox);
       break;
-    // The login data, users, messages, recalls, mutes, kicks and large
-    // payloads go to the handlers of the chat window's lists and view.
-    case ServerTag::kLoginAccepted:
-    case ServerTag::kUserBackground:
-    case ServerTag::kUserReturned:
-    case ServerTag::kUserOnline:
-    case ServerTag::kUserOffline:
-    case ServerTag::kMessages:
-    case ServerTag::kMessageConfirmed:
-    case ServerTag::kMessageRecalled:
-    case ServerTag::kUserMuted:
-    case ServerTag::kUserKicked:
-    case ServerTag::kLargePayload:
+    case ServerTag::kLoginAccepted: OnLoginAccepted(self, message); break;
+    case ServerTag::kUserBackground: OnUserBackground(self, message, 1); break;
+    case ServerTag::kUserReturned: OnUserBackground(self, message, 0); break;
+    case ServerTag::kUserOnline: OnUserOnline(self, message); break;
+    case ServerTag::kUserOffline: OnUserOffline(self, message); break;
+    case ServerTag::kMessages: OnMessages(self, message); break;
+    case ServerTag::kMessageConfirmed: OnMessageConfirmed(self, message); break;
+    case ServerTag::kMessageRecalled: OnMessageRecalled(self, message); break;
+    case ServerTag::kUserMuted: OnUserMuted(self, message); break;
+    case ServerTag::kUserKicked: OnUserKicked(self, message); break;
+    case ServerTag::kLargePayload: OnLargePayload(self, message); break;
     case ServerTag::kStray:
     case ServerTag::kAcknowledged:
     case ServerTag::kNothingNew:

@@ -1,0 +1,6 @@
+#include "chat/attachments.h"
+
+namespace cb {
+void SendAttachment(ChatForm&, HWND, const std::wstring&) {}
+
+}  // namespace cb

@@ -1,0 +1,6 @@
+#include "chat/chat_options_form.h"
+
+namespace cb {
+HWND OpenChatOptionsWindow(HWND) { return nullptr; }
+
+}  // namespace cb

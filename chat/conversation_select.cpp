@@ -1,0 +1,6 @@
+#include "chat/conversation_select.h"
+
+namespace cb {
+void OnConversationSelected(ChatForm&) {}
+
+}  // namespace cb

@@ -1,0 +1,10 @@
+#include "chat/login_form.h"
+
+namespace cb {
+void OpenLoginForm(ChatForm&) {}
+bool LoginFormOpen() { return false; }
+void StartAutoLogin(ChatForm&) {}
+void ReconnectTimerTick(ChatForm&) {}
+void KeepAliveTick(ChatForm&) {}
+
+}  // namespace cb

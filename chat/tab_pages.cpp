@@ -1,0 +1,8 @@
+#include "chat/tab_pages.h"
+
+namespace cb {
+void ShowTabPage(ChatForm&, int) {}
+void OnTabChanged(ChatForm&) {}
+void OnLargePayload(ChatForm&, const ServerMessage&) {}
+
+}  // namespace cb
