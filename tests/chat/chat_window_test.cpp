@@ -26,6 +26,7 @@
 #include "framework/careline/core/rc4_crypt.h"
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
+#include "tests/chat/chat_window_fixture.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
@@ -36,55 +37,7 @@
 namespace cb {
 namespace {
 
-struct Shown {
-  std::wstring text;
-  UINT type;
-};
-
-class ChatWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitAppInfo(kCarelineVersion);
-    OverrideDpiRatio(1.0f, 1.0f);
-    ASSERT_TRUE(StartGdiplus());
-    SetEnvironmentVariableW(L"APPDATA", appdata_.Path().c_str());
-    SetChatMessageSink([this](HWND, const std::wstring& text, UINT type) {
-      shown_.push_back({text, type});
-      return IDOK;
-    });
-    ChatState.NoReconnect = true;
-  }
-  void TearDown() override {
-    if (IsWindow(ChatWindowHandle())) DestroyWindow(ChatWindowHandle());
-    SetChatMessageSink(nullptr);
-    SetEnvironmentVariableW(L"APPDATA", nullptr);
-    ChatState.DataFolder.Set(L"");
-    StopGdiplus();
-  }
-  HWND Open() {
-    HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
-    EXPECT_TRUE(IsWindow(hwnd));
-    test::PumpUntilIdle(hwnd);
-    EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
-    ++connections_;
-    return hwnd;
-  }
-  int Connection() const { return connections_ - 1; }
-  NetEvent Event(std::string_view bytes, UINT_PTR socket) {
-    NetEvent event;
-    event.socket = socket;
-    event.data = std::string(bytes);
-    return event;
-  }
-  void Receive(std::string_view bytes) {
-    OnNetworkReceive(ChatWindow, Event(bytes, ChatWindow.Network1.GetClientSocket()));
-  }
-
-  testing::ChatStandInServer server_;
-  int connections_ = 0;
-  test::TempFolder appdata_;
-  std::vector<Shown> shown_;
-};
+class ChatWindowTest : public testing::ChatWindowFixture {};
 
 RECT ChildRect(HWND form, int id) {
   RECT r{};

@@ -1,0 +1,90 @@
+// The chat window in the test process, with its own "APPDATA", a stand-in
+// chat server on 127.0.0.1, message boxes recorded instead of shown and an
+// in-memory message view in place of the browser.
+#pragma once
+
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chat/chat_prompts.h"
+#include "chat/chat_session.h"
+#include "chat/chat_state.h"
+#include "chat/chat_window.h"
+#include "chat/core/memory_chat_view.h"
+#include "common/core/app_record.h"
+#include "framework/app_info.h"
+#include "framework/careline/net_event.h"
+#include "framework/gdiplus_session.h"
+#include "tests/support/win/chat_stand_in_server.h"
+#include "tests/support/win/pump.h"
+#include "tests/support/win/temp_folder.h"
+
+namespace cb::testing {
+
+struct ShownBox {
+  std::wstring text;
+  UINT type;
+};
+
+class ChatWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitAppInfo(kCarelineVersion);
+    OverrideDpiRatio(1.0f, 1.0f);
+    ASSERT_TRUE(StartGdiplus());
+    SetEnvironmentVariableW(L"APPDATA", appdata_.Path().c_str());
+    SetChatMessageSink([this](HWND, const std::wstring& text, UINT type) {
+      shown_.push_back({text, type});
+      return box_answer_;
+    });
+    ChatState.NoReconnect = true;
+    ChatWindow.ViewOverride = &view_;
+  }
+  void TearDown() override {
+    if (IsWindow(ChatWindowHandle())) DestroyWindow(ChatWindowHandle());
+    ChatWindow.ViewOverride = nullptr;
+    SetChatMessageSink(nullptr);
+    SetChatTickSource(nullptr);
+    SetChatClockSource(nullptr);
+    Chat.Conversations.clear();
+    Chat.Users.clear();
+    ChatState.UserName.Set("");
+    ChatState.PasswordHash.Set("");
+    SetEnvironmentVariableW(L"APPDATA", nullptr);
+    ChatState.DataFolder.Set(L"");
+    StopGdiplus();
+  }
+  // Opens the chat window and connects it to the stand-in by hand.
+  HWND Open() {
+    HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
+    EXPECT_TRUE(IsWindow(hwnd));
+    test::PumpUntilIdle(hwnd);
+    EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
+    ++connections_;
+    return hwnd;
+  }
+  int Connection() const { return connections_ - 1; }
+  static NetEvent Event(std::string_view bytes, UINT_PTR socket) {
+    NetEvent event;
+    event.socket = socket;
+    event.data = std::string(bytes);
+    return event;
+  }
+  // Bytes as if read from the connection.
+  void Receive(std::string_view bytes) {
+    OnNetworkReceive(ChatWindow, Event(bytes, ChatWindow.Network1.GetClientSocket()));
+  }
+
+  ChatStandInServer server_;
+  int connections_ = 0;
+  test::TempFolder appdata_;
+  std::vector<ShownBox> shown_;
+  int box_answer_ = IDOK;  // what every recorded message box answers
+  MemoryChatView view_;
+};
+
+}  // namespace cb::testing
