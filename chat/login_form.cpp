@@ -3,6 +3,8 @@
 namespace cb {
 void OpenLoginForm(ChatForm&) {}
 bool LoginFormOpen() { return false; }
+void ShowLoginError(const std::wstring&) {}
+void CloseLoginForm() {}
 void StartAutoLogin(ChatForm&) {}
 void ReconnectTimerTick(ChatForm&) {}
 void KeepAliveTick(ChatForm&) {}

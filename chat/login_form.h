@@ -3,6 +3,8 @@
 // timer Timer1.
 #pragma once
 
+#include <string>
+
 #include "chat/chat_window.h"
 
 namespace cb {
@@ -11,6 +13,10 @@ namespace cb {
 void OpenLoginForm(ChatForm& self);
 // True while the login window exists.
 bool LoginFormOpen();
+// Shows "登录出错！！\r\n" + text and gives the login window back to the user.
+void ShowLoginError(const std::wstring& text);
+// Closes the login window when it exists (an accepted login).
+void CloseLoginForm();
 // The chat window opened with a known account: the reconnect counter is
 // preset so that the login happens after about three seconds, and one tick
 // runs at once.
