@@ -1,12 +1,38 @@
-// Sending a screenshot, a picture or a file to the selected conversation.
+// Sending a screenshot, a picture or a file to the selected conversation in
+// one upload frame (TUPI): the checks of a text message, a JPEG thumbnail
+// when the content is a picture, the transfer progress window while the
+// server stores it. The screenshot "截图.jpg" and the thumbnail "截图2.jpg"
+// are written in the library's folder and deleted after sending.
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
+
 #include "chat/chat_window.h"
 
 namespace cb {
 
-// An empty path sends a screenshot, any other path that file.
+// An empty path sends a screenshot of the whole screen, any other path that
+// file. Nothing happens without a connection. A refusal (mute, guest, speed,
+// addressing) is shown as a text message's is; an administrator in the
+// private channel with no user selected takes no screenshot. A file GDI+
+// reads as a picture whose bitmap gives no size is refused as an invalid
+// image. A screenshot or thumbnail that cannot be written and read back, or
+// a file that cannot be read, stops with an error and nothing is sent.
+// Message boxes go over `owner`.
 void SendAttachment(ChatForm& self, HWND owner, const std::wstring& path);
+
+// What reading a file as a picture gave.
+struct LoadedPicture {
+  bool loaded = false;       // GDI+ read the file as a picture
+  HBITMAP bitmap = nullptr;  // its bitmap (the receiver deletes it); may be unusable
+};
+
+// Test seam: how a file is read as a picture (GDI+ by default); an empty
+// function restores it.
+using PictureFileLoader = std::function<LoadedPicture(const std::wstring& path)>;
+void SetPictureFileLoader(PictureFileLoader loader);
 
 }  // namespace cb

@@ -245,9 +245,6 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
   self.WinHook1.SetId(kChatWinHook);
   self.WinHook1.SetHook(WH_KEYBOARD_LL, SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, AppInstance(), 0));
   self.WinHook1.SetHook(WH_MOUSE_LL, SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, AppInstance(), 0));
-
-  // The toolbar's set-up: the icon font, the message-box hook and the server table.
-  InitServiceResources();
 }
 
 }  // namespace
