@@ -140,5 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckMarkup(cb::MessageToHtml(message, host));
   CheckMarkup(cb::TextToHtml(message.Text, cb::FolderAddress(host.data_folder), host));
   CheckMarkup(cb::SenderRecallLineHtml(message.Sender));
+  // The notice lines put the sender (UTF-8, or code page 936 in the local
+  // mute and kick notices) between their own tags.
+  for (const char8_t* notice : {u8"##[撤销]##", u8"##[撤回]##", u8"##[不在]##", u8"##[禁言]##", u8"##[踢出]##"}) {
+    message.Text = reinterpret_cast<const char*>(notice);
+    CheckMarkup(cb::MessageToHtml(message, host));
+  }
   return 0;
 }

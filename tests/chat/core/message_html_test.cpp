@@ -259,7 +259,9 @@ TEST(TextToHtml, MissingImagesComeFromTheServerAndAreRequested) {
                 "<img  border=\"0\" src=\"http://chat.example.invalid:1818/up/tx77.jpg\"></a>");
   EXPECT_EQ(rig.Text("[i=12&]"),
             "<img style=\"vertical-align: middle;\" src=\"http://chat.example.invalid:1818/img/12&amp;.gif\">");
-  EXPECT_EQ(rig.requests, (std::vector<std::string>{"&up\\tx77.jpg", "&img\\12&.gif"}));
+  EXPECT_EQ(rig.Text("[i=pnodot]"), "<a href=\"about:!nodot" + kTarget +
+                                        "<img  border=\"0\" src=\"http://chat.example.invalid:1818/up/tx.jpg\"></a>");
+  EXPECT_EQ(rig.requests, (std::vector<std::string>{"&up\\tx77.jpg", "&img\\12&.gif", "&up\\tx.jpg"}));
 }
 
 TEST(TextToHtml, ImageNamesThatLeaveTheFolderOrTheTagAreShownAsText) {
@@ -270,6 +272,9 @@ TEST(TextToHtml, ImageNamesThatLeaveTheFolderOrTheTagAreShownAsText) {
                        {"[i=05\"onerror=\"x]", "[i=05&quot;onerror=&quot;x]"},
                        {"[i=05<b>]", "[i=05&lt;b&gt;]"},
                        {"[i=05../a]", "[i=05../a]"},
+                       {"[i=05a:b]", "[i=05a:b]"},
+                       {"[i=05a\\b]", "[i=05a\\b]"},
+                       {"[i=p>x.png]", "[i=p&gt;x.png]"},
                    });
   EXPECT_TRUE(rig.requests.empty());
 }
