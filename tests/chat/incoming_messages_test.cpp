@@ -412,5 +412,21 @@ TEST_F(IncomingMessagesTest, TheSoundFollowsThePrivateChannelsShield) {
   EXPECT_EQ(sounds_, 3);
 }
 
+// The call sound is a resource of the library itself, as PlaySound with
+// SND_RESOURCE over the library's module finds it.
+TEST(CarelineCallSound, IsAWaveResourceOfTheLibrary) {
+  const std::wstring path = L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll";
+  HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(library);
+  HRSRC found = FindResourceW(library, L"WAV_CALL", L"WAVE");
+  ASSERT_TRUE(found);
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(library, found)));
+  ASSERT_TRUE(bytes);
+  ASSERT_GT(SizeofResource(library, found), 44u);
+  EXPECT_EQ(std::string(bytes, 4), "RIFF");
+  EXPECT_EQ(std::string(bytes + 8, 8), "WAVEfmt ");
+  FreeLibrary(library);
+}
+
 }  // namespace
 }  // namespace cb
