@@ -127,18 +127,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.file_exists = [flags](const std::string&) { return (flags & 0x80u) != 0; };
   host.request_resource = CheckRequest;
 
-  cb::RenderMessage message;
-  message.id = static_cast<std::uint32_t>(size) * 2654435761u;
-  message.time = flags & 0x40u ? 1e308 : 46000.5;
-  message.sender = split == std::string_view::npos ? "bob" : std::string(rest.substr(0, split));
-  message.text = std::string(split == std::string_view::npos ? rest : rest.substr(split + 1));
-  message.admin_level = static_cast<int>((flags >> 2) & 3u) * 5;
-  message.guest = static_cast<int>((flags >> 4) & 1u);
-  message.level = static_cast<int>(flags % 19);
-  message.program_id = flags & 0x20u ? 40 : 7;
+  cb::MessageRecord message;
+  message.MessageId = static_cast<std::uint32_t>(size) * 2654435761u;
+  message.Time = flags & 0x40u ? 1e308 : 46000.5;
+  message.Sender = split == std::string_view::npos ? "bob" : std::string(rest.substr(0, split));
+  message.Text = std::string(split == std::string_view::npos ? rest : rest.substr(split + 1));
+  message.AdminLevel = static_cast<int>((flags >> 2) & 3u) * 5;
+  message.Guest = static_cast<int>((flags >> 4) & 1u);
+  message.Level = static_cast<int>(flags % 19);
+  message.ProgramId = flags & 0x20u ? 40 : 7;
 
   CheckMarkup(cb::MessageToHtml(message, host));
-  CheckMarkup(cb::TextToHtml(message.text, cb::FolderAddress(host.data_folder), host));
-  CheckMarkup(cb::SenderRecallLineHtml(message.sender));
+  CheckMarkup(cb::TextToHtml(message.Text, cb::FolderAddress(host.data_folder), host));
+  CheckMarkup(cb::SenderRecallLineHtml(message.Sender));
+  // The notice lines put the sender (UTF-8, or code page 936 in the local
+  // mute and kick notices) between their own tags.
+  for (const char8_t* notice : {u8"##[撤销]##", u8"##[撤回]##", u8"##[不在]##", u8"##[禁言]##", u8"##[踢出]##"}) {
+    message.Text = reinterpret_cast<const char*>(notice);
+    CheckMarkup(cb::MessageToHtml(message, host));
+  }
   return 0;
 }

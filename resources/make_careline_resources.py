@@ -2,10 +2,12 @@
 """Builds Careline's resources from simple geometry: the icon font
 "servicefont" (a glyph at every code point the chat window draws), the
 window and tray icons (a speech bubble; the second one in the blink colour)
-and the five tab pictures (16 x 16 PNGs).
+the five tab pictures (16 x 16 PNGs) and the call sound of a new message
+(a two-note chime, 16-bit mono PCM).
 
 usage: make_careline_resources.py out_folder
 """
+import math
 import os
 import struct
 import sys
@@ -164,6 +166,21 @@ TAB_PICTURES = {
 }
 
 
+def call_sound(out, rate=22050):
+    """A falling two-note chime, each note fading out, as a WAV file."""
+    samples = []
+    for freq, length in ((1318.5, 0.16), (987.8, 0.34)):
+        count = int(rate * length)
+        for i in range(count):
+            fade = (1 - i / count) ** 2
+            samples.append(int(14000 * fade * math.sin(2 * math.pi * freq * i / rate)))
+    data = b"".join(struct.pack("<h", v) for v in samples)
+    head = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 1, 1, rate, rate * 2, 2,
+                       16, b"data", len(data))
+    with open(out, "wb") as f:
+        f.write(head + data)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     make_font(os.path.join(out, "servicefont.ttf"))
@@ -171,6 +188,7 @@ def main(out):
     ico(os.path.join(out, "icon_kf2.ico"), (0xF5, 0x7C, 0x00), (0xE6, 0x51, 0x00))
     for name, (shape, color) in TAB_PICTURES.items():
         png(os.path.join(out, name), tab_picture(shape, color))
+    call_sound(os.path.join(out, "call.wav"))
 
 
 if __name__ == "__main__":

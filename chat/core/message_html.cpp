@@ -104,10 +104,10 @@ std::string NoticeLine(std::string_view body) {
 }
 
 // The notice fragment for one of the five notice texts, or "" for any other text.
-std::string NoticeHtml(const RenderMessage& message) {
-  const std::string_view t = message.text;
+std::string NoticeHtml(const MessageRecord& message) {
+  const std::string_view t = message.Text;
   if (t == Utf8Literal(u8"##[撤销]##")) {
-    return NoticeLine("<font color=\"#4682B4\">## " + EscapeHtml(message.sender) +
+    return NoticeLine("<font color=\"#4682B4\">## " + EscapeHtml(message.Sender) +
                       std::string(Utf8Literal(u8" 撤回了一条消息")) + " ##</font>");
   }
   if (t == Utf8Literal(u8"##[撤回]##")) {
@@ -119,7 +119,7 @@ std::string NoticeHtml(const RenderMessage& message) {
                     u8"澄禾不在线，消息已保存，澄禾上线后就能看你的消息，需要回复你，请留下电子邮件。 ##</font>")));
   }
   // The mute and kick notices carry the user's name in code page 936.
-  const std::string name = AnsiToUtf8(EscapeHtml(message.sender));
+  const std::string name = AnsiToUtf8(EscapeHtml(message.Sender));
   if (t == Utf8Literal(u8"##[禁言]##")) {
     return NoticeLine("<font color=\"#4682B4\">##&nbsp;" + name +
                       std::string(Utf8Literal(u8"&nbsp;被管理员禁言2小时 ##</font>")));
@@ -131,17 +131,17 @@ std::string NoticeHtml(const RenderMessage& message) {
   return {};
 }
 
-std::string ActionLinks(const RenderMessage& message, const RenderHost& host, std::string_view id,
+std::string ActionLinks(const MessageRecord& message, const RenderHost& host, std::string_view id,
                         std::string_view sender) {
   const std::string target(kLinkTarget);
   std::string links;
-  const bool own = message.sender == host.own_name;
-  if (host.own_admin_level > message.admin_level) {
+  const bool own = message.Sender == host.own_name;
+  if (host.own_admin_level > message.AdminLevel) {
     links += std::string(Utf8Literal(u8"&nbsp;(<a href=\"about:#撤回")) + std::string(id) + target +
              std::string(Utf8Literal(u8"撤回</a>)&nbsp;(<a href=\"about:#禁言")) + std::string(sender) + target +
              std::string(Utf8Literal(u8"禁言</a>)&nbsp;(<a href=\"about:#踢出")) + std::string(sender) + target +
              std::string(Utf8Literal(u8"踢出</a>)"));
-  } else if (message.admin_level < 10 && !own) {
+  } else if (message.AdminLevel < 10 && !own) {
     links += std::string(Utf8Literal(u8"&nbsp;(<a href=\"about:#举报")) + std::string(id) + target +
              std::string(Utf8Literal(u8"举报</a>)"));
   }
@@ -180,30 +180,30 @@ std::string AdminRecallLineHtml() {
   return std::string(Utf8Literal(u8"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"));
 }
 
-std::string MessageToHtml(const RenderMessage& message, const RenderHost& host) {
+std::string MessageToHtml(const MessageRecord& message, const RenderHost& host) {
   const std::string folder_address = FolderAddress(host.data_folder);
-  const char* role = message.admin_level != 0 ? "guiliyu.png" : message.guest != 0 ? "youke.png" : "huiyun.png";
+  const char* role = message.AdminLevel != 0 ? "guiliyu.png" : message.Guest != 0 ? "youke.png" : "huiyun.png";
   std::string icons = ImageTag(role, folder_address, host);
-  if (message.guest == 0) {
-    icons += ImageTag("xin" + std::to_string(message.level) + ".png", folder_address, host);
+  if (message.Guest == 0) {
+    icons += ImageTag("xin" + std::to_string(message.Level) + ".png", folder_address, host);
   }
   const std::string notice = NoticeHtml(message);
   if (!notice.empty()) return notice;
 
-  const std::string id = std::to_string(message.id);
-  const std::string sender = EscapeHtml(message.sender);
-  const std::string time = FormatDateSerial(message.time);
+  const std::string id = std::to_string(message.MessageId);
+  const std::string sender = EscapeHtml(message.Sender);
+  const std::string time = FormatDateSerial(message.Time);
   std::string html = "<div id=\"" + id + "\"><div class=\"sf\">" + icons + "&nbsp;<font color=\"#0000FF\">";
-  if (message.sender == host.own_name) {
+  if (message.Sender == host.own_name) {
     html += sender + "&nbsp; &nbsp;" + time + "</font>";
   } else {
     html += "<a href=\"about:@" + sender + std::string(kLinkTarget) + sender + "</a>&nbsp;" +
-            std::string(FindProductTag(message.program_id)) + " &nbsp;" + time + "</font>";
+            std::string(FindProductTag(message.ProgramId)) + " &nbsp;" + time + "</font>";
   }
   html += kCrLf;
   html += ActionLinks(message, host, id, sender);
   html +=
-      "</div><div class=\"nr\">" + TextToHtml(message.text, folder_address, host) + "</div></div>" + std::string(kCrLf);
+      "</div><div class=\"nr\">" + TextToHtml(message.Text, folder_address, host) + "</div></div>" + std::string(kCrLf);
   return html;
 }
 

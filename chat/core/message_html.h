@@ -23,19 +23,9 @@
 #include <string>
 #include <string_view>
 
-namespace cb {
+#include "chat/core/conversations.h"
 
-// The fields of a message record that its fragment shows.
-struct RenderMessage {
-  std::uint32_t id = 0;
-  double time = 0;     // date serial
-  std::string sender;  // UTF-8; code page 936 in the local mute and kick notices
-  int level = 0;       // 0..18
-  int admin_level = 0;
-  int guest = 0;  // non-zero: the sender is a guest
-  int program_id = 0;
-  std::string text;  // UTF-8, with markup, or one of the five notice texts
-};
+namespace cb {
 
 // What the rendering needs of the chat client and the platform.
 struct RenderHost {
@@ -55,9 +45,10 @@ std::string FolderAddress(std::string_view data_folder_ansi);
 // & < > " as &amp; &lt; &gt; &quot;; every other byte unchanged.
 std::string EscapeHtml(std::string_view text);
 
-// The fragment of one message, UTF-8, ending in CR LF. Missing role and level
+// The fragment of one message record, UTF-8, ending in CR LF. The sender
+// is UTF-8, except in the local mute and kick notices (code page 936). Missing role and level
 // icons are requested even for a notice line.
-std::string MessageToHtml(const RenderMessage& message, const RenderHost& host);
+std::string MessageToHtml(const MessageRecord& message, const RenderHost& host);
 
 // The grey lines that replace a recalled message in an ordinary user's view:
 // recalled by its sender (UTF-8 name, escaped) or by an administrator.

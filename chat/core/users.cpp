@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "chat/core/chat_time.h"
+
 namespace cb {
 namespace {
 
@@ -88,6 +90,10 @@ std::wstring OnlineCountsText(const Users& users) {
 
 std::int32_t OwnAdminLevel(const Users& users) { return users.empty() ? 0 : users.front().AdminLevel; }
 
-bool IsOwnAccountMuted(const Users& users, double now) { return !users.empty() && users.front().MuteUntil > now; }
+// A mute end that is no usable date (NaN, 1e308 from a damaged payload) would
+// otherwise mute the account for ever: it counts as no mute.
+bool IsOwnAccountMuted(const Users& users, double now) {
+  return !users.empty() && IsUsableDateSerial(users.front().MuteUntil) && users.front().MuteUntil > now;
+}
 
 }  // namespace cb

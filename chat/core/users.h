@@ -65,7 +65,8 @@ std::wstring OnlineCountsText(const Users& users);
 // The own account's admin level; 0 while the table is empty.
 std::int32_t OwnAdminLevel(const Users& users);
 
-// True when the own account exists and its mute lasts beyond `now`.
+// True when the own account exists and its mute lasts beyond `now`; a mute
+// end that is not a finite date in years 1..9999 is no mute.
 bool IsOwnAccountMuted(const Users& users, double now);
 
 }  // namespace cb

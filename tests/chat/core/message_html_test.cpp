@@ -46,15 +46,15 @@ std::string Icon(const std::string& name) {
 
 const double kTime = static_cast<double>(DaySerial(2026, 12, 12)) + 15.5 / 24;  // 15:30:00
 
-RenderMessage Message(std::string sender, int admin_level, int level, std::string text) {
-  RenderMessage m;
-  m.id = 4000000000u;
-  m.time = kTime;
-  m.sender = std::move(sender);
-  m.admin_level = admin_level;
-  m.level = level;
-  m.program_id = 999;
-  m.text = std::move(text);
+MessageRecord Message(std::string sender, int admin_level, int level, std::string text) {
+  MessageRecord m;
+  m.MessageId = 4000000000u;
+  m.Time = kTime;
+  m.Sender = std::move(sender);
+  m.AdminLevel = admin_level;
+  m.Level = level;
+  m.ProgramId = 999;
+  m.Text = std::move(text);
   return m;
 }
 
@@ -77,16 +77,16 @@ std::string AdminLinks(const std::string& name) {
 
 struct FragmentCase {
   const char* what;
-  RenderMessage message;
+  MessageRecord message;
   int own_admin_level;
   std::string expected;
 };
 
 TEST(MessageToHtml, HeadsAndLinksByWhoWritesAndWhoReads) {
-  RenderMessage guest = Message("visitor", 0, 5, "hi");
-  guest.guest = 1;
-  RenderMessage from_calcboard = Message("bob", 0, 3, "hi");
-  from_calcboard.program_id = 40;
+  MessageRecord guest = Message("visitor", 0, 5, "hi");
+  guest.Guest = 1;
+  MessageRecord from_calcboard = Message("bob", 0, 3, "hi");
+  from_calcboard.ProgramId = 40;
   const std::string plain_icons = Icon("huiyun.png") + Icon("xin3.png");
   const FragmentCase cases[] = {
       {"another user, read by an ordinary user", Message("bob", 0, 3, "hi"), 0,
@@ -176,8 +176,8 @@ TEST(MessageToHtml, UnusableTimesGiveAnEmptyTimeText) {
        {std::numeric_limits<double>::quiet_NaN(), 1e308, -1e308, std::numeric_limits<double>::infinity(), 3e6}) {
     SCOPED_TRACE(time);
     HostRig rig;
-    RenderMessage m = Message("me", 0, 3, "hi");
-    m.time = time;
+    MessageRecord m = Message("me", 0, 3, "hi");
+    m.Time = time;
     EXPECT_NE(MessageToHtml(m, rig.host).find("me&nbsp; &nbsp;</font>"), std::string::npos);
   }
 }
@@ -259,7 +259,9 @@ TEST(TextToHtml, MissingImagesComeFromTheServerAndAreRequested) {
                 "<img  border=\"0\" src=\"http://chat.example.invalid:1818/up/tx77.jpg\"></a>");
   EXPECT_EQ(rig.Text("[i=12&]"),
             "<img style=\"vertical-align: middle;\" src=\"http://chat.example.invalid:1818/img/12&amp;.gif\">");
-  EXPECT_EQ(rig.requests, (std::vector<std::string>{"&up\\tx77.jpg", "&img\\12&.gif"}));
+  EXPECT_EQ(rig.Text("[i=pnodot]"), "<a href=\"about:!nodot" + kTarget +
+                                        "<img  border=\"0\" src=\"http://chat.example.invalid:1818/up/tx.jpg\"></a>");
+  EXPECT_EQ(rig.requests, (std::vector<std::string>{"&up\\tx77.jpg", "&img\\12&.gif", "&up\\tx.jpg"}));
 }
 
 TEST(TextToHtml, ImageNamesThatLeaveTheFolderOrTheTagAreShownAsText) {
@@ -270,6 +272,9 @@ TEST(TextToHtml, ImageNamesThatLeaveTheFolderOrTheTagAreShownAsText) {
                        {"[i=05\"onerror=\"x]", "[i=05&quot;onerror=&quot;x]"},
                        {"[i=05<b>]", "[i=05&lt;b&gt;]"},
                        {"[i=05../a]", "[i=05../a]"},
+                       {"[i=05a:b]", "[i=05a:b]"},
+                       {"[i=05a\\b]", "[i=05a\\b]"},
+                       {"[i=p>x.png]", "[i=p&gt;x.png]"},
                    });
   EXPECT_TRUE(rig.requests.empty());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,16 @@ TEST(IsOwnAccountMuted, ComparesTheOwnMuteEndWithNow) {
   users[0].MuteUntil = 46366.5;
   EXPECT_TRUE(IsOwnAccountMuted(users, 46366.4));
   EXPECT_FALSE(IsOwnAccountMuted(users, 46366.5));
+}
+
+TEST(IsOwnAccountMuted, AMuteEndThatIsNoDateIsNoMute) {
+  for (const double end : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e308,
+                           3e6}) {
+    SCOPED_TRACE(end);
+    Users users = {User(L"me")};
+    users[0].MuteUntil = end;
+    EXPECT_FALSE(IsOwnAccountMuted(users, 46366.4));
+  }
 }
 
 }  // namespace
