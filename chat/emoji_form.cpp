@@ -48,14 +48,6 @@ void EmojiFormUnload(EmojiForm& self, HWND hwnd);
 constexpr FormShell<EmojiForm> kEmojiShell{
     .events = EmojiFormEvents, .shown = EmojiFormLoad, .paint = PaintEmojiGrid, .unload = EmojiFormUnload};
 
-void SetEmojiIcons(HWND hwnd) {
-  const HINSTANCE module = AppInstance();
-  for (const auto [which, size] : {std::pair{ICON_BIG, 48}, std::pair{ICON_SMALL, 32}}) {
-    const auto icon = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, size, size, LR_SHARED));
-    if (icon) SendMessageW(hwnd, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
-  }
-}
-
 }  // namespace
 
 HWND CreateEmojiForm(EmojiForm& self, HWND owner, bool modal, LPARAM param) {
@@ -63,24 +55,23 @@ HWND CreateEmojiForm(EmojiForm& self, HWND owner, bool modal, LPARAM param) {
     self.form.Activate();
     return self.form.GetHwnd();
   }
-  FormWindowSpec spec;
-  spec.className = kEmojiWindowClass;
-  spec.caption = L"表情";
-  spec.proc = EmojiFormProc;
-  spec.style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-  spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
-  spec.width = 382;
-  spec.height = 235;
-  spec.owner = owner;
-  spec.centre = false;
-  spec.formObject = &self;
-  WindowObject* object = CreateFormWindow(spec);
+  WindowObject* object =
+      CreateFormWindow({.className = kEmojiWindowClass,
+                        .caption = L"表情",
+                        .proc = EmojiFormProc,
+                        .style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+                        .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                        .width = 382,
+                        .height = 235,
+                        .owner = owner,
+                        .centre = false,
+                        .formObject = &self});
   if (!object) return nullptr;
   HWND hwnd = object->Hwnd;
   self.form.SetHwnd(hwnd);
   self.sheet = nullptr;
+  // The record's icons, "AAAAA_APPICON" at 48 and 32 pixels, are the chat's "ICON_KF" picture.
   RegisterFormRecord(hwnd, owner, "Form3");
-  SetEmojiIcons(hwnd);
   PostFormReady(hwnd, param);
   ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
   return IsWindow(hwnd) ? hwnd : nullptr;
