@@ -1,0 +1,45 @@
+// ParseLinkAddress: what a click on a link of the message view asks for.
+//
+// Every link the rendering writes has an address beginning "about:" and is
+// reported as a new-window request; the address decides the action:
+//   "about:@" name                 address the user
+//   "about:#" action argument      recall ("撤回", "撤销"), mute ("禁言"),
+//                                  kick ("踢出") or report ("举报")
+//   "about:!" picture name         show the full picture "td" + name
+//   "about:&" key "|" file name    save a file
+//   "http://..." or "https://..."  open in the system's browser
+// The address comes from the page, which shows server and user texts, so
+// each argument is checked before anything acts on it: message ids and file
+// keys are decimal digits, a picture name is a plain file name (it becomes a
+// path in the data folder and is handed to the shell), and only web addresses
+// reach the browser. Anything else is LinkKind::None and does nothing.
+// Window-free; never throws.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cb {
+
+enum class LinkKind { None, Reply, Recall, Mute, Kick, Report, ShowPicture, SaveFile, WebPage };
+
+struct LinkAction {
+  LinkKind kind = LinkKind::None;
+  // Reply, Mute, Kick: the account name. Recall, Report: the message id in
+  // digits. ShowPicture: the picture's name. SaveFile: the file key in
+  // digits. WebPage: the whole address.
+  std::wstring argument;
+  std::wstring file_name;  // SaveFile: the name proposed in the save dialog
+};
+
+LinkAction ParseLinkAddress(std::wstring_view address);
+
+// True for a name that stays one file inside the folder it is appended to:
+// not empty, at most 200 characters, no control character, none of
+// \ / : * ? " < > |, and not only dots.
+bool IsPlainFileName(std::wstring_view name);
+
+// True for one or more decimal digits, at most 18 (so it fits any id field).
+bool IsDigitText(std::wstring_view text);
+
+}  // namespace cb
