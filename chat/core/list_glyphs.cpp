@@ -10,8 +10,7 @@
 namespace cb {
 namespace {
 
-constexpr std::array<wchar_t, 8> kConversationGlyphs = {0xE888, 0xE61A, 0xE641, 0xE600,
-                                                        0xE67C, 0xE604, 0xE642, 0xE601};
+constexpr std::array<wchar_t, 8> kConversationGlyphs = {0xE888, 0xE61A, 0xE641, 0xE600, 0xE67C, 0xE604, 0xE642, 0xE601};
 
 constexpr std::array<wchar_t, 19> kLevelGlyphs = {
     0xE620, 0xE620, 0xE61E, 0xE622, 0xE623, 0xE621, 0xE624,  // hearts

@@ -40,9 +40,8 @@ void RegisterIconFontOnce() {
     HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     static const std::string font = library ? LoadResourceData("FONT_ICONFONT", library) : std::string();
     DWORD installed = 0;
-    return !font.empty() &&
-           AddFontMemResourceEx(const_cast<char*>(font.data()), static_cast<DWORD>(font.size()), nullptr,
-                                &installed) != nullptr;
+    return !font.empty() && AddFontMemResourceEx(const_cast<char*>(font.data()), static_cast<DWORD>(font.size()),
+                                                 nullptr, &installed) != nullptr;
   }();
   ASSERT_TRUE(registered);
 }
@@ -160,12 +159,12 @@ class ChatListsTest : public testing::ChatWindowFixture {
 
   // Draws conversation row `row` into a fresh canvas; the handler's answer in `answer`.
   void DrawConversation(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
-    answer_ = DrawConversationItem(ChatWindow, Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row),
-                                                    action, selected, kConversationRowHeight));
+    answer_ = DrawConversationItem(ChatWindow, Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action,
+                                                    selected, kConversationRowHeight));
   }
   void DrawUser(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
-    answer_ = DrawUserItem(ChatWindow, Item(canvas, ChatWindow.List2.GetHwnd(), static_cast<UINT>(row), action,
-                                            selected, kUserRowHeight));
+    answer_ = DrawUserItem(
+        ChatWindow, Item(canvas, ChatWindow.List2.GetHwnd(), static_cast<UINT>(row), action, selected, kUserRowHeight));
   }
   // Fills the lists' rows from the tables.
   void FillRows() {
@@ -241,7 +240,7 @@ TEST_F(ChatListsTest, ConversationRowBackgroundGlyphAndName) {
   Canvas selected(kRowWidth, kConversationRowHeight, kUntouched);
   DrawConversation(selected, 0, ODA_SELECT, true);
   EXPECT_EQ(answer_, -1);
-  EXPECT_EQ(selected.At(1, 40), RGB(51, 51, 255));     // the selection bar
+  EXPECT_EQ(selected.At(1, 40), RGB(51, 51, 255));  // the selection bar
   EXPECT_EQ(selected.At(W - 3, 45), RGB(179, 217, 255));
   EXPECT_GT(DarkPixels(selected, 0, 0, 50, 50), 50);   // the glyph
   EXPECT_GT(DarkPixels(selected, 50, 10, W, 40), 10);  // the name
@@ -453,12 +452,12 @@ TEST_F(ChatListsTest, Screenshot) {
   POINT list1{0, 0}, list2{0, 0};
   MapWindowPoints(ChatWindow.List1.GetHwnd(), hwnd_, &list1, 1);
   MapWindowPoints(ChatWindow.List2.GetHwnd(), hwnd_, &list2, 1);
-  EXPECT_EQ(pixels.At(list1.x + 1, list1.y + 75), RGB(51, 51, 255));      // List1's selected row: the bar
-  EXPECT_EQ(pixels.At(list1.x + 60, list1.y + 52), RGB(179, 217, 255));   // and its background
+  EXPECT_EQ(pixels.At(list1.x + 1, list1.y + 75), RGB(51, 51, 255));     // List1's selected row: the bar
+  EXPECT_EQ(pixels.At(list1.x + 60, list1.y + 52), RGB(179, 217, 255));  // and its background
   EXPECT_GT(pixels.Count(list1.x, list1.y + 50, list1.x + 163, list1.y + 100, kBadgeRed), 40);  // badge
   EXPECT_EQ(pixels.Count(list1.x, list1.y + 100, list1.x + 163, list1.y + 150, kBadgeRed), 0);  // shielded
-  EXPECT_EQ(pixels.At(list2.x + 100, list2.y + 41), RGB(179, 217, 255));  // List2's selected row
-  EXPECT_EQ(pixels.At(list2.x + 60, list2.y + 300), kWhite);              // below the rows
+  EXPECT_EQ(pixels.At(list2.x + 100, list2.y + 41), RGB(179, 217, 255));                        // List2's selected row
+  EXPECT_EQ(pixels.At(list2.x + 60, list2.y + 300), kWhite);                                    // below the rows
 
   const std::string path = std::string(CB_BINARY_DIR) + "/chat_lists.png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());

@@ -239,7 +239,10 @@ TEST_F(SendTextTest, TextsAsTheyGoOnTheWire) {
       {"administrator's text already addressed", 1, 0, 0, 0, 1, L"@carol hi", "@carol hi"},
       {"line breaks at the end", 0, 0, 0, 1, -1, L"abc\r\n\r\n", "abc"},
       {"line break inside", 0, 0, 0, 1, -1, L"a\r\nb", "a\r\nb"},
-      {"pasted field separator", 0, 0, 0, 1, -1, L"a\x01" L"b", "ab"},
+      {"pasted field separator", 0, 0, 0, 1, -1,
+       L"a\x01"
+       L"b",
+       "ab"},
       {"mute-until not a number", 0, 0, nan, 1, -1, L"free", "free"},
       {"mute-until out of range", 0, 0, 1e308, 1, -1, L"free", "free"},
       {"mute over", 0, 0, kStart, 1, -1, L"over", "over"},

@@ -54,11 +54,9 @@ TEST(UserLevelGlyph, HeartsDiamondsAndCrownsByLevelGroup) {
     int level;
     ListGlyph expected;
   } cases[] = {
-      {0, {0xE620, ListRgb(128, 128, 128)}},  {1, {0xE620, ListRgb(174, 0, 0)}},
-      {6, {0xE624, ListRgb(174, 0, 0)}},      {7, {0xE628, ListRgb(0, 0, 255)}},
-      {12, {0xE62B, ListRgb(0, 0, 255)}},     {13, {0xE630, ListRgb(148, 0, 211)}},
-      {18, {0xE633, ListRgb(148, 0, 211)}},   {19, {0, ListRgb(128, 128, 128)}},
-      {-1, {0, ListRgb(128, 128, 128)}},
+      {0, {0xE620, ListRgb(128, 128, 128)}}, {1, {0xE620, ListRgb(174, 0, 0)}},  {6, {0xE624, ListRgb(174, 0, 0)}},
+      {7, {0xE628, ListRgb(0, 0, 255)}},     {12, {0xE62B, ListRgb(0, 0, 255)}}, {13, {0xE630, ListRgb(148, 0, 211)}},
+      {18, {0xE633, ListRgb(148, 0, 211)}},  {19, {0, ListRgb(128, 128, 128)}},  {-1, {0, ListRgb(128, 128, 128)}},
   };
   for (const auto& c : cases) {
     const ListGlyph glyph = UserLevelGlyph(c.level);
