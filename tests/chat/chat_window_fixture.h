@@ -28,6 +28,7 @@ namespace cb::testing {
 struct ShownBox {
   std::wstring text;
   UINT type;
+  HWND owner = nullptr;
 };
 
 class ChatWindowFixture : public ::testing::Test {
@@ -37,8 +38,8 @@ class ChatWindowFixture : public ::testing::Test {
     OverrideDpiRatio(1.0f, 1.0f);
     ASSERT_TRUE(StartGdiplus());
     SetEnvironmentVariableW(L"APPDATA", appdata_.Path().c_str());
-    SetChatMessageSink([this](HWND, const std::wstring& text, UINT type) {
-      shown_.push_back({text, type});
+    SetChatMessageSink([this](HWND owner, const std::wstring& text, UINT type) {
+      shown_.push_back({text, type, owner});
       return box_answer_;
     });
     ChatState.NoReconnect = true;
