@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "chat/core/conversations.h"
-#include "chat/core/server_message.h"  // kRecalledMark, shared with the server messages
 
 namespace cb {
 
 inline constexpr std::string_view kBlockMarker = "<qm>";
 inline constexpr std::string_view kMessageTag = "<xi>";
 inline constexpr std::string_view kRecallTag = "<ch>";
+inline constexpr std::string_view kRecalledMark = "<ch>";
 
 // The longest zlib stream a message block may have. A message is at most 300
 // characters, a few hundred bytes once compressed; a stream that has not ended
