@@ -23,9 +23,6 @@
 #include "common/win/ini_file.h"
 #include "tests/chat/chat_window_fixture.h"
 #include "tests/chat/core/store_fixtures.h"
-#include "tests/support/win/pump.h"
-#include "tests/support/win/screenshot.h"
-#include "tests/support/win/window_pixels.h"
 
 namespace cb {
 namespace {
@@ -320,21 +317,14 @@ TEST_F(UsersHandlersTest, Screenshot) {
   EXPECT_EQ(ChatWindow.List2.GetCount(), 15);
   EXPECT_EQ(Counts(), L"在线(11)  后台(4)  共(15)");
 
-  SetWindowPos(hwnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
-  SetForegroundWindow(hwnd);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  test::PumpFor(300, hwnd);
-
   // Label1 (646, 140, 174 x 20) shows the counts: text pixels on the button face.
-  const test::WindowPixels pixels = test::CaptureClient(hwnd);
+  const test::WindowPixels pixels = ShowAndCapture(hwnd);
   ASSERT_GT(pixels.width, 800);
   const int label = (820 - 646) * (158 - 140);
   EXPECT_LT(pixels.Count(646, 140, 820, 158, GetSysColor(COLOR_BTNFACE)), label - 50);
   EXPECT_GT(pixels.Count(646, 140, 820, 158, GetSysColor(COLOR_WINDOWTEXT)), 20);
 
-  const std::string path = std::string(CB_BINARY_DIR) + "/chat_users_lists.png";
-  DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
-  EXPECT_TRUE(test::SaveScreenshot(path)) << path;
+  EXPECT_TRUE(SaveShot("chat_users_lists.png"));
 }
 
 }  // namespace
