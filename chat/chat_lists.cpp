@@ -188,7 +188,13 @@ LRESULT EraseUserListBackground(ChatForm&, HWND list, UINT message, WPARAM wPara
 
 void OnUserSelected(ChatForm& self) { self.Text1.SetFocus(); }
 
-void UpdateOnlineCounts(ChatForm&) {}
+void UpdateOnlineCounts(ChatForm& self) {
+  ControlRecord* label = self.Label1.Record();
+  if (label == nullptr) return;
+  label->Caption = OnlineCountsText(Chat.Users);
+  const RECT area = self.Label1.PixelRect();
+  InvalidateRect(self.Label1.GetParentHwnd(), &area, TRUE);
+}
 
 void MuteCountdownTick(ChatForm& self) {
   const double now = ChatNow();

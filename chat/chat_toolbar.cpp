@@ -10,7 +10,7 @@
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/conversation_select.h"
-#include "chat/core/message_store_file.h"
+#include "chat/message_store_files.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/emoji_form.h"
 #include "chat/send_text.h"
@@ -54,16 +54,6 @@ std::wstring ChooseFile(HWND owner, const std::wstring& title, const std::wstrin
   return OpenFileDialog(owner, title, L"", L"", filter, L"", 0, true);
 }
 
-// The message store file "xiaoxi.ls" of the data folder.
-MessageStoreFile ChatStoreFile() {
-  const std::wstring path = ChatState.DataFolder.Get() + L"xiaoxi.ls";
-  MessageStoreFile file;
-  file.ReadAll = [path] { return LoadFileText(path); };
-  file.Append = [path](std::string_view bytes) { return AppendTextFile(path, bytes, false) == kAppendOk; };
-  file.Replace = [path](std::string_view bytes) { return SaveFileBytes(path, bytes) == kSaveOk; };
-  return file;
-}
-
 void SendChosenFile(ChatForm& self, HWND hwnd) {
   const std::wstring path = ChooseFile(hwnd, L"选择一个文件发送，最大不超过2MB", L"任意文件(*.*)|*.*");
   if (path.empty()) return;
@@ -102,12 +92,12 @@ void ClearSelectedHistory(ChatForm& self, HWND hwnd) {
   const std::wstring question = L"你真的要清空【" + AnsiToWide(conversation->Name) + L"】的聊天记录吗？";
   if (ShowChatMessage(hwnd, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES) return;
   DeleteTransferredFiles(*conversation, ChatState.DataFolder.Get() + L"up\\");
-  ClearConversationRecords(*conversation);
-  OnConversationSelected(self);
-  self.List1.Refresh();
   // Only this conversation's blocks leave the file: blocks older than the
   // load window and those of conversations this login lacks stay.
-  if (!ClearConversationInStore(ChatStoreFile(), index)) {
+  const bool rewritten = ClearConversationHistory(index);
+  OnConversationSelected(self);
+  self.List1.Refresh();
+  if (!rewritten) {
     ShowChatMessage(hwnd, L"无法改写聊天记录文件，清除的记录下次登录时会再次出现。", kChatErrorBox);
   }
 }

@@ -472,7 +472,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
   ControlRecord* label = self.Label1.Record();
   if (!label || !(label->Flags & kFlagVisible) || label->Caption.empty()) return;
   context.SetFont(label->Font);
-  context.SetTextColor(label->ForeColor & 0xFFFFFF);
+  context.SetTextColor(ResolveColor(label->ForeColor, GetSysColor(COLOR_WINDOWTEXT)));
   context.DrawText(label->RectLeft, label->RectTop, label->RectWidth, label->RectHeight, label->Caption,
                    DT_CENTER | DT_TOP | DT_WORDBREAK);
 }

@@ -20,6 +20,7 @@
 #include "chat/core/text_send_rules.h"
 #include "chat/core/utf8_literal.h"
 #include "chat/data_folder.h"
+#include "chat/message_store_files.h"
 #include "chat/message_render_host.h"
 #include "chat/progress_form.h"
 #include "chat/send_text.h"
@@ -37,19 +38,6 @@ std::function<void()> SoundPlayer;
 std::function<void(ChatForm&)> ReplySender;
 
 constexpr double kMuteDays = 2.0 / 24;
-
-// The store file as these handlers append to it: "xiaoxi.ls" in the data
-// folder. Appends only; nothing is written while no data folder is known.
-MessageStoreFile StoreFileForAppends() {
-  MessageStoreFile file;
-  file.Append = [](std::string_view bytes) {
-    const std::wstring folder = ChatState.DataFolder.Get();
-    return !folder.empty() && AppendTextFile(folder + L"xiaoxi.ls", bytes, false) == kAppendOk;
-  };
-  return file;
-}
-
-void AppendToStore(std::string_view bytes) { AppendMessageStore(StoreFileForAppends(), bytes); }
 
 bool ChatWindowInFront(ChatForm& self) { return GetForegroundWindow() == self.form.GetHwnd(); }
 
@@ -168,7 +156,7 @@ void PlayCallSound() {
 }  // namespace
 
 void OnMessages(ChatForm& self, const ServerMessage& message) {
-  AppendToStore(message.bytes);
+  AppendToMessageStore(message.bytes);
   for (const StorePiece& piece : ReadStoreBlocks(message.bytes)) {
     if (const std::optional<StoredMessage> block = ParseMessagePiece(piece.Bytes)) HandleMessageBlock(self, *block);
   }
@@ -189,7 +177,7 @@ void OnMessageConfirmed(ChatForm& self, const ServerMessage& message) {
     const MessageRecord confirmed = record;
     // The chat page cached before the confirmation lacks the record's id.
     conversation->CachedPages[0].clear();
-    AppendToStore(MakeMessageBlock(confirmed, index));
+    AppendToMessageStore(MakeMessageBlock(confirmed, index));
     if (ChatPageOnScreen(self, index)) AppendRecordToView(self, confirmed);
     self.List1.Refresh();
     return;
@@ -197,7 +185,7 @@ void OnMessageConfirmed(ChatForm& self, const ServerMessage& message) {
 }
 
 void OnMessageRecalled(ChatForm& self, const ServerMessage& message) {
-  AppendToStore(message.bytes);
+  AppendToMessageStore(message.bytes);
   const std::optional<RecallBlock> recall = ParseRecallBody(message.payload);
   if (!recall) return;
   const std::int32_t own_admin_level = OwnAdminLevel(Chat.Users);

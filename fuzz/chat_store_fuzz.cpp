@@ -55,7 +55,10 @@ void FuzzStore(std::string_view bytes, std::int32_t own_admin_level) {
 void FuzzUserBodies(std::string_view bytes) {
   cb::Users users;
   cb::Conversations conversations;
-  if (const auto payload = cb::ParseLoginPayload(bytes, 40)) {
+  // The chat window gets the body already inflated; ParseLoginPayload inflates it itself.
+  auto payload = cb::ParseLoginPayloadText(bytes, 40);
+  if (!payload) payload = cb::ParseLoginPayload(bytes, 40);
+  if (payload) {
     cb::ApplyLoginPayload(*payload, users, conversations, [](int index) { return index % 2; });
     Check(!users.empty());
   }

@@ -31,7 +31,10 @@ UserRecord MakeUser(std::string_view admin_level, std::string_view name, std::st
 }  // namespace
 
 std::optional<LoginPayload> ParseLoginPayload(std::string_view body, std::int32_t own_program_id) {
-  const std::string text = UncompressText(body);
+  return ParseLoginPayloadText(UncompressText(body), own_program_id);
+}
+
+std::optional<LoginPayload> ParseLoginPayloadText(std::string_view text, std::int32_t own_program_id) {
   if (text.empty()) return std::nullopt;
   const std::vector<std::string_view> items = SplitFields(text, kFieldSeparator);
   if (items.size() < 6) return std::nullopt;

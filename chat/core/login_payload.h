@@ -32,6 +32,10 @@ struct LoginPayload {
 // items with other than seven fields are skipped.
 std::optional<LoginPayload> ParseLoginPayload(std::string_view body, std::int32_t own_program_id);
 
+// The same for a body already inflated (the server message reader inflates
+// it once); empty for fewer than six items, so also for "".
+std::optional<LoginPayload> ParseLoginPayloadText(std::string_view text, std::int32_t own_program_id);
+
 // Rebuilds both tables from the payload: Users = own account then the others,
 // Conversations = one new entry per name with its shield flag from
 // `read_shield(index)` (the "shield<n>" key of "setup.ini").

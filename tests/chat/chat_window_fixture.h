@@ -16,12 +16,15 @@
 #include "chat/chat_window.h"
 #include "chat/core/memory_chat_view.h"
 #include "common/core/app_record.h"
+#include "common/core/code_page.h"
 #include "framework/app_info.h"
 #include "framework/careline/net_event.h"
 #include "framework/gdiplus_session.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
+#include "tests/support/win/screenshot.h"
 #include "tests/support/win/temp_folder.h"
+#include "tests/support/win/window_pixels.h"
 
 namespace cb::testing {
 
@@ -74,6 +77,20 @@ class ChatWindowFixture : public ::testing::Test {
     event.socket = socket;
     event.data = std::string(bytes);
     return event;
+  }
+  // Brings the window up at (20, 20), repaints it whole and reads back its client pixels.
+  static test::WindowPixels ShowAndCapture(HWND hwnd) {
+    SetWindowPos(hwnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
+    SetForegroundWindow(hwnd);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    test::PumpFor(500, hwnd);
+    return test::CaptureClient(hwnd);
+  }
+  // Saves the display as `name` in the build folder; true when written.
+  static bool SaveShot(const std::string& name) {
+    const std::string path = std::string(CB_BINARY_DIR) + "/" + name;
+    DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
+    return test::SaveScreenshot(path);
   }
   // Bytes as if read from the connection.
   void Receive(std::string_view bytes) {

@@ -238,12 +238,7 @@ TEST_F(ChatWindowTest, ClosingUnhooksTheInstalledHooks) {
 
 TEST_F(ChatWindowTest, Screenshot) {
   HWND hwnd = Open();
-  SetWindowPos(hwnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE);
-  SetForegroundWindow(hwnd);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  test::PumpFor(500, hwnd);
-
-  const test::WindowPixels pixels = test::CaptureClient(hwnd);
+  const test::WindowPixels pixels = ShowAndCapture(hwnd);
   ASSERT_GT(pixels.width, 800);
   const COLORREF face = GetSysColor(COLOR_BTNFACE), window = GetSysColor(COLOR_WINDOW);
   EXPECT_EQ(pixels.At(172, 300), face);    // between List1 and the message view
@@ -252,9 +247,7 @@ TEST_F(ChatWindowTest, Screenshot) {
   EXPECT_EQ(pixels.At(300, 490), window);  // inside Text1
   EXPECT_NE(pixels.At(176, 35), face);     // the message view's sunken edge
 
-  const std::string path = std::string(CB_BINARY_DIR) + "/chat_window.png";
-  DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
-  EXPECT_TRUE(test::SaveScreenshot(path)) << path;
+  EXPECT_TRUE(SaveShot("chat_window.png"));
 }
 
 TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {

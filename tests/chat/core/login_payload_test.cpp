@@ -89,6 +89,13 @@ TEST(ParseLoginPayload, RefusesAPayloadThatDoesNotInflateOrIsShort) {
   EXPECT_FALSE(ParseLoginPayload("plain text, not zlib", 40).has_value());
   EXPECT_FALSE(ParseLoginPayload(Payload({"a", "1", "2", "3", "4"}), 40).has_value());
   EXPECT_FALSE(ParseLoginPayload(Payload(kOwn).substr(0, 10), 40).has_value());
+  // The server message reader hands over the inflated text, "" when it did not inflate.
+  EXPECT_FALSE(ParseLoginPayloadText("", 40).has_value());
+  EXPECT_FALSE(ParseLoginPayloadText("a\x01" "1\x01" "2\x01" "3\x01" "4", 40).has_value());
+  const auto text = ParseLoginPayloadText(UncompressText(Payload(With({"A"}))), 40);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->Own.Name, L"小明");
+  EXPECT_EQ(text->ConversationNames, (std::vector<std::string>{"A"}));
 }
 
 TEST(ApplyLoginPayload, RebuildsBothTablesWithTheShieldFlags) {

@@ -1,0 +1,44 @@
+// The chat's message store on disk: "xiaoxi.ls" in the data folder, behind
+// the window-free store seam (chat/core/message_store_file.h). Every access
+// takes MessageStoreMutex(), so the chat window's appends, the background
+// poll's appends, the trim at login and the rewrite of a cleared
+// conversation take turns and no append is lost to a rewrite.
+// Appends may come from any thread; the rest runs on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "chat/core/conversations.h"
+#include "chat/core/message_store_file.h"
+
+namespace cb {
+
+// DataFolder + "xiaoxi.ls"; "" while no data folder is known.
+std::wstring MessageStorePath();
+
+// The store seam over that file: reads with LoadFileText, appends with
+// AppendTextFile (no line end), replaces with SaveFileBytes (a temporary
+// file and a rename, so a failed rewrite leaves the old file). The path is
+// taken when each operation runs; without a data folder every operation
+// fails and reads "".
+MessageStoreFile ChatMessageStoreFile();
+
+// Appends bytes exactly as they came (a "<xi>" reply, a "<ch>" recall, a
+// confirmed own message, a poll reply). False when nothing was written.
+bool AppendToMessageStore(std::string_view bytes);
+
+// Reads the store into the conversations at login, trimming the file when
+// the load says so. An empty or missing file loads nothing.
+StoreFileLoad LoadChatMessageStore(Conversations& conversations, std::int32_t own_admin_level);
+
+// Clears the history of conversation `index` of Chat.Conversations: its
+// records are dropped, its cached chat page emptied, and its message blocks
+// removed from the store file, every other byte of which stays as it was
+// (other conversations, recalls, blocks older than the load window). False
+// for an index outside the table, or when the file could not be rewritten
+// (it is then unchanged; the records are dropped all the same).
+bool ClearConversationHistory(int index);
+
+}  // namespace cb
