@@ -33,9 +33,8 @@ namespace cb {
 namespace {
 
 constexpr double kNow = 46000.5;  // the frames' time field
-// Steps far apart: a click that lets pending messages run must not run the
-// next step inside itself.
-constexpr UINT kStepMs = 300;
+// The step runner's period.
+constexpr UINT kStepMs = 150;
 
 std::string StoredPassword(const std::string& key, const std::string& password) {
   return key + Base64EncodeStandard(Rc4Crypt(key, password));
@@ -71,6 +70,50 @@ int ProcessThreadCount() {
   CloseHandle(snapshot);
   return count;
 }
+
+// The login button lets pending messages run while it waits, the step
+// runner's ticks among them: a step that comes while a click is still in
+// progress waits, in order, until the click has returned.
+class StepQueue {
+ public:
+  static std::vector<test::Step> Wrap(std::vector<test::Step> steps) {
+    for (test::Step& step : steps) {
+      step = [inner = std::move(step)] {
+        pending_.push_back(inner);
+        Drain();
+      };
+    }
+    return steps;
+  }
+  static void Click(Button& button) {
+    ++clicking_;
+    button.Click();
+    --clicking_;
+  }
+  static bool Idle() { return pending_.empty() && clicking_ == 0; }
+
+ private:
+  static void CALLBACK Retry(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    Drain();
+  }
+  static void Drain() {
+    while (!pending_.empty()) {
+      if (clicking_ > 0 || running_) {
+        SetTimer(nullptr, 0, 20, Retry);
+        return;
+      }
+      test::Step step = std::move(pending_.front());
+      pending_.erase(pending_.begin());
+      running_ = true;
+      step();
+      running_ = false;
+    }
+  }
+  static inline std::vector<test::Step> pending_;
+  static inline int clicking_ = 0;
+  static inline bool running_ = false;
+};
 
 class LoginFormTest : public testing::ChatWindowFixture {
  protected:
@@ -110,16 +153,17 @@ class LoginFormTest : public testing::ChatWindowFixture {
   HWND OpenWithLoginWindow(std::vector<test::Step> steps) {
     ChatState.UserName.Set("");
     ChatState.PasswordHash.Set("");
-    test::StepRunner runner(LoginHwnd, std::move(steps), kStepMs);
+    test::StepRunner runner(LoginHwnd, StepQueue::Wrap(std::move(steps)), kStepMs);
     HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
     EXPECT_TRUE(IsWindow(hwnd));
-    EXPECT_TRUE(test::WaitFor([] { return test::StepRunner::AllRan() && !LoginFormOpen(); }, 20000, hwnd));
+    EXPECT_TRUE(
+        test::WaitFor([] { return test::StepRunner::AllRan() && StepQueue::Idle() && !LoginFormOpen(); }, 20000, hwnd));
     test::PumpUntilIdle(hwnd);
     return hwnd;
   }
 
   static void Type(TextBox& box, const std::wstring& text) { box.SetText(text); }
-  static void Click(Button& button) { button.Click(); }
+  static void Click(Button& button) { StepQueue::Click(button); }
 
   // The DRCL fields of frame `index` of connection `connection`.
   std::vector<std::string> LoginFieldsSeen(int connection, std::size_t index = 0) {
@@ -473,6 +517,26 @@ TEST_F(LoginFormTest, ClosingWithoutAConnectionClosesTheChatWindow) {
   EXPECT_TRUE(IsWindowEnabled(hwnd));
 }
 
+TEST_F(LoginFormTest, ConnectionEndingWhileTheLoginWindowWaitsWritesNoNoticeAndStartsNoTimer) {
+  std::wstring input = L"unset";
+  bool timer = true;
+  HWND hwnd = OpenWithLoginWindow({[] {
+                                     Type(LoginWindow.Text1, L"alice");
+                                     Type(LoginWindow.Text2, L"pw");
+                                     Click(LoginWindow.Command3);
+                                   },
+                                   [&] {
+                                     OnNetworkClosed(ChatWindow, Event("", ChatWindow.Network1.GetClientSocket()));
+                                     input = ChatWindow.Text1.GetText();
+                                     timer = ChatWindow.Timer5.GetEnabled();
+                                   },
+                                   [] { PostMessageW(LoginHwnd(), WM_CLOSE, 0, 0); }});
+  EXPECT_EQ(input, L"");
+  EXPECT_FALSE(timer);
+  // Closed without a connection: the chat window went with it.
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST_F(LoginFormTest, NoServerGivesTheConnectionError) {
   SetEnvironmentVariableW(L"CARELINE_SERVER", L"127.0.0.1:1");  // nothing listens there
   bool back = false;
@@ -525,19 +589,20 @@ TEST_F(LoginFormTest, RefusedAutomaticLoginBringsTheLoginWindowAndANewLoginLeave
   bool timerStopped = false;
   std::wstring input;
   test::StepRunner runner(LoginHwnd,
-                          {[&] {
-                             timerStopped = !ChatWindow.Timer5.GetEnabled();
-                             input = ChatWindow.Text1.GetText();
-                             Type(LoginWindow.Text1, L"alice");
-                             Type(LoginWindow.Text2, L"pw");
-                             Click(LoginWindow.Command3);
-                           },
-                           [] { CloseLoginForm(); }},
+                          StepQueue::Wrap({[&] {
+                                             timerStopped = !ChatWindow.Timer5.GetEnabled();
+                                             input = ChatWindow.Text1.GetText();
+                                             Type(LoginWindow.Text1, L"alice");
+                                             Type(LoginWindow.Text2, L"pw");
+                                             Click(LoginWindow.Command3);
+                                           },
+                                           [] { CloseLoginForm(); }}),
                           kStepMs);
   // The refusal comes through the connection's receive thread, which waits
   // while the login window's loop runs inside its handler.
   ASSERT_TRUE(server_.Push(0, "<dr><zz>no such account"));
-  ASSERT_TRUE(test::WaitFor([] { return test::StepRunner::AllRan() && !LoginFormOpen(); }, 20000, hwnd));
+  ASSERT_TRUE(
+      test::WaitFor([] { return test::StepRunner::AllRan() && StepQueue::Idle() && !LoginFormOpen(); }, 20000, hwnd));
   EXPECT_TRUE(timerStopped);
   EXPECT_EQ(input, L"");
   ASSERT_GE(shown_.size(), 1u);
