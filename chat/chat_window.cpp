@@ -81,14 +81,6 @@ void AddTimer(Timer& timer, HWND form, int id, const char* name, unsigned interv
   timer.SetEnabled(on ? -1 : 0);
 }
 
-void SetChatIcons(HWND hwnd) {
-  const HINSTANCE module = AppInstance();
-  const auto big = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 48, 48, LR_SHARED));
-  const auto small = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 32, 32, LR_SHARED));
-  if (big) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-}
-
 void CentreOnWorkArea(HWND hwnd) {
   RECT area{}, window{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -248,6 +240,14 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 }
 
 }  // namespace
+
+void SetChatIcons(HWND hwnd) {
+  const HINSTANCE module = AppInstance();
+  const auto big = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 48, 48, LR_SHARED));
+  const auto small = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 32, 32, LR_SHARED));
+  if (big) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (small) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
 
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {

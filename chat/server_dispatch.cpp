@@ -10,6 +10,7 @@
 #include "chat/chat_window.h"
 #include "chat/core/chat_time.h"
 #include "chat/incoming_messages.h"
+#include "chat/login_form.h"
 #include "chat/tab_pages.h"
 #include "chat/users_handlers.h"
 #include "common/core/code_page.h"
@@ -49,7 +50,8 @@ void OnLoginRefused(ChatForm& self, HWND window, const ServerMessage& message) {
     self.Timer5.SetEnabled(0);
     self.Text1.SetText(L"");
   }
-  ShowChatMessage(window, L"登录出错！！\r\n" + Text936(AfterHead(message)), kChatErrorBox);
+  ShowLoginError(Text936(AfterHead(message)));
+  if (!LoginFormOpen() && IsWindow(window)) OpenLoginForm(self);
 }
 
 void OnServerError(HWND window, const ServerMessage& message) {

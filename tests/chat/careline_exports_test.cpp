@@ -10,7 +10,10 @@
 #include "chat/chat_window.h"
 #include "common/core/code_page.h"
 #include "common/win/component_loader.h"
+#include "common/win/ini_file.h"
 #include "common/win/resource_data.h"
+#include "framework/careline/core/base64_standard.h"
+#include "framework/careline/core/rc4_crypt.h"
 #include "tests/common/win/component_test_folder.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
@@ -73,6 +76,14 @@ TEST(CarelineExports, TheRealLibraryOpensItsWindowAndTellsTheHost) {
   ASSERT_TRUE(CopyFileW(BuiltCareline().c_str(), (folder.path() + L"Careline.dll").c_str(), FALSE));
   test::TempFolder appdata;
   SetEnvironmentVariableW(L"APPDATA", appdata.Path().c_str());
+  // A saved account: the window logs in by itself instead of asking for one
+  // in the modal login window.
+  const std::wstring data = appdata.Path() + L"ChengHe\\";
+  CreateDirectoryW(data.c_str(), nullptr);
+  CreateDirectoryW((data + L"CustomerService").c_str(), nullptr);
+  const std::wstring ini = data + L"CustomerService\\setup.ini";
+  IniWrite(ini, L"setup", L"user", Utf8ToWide(Base64EncodeStandard("tester")));
+  IniWrite(ini, L"setup", L"password", L"3A" + Utf8ToWide(Base64EncodeStandard(Rc4Crypt("3A", "secret"))));
   Host host;
 
   Back(host.hwnd);

@@ -15,6 +15,7 @@
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
 #include "chat/core/memory_chat_view.h"
+#include "chat/login_form.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"
 #include "framework/app_info.h"
@@ -46,6 +47,10 @@ class ChatWindowFixture : public ::testing::Test {
       return box_answer_;
     });
     ChatState.NoReconnect = true;
+    // A known account: the shown event logs in by itself instead of opening
+    // the modal login window. Tests of the login window clear it.
+    ChatState.UserName.Set("tester");
+    ChatState.PasswordHash.Set("5ebe2294ecd0e0f08eab7690d2a6ee69");
     ChatWindow.ViewOverride = &view_;
   }
   void TearDown() override {
@@ -62,13 +67,18 @@ class ChatWindowFixture : public ::testing::Test {
     ChatState.DataFolder.Set(L"");
     StopGdiplus();
   }
-  // Opens the chat window and connects it to the stand-in by hand.
+  // Opens the chat window and connects it to the stand-in by hand, as the
+  // automatic login would: the next reconnect tick finds the connection and
+  // stops the timer, and the input box is left empty as an accepted login
+  // leaves it.
   HWND Open() {
     HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
     EXPECT_TRUE(IsWindow(hwnd));
     test::PumpUntilIdle(hwnd);
     EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
     ++connections_;
+    ReconnectTimerTick(ChatWindow);
+    ChatWindow.Text1.SetText(L"");
     return hwnd;
   }
   int Connection() const { return connections_ - 1; }

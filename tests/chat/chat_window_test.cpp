@@ -275,7 +275,6 @@ TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {
       {"<er><tc>whatever",
        L"你被管理员踢出，24小时后才可登录。！！\r\n请遵守《中华人民共和国网络安全法》、《互联网群组信息服务管理规定》",
        0x40010, false, true},
-      {"<dr><zz>bad password", L"登录出错！！\r\n<zz>bad password", 0x40010, false, false},
   };
   for (const Case& c : cases) {
     HWND hwnd = Open();
