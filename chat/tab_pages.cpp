@@ -47,10 +47,10 @@ void ScrollToEnd(ChatForm& self) {
   MessageView(self).ExecScript(L"window.scrollTo(0,document.body.scrollHeight)", L"JavaScript");
 }
 
-// Built after the document is open and cached before messages are dispatched
-// again, so that a record appended by a handler run meanwhile is never
-// missing from a cached page.
-// The table is looked up again after dispatching: a handler may rebuild it.
+// The page is built after the document is open (the table is looked up again:
+// a handler run meanwhile may have rebuilt it) and cached before messages are
+// dispatched again, so a record appended by a handler is never missing from a
+// cached page.
 void ShowChatPage(ChatForm& self, int index) {
   OpenEmptyDocument(self);
   Conversation* conversation = ConversationAt(Chat.Conversations, index);
@@ -78,7 +78,7 @@ void SaveDownload(ChatForm& self, std::string_view payload, bool compressed) {
   std::string bytes(body);
   if (compressed) {
     std::size_t consumed = 0;
-    bytes = UncompressTextPrefix(body, consumed);
+    bytes = UncompressTextPrefix(body, consumed, kMaxDownloadBytes);
     if (consumed == 0) {
       if (ProgressVisible()) CloseProgress();
       ShowChatMessage(self.form.GetHwnd(), kDamagedDownloadText, kChatErrorBox);

@@ -3,6 +3,7 @@
 // resources the view is missing, and the large payloads that carry them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "chat/chat_window.h"
@@ -30,7 +31,12 @@ void RequestResource(ChatForm& self, const std::string& path);
 // the server, the own account and the resource requests.
 RenderHost ChatRenderHost(ChatForm& self);
 
-// The message box of a download that did not inflate.
-inline constexpr wchar_t kDamagedDownloadText[] = L"文件下载失败：收到的文件数据已损坏，没有保存。\r\n请稍后再试。";
+// The largest download that is inflated; the compressed payload is bounded
+// by the stream splitter.
+inline constexpr std::size_t kMaxDownloadBytes = 64u << 20;
+// The message box of a download that did not inflate (damaged, or larger
+// than kMaxDownloadBytes).
+inline constexpr wchar_t kDamagedDownloadText[] =
+    L"文件下载失败：收到的文件数据无法解压（已损坏或过大），文件没有保存。\r\n请稍后再试。";
 
 }  // namespace cb
