@@ -84,8 +84,8 @@ void SetProgressIcon(ProgressForm& self) {
 }
 
 void AddLabel(Label& label, HWND form, int id, const char* name, std::wstring_view caption, Box rect) {
-  AddWindowlessRecord(form, {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT),
-                             SystemColorValue(COLOR_BTNFACE), kFont, 0});
+  AddWindowlessRecord(
+      form, {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_BTNFACE), kFont, 0});
   label.SetId(id);
   label.SetParentHwnd(form);
   label.SetAlignment(0);
@@ -113,8 +113,10 @@ HWND CreateProgressWindow(ProgressForm& self, HWND owner, bool modal, LPARAM par
   self.form.SetHwnd(hwnd);
   RegisterFormRecord(hwnd, owner, "ProgressBar");
 
-  HWND bar = CreateDesignedControl("PROGRESSBAR", hwnd, {kProgressBar1, "ProgressBar1", L"", {6, 23, 480, 28}, kDefaultColorValue, kDefaultColorValue, ""},
-                                   WS_CLIPSIBLINGS, 0, ProgressControlProc);
+  HWND bar = CreateDesignedControl(
+      "PROGRESSBAR", hwnd,
+      {kProgressBar1, "ProgressBar1", L"", {6, 23, 480, 28}, kDefaultColorValue, kDefaultColorValue, ""},
+      WS_CLIPSIBLINGS, 0, ProgressControlProc);
   self.ProgressBar1.Attach(bar);
   self.ProgressBar1.SetMin(1);
   self.ProgressBar1.SetMax(10000);
@@ -152,7 +154,7 @@ Answer ProgressFormEvents(ProgressForm& self, HWND hwnd, UINT message, WPARAM wP
   switch (message) {
     case WM_COMMAND:
       return LOWORD(wParam) == kProgressCommand1 && HIWORD(wParam) == BN_CLICKED ? Answer(OnProgressStop(self, hwnd))
-                                                                                : std::nullopt;
+                                                                                 : std::nullopt;
     case WM_TIMER:
       if (wParam != kProgressTimer1) return std::nullopt;
       return DispatchTimerTick(hwnd, wParam, [&] {

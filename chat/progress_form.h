@@ -16,10 +16,10 @@ inline constexpr wchar_t kProgressWindowClass[] = L"澄禾软件客服用户端_
 
 // Control ids.
 inline constexpr int kProgressBar1 = 102;
-inline constexpr int kProgressLabel1 = 103;  // the status line
+inline constexpr int kProgressLabel1 = 103;    // the status line
 inline constexpr int kProgressCommand1 = 104;  // 停止
-inline constexpr int kProgressLabel2 = 105;  // the statistics
-inline constexpr int kProgressTimer1 = 106;  // 100 ms
+inline constexpr int kProgressLabel2 = 105;    // the statistics
+inline constexpr int kProgressTimer1 = 106;    // 100 ms
 
 // Opens the window over `owner` (disabled meanwhile), or brings the open one
 // forward, and starts the elapsed time anew. Marquee: the bar runs without a

@@ -178,7 +178,7 @@ TEST_F(ProgressFormTest, Screenshot) {
   EXPECT_EQ(pixels.At(3, 3), face);
   EXPECT_EQ(pixels.At(490, 100), face);
   EXPECT_GT(pixels.Count(10, 6, 483, 22, GetSysColor(COLOR_WINDOWTEXT)), 20);  // the status line
-  EXPECT_GT(pixels.Count(9, 58, 426, 98, GetSysColor(COLOR_WINDOWTEXT)), 40);   // the statistics
+  EXPECT_GT(pixels.Count(9, 58, 426, 98, GetSysColor(COLOR_WINDOWTEXT)), 40);  // the statistics
   // The bar's left half is filled, its right end is not.
   EXPECT_NE(pixels.At(100, 37), pixels.At(480, 37));
   const std::string path = std::string(CB_BINARY_DIR) + "/progress_window.png";

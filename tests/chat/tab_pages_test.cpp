@@ -46,11 +46,11 @@ class TabPagesTest : public testing::ChatWindowFixture {
     static std::uint32_t start = 0;
     tick_ = start += 1000000;
     SetChatTickSource([this] { return tick_; });
-    SetExecuteFileFunctionForTesting([this](const std::wstring& file, const std::wstring& parameters,
-                                            const std::wstring& verb) -> INT_PTR {
-      shell_.push_back({file, parameters, verb});
-      return 42;
-    });
+    SetExecuteFileFunctionForTesting(
+        [this](const std::wstring& file, const std::wstring& parameters, const std::wstring& verb) -> INT_PTR {
+          shell_.push_back({file, parameters, verb});
+          return 42;
+        });
     ChatState.CurrentServer.Set("127.0.0.1");
   }
   void TearDown() override {
@@ -182,7 +182,7 @@ TEST_F(TabPagesTest, AnInformationTabWaitsAsksAndShowsTheAnswerForTheTabOnScreen
   EXPECT_EQ(Requests().size(), 1u);
 }
 
-TEST_F(TabPagesTest, TheWaitingPageIsWrittenBeforeTheRequest) {
+TEST_F(TabPagesTest, AnInformationTabWithoutAPageShowsItsWaitingTextAndAsks) {
   OpenWithConversations(0);
   ChatWindow.TabControl1.SelectTab(4);
   OnTabChanged(ChatWindow);
@@ -211,11 +211,12 @@ TEST_F(TabPagesTest, AnEmptyPageBecomesTheEmptyInformationPageOnlyOnScreen) {
 TEST_F(TabPagesTest, PagesForNoConversationOrTabAreDropped) {
   OpenWithConversations(0);
   const std::string reads[] = {
-      Sized(PagePayload(2, 1, "x")),                // no such conversation
-      Sized(PagePayload(0, 5, "x")),                // no such tab
-      Sized(CompressText("0\x01" "1")),             // one separator
-      Sized("not compressed"),                      // does not inflate
-      "<qm><ym>5|" + PagePayload(0, 1, "x"),        // longer than declared: cut, then no page
+      Sized(PagePayload(2, 1, "x")),  // no such conversation
+      Sized(PagePayload(0, 5, "x")),  // no such tab
+      Sized(CompressText("0\x01"
+                         "1")),               // one separator
+      Sized("not compressed"),                // does not inflate
+      "<qm><ym>5|" + PagePayload(0, 1, "x"),  // longer than declared: cut, then no page
   };
   for (const std::string& read : reads) Receive(read);
   for (const Conversation& c : Chat.Conversations) {
@@ -267,9 +268,16 @@ TEST_F(TabPagesTest, DataFilesAreWrittenOnlyBelowImgAndUp) {
   Receive(Sized("<im>" + WideToUtf8(L"img\\01微笑.gif") + "|gif"));
   EXPECT_EQ(LoadFileText(data_ + L"img\\01微笑.gif"), "gif");
 
-  const std::string refused[] = {"..\\evil.txt", "img\\..\\..\\evil.txt", "img\\..\\setup.ini", "C:\\evil.txt",
-                                 "\\evil.txt",   "img\\a:b",             "img\\",             "evil.txt",
-                                 "",             "img\\sub\\evil.txt"};
+  const std::string refused[] = {"..\\evil.txt",
+                                 "img\\..\\..\\evil.txt",
+                                 "img\\..\\setup.ini",
+                                 "C:\\evil.txt",
+                                 "\\evil.txt",
+                                 "img\\a:b",
+                                 "img\\",
+                                 "evil.txt",
+                                 "",
+                                 "img\\sub\\evil.txt"};
   const std::string ini_before = LoadFileText(data_ + L"setup.ini");
   for (const std::string& path : refused) {
     SCOPED_TRACE(path);
@@ -300,9 +308,7 @@ TEST_F(TabPagesTest, DownloadsAreSavedAtTheChosenPathAndShownInTheirFolder) {
   HWND chat = OpenWithConversations(0);
   const std::wstring path = appdata_.Path() + L"\\下载.bin";
   const std::string file(3000, 'z');
-  const struct {
-    std::string payload;
-  } cases[] = {{"<wz>" + CompressText(file)}, {"<wj>" + file}};
+  const struct { std::string payload; } cases[] = {{"<wz>" + CompressText(file)}, {"<wj>" + file}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload.substr(0, 4));
     DeleteFileW(path.c_str());

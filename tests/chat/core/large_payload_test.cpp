@@ -67,7 +67,7 @@ TEST(DataFilePath, OnlyPlainNamesDirectlyBelowTheTwoFolders) {
       {"up\\com1.jpg", std::nullopt},
       {"up\\com0.jpg", "up\\com0.jpg"},
       {"up\\console.jpg", "up\\console.jpg"},
-      {U8(u8"img\\😀.png"), std::nullopt},  // code page 936 cannot write it
+      {U8(u8"img\\😀.png"), std::nullopt},   // code page 936 cannot write it
       {"img\\\xff\xfe.png", std::nullopt},  // not UTF-8
   };
   for (const auto& c : cases) {
@@ -76,19 +76,37 @@ TEST(DataFilePath, OnlyPlainNamesDirectlyBelowTheTwoFolders) {
   }
 }
 
+// The parts joined by the separator 0x01.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view* part = parts.begin(); part != parts.end(); ++part) {
+    if (part != parts.begin()) text += '\x01';
+    text += *part;
+  }
+  return text;
+}
+
 TEST(ParseInformationPage, IndexTabAndPage) {
-  const auto page = ParseInformationPage("2\x01" "3\x01<p>a\x01" "b</p>");
+  const auto page = ParseInformationPage(Joined({"2", "3", "<p>a", "b</p>"}));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->conversation, 2);
   EXPECT_EQ(page->tab, 3);
-  EXPECT_EQ(page->html, "<p>a\x01" "b</p>");
-  const auto empty = ParseInformationPage("0\x01" "1\x01");
+  EXPECT_EQ(page->html, Joined({"<p>a", "b</p>"}));
+  const auto empty = ParseInformationPage(Joined({"0", "1", ""}));
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->html, "");
-  for (const char* bad : {"", "2\x01" "3", "23<p>", "\x01" "3\x01" "x", "2\x01\x01" "x", "-1\x01" "3\x01" "x",
-                          "2\x01" "+3\x01" "x", "1234567890\x01" "1\x01" "x", " 2\x01" "3\x01" "x"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(ParseInformationPage(bad));
+  const std::string bad[] = {"",
+                             Joined({"2", "3"}),
+                             "23<p>",
+                             Joined({"", "3", "x"}),
+                             Joined({"2", "", "x"}),
+                             Joined({"-1", "3", "x"}),
+                             Joined({"2", "+3", "x"}),
+                             Joined({"1234567890", "1", "x"}),
+                             Joined({" 2", "3", "x"})};
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParseInformationPage(text));
   }
 }
 

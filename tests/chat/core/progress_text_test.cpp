@@ -31,8 +31,8 @@ TEST(TransferSizeText, MillionsThousandsAndBytes) {
     double bytes;
     const wchar_t* expected;
   } cases[] = {
-      {1500000, L"1.50M"}, {1500, L"1.50K"}, {999, L"999"},        {1000, L"1000"},
-      {1001, L"1.00K"},    {1000000, L"1000.00K"}, {0, L"0"}, {4294967295.0, L"4294.97M"},
+      {1500000, L"1.50M"}, {1500, L"1.50K"},       {999, L"999"}, {1000, L"1000"},
+      {1001, L"1.00K"},    {1000000, L"1000.00K"}, {0, L"0"},     {4294967295.0, L"4294.97M"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -49,11 +49,11 @@ TEST(ProgressBarValue, ScalesToTenThousandAndNeverDividesByAnEmptyRange) {
       {{1, 1, 100}, 0},
       {{100, 1, 100}, 10000},
       {{2, 1, 4}, 3333},
-      {{7, 7, 7}, 0},                     // empty range: counted as 1 wide
-      {{8, 7, 7}, 10000},                 // past the end of an empty range
-      {{-5, 0, 100}, 0},                  // before the start
-      {{INT32_MAX, INT32_MIN, 0}, 10000}, // far past the end
-      {{0, 100, 0}, 0},                   // maximum below minimum
+      {{7, 7, 7}, 0},                      // empty range: counted as 1 wide
+      {{8, 7, 7}, 10000},                  // past the end of an empty range
+      {{-5, 0, 100}, 0},                   // before the start
+      {{INT32_MAX, INT32_MIN, 0}, 10000},  // far past the end
+      {{0, 100, 0}, 0},                    // maximum below minimum
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.at.position) + " in " + std::to_string(c.at.minimum) + ".." +
@@ -72,7 +72,8 @@ TEST(ProgressStatistics, PercentSizesSpeedTimeLeftAndEnd) {
   EXPECT_EQ(ProgressStatistics(0, {1, 1, 100}, now),
             L"用时: 0 分 0.0 秒,完成: 0.00% |总计:99,完成:0,速度:0\r\n剩余: 0 分 0 秒，完成: 2026-12-12 12:00:00");
   // An empty range is one byte wide and the position is at its end.
-  EXPECT_EQ(ProgressStatistics(10, {5, 5, 5}, now).find(L"用时: 0 分 1.0 秒,完成: 0.00% |总计:1,完成:0,速度:0\r\n"), 0u);
+  EXPECT_EQ(ProgressStatistics(10, {5, 5, 5}, now).find(L"用时: 0 分 1.0 秒,完成: 0.00% |总计:1,完成:0,速度:0\r\n"),
+            0u);
   EXPECT_EQ(ProgressStatistics(10, {6, 5, 5}, now),
             L"用时: 0 分 1.0 秒,完成: 100.00% |总计:1,完成:1,速度:1\r\n剩余: 0 分 0 秒，完成: 2026-12-12 12:00:00");
 }
