@@ -5,6 +5,7 @@
 #include "chat/tab_pages.h"
 
 #include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,9 +157,16 @@ TEST_F(TabPagesTest, AnInformationTabWaitsAsksAndShowsTheAnswerForTheTabOnScreen
   OpenWithConversations(1);
   const std::string notice = Html(L"<p>公告</p>");
   server_.Answer("XZYM", {Sized(PagePayload(1, 3, notice)), {}});
-  ChatWindow.TabControl1.SelectTab(3);
-  OnTabChanged(ChatWindow);
+  // A click on the tab, as the user makes it.
+  HWND tabs = ChatWindow.TabControl1.GetHwnd();
+  RECT item{};
+  ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&item)));
+  const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tabs, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(ChatWindow.TabControl1.GetSelectedTab(), 3);
   EXPECT_EQ(Chat.Conversations[1].CurrentTab, 3);
+  EXPECT_EQ(Document(), Wide(WaitingPage(3)));
   const auto requests = WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
   ASSERT_EQ(requests[0].fields.size(), 3u);
