@@ -1,8 +1,174 @@
 #include "chat/tab_pages.h"
 
+#include "chat/chat_prompts.h"
+#include "chat/chat_session.h"
+#include "chat/chat_state.h"
+#include "chat/core/chat_frames.h"
+#include "chat/core/conversations.h"
+#include "chat/core/large_payload.h"
+#include "chat/core/tab_page_html.h"
+#include "chat/progress_form.h"
+#include "common/core/code_page.h"
+#include "common/core/compressed_text.h"
+#include "common/core/protocol_frame.h"
+#include "common/win/file_io.h"
+#include "common/win/message_pump.h"
+#include "common/win/shell_ops.h"
+
 namespace cb {
-void ShowTabPage(ChatForm&, int) {}
-void OnTabChanged(ChatForm&) {}
-void OnLargePayload(ChatForm&, const ServerMessage&) {}
+namespace {
+
+// Requests closer together than this are dropped.
+constexpr std::uint32_t kResourceRequestGapMs = 500;
+
+std::uint32_t LastResourceRequestTick = 0;
+
+FrameStamp Stamp() { return {MakeNonceText(), ChatNow()}; }
+
+bool RegularFileExists(const std::string& path_ansi) {
+  const DWORD attributes = GetFileAttributesW(AnsiToWide(path_ansi).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void OpenEmptyDocument(ChatForm& self) {
+  MessageView(self).Navigate(L"about:blank");
+  PumpMessages();
+}
+
+// An empty document open for writing, then `page` (UTF-8) written into it.
+// The page is a copy: the table may change while messages are dispatched.
+void WritePage(ChatForm& self, std::string page) {
+  OpenEmptyDocument(self);
+  MessageView(self).WriteDocument(Utf8ToWide(page), false);
+  PumpMessages();
+}
+
+void ScrollToEnd(ChatForm& self) {
+  MessageView(self).ExecScript(L"window.scrollTo(0,document.body.scrollHeight)", L"JavaScript");
+}
+
+// The page is built after the document is open (the table is looked up again:
+// a handler run meanwhile may have rebuilt it) and cached before messages are
+// dispatched again, so a record appended by a handler is never missing from a
+// cached page.
+void ShowChatPage(ChatForm& self, int index) {
+  OpenEmptyDocument(self);
+  Conversation* conversation = ConversationAt(Chat.Conversations, index);
+  if (!conversation) return;
+  const std::string page = BuildChatPage(*conversation, index == 0, ChatRenderHost(self));
+  conversation->UnreadCount = 0;
+  MessageView(self).WriteDocument(Utf8ToWide(page), false);
+  conversation->CachedPages[0] = page;
+  PumpMessages();
+  ScrollToEnd(self);
+  self.Text1.SetFocus();
+  InvalidateRect(self.Picture3.GetHwnd(), nullptr, TRUE);
+  InvalidateRect(self.List2.GetHwnd(), nullptr, TRUE);
+  self.Timer2.SetEnabled(0);
+  self.TrayIco1.SetPicture("AAAAA_APPICON");
+}
+
+// Saves a download the user asked for at the path chosen for it, and shows
+// it in its folder. Without a chosen path, or after the user stopped the
+// wait, the payload is nobody's and is dropped.
+void SaveDownload(ChatForm& self, std::string_view payload, bool compressed) {
+  const std::wstring path = self.form.GetTag();
+  if (path.empty() || ProgressCancelled()) return;
+  const std::string_view body = PayloadBody(payload);
+  std::string bytes(body);
+  if (compressed) {
+    std::size_t consumed = 0;
+    bytes = UncompressTextPrefix(body, consumed, kMaxDownloadBytes);
+    if (consumed == 0) {
+      if (ProgressVisible()) CloseProgress();
+      ShowChatMessage(self.form.GetHwnd(), kDamagedDownloadText, kChatErrorBox);
+      return;
+    }
+  }
+  if (SaveFileBytes(path, bytes) == kSaveOk) ExecuteFile(L"Explorer.exe", L"/select," + path, L"open");
+  if (ProgressVisible()) CloseProgress();
+}
+
+// Writes an icon, emoji, thumbnail or picture into the data folder; a
+// picture the user is waiting for is opened.
+void SaveDataFile(std::string_view payload) {
+  const std::optional<DataFilePayload> file = SplitDataFilePayload(payload);
+  if (!file) return;
+  const std::optional<std::string> relative = DataFilePath(file->path);
+  if (!relative) return;
+  const std::wstring path = ChatState.DataFolder.Get() + AnsiToWide(*relative);
+  if (SaveFileBytes(path, file->bytes) != kSaveOk) return;
+  if (ProgressVisible()) {
+    ExecuteFile(path, L"", L"open");
+    CloseProgress();
+  }
+}
+
+// Caches an information page and shows it when its tab is on screen.
+void TakeInformationPage(ChatForm& self, std::string_view payload) {
+  const std::optional<InformationPage> page = ParseInformationPage(UncompressText(payload));
+  if (!page || page->tab < 0 || page->tab >= kConversationTabCount) return;
+  Conversation* conversation = ConversationAt(Chat.Conversations, page->conversation);
+  if (!conversation) return;
+  std::string& cached = conversation->CachedPages[page->tab];
+  cached = page->html;
+  if (self.List1.GetListIndex() != page->conversation || self.TabControl1.GetSelectedTab() != page->tab) return;
+  // Shown, the empty page is cached as the notice, so the tab does not ask again.
+  if (cached.empty()) cached = EmptyInformationPage();
+  WritePage(self, cached);
+}
+
+}  // namespace
+
+void ShowTabPage(ChatForm& self, int tab) {
+  if (tab < 0 || tab >= kConversationTabCount) return;
+  const int index = self.List1.GetListIndex();
+  Conversation* conversation = ConversationAt(Chat.Conversations, index);
+  if (!conversation) return;
+  conversation->CurrentTab = tab;
+  const std::string cached = conversation->CachedPages[tab];
+  if (!cached.empty()) {
+    WritePage(self, cached);
+    ScrollToEnd(self);
+    return;
+  }
+  if (tab == 0) {
+    ShowChatPage(self, index);
+    return;
+  }
+  // The waiting page is not cached: every visit asks until the page arrives.
+  WritePage(self, WaitingPage(tab));
+  self.Network1.Send(BuildTabPageRequestFrame(Stamp(), index, tab));
+}
+
+void OnTabChanged(ChatForm& self) { ShowTabPage(self, self.TabControl1.GetSelectedTab()); }
+
+void OnLargePayload(ChatForm& self, const ServerMessage& message) {
+  const std::string_view payload = message.payload;
+  switch (PayloadKindOf(payload)) {
+    case PayloadKind::kDownloadCompressed: SaveDownload(self, payload, true); break;
+    case PayloadKind::kDownload: SaveDownload(self, payload, false); break;
+    case PayloadKind::kDataFile: SaveDataFile(payload); break;
+    case PayloadKind::kPage: TakeInformationPage(self, payload); break;
+  }
+}
+
+void RequestResource(ChatForm& self, const std::string& path) {
+  const std::uint32_t now = ChatTickCount();
+  if (now - LastResourceRequestTick < kResourceRequestGapMs) return;
+  LastResourceRequestTick = now;
+  self.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
+}
+
+RenderHost ChatRenderHost(ChatForm& self) {
+  RenderHost host;
+  host.data_folder = WideToAnsiString(ChatState.DataFolder.Get());
+  host.server = ChatState.CurrentServer.Get();
+  if (!Chat.Users.empty()) host.own_name = WideToUtf8(Chat.Users[0].Name);
+  host.own_admin_level = OwnAdminLevel(Chat.Users);
+  host.file_exists = RegularFileExists;
+  host.request_resource = [&self](const std::string& path) { RequestResource(self, path); };
+  return host;
+}
 
 }  // namespace cb

@@ -3,16 +3,40 @@
 // resources the view is missing, and the large payloads that carry them.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "chat/chat_window.h"
+#include "chat/core/message_html.h"
 #include "chat/core/server_message.h"
 
 namespace cb {
 
-// Shows page `tab` (0 to 4) of the selected conversation.
+// Shows page `tab` (0 to 4) of the selected conversation: tab 0 from its
+// cache or built from the records (then its unread count is 0 and the tray
+// stops blinking); an information tab from its cache, or its waiting page
+// while the server is asked for it.
 void ShowTabPage(ChatForm& self, int tab);
-// NM_CLICK of TabControl1.
+// NM_CLICK of TabControl1: shows the tab it selected.
 void OnTabChanged(ChatForm& self);
-// A whole "<qm><ym>" payload.
+// A whole "<qm><ym>" payload: a download, a file for the data folder or an
+// information page.
 void OnLargePayload(ChatForm& self, const ServerMessage& message);
+
+// Asks the server for a file by its resource path ("&img\..." UTF-8) with
+// XZYM; at most one request per 500 ms, the others are dropped.
+void RequestResource(ChatForm& self, const std::string& path);
+
+// What the rendering of records needs of the chat client: the data folder,
+// the server, the own account and the resource requests.
+RenderHost ChatRenderHost(ChatForm& self);
+
+// The largest download that is inflated; the compressed payload is bounded
+// by the stream splitter.
+inline constexpr std::size_t kMaxDownloadBytes = 64u << 20;
+// The message box of a download that did not inflate (damaged, or larger
+// than kMaxDownloadBytes).
+inline constexpr wchar_t kDamagedDownloadText[] =
+    L"文件下载失败：收到的文件数据无法解压（已损坏或过大），文件没有保存。\r\n请稍后再试。";
 
 }  // namespace cb

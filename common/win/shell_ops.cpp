@@ -23,6 +23,8 @@ namespace {
 std::mutex open_url_lock;
 OpenUrlFunction open_url_override;
 
+ExecuteFileFunction execute_file_override;
+
 OpenUrlFunction CurrentOpenUrlFunction() {
   std::lock_guard<std::mutex> hold(open_url_lock);
   return open_url_override;
@@ -86,6 +88,12 @@ void CreateShortcut(std::string_view linkFile, std::string_view description, std
 }
 
 INT_PTR ExecuteFile(const std::wstring& file, const std::wstring& parameters, const std::wstring& verb) {
+  ExecuteFileFunction execute;
+  {
+    std::lock_guard<std::mutex> hold(open_url_lock);
+    execute = execute_file_override;
+  }
+  if (execute) return execute(file, parameters, verb);
   return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, verb.empty() ? nullptr : verb.c_str(), file.c_str(),
                                                  parameters.empty() ? nullptr : parameters.c_str(), nullptr,
                                                  SW_SHOWNORMAL));
@@ -103,6 +111,11 @@ void OpenUrl(HWND owner, std::string_view address) {
   }
   PumpMessages();
   if (isWindow) ShowWindow(owner, SW_SHOWNA);
+}
+
+void SetExecuteFileFunctionForTesting(ExecuteFileFunction execute) {
+  std::lock_guard<std::mutex> hold(open_url_lock);
+  execute_file_override = std::move(execute);
 }
 
 void SetOpenUrlFunctionForTesting(OpenUrlFunction open) {

@@ -22,6 +22,12 @@ void CreateShortcut(std::string_view linkFile, std::string_view description, std
 // parameters or verb are passed as none. Greater than 32 on success.
 INT_PTR ExecuteFile(const std::wstring& file, const std::wstring& parameters, const std::wstring& verb);
 
+// Test seam: while set, ExecuteFile hands its arguments to `execute` in place
+// of the shell and returns its answer; an empty function puts the shell back.
+using ExecuteFileFunction =
+    std::function<INT_PTR(const std::wstring& file, const std::wstring& parameters, const std::wstring& verb)>;
+void SetExecuteFileFunctionForTesting(ExecuteFileFunction execute);
+
 // Opens `address` (8-bit) with the shell's "Open" verb, parameters "_blank"
 // and the program folder as working folder. The owner window, when it is one,
 // is hidden meanwhile, messages are pumped, and it is shown again without

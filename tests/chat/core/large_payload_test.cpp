@@ -1,0 +1,114 @@
+// The server's large payloads: their kinds, the data-file paths that may be
+// written and the ones refused, and information pages.
+#include "chat/core/large_payload.h"
+
+#include <gtest/gtest.h>
+
+#include "common/core/code_page.h"
+#include "tests/chat/core/chat_test_text.h"
+
+namespace cb {
+namespace {
+
+TEST(PayloadKindOf, ByTheFirstFourBytes) {
+  EXPECT_EQ(PayloadKindOf("<wz>x"), PayloadKind::kDownloadCompressed);
+  EXPECT_EQ(PayloadKindOf("<wj>"), PayloadKind::kDownload);
+  EXPECT_EQ(PayloadKindOf("<im>img\\a|b"), PayloadKind::kDataFile);
+  EXPECT_EQ(PayloadKindOf("<im"), PayloadKind::kPage);
+  EXPECT_EQ(PayloadKindOf(""), PayloadKind::kPage);
+  EXPECT_EQ(PayloadBody("<wj>bytes"), "bytes");
+  EXPECT_EQ(PayloadBody("<w"), "");
+}
+
+TEST(SplitDataFilePayload, PathThenBytesAfterTheFirstBar) {
+  const auto split = SplitDataFilePayload("<im>img\\a.png|b|c");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->path, "img\\a.png");
+  EXPECT_EQ(split->bytes, "b|c");
+  const auto empty = SplitDataFilePayload("<im>up\\x.jpg|");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->bytes, "");
+  EXPECT_FALSE(SplitDataFilePayload("<im>img\\a.png"));
+}
+
+TEST(DataFilePath, OnlyPlainNamesDirectlyBelowTheTwoFolders) {
+  const struct {
+    std::string path;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"img\\xin3.png", "img\\xin3.png"},
+      {"up\\txabc.jpg", "up\\txabc.jpg"},
+      {"img/guiliyu.png", "img\\guiliyu.png"},
+      {U8(u8"img\\01微笑.gif"), WideToAnsiString(L"img\\01微笑.gif")},
+      {"img\\a..b.png", std::nullopt},
+      {"img\\..\\setup.ini", std::nullopt},
+      {"..\\img\\a.png", std::nullopt},
+      {"up\\..", std::nullopt},
+      {"img\\sub\\a.png", std::nullopt},
+      {"C:\\Windows\\a.png", std::nullopt},
+      {"C:img\\a.png", std::nullopt},
+      {"\\img\\a.png", std::nullopt},
+      {"\\\\host\\share\\a", std::nullopt},
+      {"img\\a.png:stream", std::nullopt},
+      {"img\\", std::nullopt},
+      {"img", std::nullopt},
+      {"", std::nullopt},
+      {"xiaoxi.ls", std::nullopt},
+      {"other\\a.png", std::nullopt},
+      {"IMG\\a.png", std::nullopt},
+      {"img\\a.png.", std::nullopt},
+      {"img\\a.png ", std::nullopt},
+      {"img\\a?.png", std::nullopt},
+      {"img\\a*.png", std::nullopt},
+      {"img\\a|b", std::nullopt},
+      {std::string("img\\a\0b", 7), std::nullopt},
+      {"img\\CON", std::nullopt},
+      {"img\\nul.png", std::nullopt},
+      {"up\\com1.jpg", std::nullopt},
+      {"up\\com0.jpg", "up\\com0.jpg"},
+      {"up\\console.jpg", "up\\console.jpg"},
+      {U8(u8"img\\😀.png"), std::nullopt},   // code page 936 cannot write it
+      {"img\\\xff\xfe.png", std::nullopt},  // not UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(DataFilePath(c.path), c.expected);
+  }
+}
+
+// The parts joined by the separator 0x01.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view* part = parts.begin(); part != parts.end(); ++part) {
+    if (part != parts.begin()) text += '\x01';
+    text += *part;
+  }
+  return text;
+}
+
+TEST(ParseInformationPage, IndexTabAndPage) {
+  const auto page = ParseInformationPage(Joined({"2", "3", "<p>a", "b</p>"}));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->conversation, 2);
+  EXPECT_EQ(page->tab, 3);
+  EXPECT_EQ(page->html, Joined({"<p>a", "b</p>"}));
+  const auto empty = ParseInformationPage(Joined({"0", "1", ""}));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->html, "");
+  const std::string bad[] = {"",
+                             Joined({"2", "3"}),
+                             "23<p>",
+                             Joined({"", "3", "x"}),
+                             Joined({"2", "", "x"}),
+                             Joined({"-1", "3", "x"}),
+                             Joined({"2", "+3", "x"}),
+                             Joined({"1234567890", "1", "x"}),
+                             Joined({" 2", "3", "x"})};
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParseInformationPage(text));
+  }
+}
+
+}  // namespace
+}  // namespace cb
