@@ -12,6 +12,7 @@
 #include "chat/core/chat_frames.h"
 #include "chat/core/link_address.h"
 #include "chat/progress_form.h"
+#include "chat/tab_pages.h"
 #include "common/core/code_page.h"
 #include "common/core/protocol_frame.h"
 #include "common/win/file_dialogs.h"
@@ -48,12 +49,6 @@ FrameStamp Stamp() { return {MakeNonceText(), ChatNow()}; }
 
 bool Ask(ChatForm& self, const std::wstring& question) {
   return ShowChatMessage(self.form.GetHwnd(), question, kQuestionBox) == IDYES;
-}
-
-// Asks the server for a file of the data folder ("&up\...") or a stored file
-// ("#" + key); it arrives as a large payload.
-void RequestLinkResource(ChatForm& self, std::wstring_view path) {
-  self.Network1.Send(BuildResourceRequestFrame(Stamp(), WideToUtf8(path)));
 }
 
 // "@" + name + " " before the input text; the user's row is selected when
@@ -125,7 +120,7 @@ void ShowPicture(ChatForm& self, const std::wstring& name) {
     return;
   }
   StartTransfer(self);
-  RequestLinkResource(self, L"&up\\" + file);
+  RequestResource(self, WideToUtf8(L"&up\\" + file));
 }
 
 // The chosen path waits in the chat window's tag for the file to arrive.
@@ -134,7 +129,7 @@ void SaveFile(ChatForm& self, const std::wstring& key, const std::wstring& file_
   if (path.empty()) return;
   StartTransfer(self);
   self.form.SetTag(path);
-  RequestLinkResource(self, L"#" + key);
+  RequestResource(self, WideToUtf8(L"#" + key));
 }
 
 void ActOnLink(ChatForm& self, const LinkAction& action) {

@@ -7,6 +7,7 @@
 #include "chat/core/conversations.h"
 #include "chat/core/large_payload.h"
 #include "chat/core/tab_page_html.h"
+#include "chat/message_render_host.h"
 #include "chat/progress_form.h"
 #include "common/core/code_page.h"
 #include "common/core/compressed_text.h"
@@ -24,11 +25,6 @@ constexpr std::uint32_t kResourceRequestGapMs = 500;
 std::uint32_t LastResourceRequestTick = 0;
 
 FrameStamp Stamp() { return {MakeNonceText(), ChatNow()}; }
-
-bool RegularFileExists(const std::string& path_ansi) {
-  const DWORD attributes = GetFileAttributesW(AnsiToWide(path_ansi).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 void OpenEmptyDocument(ChatForm& self) {
   MessageView(self).Navigate(L"about:blank");
@@ -55,7 +51,7 @@ void ShowChatPage(ChatForm& self, int index) {
   OpenEmptyDocument(self);
   Conversation* conversation = ConversationAt(Chat.Conversations, index);
   if (!conversation) return;
-  const std::string page = BuildChatPage(*conversation, index == 0, ChatRenderHost(self));
+  const std::string page = BuildChatPage(*conversation, index == 0, ChatRenderHost());
   conversation->UnreadCount = 0;
   MessageView(self).WriteDocument(Utf8ToWide(page), false);
   conversation->CachedPages[0] = page;
@@ -160,15 +156,5 @@ void RequestResource(ChatForm& self, const std::string& path) {
   self.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
 }
 
-RenderHost ChatRenderHost(ChatForm& self) {
-  RenderHost host;
-  host.data_folder = WideToAnsiString(ChatState.DataFolder.Get());
-  host.server = ChatState.CurrentServer.Get();
-  if (!Chat.Users.empty()) host.own_name = WideToUtf8(Chat.Users[0].Name);
-  host.own_admin_level = OwnAdminLevel(Chat.Users);
-  host.file_exists = RegularFileExists;
-  host.request_resource = [&self](const std::string& path) { RequestResource(self, path); };
-  return host;
-}
 
 }  // namespace cb

@@ -27,10 +27,6 @@ void OnLargePayload(ChatForm& self, const ServerMessage& message);
 // XZYM; at most one request per 500 ms, the others are dropped.
 void RequestResource(ChatForm& self, const std::string& path);
 
-// What the rendering of records needs of the chat client: the data folder,
-// the server, the own account and the resource requests.
-RenderHost ChatRenderHost(ChatForm& self);
-
 // The largest download that is inflated; the compressed payload is bounded
 // by the stream splitter.
 inline constexpr std::size_t kMaxDownloadBytes = 64u << 20;

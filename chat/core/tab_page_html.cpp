@@ -22,19 +22,6 @@ std::string Head(bool with_style) {
 
 }  // namespace
 
-RenderMessage RenderMessageOf(const MessageRecord& record) {
-  RenderMessage message;
-  message.id = record.MessageId;
-  message.time = record.Time;
-  message.sender = record.Sender;
-  message.level = record.Level;
-  message.admin_level = record.AdminLevel;
-  message.guest = record.Guest;
-  message.program_id = record.ProgramId;
-  message.text = record.Text;
-  return message;
-}
-
 std::string ChatPageHead() { return Head(true); }
 
 std::string ChatPageBanner(std::string_view name_ansi, bool private_channel) {
@@ -51,7 +38,7 @@ std::string BuildChatPage(const Conversation& conversation, bool private_channel
   std::string page = ChatPageHead() + ChatPageBanner(conversation.Name, private_channel);
   const auto count = static_cast<std::size_t>(std::max<std::int32_t>(0, conversation.MessageCount));
   for (std::size_t i = 0; i < count && i < conversation.Records.size(); ++i) {
-    page += MessageToHtml(RenderMessageOf(conversation.Records[i]), host);
+    page += MessageToHtml(conversation.Records[i], host);
   }
   return page + std::string(kTail);
 }

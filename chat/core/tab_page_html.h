@@ -15,9 +15,6 @@
 
 namespace cb {
 
-// The fields of a record that its fragment shows.
-RenderMessage RenderMessageOf(const MessageRecord& record);
-
 // The head of every page, up to and including "<body >".
 std::string ChatPageHead();
 

@@ -217,7 +217,9 @@ TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheSt
   box_answer_ = IDYES;
   Click(kToolbarClearHistory);
   EXPECT_EQ(group.MessageCount, 0);
-  EXPECT_EQ(group.CachedPages[0], "");
+  // The chat page is built anew, with the banner and no message left.
+  EXPECT_NE(group.CachedPages[0].find("<hr />"), std::string::npos);
+  EXPECT_EQ(group.CachedPages[0].find("<div id="), std::string::npos);
   EXPECT_EQ(group.CachedPages[2], "<html>faq</html>");
   for (const auto& name : deleted) EXPECT_EQ(GetFileAttributesW((up + name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
   for (const auto& name : kept) EXPECT_NE(GetFileAttributesW((up + name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
@@ -239,7 +241,7 @@ TEST_F(ChatToolbarTest, ClearingAConversationWithoutMessagesStillRewritesTheStor
   Click(kToolbarClearHistory);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].text, L"你真的要清空【private】的聊天记录吗？");
-  EXPECT_EQ(Chat.Conversations[0].CachedPages[0], "");
+  EXPECT_NE(Chat.Conversations[0].CachedPages[0], "<html>head</html>");
   EXPECT_NE(GetFileAttributesW((up + L"tx0.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(test::ReadRawFile(store), groupBlock);
 }

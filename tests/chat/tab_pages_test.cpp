@@ -2,6 +2,7 @@
 // view: the chat page and its cache, information tabs asked for and
 // answered, throttled resource requests, and the large payloads that bring
 // files, downloads and pages (also split over several reads).
+#include "chat/message_render_host.h"
 #include "chat/tab_pages.h"
 
 #include <windows.h>
@@ -114,7 +115,7 @@ TEST_F(TabPagesTest, ChatPageIsBuiltOnceThenComesFromTheCache) {
   ChatWindow.Timer2.SetEnabled(-1);
 
   ShowTabPage(ChatWindow, 0);
-  const std::string page = BuildChatPage(channel, true, ChatRenderHost(ChatWindow));
+  const std::string page = BuildChatPage(channel, true, ChatRenderHost());
   EXPECT_EQ(Document(), Wide(page));
   EXPECT_NE(Document().find(L"<b>澄禾软件客服</b></font>&nbsp;&nbsp;(私聊模式)"), std::wstring::npos);
   EXPECT_NE(Document().find(L"hello"), std::wstring::npos);
