@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "chat/core/message_blocks.h"  // kRecalledMark
+
 namespace cb {
 
 enum class ServerTag {
@@ -68,7 +70,6 @@ struct ServerMessage {
 inline constexpr std::string_view kServerHead = "<qm>";
 inline constexpr std::string_view kRefusedHead = "<dr>";
 inline constexpr std::string_view kErrorHead = "<er>";
-inline constexpr std::string_view kRecalledMark = "<ch>";
 inline constexpr std::size_t kServerHeadSize = 8;
 
 // The tag of a message that begins with `head` (at least 4 bytes, 8 for
