@@ -58,14 +58,6 @@ void AddLabel(Label& label, HWND form, const ControlDesign& design, std::uint32_
   label.SetEllipsis(0);
 }
 
-void SetOptionsIcons(HWND hwnd) {
-  const HINSTANCE module = AppInstance();
-  const auto big = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 48, 48, LR_SHARED));
-  const auto small = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 32, 32, LR_SHARED));
-  if (big) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-}
-
 void CreateOptionsControls(OptionsForm& self, HWND hwnd) {
   const ColorValue text = SystemColorValue(COLOR_WINDOWTEXT);
   HWND list = AddWindowed(
@@ -164,7 +156,7 @@ HWND CreateOptionsForm(OptionsForm& self, HWND owner, bool modal, LPARAM param) 
     HWND hwnd = object->Hwnd;
     self.form.SetHwnd(hwnd);
     RegisterFormRecord(hwnd, owner, "Form4");
-    SetOptionsIcons(hwnd);
+    SetChatIcons(hwnd);
     CreateOptionsControls(self, hwnd);
     self.ListView1.SetFocus();
     PostFormReady(hwnd, param);

@@ -94,6 +94,9 @@ extern ChatForm ChatWindow;
 // brings an existing one forward; its handle, or null when it cannot be made.
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param);
 
+// Gives a chat client window the icon ICON_KF at 48 and 32 pixels.
+void SetChatIcons(HWND hwnd);
+
 // The chat window's handle; null while none exists.
 HWND ChatWindowHandle();
 

@@ -108,6 +108,17 @@ struct FakeHost : PollHost {
   std::string PostText(std::size_t i) const { return UncompressText(posts.at(i).body); }
 };
 
+// A host whose server is known and whose account is set: it polls at
+// seconds 10, 191, 372... with `reply` as every answer.
+FakeHost PollingHost(std::string reply, int stop_at) {
+  FakeHost host;
+  host.server = "s";
+  host.account.user = "alice";
+  host.reply = std::move(reply);
+  host.stop_at = stop_at;
+  return host;
+}
+
 TEST(BackgroundPoll, ProbesSlotOneThenTwoAfterTenSecondsThenEvery178) {
   FakeHost host;
   host.stop_at = 600;
@@ -164,11 +175,8 @@ TEST(BackgroundPoll, NoPollWhileDisabledOrWhileTheChatWindowExistsButTheProbeSti
 TEST(BackgroundPoll, AfterTheChatWindowClosesTheNextPollFollowsWithin181Seconds) {
   for (const int closed_at : {15, 21, 100, 200}) {
     SCOPED_TRACE(closed_at);
-    FakeHost host;
-    host.server = "s";
-    host.account.user = "alice";
+    FakeHost host = PollingHost("", 600);
     host.window_until = closed_at;
-    host.stop_at = 600;
     RunBackgroundPoll(host);
     ASSERT_FALSE(host.posts.empty());
     EXPECT_GE(host.posts[0].at, closed_at);
@@ -198,13 +206,9 @@ TEST(BackgroundPoll, ASavedAccountIsTakenBeforeTheGuestName) {
 }
 
 TEST(BackgroundPoll, TwoBlocksAreStoredCountedAsTwoAndAnnounced) {
-  FakeHost host;
-  host.server = "s";
-  host.account.user = "alice";
   const std::string blocks = test::Block(0, 1) + test::Block(0, 2);
-  host.reply = "<qm><cc>" + blocks;
+  FakeHost host = PollingHost("<qm><cc>" + blocks, 200);
   host.count = 5;
-  host.stop_at = 200;
   RunBackgroundPoll(host);
   ASSERT_EQ(host.posts.size(), 2u);
   EXPECT_EQ(host.store, blocks + blocks);
@@ -215,11 +219,7 @@ TEST(BackgroundPoll, TwoBlocksAreStoredCountedAsTwoAndAnnounced) {
 TEST(BackgroundPoll, RepliesWithoutMessagesChangeNothing) {
   for (const std::string reply : {"", "<qm><cc>", "<qm><cc>no blocks here", "<qm><ok>", "HTTP error"}) {
     SCOPED_TRACE(reply);
-    FakeHost host;
-    host.server = "s";
-    host.account.user = "alice";
-    host.reply = reply;
-    host.stop_at = 200;
+    FakeHost host = PollingHost(reply, 200);
     EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kStopped);
     EXPECT_EQ(host.posts.size(), 2u);
     EXPECT_EQ(host.store, "");
@@ -229,11 +229,8 @@ TEST(BackgroundPoll, RepliesWithoutMessagesChangeNothing) {
 }
 
 TEST(BackgroundPoll, AnUpdateIsWrittenAndEndsTheThread) {
-  FakeHost host;
-  host.server = "s";
-  host.account.user = "alice";
   const std::string image = "MZ" + std::string(3000, 'p');
-  host.reply = "<qm><up>" + CompressText(image);
+  FakeHost host = PollingHost("<qm><up>" + CompressText(image), 2000);
   EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kUpdateWritten);
   EXPECT_EQ(host.updates, std::vector<std::string>{image});
   EXPECT_EQ(host.posts.size(), 1u);
@@ -244,11 +241,7 @@ TEST(BackgroundPoll, AnUpdateThatIsNoWholeImageIsNotWrittenAndPollingGoesOn) {
   for (int i = 0; i < 3000; ++i) image += static_cast<char>(i * 7919 % 251);
   const std::string packed = CompressText(image);
   for (const std::string& rest : {std::string(), std::string("not zlib"), packed.substr(0, packed.size() / 2), CompressText("ELF")}) {
-    FakeHost host;
-    host.server = "s";
-    host.account.user = "alice";
-    host.reply = "<qm><up>" + rest;
-    host.stop_at = 200;
+    FakeHost host = PollingHost("<qm><up>" + rest, 200);
     EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kStopped);
     EXPECT_TRUE(host.updates.empty());
     EXPECT_EQ(host.posts.size(), 2u);
