@@ -94,9 +94,7 @@ class ChatPollHost final : public PollHost {
   bool UpdatePending() override { return FileExists(UpdateFilePath()); }
   std::int32_t UnixNow() override { return UnixTimeNow(); }
   std::string Version() override { return ComponentVersion(); }
-  std::string Post(const std::string& url, const std::string& body) override {
-    return HttpPost(url, body, "", "", "");
-  }
+  std::string Post(const std::string& url, const std::string& body) override { return HttpPost(url, body, "", "", ""); }
 
   void AppendToStore(std::string_view blocks) override { AppendMessageStore(PollStoreFile(), blocks); }
   std::uint32_t AddNewMessages(std::uint32_t count) override {
@@ -161,7 +159,8 @@ void OnComponentOutdated(HWND chat_window) {
       if (!image.empty()) WriteUpdateFile(image);
     }
   }
-  ShowChatMessage(chat_window, L"客服组件已经旧了，需要更新！\r\n重新开启主软件后会更新，请重启软件。", kUpdateNoticeBox);
+  ShowChatMessage(chat_window, L"客服组件已经旧了，需要更新！\r\n重新开启主软件后会更新，请重启软件。",
+                  kUpdateNoticeBox);
 }
 
 void SetBackgroundPollSleep(std::function<bool(std::uint32_t ms)> sleep) {

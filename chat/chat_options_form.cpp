@@ -27,8 +27,8 @@ namespace {
 using Answer = std::optional<LRESULT>;
 
 constexpr char kFont[] = "Microsoft YaHei,9,0";
-constexpr DWORD kCheckStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER |
-                              BS_MULTILINE | BS_NOTIFY;
+constexpr DWORD kCheckStyle =
+    WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | BS_MULTILINE | BS_NOTIFY;
 
 LRESULT CALLBACK OptionsFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK OptionsControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,13 +73,18 @@ void CreateOptionsControls(OptionsForm& self, HWND hwnd) {
   self.ListView1.AddColumn(L"Column1", 0, ScaleXi(289));
 
   AddLabel(self.Label5, hwnd,
-           {kOptionsLabel5, "Label5", L"接收群消息（打勾的接收，没打勾的屏蔽）", {14, 177, 332, 15}, text,
-            kDefaultColorValue, kFont},
+           {kOptionsLabel5,
+            "Label5",
+            L"接收群消息（打勾的接收，没打勾的屏蔽）",
+            {14, 177, 332, 15},
+            text,
+            kDefaultColorValue,
+            kFont},
            0);
-  self.Command1.Attach(AddWindowed("BUTTON", hwnd,
-                                   {kOptionsCommand1, "Command1", L"确定", {352, 314, 53, 26}, kDefaultColorValue,
-                                    kDefaultColorValue, kFont},
-                                   WS_CLIPSIBLINGS | WS_TABSTOP | BS_CENTER | BS_VCENTER, 0));
+  self.Command1.Attach(AddWindowed(
+      "BUTTON", hwnd,
+      {kOptionsCommand1, "Command1", L"确定", {352, 314, 53, 26}, kDefaultColorValue, kDefaultColorValue, kFont},
+      WS_CLIPSIBLINGS | WS_TABSTOP | BS_CENTER | BS_VCENTER, 0));
 
   AddWindowlessRecord(
       hwnd, {kOptionsImage1, "Image1", L"ICON_KF", {19, 8, 131, 102}, kDefaultColorValue, kDefaultColorValue, ""});
@@ -89,7 +94,8 @@ void CreateOptionsControls(OptionsForm& self, HWND hwnd) {
   self.Image1.SetDimPercent(0);
   self.Image1.SetGrey(false);
 
-  AddWindowlessRecord(hwnd, {kOptionsLine1, "Line1", L"", {11, 124, 395, 7}, kDefaultColorValue, kDefaultColorValue, ""});
+  AddWindowlessRecord(hwnd,
+                      {kOptionsLine1, "Line1", L"", {11, 124, 395, 7}, kDefaultColorValue, kDefaultColorValue, ""});
   self.Line1.SetId(kOptionsLine1);
   self.Line1.SetParentHwnd(hwnd);
   self.Line1.SetDirection(0);
@@ -97,29 +103,53 @@ void CreateOptionsControls(OptionsForm& self, HWND hwnd) {
   self.Line1.SetColor(RGB(0, 0, 0));
 
   AddLabel(self.Label1, hwnd,
-           {kOptionsLabel1, "Label1", L"澄禾软件客服聊天室", {134, 7, 272, 25}, text, kDefaultColorValue,
+           {kOptionsLabel1,
+            "Label1",
+            L"澄禾软件客服聊天室",
+            {134, 7, 272, 25},
+            text,
+            kDefaultColorValue,
             "Microsoft YaHei,12"},
            1);
-  self.Check1.Attach(AddWindowed(
-      "CHECKBOX", hwnd,
-      {kOptionsCheck1, "Check1", L"启用后台模式（其它澄禾软件的组件时，关闭客服后也能接收消息）", {11, 134, 455, 17},
-       text, kDefaultColorValue, kFont},
-      kCheckStyle, 0));
-  self.Check2.Attach(AddWindowed(
-      "CHECKBOX", hwnd,
-      {kOptionsCheck2, "Check2", L"有消息时声音提示", {11, 156, 374, 17}, text, kDefaultColorValue, kFont},
-      kCheckStyle, 0));
+  self.Check1.Attach(AddWindowed("CHECKBOX", hwnd,
+                                 {kOptionsCheck1,
+                                  "Check1",
+                                  L"启用后台模式（其它澄禾软件的组件时，关闭客服后也能接收消息）",
+                                  {11, 134, 455, 17},
+                                  text,
+                                  kDefaultColorValue,
+                                  kFont},
+                                 kCheckStyle, 0));
+  self.Check2.Attach(
+      AddWindowed("CHECKBOX", hwnd,
+                  {kOptionsCheck2, "Check2", L"有消息时声音提示", {11, 156, 374, 17}, text, kDefaultColorValue, kFont},
+                  kCheckStyle, 0));
   AddLabel(self.Label2, hwnd,
-           {kOptionsLabel2, "Label2", L"澄禾软件客服用户端", {134, 34, 272, 25}, text, kDefaultColorValue,
+           {kOptionsLabel2,
+            "Label2",
+            L"澄禾软件客服用户端",
+            {134, 34, 272, 25},
+            text,
+            kDefaultColorValue,
             "Microsoft YaHei,14,1"},
            1);
   AddLabel(self.Label3, hwnd,
-           {kOptionsLabel3, "Label3", L"澄禾软件开发小组", {134, 65, 272, 25}, text, kDefaultColorValue,
+           {kOptionsLabel3,
+            "Label3",
+            L"澄禾软件开发小组",
+            {134, 65, 272, 25},
+            text,
+            kDefaultColorValue,
             "Microsoft YaHei,12"},
            1);
   AddLabel(self.Label4, hwnd,
-           {kOptionsLabel4, "Label4", L"网站：www.calcboard.invalid", {134, 94, 272, 25}, text,
-            kDefaultColorValue, "Microsoft YaHei,12"},
+           {kOptionsLabel4,
+            "Label4",
+            L"网站：www.calcboard.invalid",
+            {134, 94, 272, 25},
+            text,
+            kDefaultColorValue,
+            "Microsoft YaHei,12"},
            1);
 }
 

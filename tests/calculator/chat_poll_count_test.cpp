@@ -20,8 +20,16 @@ namespace {
 
 // "<qm><xi>" + a message block as the server sends it: nine fields joined by 0x01.
 std::string MessageBlock(int id, const char* text) {
-  const std::string fields = "0\x01" "46368.5\x01" "service\x01" "1\x01" "100\x01" + std::to_string(id) + "\x01" + text +
-                             "\x01" "0\x01" "40";
+  const std::string fields =
+      "0\x01"
+      "46368.5\x01"
+      "service\x01"
+      "1\x01"
+      "100\x01" +
+      std::to_string(id) + "\x01" + text +
+      "\x01"
+      "0\x01"
+      "40";
   return "<qm><xi>" + CompressText(fields);
 }
 

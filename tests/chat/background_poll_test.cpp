@@ -103,7 +103,9 @@ class BackgroundPollTest : public testing::ChatWindowFixture {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
   }
-  bool WaitEnded() { return test::WaitFor([this] { return ended_.load(); }); }
+  bool WaitEnded() {
+    return test::WaitFor([this] { return ended_.load(); });
+  }
   std::wstring DataFile(const wchar_t* name) { return appdata_.Path() + L"ChengHe\\CustomerService\\" + name; }
   // The plain fields of HTTP request `i`.
   std::vector<std::string> PostedFields(std::size_t i) {
@@ -218,8 +220,8 @@ TEST_F(BackgroundPollTest, AnUpdateThatIsNoWholeImageIsNotWritten) {
   std::string image = "MZ";
   for (int i = 0; i < 200000; ++i) image += static_cast<char>(i * 7919 % 251);
   const std::string packed = CompressText(image);
-  for (const std::string& rest : {std::string("not zlib at all"), packed.substr(0, packed.size() / 2),
-                                  CompressText("ELF" + image)}) {
+  for (const std::string& rest :
+       {std::string("not zlib at all"), packed.substr(0, packed.size() / 2), CompressText("ELF" + image)}) {
     server_.AnswerHttp({200, "<qm><up>" + rest});
     const std::size_t before = server_.HttpRequests().size();
     ChatState.CurrentServer.Set("");

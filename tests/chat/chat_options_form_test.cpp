@@ -135,8 +135,8 @@ TEST_F(ChatOptionsFormTest, ClosingByTheCloseBoxStoresTheGroupsAsOkDoes) {
 TEST_F(ChatOptionsFormTest, Screenshot) {
   ThreeConversations();
   // The emblem ICON_KF is a resource of the library, not of the test program.
-  HMODULE library = LoadLibraryExW((L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll").c_str(), nullptr,
-                                   LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE library =
+      LoadLibraryExW((L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_TRUE(library);
   OpenOptions();
   // Only while it paints: the window's class belongs to the test program.

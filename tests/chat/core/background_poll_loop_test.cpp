@@ -240,7 +240,8 @@ TEST(BackgroundPoll, AnUpdateThatIsNoWholeImageIsNotWrittenAndPollingGoesOn) {
   std::string image = "MZ";
   for (int i = 0; i < 3000; ++i) image += static_cast<char>(i * 7919 % 251);
   const std::string packed = CompressText(image);
-  for (const std::string& rest : {std::string(), std::string("not zlib"), packed.substr(0, packed.size() / 2), CompressText("ELF")}) {
+  for (const std::string& rest :
+       {std::string(), std::string("not zlib"), packed.substr(0, packed.size() / 2), CompressText("ELF")}) {
     FakeHost host = PollingHost("<qm><up>" + rest, 200);
     EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kStopped);
     EXPECT_TRUE(host.updates.empty());
