@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "chat/background_poll.h"
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
 #include "chat/core/chat_frames.h"
@@ -30,6 +31,8 @@ void EnsureDataFolder() {
   if (ChatState.DataFolder.Empty()) InitDataFolder(nullptr);
 }
 
+}  // namespace
+
 void ReadSavedAccount() {
   const std::wstring ini = SetupIniPath();
   ChatState.UserName.Set(Base64DecodeStandard(WideToAnsiString(IniRead(ini, L"setup", L"user", L""))));
@@ -41,8 +44,6 @@ void ReadSavedAccount() {
   const std::string password = Rc4Crypt(stored.substr(0, 2), Base64DecodeStandard(stored.substr(2)));
   ChatState.PasswordHash.Set(Md5TextVariant(password, 2));
 }
-
-}  // namespace
 
 HWND OpenCareline(HWND parent, std::string user, std::string password, std::int32_t program_id) {
   StartOnce();
@@ -65,6 +66,10 @@ void BackCareline(HWND host, std::uint32_t message, std::string user, std::strin
   ChatState.PasswordHash.Set(std::move(password));
   if (host != nullptr) ChatState.HostWindow = host;
   ChatState.HostMessage = message;
+  // One thread serves every registration: a second would poll the same
+  // account again and count its messages twice.
+  static std::once_flag poll;
+  std::call_once(poll, StartBackgroundPoll);
 }
 
 void CloseCareline() {

@@ -17,6 +17,10 @@ HWND OpenCareline(HWND parent, std::string user, std::string password, std::int3
 // The background poll thread starts with the first call only.
 void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password, std::int32_t program_id);
 
+// Takes the account saved in "setup.ini" as UserName and PasswordHash
+// (the saved password's digest); both "" when none is saved.
+void ReadSavedAccount();
+
 // Logs out (TUCU) on the server in use. Every wait of the request is
 // bounded (NetworkControl), so a server that never closes cannot hold the host.
 void CloseCareline();

@@ -35,6 +35,14 @@ namespace cb {
 
 ChatForm ChatWindow;
 
+void SetChatIcons(HWND hwnd) {
+  const HINSTANCE module = AppInstance();
+  const auto big = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 48, 48, LR_SHARED));
+  const auto small = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 32, 32, LR_SHARED));
+  if (big) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (small) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
 namespace {
 
 using Answer = std::optional<LRESULT>;
@@ -240,14 +248,6 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 }
 
 }  // namespace
-
-void SetChatIcons(HWND hwnd) {
-  const HINSTANCE module = AppInstance();
-  const auto big = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 48, 48, LR_SHARED));
-  const auto small = static_cast<HICON>(LoadImageW(module, L"ICON_KF", IMAGE_ICON, 32, 32, LR_SHARED));
-  if (big) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-}
 
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "chat/background_poll.h"
 #include "chat/chat_prompts.h"
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
@@ -36,6 +37,7 @@ void CloseChatWindow(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 void OnLoginRefused(ChatForm& self, HWND window, const ServerMessage& message) {
   if (message.tag_text == "<gx>") {
     SetDisconnectExplained(window);
+    OnComponentOutdated(window);
     CloseChatWindow(window);
     return;
   }

@@ -167,10 +167,12 @@ TEST_F(ChatWindowTest, OpenWithoutAUserReadsTheSavedAccountFromTheDataFolder) {
   DestroyWindow(hwnd);
 }
 
-TEST_F(ChatWindowTest, OutdatedComponentRefusalClosesWithoutANotice) {
+TEST_F(ChatWindowTest, OutdatedComponentRefusalShowsTheUpdateNoticeAndCloses) {
   HWND hwnd = Open();
   Receive("<dr><gx>");
   EXPECT_TRUE(DisconnectExplained(hwnd));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].type, 0x40030u);
   test::PumpUntilIdle(hwnd);
   EXPECT_FALSE(IsWindow(hwnd));
 }

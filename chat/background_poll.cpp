@@ -1,0 +1,162 @@
+#include "chat/background_poll.h"
+
+#include <mutex>
+#include <utility>
+
+#include "chat/chat_exports.h"
+#include "chat/chat_prompts.h"
+#include "chat/chat_session.h"
+#include "chat/chat_state.h"
+#include "chat/message_store_files.h"
+#include "chat/chat_window.h"
+#include "chat/core/background_poll_loop.h"
+#include "chat/core/chat_frames.h"
+#include "chat/core/message_store_file.h"
+#include "chat/core/poll_requests.h"
+#include "chat/data_folder.h"
+#include "chat/incoming_messages.h"
+#include "chat/service_resources.h"
+#include "common/core/app_record.h"
+#include "common/win/app_info.h"
+#include "common/win/file_io.h"
+#include "common/win/local_time.h"
+#include "framework/careline/core/unix_time.h"
+#include "framework/careline/file_helpers.h"
+#include "framework/careline/http_post.h"
+#include "framework/careline/network_control.h"
+
+namespace cb {
+namespace {
+
+constexpr UINT kUpdateNoticeBox = 0x40030;  // warning icon, topmost
+
+std::mutex SleepLock;
+std::function<bool(std::uint32_t)> SleepSeam;
+
+bool PollSleep(std::uint32_t ms) {
+  std::function<bool(std::uint32_t)> sleep;
+  {
+    std::lock_guard<std::mutex> hold(SleepLock);
+    sleep = SleepSeam;
+  }
+  if (sleep) return sleep(ms);
+  Sleep(ms);
+  return true;
+}
+
+bool FileExists(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::int32_t UnixTimeNow() { return DateToUnixTime(ChatNow(), LocalTimeBiasMinutes()); }
+
+std::string ComponentVersion() {
+  const auto& version = AppInfo.ProductVersion;
+  return VersionFieldText(version[0], version[1], version[2]);
+}
+
+// The chat client's state, network and files as the poll's schedule uses
+// them. Its one-shot requests go through a network control of its own,
+// which has no owner: the chat window ignores requests' replies anyway, and
+// the thread never waits for the GUI thread to handle an event.
+class ChatPollHost final : public PollHost {
+ public:
+  bool InitDataFolder() override { return cb::InitDataFolder(nullptr) != 0; }
+  void InitServiceResources() override { cb::InitServiceResources(); }
+  std::string CurrentServer() override { return ChatState.CurrentServer.Get(); }
+  void SetCurrentServer(std::string server) override { ChatState.CurrentServer.Set(std::move(server)); }
+  std::string ServerAddress(int slot) override { return ChatServerAddress(slot); }
+  std::uint16_t ServerPort() override { return ChatState.ServerPort; }
+  std::string Request(const std::string& server, std::uint16_t port, const std::string& data) override {
+    return network_.Request(server, port, data);
+  }
+  bool Sleep(std::uint32_t ms) override { return PollSleep(ms); }
+
+  PollAccount Account() override {
+    return {ChatState.UserName.Get(), ChatState.PasswordHash.Get(), ChatState.ProgramId};
+  }
+  void TakeSavedAccount() override { ReadSavedAccount(); }
+  std::string LocalIP() override { return network_.GetLocalIP(); }
+  void SetUserName(std::string user) override { ChatState.UserName.Set(std::move(user)); }
+
+  bool BackgroundDisabled() override { return ChatState.BackgroundDisable; }
+  bool ChatWindowExists() override { return IsWindow(ChatWindowHandle()) != FALSE; }
+  bool UpdatePending() override { return FileExists(UpdateFilePath()); }
+  std::int32_t UnixNow() override { return UnixTimeNow(); }
+  std::string Version() override { return ComponentVersion(); }
+  std::string Post(const std::string& url, const std::string& body) override { return HttpPost(url, body, "", "", ""); }
+
+  void AppendToStore(std::string_view blocks) override { AppendToMessageStore(blocks); }
+  std::uint32_t AddNewMessages(std::uint32_t count) override {
+    return ChatState.NewMessageCount.fetch_add(count) + count;
+  }
+  void NotifyHost(std::uint32_t total) override { PostHostNotification(total); }
+  void PlayMessageSound() override { cb::PlayMessageSound(); }
+  bool WriteUpdate(const std::string& image) override { return WriteUpdateFile(image); }
+
+ private:
+  NetworkControl network_;
+};
+
+}  // namespace
+
+namespace {
+
+DWORD WINAPI PollThreadEntry(void* module) {
+  BackgroundPollThread();
+  if (module) FreeLibraryAndExitThread(static_cast<HMODULE>(module), 0);
+  return 0;
+}
+
+}  // namespace
+
+void StartBackgroundPoll() {
+  // The thread holds a reference on its library: a host that frees the
+  // library while the thread sleeps would otherwise unmap its code.
+  HMODULE module = nullptr;
+  if (CurrentModule() != GetModuleHandleW(nullptr)) {
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&PollThreadEntry), &module);
+  }
+  HANDLE thread = CreateThread(nullptr, 0, PollThreadEntry, module, 0, nullptr);
+  if (thread) {
+    CloseHandle(thread);
+  } else if (module) {
+    FreeLibrary(module);  // no thread: the chat client works without the poll
+  }
+}
+
+void BackgroundPollThread() {
+  try {
+    ChatPollHost host;
+    RunBackgroundPoll(host);
+  } catch (...) {
+    // Nothing leaves a thread of the library.
+  }
+}
+
+std::wstring UpdateFilePath() { return AppInfo.AppPath + L"Careline.dll.up"; }
+
+bool WriteUpdateFile(const std::string& image) { return SaveFileBytes(UpdateFilePath(), image) == kSaveOk; }
+
+void OnComponentOutdated(HWND chat_window) {
+  const std::string server = ChatState.CurrentServer.Get();
+  if (!server.empty() && !FileExists(UpdateFilePath())) {
+    const std::string url = PollUrl(server, ChatState.ServerPort);
+    const std::string reply = HttpPost(url, BuildUpdateRequestBody(UnixTimeNow(), ComponentVersion()), "", "", "");
+    const PollReply parsed = ClassifyPollReply(reply);
+    if (parsed.kind == PollReplyKind::kUpdate) {
+      const std::string image = InflateUpdateImage(parsed.rest);
+      if (!image.empty()) WriteUpdateFile(image);
+    }
+  }
+  ShowChatMessage(chat_window, L"客服组件已经旧了，需要更新！\r\n重新开启主软件后会更新，请重启软件。",
+                  kUpdateNoticeBox);
+}
+
+void SetBackgroundPollSleep(std::function<bool(std::uint32_t ms)> sleep) {
+  std::lock_guard<std::mutex> hold(SleepLock);
+  SleepSeam = std::move(sleep);
+}
+
+}  // namespace cb

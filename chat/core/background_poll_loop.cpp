@@ -1,0 +1,80 @@
+#include "chat/core/background_poll_loop.h"
+
+#include "chat/core/chat_frames.h"
+
+namespace cb {
+namespace {
+
+// One attempt on both slots; the counter ends at the last slot tried.
+void ProbeSlots(PollHost& host, int& counter) {
+  const std::string probe = BuildProbeFrame();
+  for (counter = 1; counter <= 2; ++counter) {
+    const std::string server = host.ServerAddress(counter);
+    host.SetCurrentServer(server);
+    const std::string reply = host.Request(server, host.ServerPort(), probe);
+    if (reply.starts_with("<sj>")) return;
+    host.SetCurrentServer("");
+  }
+}
+
+// False when the host asked the thread to end while it searched.
+bool FindServer(PollHost& host) {
+  if (!host.CurrentServer().empty()) return true;
+  host.InitServiceResources();
+  int counter = kPollCounterPreset;
+  while (host.CurrentServer().empty()) {
+    if (++counter > kPollCounterDue) ProbeSlots(host, counter);
+    if (!host.Sleep(kPollStepMs)) return false;
+  }
+  return true;
+}
+
+void ChooseAccount(PollHost& host) {
+  if (!host.Account().user.empty()) return;
+  host.TakeSavedAccount();
+  if (host.Account().user.empty()) host.SetUserName(GuestUserName(host.LocalIP()));
+}
+
+}  // namespace
+
+bool PollOnce(PollHost& host) {
+  const std::string url = PollUrl(host.CurrentServer(), host.ServerPort());
+  const std::string reply = host.Post(url, BuildPollBody(host.Account(), host.UnixNow(), host.Version()));
+  const PollReply parsed = ClassifyPollReply(reply);
+  switch (parsed.kind) {
+    case PollReplyKind::kMessages: {
+      // Bytes without a single block are no messages: kept out of the store.
+      const int blocks = CountMessageBlocks(parsed.rest);
+      if (blocks == 0) return false;
+      host.AppendToStore(parsed.rest);
+      host.NotifyHost(host.AddNewMessages(static_cast<std::uint32_t>(blocks)));
+      host.PlayMessageSound();
+      return false;
+    }
+    case PollReplyKind::kUpdate: {
+      const std::string image = InflateUpdateImage(parsed.rest);
+      return !image.empty() && host.WriteUpdate(image);
+    }
+    case PollReplyKind::kNothing: return false;
+  }
+  return false;
+}
+
+PollEnd RunBackgroundPoll(PollHost& host) {
+  if (!host.InitDataFolder()) return PollEnd::kNoDataFolder;
+  if (!FindServer(host)) return PollEnd::kStopped;
+  ChooseAccount(host);
+  int counter = kPollCounterPreset;
+  for (;;) {
+    if (++counter > kPollCounterDue) {
+      counter = 0;
+      if (!host.BackgroundDisabled() && !host.ChatWindowExists()) {
+        if (host.UpdatePending()) return PollEnd::kUpdatePending;
+        if (PollOnce(host)) return PollEnd::kUpdateWritten;
+      }
+    }
+    if (!host.Sleep(kPollStepMs)) return PollEnd::kStopped;
+  }
+}
+
+}  // namespace cb

@@ -1,0 +1,81 @@
+#include "chat/core/poll_requests.h"
+
+#include "chat/core/message_blocks.h"
+#include "chat/core/utf8_literal.h"
+#include "common/core/code_page.h"
+#include "common/core/compressed_text.h"
+#include "framework/careline/core/md5.h"
+
+namespace cb {
+
+std::string PollUrl(std::string_view server, std::uint16_t port) {
+  std::string url = "http://";
+  url.append(server);
+  url += ':';
+  url += std::to_string(port);
+  url.append(kPollPath);
+  return url;
+}
+
+std::string PollRequestText(const PollAccount& account, std::int32_t unix_time, std::string_view version) {
+  const std::string time = std::to_string(unix_time);
+  std::string signed_text = account.user + account.password_hash + time;
+  signed_text.append(kPollSalt);
+  std::string text = account.user;
+  text += ',';
+  text += account.password_hash;
+  text += ',';
+  text += time;
+  text += ",,";
+  text += std::to_string(account.program_id);
+  text += ',';
+  text += Md5TextVariant(signed_text, 2);
+  text += ',';
+  text.append(version);
+  return text;
+}
+
+std::string BuildPollBody(const PollAccount& account, std::int32_t unix_time, std::string_view version) {
+  return CompressText(PollRequestText(account, unix_time, version));
+}
+
+std::string BuildUpdateRequestBody(std::int32_t unix_time, std::string_view version) {
+  return BuildPollBody(PollAccount{}, unix_time, version);
+}
+
+std::string GuestUserName(std::string_view local_ip) {
+  std::string name = Utf8ToAnsi(Utf8Literal(u8"[游客登录]"));
+  name.append(local_ip);
+  return name;
+}
+
+PollReply ClassifyPollReply(std::string_view reply) {
+  PollReply result;
+  if (reply.size() < kMessagesReply.size()) return result;
+  const std::string_view head = reply.substr(0, kMessagesReply.size());
+  result.rest = reply.substr(kMessagesReply.size());
+  if (head == kMessagesReply && !result.rest.empty()) {
+    result.kind = PollReplyKind::kMessages;
+  } else if (head == kUpdateReply) {
+    result.kind = PollReplyKind::kUpdate;
+  } else {
+    result.rest = {};
+  }
+  return result;
+}
+
+int CountMessageBlocks(std::string_view blocks) {
+  int count = 0;
+  for (const StorePiece& piece : ReadStoreBlocks(blocks)) {
+    if (piece.Marked) ++count;
+  }
+  return count;
+}
+
+std::string InflateUpdateImage(std::string_view compressed) {
+  std::string image = UncompressText(compressed, kMaxUpdateImageBytes);
+  if (image.size() < 2 || image[0] != 'M' || image[1] != 'Z') return {};
+  return image;
+}
+
+}  // namespace cb

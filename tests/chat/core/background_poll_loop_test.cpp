@@ -1,0 +1,270 @@
+#include "chat/core/background_poll_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chat/core/chat_frames.h"
+#include "common/core/compressed_text.h"
+#include "tests/chat/core/store_fixtures.h"
+
+namespace cb {
+namespace {
+
+// A host on a simulated clock: each Sleep is one second of it. Records what
+// the thread does, with the second it happened at.
+struct FakeHost : PollHost {
+  // Script.
+  bool folder_ok = true;
+  std::string server;                  // CurrentServer
+  std::vector<std::string> answering;  // addresses that answer the probe
+  PollAccount account;
+  PollAccount saved;  // what "setup.ini" holds
+  bool disabled = false;
+  bool window = false;
+  int window_until = -1;  // the chat window exists until this second
+  bool update_pending = false;
+  std::string reply;  // every POST's answer
+  bool update_writes = true;
+  int stop_at = 2000;  // seconds of simulated time
+
+  // Record.
+  int now = 0;
+  struct Probe {
+    int at;
+    std::string server;
+    std::string data;
+  };
+  std::vector<Probe> probes;
+  struct Post {
+    int at;
+    std::string url;
+    std::string body;
+  };
+  std::vector<Post> posts;
+  std::string store;
+  std::uint32_t count = 0;
+  std::vector<std::uint32_t> notified;
+  int sounds = 0;
+  std::vector<std::string> updates;
+  int resources = 0;
+
+  bool InitDataFolder() override { return folder_ok; }
+  void InitServiceResources() override { ++resources; }
+  std::string CurrentServer() override { return server; }
+  void SetCurrentServer(std::string s) override { server = std::move(s); }
+  std::string ServerAddress(int slot) override { return "slot" + std::to_string(slot); }
+  std::uint16_t ServerPort() override { return 1818; }
+  std::string Request(const std::string& s, std::uint16_t, const std::string& data) override {
+    probes.push_back({now, s, data});
+    for (const auto& a : answering) {
+      if (a == s) return "<sj>ok";
+    }
+    return "";
+  }
+  bool Sleep(std::uint32_t ms) override {
+    EXPECT_EQ(ms, 1000u);
+    return ++now < stop_at;
+  }
+  PollAccount Account() override { return account; }
+  void TakeSavedAccount() override {
+    account.user = saved.user;
+    account.password_hash = saved.password_hash;
+  }
+  std::string LocalIP() override { return "10.1.2.3"; }
+  void SetUserName(std::string user) override { account.user = std::move(user); }
+  bool BackgroundDisabled() override { return disabled; }
+  bool ChatWindowExists() override { return window || now < window_until; }
+  bool UpdatePending() override { return update_pending; }
+  std::int32_t UnixNow() override { return 1700000000 + now; }
+  std::string Version() override { return "1.5.10"; }
+  std::string Post(const std::string& url, const std::string& body) override {
+    posts.push_back({now, url, body});
+    return reply;
+  }
+  void AppendToStore(std::string_view blocks) override { store.append(blocks); }
+  std::uint32_t AddNewMessages(std::uint32_t n) override { return count += n; }
+  void NotifyHost(std::uint32_t total) override { notified.push_back(total); }
+  void PlayMessageSound() override { ++sounds; }
+  bool WriteUpdate(const std::string& image) override {
+    updates.push_back(image);
+    return update_writes;
+  }
+
+  std::vector<int> ProbeTimes(const std::string& slot) const {
+    std::vector<int> at;
+    for (const auto& p : probes) {
+      if (p.server == slot) at.push_back(p.at);
+    }
+    return at;
+  }
+  std::vector<int> PostTimes() const {
+    std::vector<int> at;
+    for (const auto& p : posts) at.push_back(p.at);
+    return at;
+  }
+  // The plain fields of POST `i`.
+  std::string PostText(std::size_t i) const { return UncompressText(posts.at(i).body); }
+};
+
+// A host whose server is known and whose account is set: it polls at
+// seconds 10, 191, 372... with `reply` as every answer.
+FakeHost PollingHost(std::string reply, int stop_at) {
+  FakeHost host;
+  host.server = "s";
+  host.account.user = "alice";
+  host.reply = std::move(reply);
+  host.stop_at = stop_at;
+  return host;
+}
+
+TEST(BackgroundPoll, ProbesSlotOneThenTwoAfterTenSecondsThenEvery178) {
+  FakeHost host;
+  host.stop_at = 600;
+  EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kStopped);
+  EXPECT_EQ(host.resources, 1);
+  EXPECT_EQ(host.ProbeTimes("slot1"), (std::vector<int>{10, 188, 366, 544}));
+  EXPECT_EQ(host.ProbeTimes("slot2"), (std::vector<int>{10, 188, 366, 544}));
+  ASSERT_FALSE(host.probes.empty());
+  EXPECT_EQ(host.probes[0].server, "slot1");  // slot 1 first
+  EXPECT_EQ(host.probes[0].data, BuildProbeFrame());
+  EXPECT_EQ(host.server, "");
+  EXPECT_TRUE(host.posts.empty());
+}
+
+TEST(BackgroundPoll, TheFirstSlotThatAnswersIsKeptAndPolledTenSecondsLaterThenEvery181) {
+  FakeHost host;
+  host.answering = {"slot2"};
+  host.account = {"alice", "0123456789abcdef0123456789abcdef", 40};
+  host.stop_at = 600;
+  RunBackgroundPoll(host);
+  EXPECT_EQ(host.probes.size(), 2u);
+  EXPECT_EQ(host.server, "slot2");
+  // Found at second 10; the search sleeps once more, then ten seconds pass.
+  EXPECT_EQ(host.PostTimes(), (std::vector<int>{21, 202, 383, 564}));
+  EXPECT_EQ(host.posts[0].url, "http://slot2:1818/<qm><cc>");
+  EXPECT_EQ(host.PostText(0), PollRequestText(host.account, 1700000021, "1.5.10"));
+}
+
+TEST(BackgroundPoll, AKnownServerIsNotSearchedAgain) {
+  FakeHost host;
+  host.server = "known";
+  host.account.user = "alice";
+  host.stop_at = 20;
+  RunBackgroundPoll(host);
+  EXPECT_TRUE(host.probes.empty());
+  EXPECT_EQ(host.resources, 0);
+  EXPECT_EQ(host.PostTimes(), (std::vector<int>{10}));
+}
+
+TEST(BackgroundPoll, NoPollWhileDisabledOrWhileTheChatWindowExistsButTheProbeStillRuns) {
+  for (const bool disabled : {true, false}) {
+    SCOPED_TRACE(disabled ? "BackgroundDisable" : "chat window open");
+    FakeHost host;
+    host.answering = {"slot1"};
+    host.disabled = disabled;
+    host.window = !disabled;
+    host.stop_at = 1000;
+    RunBackgroundPoll(host);
+    EXPECT_EQ(host.probes.size(), 1u);
+    EXPECT_TRUE(host.posts.empty());
+  }
+}
+
+TEST(BackgroundPoll, AfterTheChatWindowClosesTheNextPollFollowsWithin181Seconds) {
+  for (const int closed_at : {15, 21, 100, 200}) {
+    SCOPED_TRACE(closed_at);
+    FakeHost host = PollingHost("", 600);
+    host.window_until = closed_at;
+    RunBackgroundPoll(host);
+    ASSERT_FALSE(host.posts.empty());
+    EXPECT_GE(host.posts[0].at, closed_at);
+    EXPECT_LE(host.posts[0].at, closed_at + 181);
+  }
+}
+
+TEST(BackgroundPoll, AGuestIsPolledUnderTheGuestNameWithAnEmptyHash) {
+  FakeHost host;
+  host.server = "s";
+  host.stop_at = 11;
+  RunBackgroundPoll(host);
+  ASSERT_EQ(host.posts.size(), 1u);
+  const std::string guest = GuestUserName("10.1.2.3");
+  EXPECT_EQ(host.account.user, guest);
+  EXPECT_TRUE(host.PostText(0).starts_with(guest + ",," + std::to_string(1700000010) + ",,"));
+}
+
+TEST(BackgroundPoll, ASavedAccountIsTakenBeforeTheGuestName) {
+  FakeHost host;
+  host.server = "s";
+  host.saved = {"saved", "ffffffffffffffffffffffffffffffff", 0};
+  host.stop_at = 11;
+  RunBackgroundPoll(host);
+  ASSERT_EQ(host.posts.size(), 1u);
+  EXPECT_TRUE(host.PostText(0).starts_with("saved,ffffffffffffffffffffffffffffffff,"));
+}
+
+TEST(BackgroundPoll, TwoBlocksAreStoredCountedAsTwoAndAnnounced) {
+  const std::string blocks = test::Block(0, 1) + test::Block(0, 2);
+  FakeHost host = PollingHost("<qm><cc>" + blocks, 200);
+  host.count = 5;
+  RunBackgroundPoll(host);
+  ASSERT_EQ(host.posts.size(), 2u);
+  EXPECT_EQ(host.store, blocks + blocks);
+  EXPECT_EQ(host.notified, (std::vector<std::uint32_t>{7, 9}));
+  EXPECT_EQ(host.sounds, 2);
+}
+
+TEST(BackgroundPoll, RepliesWithoutMessagesChangeNothing) {
+  for (const std::string reply : {"", "<qm><cc>", "<qm><cc>no blocks here", "<qm><ok>", "HTTP error"}) {
+    SCOPED_TRACE(reply);
+    FakeHost host = PollingHost(reply, 200);
+    EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kStopped);
+    EXPECT_EQ(host.posts.size(), 2u);
+    EXPECT_EQ(host.store, "");
+    EXPECT_TRUE(host.notified.empty());
+    EXPECT_EQ(host.sounds, 0);
+  }
+}
+
+TEST(BackgroundPoll, AnUpdateIsWrittenAndEndsTheThread) {
+  const std::string image = "MZ" + std::string(3000, 'p');
+  FakeHost host = PollingHost("<qm><up>" + CompressText(image), 2000);
+  EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kUpdateWritten);
+  EXPECT_EQ(host.updates, std::vector<std::string>{image});
+  EXPECT_EQ(host.posts.size(), 1u);
+}
+
+TEST(BackgroundPoll, AnUpdateThatIsNoWholeImageIsNotWrittenAndPollingGoesOn) {
+  std::string image = "MZ";
+  for (int i = 0; i < 3000; ++i) image += static_cast<char>(i * 7919 % 251);
+  const std::string packed = CompressText(image);
+  for (const std::string& rest :
+       {std::string(), std::string("not zlib"), packed.substr(0, packed.size() / 2), CompressText("ELF")}) {
+    FakeHost host = PollingHost("<qm><up>" + rest, 200);
+    EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kStopped);
+    EXPECT_TRUE(host.updates.empty());
+    EXPECT_EQ(host.posts.size(), 2u);
+  }
+}
+
+TEST(BackgroundPoll, APendingUpdateEndsTheThreadAtItsFirstPollTimeWithoutARequest) {
+  FakeHost host;
+  host.answering = {"slot1"};
+  host.update_pending = true;
+  EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kUpdatePending);
+  EXPECT_TRUE(host.posts.empty());
+  EXPECT_EQ(host.now, 21);
+}
+
+TEST(BackgroundPoll, NoDataFolderEndsTheThreadAtOnce) {
+  FakeHost host;
+  host.folder_ok = false;
+  EXPECT_EQ(RunBackgroundPoll(host), PollEnd::kNoDataFolder);
+  EXPECT_TRUE(host.probes.empty());
+  EXPECT_EQ(host.now, 0);
+}
+
+}  // namespace
+}  // namespace cb

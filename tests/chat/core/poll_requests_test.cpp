@@ -1,0 +1,111 @@
+#include "chat/core/poll_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/core/compressed_text.h"
+#include "tests/chat/core/store_fixtures.h"
+
+namespace cb {
+namespace {
+
+using test::Block;
+using test::RecallBlockBytes;
+using test::StoredBlock;
+
+TEST(PollRequest, SevenCommaFieldsSignedWithTheSalt) {
+  const PollAccount account{"alice", "0123456789abcdef0123456789abcdef", 40};
+  const std::string text = PollRequestText(account, 1700000000, "1.5.10");
+  // MD5 of "alice" + hash + "1700000000" + "vokira".
+  const std::string signature = "62406bfbdbbfc01c2a1ec8d330a11cc4";
+  EXPECT_EQ(text, "alice,0123456789abcdef0123456789abcdef,1700000000,,40," + signature + ",1.5.10");
+  EXPECT_EQ(UncompressText(BuildPollBody(account, 1700000000, "1.5.10")), text);
+}
+
+TEST(PollRequest, TheUpdateRequestHasNoAccountAndProgramIdZero) {
+  const std::string text = UncompressText(BuildUpdateRequestBody(-5, "1.5.10"));
+  EXPECT_EQ(text, ",,-5,,0,2d80d1cf2ddf460f2ceae6ac3943f862,1.5.10");  // MD5 of "-5vokira"
+}
+
+TEST(PollRequest, UrlAndGuestName) {
+  EXPECT_EQ(PollUrl("127.0.0.1", 40123), "http://127.0.0.1:40123/<qm><cc>");
+  EXPECT_EQ(PollUrl("chat1.careline.invalid", 1818), "http://chat1.careline.invalid:1818/<qm><cc>");
+  // "[游客登录]" in code page 936.
+  EXPECT_EQ(GuestUserName("10.0.0.7"), "[\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC]10.0.0.7");
+}
+
+TEST(PollReply, IsClassifiedByItsHead) {
+  const struct {
+    std::string reply;
+    PollReplyKind kind;
+    std::string rest;
+  } cases[] = {
+      {"", PollReplyKind::kNothing, ""},
+      {"<qm><cc>", PollReplyKind::kNothing, ""},  // nothing after the head
+      {"<qm><cc>x", PollReplyKind::kMessages, "x"},
+      {"<qm><up>", PollReplyKind::kUpdate, ""},
+      {"<qm><up>zz", PollReplyKind::kUpdate, "zz"},
+      {"<qm><ok>abc", PollReplyKind::kNothing, ""},
+      {"<html>error 500</html>", PollReplyKind::kNothing, ""},
+      {"<qm><c", PollReplyKind::kNothing, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    const PollReply reply = ClassifyPollReply(c.reply);
+    EXPECT_EQ(reply.kind, c.kind);
+    EXPECT_EQ(reply.rest, c.rest);
+  }
+}
+
+// Splitting at every "<qm>" would count the empty text before the first
+// marker, and a block whose compressed bytes hold "<qm>" twice.
+TEST(CountMessageBlocks, CountsBlocksAsTheStoreReadsThem) {
+  const struct {
+    const char* label;
+    std::string bytes;
+    int blocks;
+  } cases[] = {
+      {"two blocks", Block(0, 1) + Block(0, 2), 2},
+      {"one block", Block(1, 9), 1},
+      {"a block holding <qm> in its stream", StoredBlock(0, 3, "a<qm>b") + Block(0, 4), 2},
+      {"a recall block", Block(0, 5) + RecallBlockBytes(1, 5, "bob"), 2},
+      {"no marker at all", "garbage", 0},
+      {"junk before the first block", "junk" + Block(0, 6), 1},
+      {"nothing", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(CountMessageBlocks(c.bytes), c.blocks);
+  }
+}
+
+TEST(InflateUpdateImage, KeepsOnlyAWholeExecutableImage) {
+  const std::string image = "MZ" + std::string(5000, '\x90');
+  const std::string packed = CompressText(image);
+  EXPECT_EQ(InflateUpdateImage(packed), image);
+
+  const struct {
+    const char* label;
+    std::string compressed;
+  } refused[] = {
+      {"empty", ""},
+      {"not zlib", "MZ this is no stream"},
+      {"cut short", packed.substr(0, packed.size() / 2)},
+      {"not an image", CompressText("PK\x03\x04 a zip file")},
+      {"one byte", CompressText("M")},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(InflateUpdateImage(c.compressed), "");
+  }
+}
+
+// The general inflate limit of 8 MiB would refuse a library that grows past it.
+TEST(InflateUpdateImage, ALibraryLargerThanTheGeneralLimitInflates) {
+  const std::string large = "MZ" + std::string(kUncompressLimit + 1024 * 1024, 'x');
+  EXPECT_EQ(InflateUpdateImage(CompressText(large)).size(), large.size());
+}
+
+}  // namespace
+}  // namespace cb
