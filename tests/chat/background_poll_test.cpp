@@ -165,6 +165,8 @@ TEST_F(BackgroundPollTest, ProbesPollsStoresTwoBlocksAndTellsTheHostTwo) {
 }
 
 TEST_F(BackgroundPollTest, AGuestIsPolledUnderTheGuestNameAndTheLocalAddress) {
+  ChatState.UserName.Set("");
+  ChatState.PasswordHash.Set("");
   SetAdapterListForTesting([](std::vector<AdapterEntry>& adapters) {
     adapters = {{"10.9.8.7", "0.0.0.0"}, {"192.168.7.9", "192.168.7.1"}};
     return true;

@@ -109,7 +109,8 @@ TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
       20000));
   int connection = -1;
   ASSERT_TRUE(test::WaitFor([&] { return (connection = ConnectionWith(server_, "DRCL")) >= 0; }, 20000));
-  const auto* login = FrameOf(server_.Frames(connection), "DRCL");
+  const auto frames = server_.Frames(connection);
+  const auto* login = FrameOf(frames, "DRCL");
   ASSERT_NE(login, nullptr);
   ASSERT_GE(login->fields.size(), 2u);
   EXPECT_EQ(login->fields[0], "tester");
@@ -128,7 +129,8 @@ TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
   PostMessageW(input, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageW(input, WM_KEYUP, VK_RETURN, 0xC0000001);
   ASSERT_TRUE(test::WaitFor([&] { return FrameOf(server_.Frames(connection), "XIXI") != nullptr; }, 10000));
-  const auto* sent = FrameOf(server_.Frames(connection), "XIXI");
+  const auto sentFrames = server_.Frames(connection);
+  const auto* sent = FrameOf(sentFrames, "XIXI");
   bool carriesText = false;
   for (const auto& field : sent->fields) carriesText = carriesText || field == WideToUtf8(L"你好 calcboard");
   EXPECT_TRUE(carriesText) << "the typed text did not reach the server as UTF-8";
