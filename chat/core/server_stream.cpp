@@ -88,6 +88,13 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
           return;
         }
         if (status != InflateStatus::kEnded) {
+          // A damaged accepted login still reaches its handler, with no
+          // data: it keeps the tables and closes the waiting login window.
+          if (tag_ == ServerTag::kLoginAccepted) {
+            pending_.append(rest);
+            Emit(out, std::string(), false);
+            return;
+          }
           Drop();
           return;
         }

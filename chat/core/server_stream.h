@@ -11,7 +11,9 @@
 // A head (8 bytes: "<qm>", "<dr>" or "<er>" and the tag or reason after it)
 // is waited for only while the bytes so far can begin one. A corrupt body (damaged zlib data, a "<ym>" count that is not
 // digits up to "|", or one above the cap) is dropped at once with the rest
-// of its read, since no later boundary can be trusted. An incomplete body
+// of its read, since no later boundary can be trusted; only an accepted
+// login ("<qm><dr>") with damaged data is handed over, with the rest of its
+// read and an empty payload, so that its handler can end the login wait. An incomplete body
 // waits for further reads until it passes `max_message` bytes, then it is
 // dropped too. The splitter holds at most one message in progress.
 //

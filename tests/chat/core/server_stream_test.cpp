@@ -199,7 +199,6 @@ TEST(ServerStreamSplitter, DropsACorruptBodyAtOnce) {
   const std::string oversized = "<qm><ym>" + std::to_string(kMaxServerMessageBytes + 1) + "|";
   const std::string cases[] = {
       "<qm><xi>not a zlib stream<qm><ok>",
-      "<qm><dr>\x78\x9c\xff\xff\xff\xff",
       "<qm><ym>12a|abc",
       "<qm><ym>|abc",
       "<qm><ym>123456789012345678901|",
@@ -213,6 +212,15 @@ TEST(ServerStreamSplitter, DropsACorruptBodyAtOnce) {
     EXPECT_EQ(splitter.buffered(), 0u);
     ExpectMessages(FeedReads(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
   }
+}
+
+// The login's handler must run even for damaged data: the login window waits for it.
+TEST(ServerStreamSplitter, ADamagedAcceptedLoginIsHandedOverWithNoData) {
+  ServerStreamSplitter splitter;
+  const std::string bytes = "<qm><dr>\x78\x9c\xff\xff\xff\xff";
+  ExpectMessages(FeedReads(splitter, {bytes}), {{ServerTag::kLoginAccepted, bytes, ""}});
+  EXPECT_EQ(splitter.buffered(), 0u);
+  ExpectMessages(FeedReads(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
 }
 
 TEST(ServerStreamSplitter, AnIncompleteBodyWaitsWithinTheCap) {
