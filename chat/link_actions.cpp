@@ -31,13 +31,7 @@ LinkShell& Shell() {
   return shell;
 }
 
-void OpenFile(const std::wstring& path) {
-  if (Shell().open_file) {
-    Shell().open_file(path);
-  } else {
-    ExecuteFile(path, L"", L"open");
-  }
-}
+void OpenFile(const std::wstring& path) { ExecuteFile(path, L"", L"open"); }
 
 std::wstring ChooseSavePath(HWND owner, const std::wstring& file_name) {
   if (Shell().choose_save_path) return Shell().choose_save_path(owner, file_name);

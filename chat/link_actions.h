@@ -19,10 +19,9 @@ namespace cb {
 // Questions go through ShowChatMessage; web pages through OpenUrl.
 bool OnBrowserNewWindow(ChatForm& self, std::wstring_view url);
 
-// What the link actions ask of the shell, replaceable in tests.
+// What the link actions ask of the shell beyond ExecuteFile (which has its
+// own seam), replaceable in tests.
 struct LinkShell {
-  // Opens a file with its associated program (ExecuteFile, verb "open").
-  std::function<void(const std::wstring& path)> open_file;
   // The save-file dialog "保存文件" proposing `file_name`: the chosen path,
   // "" when cancelled.
   std::function<std::wstring(HWND owner, const std::wstring& file_name)> choose_save_path;

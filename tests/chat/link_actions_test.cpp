@@ -27,12 +27,15 @@ class LinkActionsTest : public testing::ChatWindowFixture {
   void SetUp() override {
     ChatWindowFixture::SetUp();
     SetChatClockSource([] { return kNow; });
-    SetLinkShellForTesting({[this](const std::wstring& path) { opened_.push_back(path); },
-                            [this](HWND owner, const std::wstring& name) {
-                              EXPECT_EQ(owner, ChatWindowHandle());
-                              proposed_.push_back(name);
-                              return save_path_;
-                            }});
+    SetExecuteFileFunctionForTesting([this](const std::wstring& path, const std::wstring&, const std::wstring&) {
+      opened_.push_back(path);
+      return INT_PTR{42};
+    });
+    SetLinkShellForTesting({[this](HWND owner, const std::wstring& name) {
+      EXPECT_EQ(owner, ChatWindowHandle());
+      proposed_.push_back(name);
+      return save_path_;
+    }});
     SetOpenUrlFunctionForTesting([this](HWND, const std::string& address) { urls_.push_back(address); });
     hwnd_ = Open();
     ChatState.UserName.Set("me");
@@ -40,6 +43,7 @@ class LinkActionsTest : public testing::ChatWindowFixture {
   }
   void TearDown() override {
     SetLinkShellForTesting({});
+    SetExecuteFileFunctionForTesting(nullptr);
     SetOpenUrlFunctionForTesting(nullptr);
     ChatWindowFixture::TearDown();
   }
