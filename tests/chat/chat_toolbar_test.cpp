@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat_options_form.h"
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/text_send_rules.h"
+#include "chat/emoji_form.h"
 #include "common/core/code_page.h"
 #include "common/core/app_record.h"
 #include "common/core/colour_model.h"
@@ -382,6 +384,23 @@ TEST_F(ChatToolbarTest, Screenshot) {
   const std::string path = std::string(CB_BINARY_DIR) + "/chat_toolbar.png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(test::SaveScreenshot(path)) << path;
+}
+
+// The emoji item and the options item open their windows over the chat window.
+TEST_F(ChatToolbarTest, EmojiAndOptionsItemsOpenTheirWindows) {
+  HWND hwnd = OpenLoggedIn({"private", "group"});
+  const struct {
+    int item;
+    const wchar_t* cls;
+  } cases[] = {{kToolbarEmoji, kEmojiWindowClass}, {kToolbarOptions, kOptionsWindowClass}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    Click(c.item);
+    HWND opened = nullptr;
+    ASSERT_TRUE(test::WaitFor([&] { return (opened = FindWindowW(c.cls, nullptr)) != nullptr; }, 10000, hwnd));
+    EXPECT_EQ(GetWindow(opened, GW_OWNER), hwnd);
+    DestroyWindow(opened);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "chat/core/chat_frames.h"
 #include "chat/data_folder.h"
 #include "common/core/code_page.h"
+#include "common/core/compressed_text.h"
 #include "common/core/protocol_frame.h"
 #include "common/win/component_loader.h"
 #include "common/win/ini_file.h"
@@ -694,6 +695,30 @@ TEST_F(LoginFormTest, KeepAliveGoesOutOnlyWhileConnected) {
   ASSERT_TRUE(server_.WaitForPeerClosed(0));
   EXPECT_EQ(server_.Frames(0).size(), 1u);
   EXPECT_EQ(server_.ConnectionCount(), 1);
+}
+
+// The whole login from the window: the server's acceptance closes the login
+// window, fills both lists and gives the input box and the toolbar back.
+TEST_F(LoginFormTest, AnAcceptedLoginClosesTheWindowAndFillsTheLists) {
+  const std::string items[] = {"ann", "1500", "88", "0", "0", "0", "<yh>0\x02" "bob\x02" "20\x02" "40\x02" "0\x02" "0\x02" "0",
+                               WideToAnsiString(L"澄禾软件客服"), "group one"};
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : "\x01") + item;
+  server_.Answer("DRCL", {"<qm><dr>" + CompressText(text)});
+  HWND hwnd = OpenWithLoginWindow({[&] {
+    Type(LoginWindow.Text1, L"ann");
+    Type(LoginWindow.Text2, L"pw");
+    Click(LoginWindow.Command3);
+  }});
+  EXPECT_FALSE(LoginFormOpen());
+  ASSERT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(SendMessageW(ChatWindow.List1.GetHwnd(), LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(ChatWindow.List2.GetHwnd(), LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(ChatWindow.List1.GetListIndex(), 0);
+  EXPECT_TRUE(IsWindowEnabled(hwnd));
+  EXPECT_TRUE(ChatWindow.Text1.GetEnabled());
+  EXPECT_EQ(ChatWindow.Label1.Record()->Caption, L"在线(2)  后台(0)  共(2)");
+  EXPECT_TRUE(shown_.empty());
 }
 
 }  // namespace
