@@ -700,8 +700,21 @@ TEST_F(LoginFormTest, KeepAliveGoesOutOnlyWhileConnected) {
 // The whole login from the window: the server's acceptance closes the login
 // window, fills both lists and gives the input box and the toolbar back.
 TEST_F(LoginFormTest, AnAcceptedLoginClosesTheWindowAndFillsTheLists) {
-  const std::string items[] = {"ann", "1500", "88", "0", "0", "0", "<yh>0\x02" "bob\x02" "20\x02" "40\x02" "0\x02" "0\x02" "0",
-                               WideToAnsiString(L"澄禾软件客服"), "group one"};
+  const std::string items[] = {"ann",
+                               "1500",
+                               "88",
+                               "0",
+                               "0",
+                               "0",
+                               "<yh>0\x02"
+                               "bob\x02"
+                               "20\x02"
+                               "40\x02"
+                               "0\x02"
+                               "0\x02"
+                               "0",
+                               WideToAnsiString(L"澄禾软件客服"),
+                               "group one"};
   std::string text;
   for (const std::string& item : items) text += (text.empty() ? "" : "\x01") + item;
   server_.Answer("DRCL", {"<qm><dr>" + CompressText(text)});
