@@ -64,9 +64,7 @@ void SendChosenFile(ChatForm& self, HWND hwnd) {
   SendAttachment(self, hwnd, path);
 }
 
-bool StartsWith(const wchar_t* name, const std::wstring& prefix) {
-  return std::wstring_view(name).starts_with(prefix);
-}
+bool StartsWith(const wchar_t* name, const std::wstring& prefix) { return std::wstring_view(name).starts_with(prefix); }
 
 // Deletes each record's thumbnail "up\tx<id>.jpg" and the first listed
 // transferred file "up\td<id>.*"; missing files are no error.

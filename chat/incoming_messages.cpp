@@ -89,7 +89,7 @@ void ShowIncomingRecord(ChatForm& self, int index, const MessageRecord& record) 
 void AutoReplyWhenIdle(ChatForm& self, int index, const MessageRecord& record) {
   if (Chat.Users.empty()) return;
   const std::string own_name = WideToUtf8(Chat.Users.front().Name);
-  const IdleReplyCheck check{index,       OwnAdminLevel(Chat.Users), own_name, record.Sender, record.Text,
+  const IdleReplyCheck check{index,           OwnAdminLevel(Chat.Users), own_name, record.Sender, record.Text,
                              ChatTickCount(), Chat.LastInputTick.load()};
   if (!ShouldAutoReply(check)) return;
   self.List1.SetListIndex(0);
@@ -149,9 +149,7 @@ bool PrivateChannelShielded() {
   return std::wcstol(IniRead(SetupIniPath(), L"group", L"shield0", L"0").c_str(), nullptr, 10) != 0;
 }
 
-void PlayCallSound() {
-  PlaySoundW(L"WAV_CALL", AppInstance(), SND_RESOURCE | SND_ASYNC | SND_NODEFAULT);
-}
+void PlayCallSound() { PlaySoundW(L"WAV_CALL", AppInstance(), SND_RESOURCE | SND_ASYNC | SND_NODEFAULT); }
 
 }  // namespace
 

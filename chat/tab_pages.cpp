@@ -156,5 +156,4 @@ void RequestResource(ChatForm& self, const std::string& path) {
   self.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
 }
 
-
 }  // namespace cb

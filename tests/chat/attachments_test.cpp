@@ -274,7 +274,8 @@ TEST_F(AttachmentsTest, TheRulesOfTextMessagesRefuseAnUpload) {
   } cases[] = {
       {"muted", 0, kNow + 0.01, 0, 0, L"你被禁言中，请解禁后再发消息。"},
       {"guest in a group", 1, 0, 1, 0,
-       L"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n需要和大家对"
+       L"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n需要和大家"
+       L"对"
        L"话，请先登录。"},
       {"too fast", 0, 0, 0, 9, L"你的发言速度太快，请放慢速度。\r\n剩余时间：60秒"},
   };

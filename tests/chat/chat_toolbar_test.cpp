@@ -31,9 +31,8 @@ namespace {
 
 // The built library's resources: the test program has none of its own.
 HMODULE CarelineResources() {
-  static HMODULE library =
-      LoadLibraryExW((L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll").c_str(), nullptr,
-                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  static HMODULE library = LoadLibraryExW((L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll").c_str(), nullptr,
+                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   return library;
 }
 
@@ -106,12 +105,9 @@ TEST_F(ChatToolbarTest, SetupGivesTheSevenItemsTheirTextsGlyphsAndStates) {
     const wchar_t* tip;
     int glyph, state, farEnd;
   } expected[] = {
-      {L"", L"表情，选择一个表情。", 0xE634, 0, 0},
-      {L"", L"截图，全屏幕截图，立即发送。", 0xE636, 0, 0},
-      {L"", L"文件，选择一个文件后立即发送。", 0xEC17, 0, 0},
-      {L"", L"清屏，清除当前所有聊天记录。", 0xE606, 0, 0},
-      {L"", L"选项，关于本软件的选项。", 0xE618, 0, 0},
-      {L"发送", L"", 0xE615, 0, 1},
+      {L"", L"表情，选择一个表情。", 0xE634, 0, 0},           {L"", L"截图，全屏幕截图，立即发送。", 0xE636, 0, 0},
+      {L"", L"文件，选择一个文件后立即发送。", 0xEC17, 0, 0}, {L"", L"清屏，清除当前所有聊天记录。", 0xE606, 0, 0},
+      {L"", L"选项，关于本软件的选项。", 0xE618, 0, 0},       {L"发送", L"", 0xE615, 0, 1},
       {L"按下Enter发送内容/ Ctrl+Enter换行", L"", 0, 2, 0},
   };
   ButtonGroup& group = ChatWindow.QMbunGroup1;
@@ -205,7 +201,10 @@ TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheSt
   const std::wstring store = ChatState.DataFolder.Get() + L"xiaoxi.ls";
   const std::string privateBlock = MakeMessageBlock(Message(1, "keep"), 0);
   const std::string groupBlock = MakeMessageBlock(Message(5, "drop"), 1);
-  const std::string recall = "<qm><ch>3\x01" "9\x01" "bob";
+  const std::string recall =
+      "<qm><ch>3\x01"
+      "9\x01"
+      "bob";
   ASSERT_TRUE(test::WriteRawFile(store, privateBlock + groupBlock + recall + groupBlock + privateBlock));
 
   box_answer_ = IDNO;

@@ -167,7 +167,7 @@ TEST_F(EmojiFormTest, OpensAboveTheCursorAndNamesTheHoveredEmoji) {
   EXPECT_EQ(pixels.At(115, 20), RGB(0, 0, 229));
   // The sheet's faces in their colours, between the eyes and the mouth.
   EXPECT_TRUE(Near(pixels.At(19, 19), 242, 85, 85)) << std::hex << pixels.At(19, 19);       // emoji 1
-  EXPECT_TRUE(Near(pixels.At(75, 19), 242, 104, 85)) << std::hex << pixels.At(75, 19);       // emoji 3
+  EXPECT_TRUE(Near(pixels.At(75, 19), 242, 104, 85)) << std::hex << pixels.At(75, 19);      // emoji 3
   EXPECT_TRUE(Near(pixels.At(355, 187), 242, 85, 179)) << std::hex << pixels.At(355, 187);  // emoji 91
   // Between the cells and below the sheet: the sheet's light ground.
   EXPECT_TRUE(Near(pixels.At(33, 33), 250, 250, 246, 12)) << std::hex << pixels.At(33, 33);
@@ -221,8 +221,8 @@ TEST_F(EmojiFormTest, At144DpiTheSameCellsAreFound) {
   MoveTo(Cell(5), 5);
   EXPECT_EQ(Caption(emoji_), L"表情  5 - 得意");
   const test::WindowPixels pixels = test::CaptureClient(emoji_);
-  EXPECT_EQ(pixels.At(ScaleXi(115), ScaleYi(20)), RGB(0, 0, 229));  // the frame's left edge
-  EXPECT_EQ(pixels.At(ScaleXi(130), ScaleYi(3)), RGB(0, 0, 229));  // its top edge
+  EXPECT_EQ(pixels.At(ScaleXi(115), ScaleYi(20)), RGB(0, 0, 229));       // the frame's left edge
+  EXPECT_EQ(pixels.At(ScaleXi(130), ScaleYi(3)), RGB(0, 0, 229));        // its top edge
   EXPECT_TRUE(Near(pixels.At(355 * 3 / 2, 187 * 3 / 2), 242, 85, 179));  // emoji 91
   const POINT margin = Screen(kEmojiGridOrigin + kEmojiCellUnits * 13 + 2.0f, 20.0f);
   EXPECT_FALSE(PressRelease(margin, 0, margin));

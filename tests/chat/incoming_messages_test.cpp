@@ -236,7 +236,16 @@ TEST_F(IncomingMessagesTest, AConfirmationOffScreenOrWithoutAnUnconfirmedRecordC
   EXPECT_EQ(view_.Document(), L"");
   EXPECT_EQ(Store(), MakeMessageBlock(Chat.Conversations[1].Records[0], 1));
 
-  for (const char* body : {"0\x01" "71", "5\x01" "72", "-1\x01" "73", "0", "0\x01" "1\x01" "2"}) {
+  for (const char* body : {"0\x01"
+                           "71",
+                           "5\x01"
+                           "72",
+                           "-1\x01"
+                           "73",
+                           "0",
+                           "0\x01"
+                           "1\x01"
+                           "2"}) {
     SCOPED_TRACE(body);
     Receive(std::string("<qm><xj>") + body);
   }
@@ -257,8 +266,8 @@ TEST_F(IncomingMessagesTest, ARecallReplacesTheElementOfTheRecordInTheCurrentCon
   const RecallCase cases[] = {
       {"by its sender, seen by an ordinary user", 0, std::string("0\x01") + "81\x01" + "bob", U8(u8"##[撤销]##"),
        L"<font color=\"#C0C0C0\">## bob 撤回了一条消息 ##</font>"},
-      {"by an administrator, seen by an ordinary user", 0, std::string("5\x01") + "81\x01" + "boss",
-       U8(u8"##[撤回]##"), L"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"},
+      {"by an administrator, seen by an ordinary user", 0, std::string("5\x01") + "81\x01" + "boss", U8(u8"##[撤回]##"),
+       L"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"},
       {"by its sender, seen by an administrator", 3, std::string("0\x01") + "81\x01" + "bob",
        "hello" + U8(u8"(已经撤回)"), L"hello(已经撤回)"},
   };

@@ -90,7 +90,13 @@ TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
   IniWrite(ini, L"setup", L"password", L"2B" + Utf8ToWide(Base64EncodeStandard(Rc4Crypt("2B", "secret"))));
   const std::string service = WideToAnsiString(L"澄禾软件客服");
   server_.Answer("DRCL", {"<qm><dr>" + CompressText(Joined({"tester", "1500", "88", "0", "0", "0",
-                                                            "<yh>0\x02" "bob\x02" "20\x02" "40\x02" "0\x02" "0\x02" "0",
+                                                            "<yh>0\x02"
+                                                            "bob\x02"
+                                                            "20\x02"
+                                                            "40\x02"
+                                                            "0\x02"
+                                                            "0\x02"
+                                                            "0",
                                                             service, "group one"}))});
 
   test::Process calcboard;
@@ -145,11 +151,7 @@ TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
   ASSERT_FALSE(block.empty());
   ASSERT_TRUE(server_.Push(connection, block));
   const std::wstring store = data_ + L"xiaoxi.ls";
-  EXPECT_TRUE(test::WaitFor(
-      [&] {
-        return LoadFileText(store).find(block) != std::string::npos;
-      },
-      10000))
+  EXPECT_TRUE(test::WaitFor([&] { return LoadFileText(store).find(block) != std::string::npos; }, 10000))
       << "the pushed block did not reach xiaoxi.ls";
 
   PostMessageW(chat, WM_CLOSE, 0, 0);

@@ -206,7 +206,12 @@ TEST_F(UsersHandlersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount) {
   ChatWindow.List2.SetListIndex(2);  // gu
 
   // A member comes online: between the administrator and the guest; gu stays selected.
-  Receive("<qm><sc>0\x01new\x01" "50\x01" "0\x01" "40\x01" "0");
+  Receive(
+      "<qm><sc>0\x01new\x01"
+      "50\x01"
+      "0\x01"
+      "40\x01"
+      "0");
   EXPECT_EQ(UserNames(), (std::vector<std::wstring>{L"me", L"ad", L"new", L"gu"}));
   EXPECT_EQ(Chat.Users[2].Level, 1);
   EXPECT_EQ(ChatWindow.List2.GetCount(), 4);
@@ -214,7 +219,11 @@ TEST_F(UsersHandlersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount) {
   EXPECT_EQ(Counts(), L"在线(4)  后台(0)  共(4)");
 
   // Five fields are no user.
-  Receive("<qm><sc>0\x01x\x01" "50\x01" "0\x01" "40");
+  Receive(
+      "<qm><sc>0\x01x\x01"
+      "50\x01"
+      "0\x01"
+      "40");
   EXPECT_EQ(ChatWindow.List2.GetCount(), 4);
 
   // Background and back: only name and program id together match.
@@ -247,7 +256,12 @@ TEST_F(UsersHandlersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount) {
 
 TEST_F(UsersHandlersTest, NoUserComesOnlineBeforeTheOwnAccount) {
   Open();
-  Receive("<qm><sc>0\x01new\x01" "50\x01" "0\x01" "40\x01" "0");
+  Receive(
+      "<qm><sc>0\x01new\x01"
+      "50\x01"
+      "0\x01"
+      "40\x01"
+      "0");
   EXPECT_TRUE(Chat.Users.empty());
   EXPECT_EQ(ChatWindow.List2.GetCount(), 0);
 }
@@ -299,7 +313,10 @@ TEST_F(UsersHandlersTest, ClearingAConversationRewritesOnlyItsBlocks) {
 TEST_F(UsersHandlersTest, WithoutADataFolderTheStoreIsNotTouched) {
   ChatState.DataFolder.Set(L"");
   EXPECT_EQ(MessageStorePath(), L"");
-  EXPECT_FALSE(AppendToMessageStore("<qm><ch>1\x01" "2\x01" "x"));
+  EXPECT_FALSE(
+      AppendToMessageStore("<qm><ch>1\x01"
+                           "2\x01"
+                           "x"));
   Conversations conversations(1);
   EXPECT_EQ(LoadChatMessageStore(conversations, 0).Load.RecordsAppended, 0);
 }
@@ -309,8 +326,8 @@ TEST_F(UsersHandlersTest, Screenshot) {
   std::vector<std::string> items = StandardLogin();
   for (int i = 1; i <= 4; ++i) items.push_back(WideToAnsiString(L"用户群" + std::to_wstring(i)));
   for (int i = 0; i < 12; ++i) {
-    items.push_back(UserItem("0", "user" + std::to_string(i), std::to_string(i * 900), "40", "0", "0",
-                             i % 4 == 0 ? "1" : "0"));
+    items.push_back(
+        UserItem("0", "user" + std::to_string(i), std::to_string(i * 900), "40", "0", "0", i % 4 == 0 ? "1" : "0"));
   }
   Receive(Accepted(items));
   EXPECT_EQ(ChatWindow.List1.GetCount(), 6);

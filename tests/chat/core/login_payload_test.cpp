@@ -91,7 +91,13 @@ TEST(ParseLoginPayload, RefusesAPayloadThatDoesNotInflateOrIsShort) {
   EXPECT_FALSE(ParseLoginPayload(Payload(kOwn).substr(0, 10), 40).has_value());
   // The server message reader hands over the inflated text, "" when it did not inflate.
   EXPECT_FALSE(ParseLoginPayloadText("", 40).has_value());
-  EXPECT_FALSE(ParseLoginPayloadText("a\x01" "1\x01" "2\x01" "3\x01" "4", 40).has_value());
+  EXPECT_FALSE(ParseLoginPayloadText("a\x01"
+                                     "1\x01"
+                                     "2\x01"
+                                     "3\x01"
+                                     "4",
+                                     40)
+                   .has_value());
   const auto text = ParseLoginPayloadText(UncompressText(Payload(With({"A"}))), 40);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->Own.Name, L"小明");

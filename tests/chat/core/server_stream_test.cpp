@@ -198,11 +198,8 @@ TEST(ServerStreamSplitter, BytesAfterALargePayloadStartTheNextMessage) {
 TEST(ServerStreamSplitter, DropsACorruptBodyAtOnce) {
   const std::string oversized = "<qm><ym>" + std::to_string(kMaxServerMessageBytes + 1) + "|";
   const std::string cases[] = {
-      "<qm><xi>not a zlib stream<qm><ok>",
-      "<qm><ym>12a|abc",
-      "<qm><ym>|abc",
-      "<qm><ym>123456789012345678901|",
-      oversized,
+      "<qm><xi>not a zlib stream<qm><ok>", "<qm><ym>12a|abc", "<qm><ym>|abc",
+      "<qm><ym>123456789012345678901|",    oversized,
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);

@@ -55,8 +55,8 @@ TEST(BuildChatPage, HeadBannerEveryRecordInUseAndTail) {
   AppendRecord(group, a);
   AppendRecord(group, b);
   const RenderHost host = Host();
-  const std::string expected = kHead + ChatPageBanner("g", false) + MessageToHtml(a, host) +
-                               MessageToHtml(b, host) + kTail;
+  const std::string expected =
+      kHead + ChatPageBanner("g", false) + MessageToHtml(a, host) + MessageToHtml(b, host) + kTail;
   EXPECT_EQ(BuildChatPage(group, false, host), expected);
 
   // A record taken back stays allocated but is no longer shown.

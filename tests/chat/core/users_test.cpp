@@ -125,8 +125,8 @@ TEST(IsOwnAccountMuted, ComparesTheOwnMuteEndWithNow) {
 }
 
 TEST(IsOwnAccountMuted, AMuteEndThatIsNoDateIsNoMute) {
-  for (const double end : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e308,
-                           3e6}) {
+  for (const double end :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e308, 3e6}) {
     SCOPED_TRACE(end);
     Users users = {User(L"me")};
     users[0].MuteUntil = end;
