@@ -102,14 +102,19 @@ KeyboardAnchor CaretAnchor() {
 
 // One SetWindowPos without activation or z-order change; a width or height
 // of 0 or below keeps the current one. Touches the window only, never its
-// record: the GUI thread places a window of the keyboard's thread.
+// record: the GUI thread places a window of the keyboard's thread. A move
+// alone leaves the size untouched (SWP_NOSIZE) rather than writing back a
+// size read earlier: the keyboard's thread may be sizing the window between
+// that read and this write.
 void PlaceKeyboardWindow(HWND keyboard, HWND main, int position, KeyboardAnchor anchor, int width, int height) {
   const RECT m = WindowRectOf(main);
   anchor.Main = {m.left, m.top, m.right, m.bottom};
   const KeyboardOrigin at = PlaceKeyboardOrigin(position, anchor, DisplayScale());
+  UINT flags = SWP_NOACTIVATE | SWP_NOZORDER;
+  if (width <= 0 && height <= 0) flags |= SWP_NOSIZE;
   const RECT now = WindowRectOf(keyboard);
   SetWindowPos(keyboard, nullptr, at.Left, at.Top, width > 0 ? width : now.right - now.left,
-               height > 0 ? height : now.bottom - now.top, SWP_NOACTIVATE | SWP_NOZORDER);
+               height > 0 ? height : now.bottom - now.top, flags);
 }
 
 // Form1's toolbar belongs to the GUI thread: its items change by its own
