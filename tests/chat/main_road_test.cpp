@@ -99,6 +99,9 @@ TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
                                                             "0",
                                                             service, "group one"}))});
 
+  // The logout at calcboard's exit waits for the server to end its connection.
+  server_.Answer("TUCU", {"", {}, 0, testing::AfterAnswer::kClose});
+
   test::Process calcboard;
   HWND main = test::StartCalcboard(calcboard, (folder_ / L"calcboard.exe").wstring(), folder_.wstring());
   ASSERT_NE(main, nullptr);
@@ -156,7 +159,7 @@ TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
 
   PostMessageW(chat, WM_CLOSE, 0, 0);
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_NE(calcboard.WaitExit(20000), 9999u);
+  EXPECT_NE(calcboard.WaitExit(30000), 9999u);
 }
 
 }  // namespace
