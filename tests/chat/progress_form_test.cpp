@@ -161,6 +161,25 @@ TEST_F(ProgressFormTest, StopAsksAndOnlyYesClosesTheWindow) {
   EXPECT_FALSE(ProgressCancelled());
 }
 
+// The transfer's time-out (Timer4) and the loss of the connection close the
+// window and give the chat window back.
+TEST_F(ProgressFormTest, TheTimeOutAndALostConnectionCloseIt) {
+  HWND chat = Open();
+  ShowProgress(chat, L"接收文件中", 1, 100, true);
+  ChatWindow.Timer4.SetEnabled(-1);
+  SendMessageW(chat, WM_TIMER, kChatTimer4, 0);
+  EXPECT_FALSE(ProgressVisible());
+  EXPECT_FALSE(ChatWindow.Timer4.GetEnabled());
+  EXPECT_TRUE(IsWindowEnabled(chat));
+
+  ShowProgress(chat, L"接收文件中", 1, 100, true);
+  ASSERT_TRUE(ProgressVisible());
+  server_.Drop(Connection());
+  EXPECT_TRUE(test::WaitFor([] { return !ProgressVisible(); }, 10000, chat));
+  EXPECT_TRUE(IsWindowEnabled(chat));
+  EXPECT_EQ(ChatWindow.Network1.GetClientSocket(), 0u);
+}
+
 TEST_F(ProgressFormTest, Screenshot) {
   HWND chat = Open();
   ShowProgress(chat, L"正在下载文件，请稍候", 0, 1000, false);
