@@ -1,5 +1,6 @@
 #include "chat/chat_lists.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -169,10 +170,8 @@ LRESULT PaintAccountPanel(ChatForm&, HWND picture) {
   context.Begin(picture, GetSysColor(COLOR_BTNFACE), true);
   context.SetTextColor(kBlack);
   if (!Chat.Users.empty()) {
-    const UserRecord& own = Chat.Users[0];
-    context.TextOut(5, 3, L"账号：" + own.Name);
-    context.TextOut(5, 18, L"澜珠：" + std::to_wstring(own.Credits));
-    context.TextOut(5, 33, L"积分：" + std::to_wstring(own.Points));
+    const std::array<std::wstring, 3> lines = AccountPanelLines(Chat.Users[0]);
+    for (std::size_t i = 0; i < lines.size(); ++i) context.TextOut(5, 3 + 15 * static_cast<int>(i), lines[i]);
   }
   context.End();
   return -1;

@@ -71,4 +71,8 @@ std::string MuteCountdownText(double mute_until, double now) {
   return text;
 }
 
+std::array<std::wstring, 3> AccountPanelLines(const UserRecord& own) {
+  return {L"账号：" + own.Name, L"澜珠：" + std::to_wstring(own.Credits), L"积分：" + std::to_wstring(own.Points)};
+}
+
 }  // namespace cb

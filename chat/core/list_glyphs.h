@@ -7,6 +7,7 @@
 // COLORREF values (0x00BBGGRR). Texts are UTF-8. Window-free; never throws.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -42,5 +43,9 @@ std::string UnreadBadgeText(int unread);
 // "你已经被禁言，将在 " + the mute end "yyyy-mm-dd hh:mm:ss" + " 解除禁言，还有:"
 // + the whole seconds left + "秒".
 std::string MuteCountdownText(double mute_until, double now);
+
+// The account panel's three lines for the own account: "账号：" + name,
+// "澜珠：" + member credits, "积分：" + points.
+std::array<std::wstring, 3> AccountPanelLines(const UserRecord& own);
 
 }  // namespace cb

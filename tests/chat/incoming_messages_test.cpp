@@ -270,6 +270,8 @@ TEST_F(IncomingMessagesTest, ARecallReplacesTheElementOfTheRecordInTheCurrentCon
        L"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"},
       {"by its sender, seen by an administrator", 3, std::string("0\x01") + "81\x01" + "bob",
        "hello" + U8(u8"(已经撤回)"), L"hello(已经撤回)"},
+      {"by an administrator, seen by an administrator", 3, std::string("5\x01") + "81\x01" + "boss",
+       "hello" + U8(u8"(已经被管理员撤回)"), L"hello(已经被管理员撤回)"},
   };
   for (const RecallCase& c : cases) {
     SCOPED_TRACE(c.what);

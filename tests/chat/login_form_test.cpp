@@ -497,7 +497,8 @@ TEST_F(LoginFormTest, GuestLoginSendsTheGuestNameAndSavesNothing) {
   WriteAccount(ini_, "alice", "secret");
   const std::wstring before = IniRead(ini_, L"setup", L"password", L"");
   OpenWithLoginWindow({[&] { Click(LoginWindow.Command4); }, [] { CloseLoginForm(); }});
-  const std::string guest = WideToAnsiString(L"[游客登录]") + ChatWindow.Network1.GetLocalIP();
+  // "[游客登录]" in code page 936, the one field not in UTF-8.
+  const std::string guest = "\x5B\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC\x5D" + ChatWindow.Network1.GetLocalIP();
   EXPECT_EQ(LoginFieldsSeen(0), Drcl(guest, ""));
   EXPECT_EQ(ChatState.PasswordHash.Get(), "");
   EXPECT_EQ(IniRead(ini_, L"setup", L"password", L""), before);

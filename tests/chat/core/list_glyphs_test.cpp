@@ -79,5 +79,16 @@ TEST(MuteCountdownText, ShowsTheEndAndTheWholeSecondsLeft) {
   EXPECT_EQ(MuteCountdownText(until, now), U8(u8"你已经被禁言，将在 2026-12-12 10:01:15 解除禁言，还有:75秒"));
 }
 
+TEST(AccountPanelLines, NameCreditsAndPoints) {
+  UserRecord own;
+  own.Name = L"小明";
+  own.Credits = 12;
+  own.Points = -3456;
+  const auto lines = AccountPanelLines(own);
+  EXPECT_EQ(lines[0], L"账号：小明");
+  EXPECT_EQ(lines[1], L"澜珠：12");
+  EXPECT_EQ(lines[2], L"积分：-3456");
+}
+
 }  // namespace
 }  // namespace cb
