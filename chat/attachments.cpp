@@ -179,7 +179,7 @@ bool ReadChosenFile(HWND owner, const std::wstring& path, UploadFields& upload) 
   return true;
 }
 
-TextSendDecision DecideUpload(ChatForm& self) {
+TextSendDecision DecideUpload(ChatForm& self, SpeedBurst& burst) {
   AttachmentSendRequest request;
   request.connected = true;
   request.conversation = self.List1.GetListIndex();
@@ -189,27 +189,29 @@ TextSendDecision DecideUpload(ChatForm& self) {
   if (request.user_selected) request.selected_user = WideToUtf8(Chat.Users[static_cast<std::size_t>(user)].Name);
   request.now = ChatNow();
   SenderAccount own;
-  SpeedBurst burst;
   if (!Chat.Users.empty()) {
     const UserRecord& account = Chat.Users[0];
     own = {account.AdminLevel, account.MuteUntil, account.Guest};
     burst = {account.BurstStart, account.BurstCount};
   }
-  TextSendDecision decision = DecideAttachmentSend(request, own, burst);
-  if (!Chat.Users.empty()) {
-    Chat.Users[0].BurstStart = burst.start;
-    Chat.Users[0].BurstCount = burst.count;
-  }
-  return decision;
+  return DecideAttachmentSend(request, own, burst);
+}
+
+void KeepBurst(const SpeedBurst& burst) {
+  if (Chat.Users.empty()) return;
+  Chat.Users[0].BurstStart = burst.start;
+  Chat.Users[0].BurstCount = burst.count;
 }
 
 }  // namespace
 
 void SendAttachment(ChatForm& self, HWND owner, const std::wstring& path) {
   if (self.Network1.GetClientSocket() == 0) return;
-  const TextSendDecision decision = DecideUpload(self);
+  SpeedBurst burst;
+  const TextSendDecision decision = DecideUpload(self, burst);
   if (decision.verdict == TextSendVerdict::kNoConversation) return;
   if (decision.verdict != TextSendVerdict::kSend) {
+    KeepBurst(burst);  // refusals count towards the limit, as for text
     const bool guest = decision.verdict == TextSendVerdict::kGuestOutsidePrivate;
     ShowChatMessage(guest ? self.form.GetHwnd() : owner, Utf8ToWide(TextSendRefusal(decision)), kChatErrorBox);
     self.Text1.SetFocus();
@@ -222,7 +224,9 @@ void SendAttachment(ChatForm& self, HWND owner, const std::wstring& path) {
   const bool ready = path.empty() ? TakeScreenshot(self, owner, files, upload)
                                   : MakeThumbnail(owner, path, files, upload) && ReadChosenFile(owner, path, upload);
   // The screenshot's wait dispatches messages: the window may be gone.
+  // Only an upload that goes out counts: a failed screenshot or file does not.
   if (!ready || !IsWindow(self.form.GetHwnd())) return;
+  KeepBurst(burst);
   ShowProgress(owner, L"发送图片或文件中", 1, 100, true);
   self.Timer4.SetEnabled(-1);
   self.Network1.Send(BuildUploadFrame(ChatNow(), upload));

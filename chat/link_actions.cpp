@@ -114,6 +114,7 @@ void ShowPicture(ChatForm& self, const std::wstring& name) {
     return;
   }
   StartTransfer(self);
+  AwaitDataFile(WideToAnsiString(L"up\\" + file));
   RequestResource(self, WideToUtf8(L"&up\\" + file));
 }
 

@@ -230,6 +230,9 @@ void ShowProgress(HWND owner, const std::wstring& status, int minimum, int maxim
   Progress.startTick = ChatTickCount();
   Progress.marquee = marquee;
   Progress.status = status;
+  // A new transfer starts from its own minimum, not where the last one ended.
+  Progress.position = minimum;
+  Progress.shownPosition = INT32_MIN;
   HWND hwnd = CreateProgressWindow(ProgressWindow, owner, false, 0);
   if (!hwnd) return;
   ProgressWindow.form.SetUserData(kCloseAllowedSlot, 0);

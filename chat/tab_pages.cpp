@@ -24,6 +24,9 @@ constexpr std::uint32_t kResourceRequestGapMs = 500;
 
 std::uint32_t LastResourceRequestTick = 0;
 
+// The data-folder file a link asked to see ("up\td..." in code page 936).
+std::string AwaitedDataFile;
+
 FrameStamp Stamp() { return {MakeNonceText(), ChatNow()}; }
 
 void OpenEmptyDocument(ChatForm& self) {
@@ -69,6 +72,8 @@ void ShowChatPage(ChatForm& self, int index) {
 // wait, the payload is nobody's and is dropped.
 void SaveDownload(ChatForm& self, std::string_view payload, bool compressed) {
   const std::wstring path = self.form.GetTag();
+  // The chosen path is for this one download: a later one nobody asked for is dropped.
+  self.form.SetTag(L"");
   if (path.empty() || ProgressCancelled()) return;
   const std::string_view body = PayloadBody(payload);
   std::string bytes(body);
@@ -85,8 +90,8 @@ void SaveDownload(ChatForm& self, std::string_view payload, bool compressed) {
   if (ProgressVisible()) CloseProgress();
 }
 
-// Writes an icon, emoji, thumbnail or picture into the data folder; a
-// picture the user is waiting for is opened.
+// Writes an icon, emoji, thumbnail or picture into the data folder; the
+// picture the user is waiting for is opened, and no other file.
 void SaveDataFile(std::string_view payload) {
   const std::optional<DataFilePayload> file = SplitDataFilePayload(payload);
   if (!file) return;
@@ -94,7 +99,8 @@ void SaveDataFile(std::string_view payload) {
   if (!relative) return;
   const std::wstring path = ChatState.DataFolder.Get() + AnsiToWide(*relative);
   if (SaveFileBytes(path, file->bytes) != kSaveOk) return;
-  if (ProgressVisible()) {
+  if (ProgressVisible() && !AwaitedDataFile.empty() && *relative == AwaitedDataFile) {
+    AwaitedDataFile.clear();
     ExecuteFile(path, L"", L"open");
     CloseProgress();
   }
@@ -155,5 +161,7 @@ void RequestResource(ChatForm& self, const std::string& path) {
   LastResourceRequestTick = now;
   self.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
 }
+
+void AwaitDataFile(const std::string& relative_path) { AwaitedDataFile = relative_path; }
 
 }  // namespace cb

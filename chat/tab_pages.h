@@ -27,6 +27,10 @@ void OnLargePayload(ChatForm& self, const ServerMessage& message);
 // XZYM; at most one request per 500 ms, the others are dropped.
 void RequestResource(ChatForm& self, const std::string& path);
 
+// The data-folder file ("up\td..." in code page 936) a link asked to see:
+// when it arrives while the progress window waits, it is opened.
+void AwaitDataFile(const std::string& relative_path);
+
 // The largest download that is inflated; the compressed payload is bounded
 // by the stream splitter.
 inline constexpr std::size_t kMaxDownloadBytes = 64u << 20;

@@ -2,6 +2,7 @@
 // stays one plain file name and a key or message id stays digits.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "chat/core/link_address.h"
@@ -19,9 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case cb::LinkKind::SaveFile:
       if (!cb::IsDigitText(action.argument)) __builtin_trap();
       break;
-    case cb::LinkKind::WebPage:
-      if (!action.argument.starts_with(L"http") || action.argument != address) __builtin_trap();
+    case cb::LinkKind::WebPage: {
+      // Only a web address, in any letter case, reaches the browser.
+      std::wstring lower = action.argument.substr(0, 8);
+      for (wchar_t& c : lower) c = static_cast<wchar_t>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
+      const bool web = lower.starts_with(L"http://") || lower.starts_with(L"https://");
+      if (!web || action.argument != address) __builtin_trap();
       break;
+    }
     default: break;
   }
   return 0;

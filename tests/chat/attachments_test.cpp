@@ -331,6 +331,7 @@ TEST_F(AttachmentsTest, FilesThatCannotBeMadeOrReadStopWithAnError) {
   }
   EXPECT_FALSE(ChatWindow.Timer4.GetEnabled());
   EXPECT_TRUE(NothingSent());
+  EXPECT_EQ(Chat.Users[0].BurstCount, 0);  // nothing went out, nothing counts
 }
 
 TEST_F(AttachmentsTest, APictureWhoseBitmapGivesNoSizeIsRefusedAsInvalid) {

@@ -12,7 +12,9 @@
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "common/core/code_page.h"
+#include "chat/progress_form.h"
 #include "common/win/shell_ops.h"
+#include "framework/control_record.h"
 #include "tests/chat/chat_window_fixture.h"
 #include "tests/support/win/pump.h"
 
@@ -197,6 +199,14 @@ TEST_F(LinkActionsTest, PictureOpensWhenReceivedElseIsAskedFor) {
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].command, "XZYM");
   EXPECT_EQ(frames[0].fields, (std::vector<std::string>{"", "&up\\td9.png", kTime}));
+  ASSERT_TRUE(ProgressVisible());
+  EXPECT_EQ(FindWindowlessRecord(ProgressWindowHandle(), kProgressLabel1)->Caption, L"接收文件中");
+
+  // The picture arrives as a large payload: it is opened and the wait ends.
+  const std::string payload = "<im>up\\td9.png|png";
+  Receive("<qm><ym>" + std::to_string(payload.size()) + "|" + payload);
+  EXPECT_EQ(opened_, (std::vector<std::wstring>{received, empty}));
+  EXPECT_FALSE(ProgressVisible());
 }
 
 TEST_F(LinkActionsTest, PictureNamesThatLeaveTheFolderDoNothing) {

@@ -302,6 +302,14 @@ TEST_F(TabPagesTest, DataFilesAreWrittenOnlyBelowImgAndUp) {
 TEST_F(TabPagesTest, APictureTheUserWaitsForIsOpenedAndTheWaitEnds) {
   HWND chat = OpenWithConversations(0);
   ShowProgress(chat, L"", 1, 100, true);
+  AwaitDataFile("up\\tdpic.png");
+  // Another file arriving meanwhile is only stored: an icon, or anything the
+  // server pushes, is never opened.
+  Receive(Sized("<im>img\\xin3.png|icon"));
+  Receive(Sized("<im>up\\tdother.exe|MZ"));
+  EXPECT_EQ(LoadFileText(data_ + L"img\\xin3.png"), "icon");
+  EXPECT_TRUE(shell_.empty());
+  EXPECT_TRUE(ProgressVisible());
   Receive(Sized("<im>up\\tdpic.png|png"));
   const std::wstring path = data_ + L"up\\tdpic.png";
   EXPECT_EQ(LoadFileText(path), "png");
@@ -332,8 +340,16 @@ TEST_F(TabPagesTest, DownloadsAreSavedAtTheChosenPathAndShownInTheirFolder) {
     EXPECT_EQ(shell_[0].verb, L"open");
     EXPECT_FALSE(ProgressVisible());
   }
+  // The chosen path served its download: another one, unasked for, is dropped.
+  const std::string before = LoadFileText(path);
+  shell_.clear();
+  Receive(Sized("<wj>overwritten"));
+  EXPECT_EQ(LoadFileText(path), before);
+  EXPECT_TRUE(shell_.empty());
   // An empty file inflates to nothing and is still a file.
   DeleteFileW(path.c_str());
+  ChatWindow.form.SetTag(path);
+  ShowProgress(chat, L"", 1, 100, true);
   Receive(Sized("<wz>" + std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)));
   EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(shown_.empty());
