@@ -54,6 +54,9 @@ HWND TopLevelOwner(HWND start) {
   return owner;
 }
 
+// How often an idle modal loop looks whether its form still exists.
+constexpr DWORD kModalLoopLookMs = 200;
+
 INT_PTR ShowForm(WindowObject*, int modal, HWND form, HWND owner, int showCmd, int mdi) {
   if (!form || !IsWindow(form)) return 0;
   LONG_PTR ex = GetWindowLongPtrW(form, GWL_EXSTYLE);
@@ -72,19 +75,23 @@ INT_PTR ShowForm(WindowObject*, int modal, HWND form, HWND owner, int showCmd, i
   ShowWindow(form, showCmd);
   UpdateWindow(form);
   MSG message{};
-  for (;;) {
-    BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
+  while (IsWindow(form)) {
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      // Nothing queued: wait for input, and look at the form again now and
+      // then. A form destroyed while this thread handled a message sent by
+      // another thread leaves nothing in the queue to wake a blocking wait.
+      MsgWaitForMultipleObjectsEx(0, nullptr, kModalLoopLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      continue;
+    }
+    if (message.message == WM_QUIT) {
       // WM_QUIT belongs to the outer loops as well.
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
-    if (got == -1) break;  // an error return would otherwise spin forever
     if (!HandledBeforeDispatch(message, form, mdi)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    if (!IsWindow(form)) break;
   }
   // The form may have gone without WM_CLOSE (destroyed by code, or WM_QUIT).
   if (disabledByUs && IsWindow(topOwner) && !IsWindowEnabled(topOwner)) EnableWindow(topOwner, TRUE);

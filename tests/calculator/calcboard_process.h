@@ -32,7 +32,9 @@ struct Process {
   }
   ~Process() {
     if (info.hProcess) {
-      if (Running()) TerminateProcess(info.hProcess, 99);
+      // Waits for the end, so that the next test never starts beside a
+      // process still being torn down.
+      if (Running() && TerminateProcess(info.hProcess, 99)) WaitForSingleObject(info.hProcess, 10000);
       CloseHandle(info.hProcess);
       CloseHandle(info.hThread);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "framework/app_info.h"
 #include "framework/control_record.h"
@@ -54,6 +55,33 @@ TEST_F(ModalLoopTest, FormDestroyedByCodeReenablesTheOwner) {
   EXPECT_EQ(std::count(form.events.begin(), form.events.end(), "QueryClose"), 0) << test::EventText(form);
   EXPECT_EQ(form.events.back(), "Unload");
   EXPECT_EQ(LiveControlRecords(), recordsBefore_);
+}
+
+// A form closed by a message another thread sends is destroyed while the loop
+// waits for input; nothing is posted after it, yet the loop must end.
+TEST_F(ModalLoopTest, FormClosedFromAnotherThreadEndsTheLoop) {
+  test::TestForm form;
+  HANDLE returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread closer;
+  form.onEvent = [&](test::TestForm& self, const std::string& event) {
+    if (event != "Shown 0") return;
+    const HWND hwnd = self.form.GetHwnd();
+    const DWORD ui = GetCurrentThreadId();
+    closer = std::thread([hwnd, ui, returned] {
+      Sleep(100);  // let the loop settle into its wait
+      SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      // A loop that missed the close is woken only by this, late: the test fails then.
+      if (WaitForSingleObject(returned, 5000) != WAIT_OBJECT_0) PostThreadMessageW(ui, WM_NULL, 0, 0);
+    });
+  };
+  const DWORD start = GetTickCount();
+  test::ShowTestForm(form, owner_, true, 0);
+  const DWORD took = GetTickCount() - start;
+  SetEvent(returned);
+  closer.join();
+  CloseHandle(returned);
+  EXPECT_LT(took, 3000u);
+  EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
 TEST_F(ModalLoopTest, QuitEndsTheLoopAndIsPostedAgain) {
