@@ -193,13 +193,7 @@ INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool*
   self.VScroll1.SetSmallChange(1);
   self.VScroll1.SetLargeChange(10);
 
-  AddWindowlessRecord(hwnd, {kTrayIco1, "TrayIco1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.TrayIco1.SetOwner(hwnd);
-  self.TrayIco1.SetId(kTrayIco1);
-  self.TrayIco1.SetPicture("AAAAA_APPICON");
-  self.TrayIco1.SetCallbackMessage(kTrayCallback);
-  self.TrayIco1.SetToolTip(L"");
-  self.TrayIco1.Show();
+  ShowFormTrayIcon(self.TrayIco1, hwnd, kTrayIco1, "AAAAA_APPICON", kTrayCallback);
 
   self.Picture1.Attach(MakeControl("LABEL", hwnd, kPicture1, "Picture1", {176, 86, 170, 92}, labelStyle));
 

@@ -232,13 +232,7 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
   self.Network1.SetMaxConnectionsPerAddress(32);
   self.Network1.SetSendChunkSize(4096);
 
-  AddWindowlessRecord(hwnd, {kChatTrayIcon, "TrayIco1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.TrayIco1.SetOwner(hwnd);
-  self.TrayIco1.SetId(kChatTrayIcon);
-  self.TrayIco1.SetPicture("ICON_KF");
-  self.TrayIco1.SetCallbackMessage(400);
-  self.TrayIco1.SetToolTip(L"");
-  self.TrayIco1.Show();
+  ShowFormTrayIcon(self.TrayIco1, hwnd, kChatTrayIcon, "ICON_KF", 400);
 
   AddWindowlessRecord(hwnd, {kChatWinHook, "WinHook1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.WinHook1.SetOwner(hwnd);

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "framework/app_info.h"
+#include "framework/form_proc.h"
 #include "framework/picture.h"
 
 namespace cb {
@@ -137,6 +138,17 @@ bool TrayIcon::HandleTaskbarCreated(HWND form, UINT message) {
   SetOwner(form);
   Show();
   return true;
+}
+
+void ShowFormTrayIcon(TrayIcon& tray, HWND form, UINT id, const std::string& picture, int callback) {
+  AddWindowlessRecord(
+      form, {static_cast<int>(id), "TrayIco1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  tray.SetOwner(form);
+  tray.SetId(id);
+  tray.SetPicture(picture);
+  tray.SetCallbackMessage(callback);
+  tray.SetToolTip(L"");
+  tray.Show();
 }
 
 }  // namespace cb

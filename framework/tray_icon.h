@@ -76,4 +76,8 @@ class TrayIcon {
   UINT taskbarCreatedMessage_ = 0;
 };
 
+// A form's tray icon "TrayIco1": its windowless record with `id`, then the
+// icon `picture` shown with the callback message `callback` and no tooltip.
+void ShowFormTrayIcon(TrayIcon& tray, HWND form, UINT id, const std::string& picture, int callback);
+
 }  // namespace cb
