@@ -38,7 +38,6 @@ constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kTrackGrey = RGB(160, 160, 160);
-constexpr int kFormulaColumns = 5;
 // A formula cell's face stays inside its 32 units: its two border lines and
 // a unit of space on each side.
 constexpr int kFormulaFaceRoom = 28;
@@ -393,9 +392,9 @@ void PaintKeyboard(KeyboardForm& self, HWND, DrawContext& c) {
     case kFormulaPage: {
       c.SetFont(L"Microsoft YaHei", 9);
       const FormulaPageView& view = self.FormulaView;
-      first = kFirstFormulaCell + kFormulaColumns * view.TopRow;
+      first = kFirstFormulaCell + kKeyboardColumns * view.TopRow;
       last = std::min(kFirstFormulaCell + static_cast<int>(self.Formulas.size()),
-                      kFirstFormulaCell + kFormulaColumns * (view.TopRow + view.ShownRows)) -
+                      kFirstFormulaCell + kKeyboardColumns * (view.TopRow + view.ShownRows)) -
              1;
       break;
     }

@@ -1,7 +1,10 @@
 // Form3, the on-screen keyboard: a small topmost window beside the main
 // window that never takes the activation, with five tabs over four pages
 // (standard keys, functions, user formulas, the unit table in List1). It
-// runs on a thread of its own with its own modal loop.
+// runs on a thread of its own with its own modal loop. The formula page
+// ends inside its monitor's work area: when its rows do not all fit below
+// the keyboard's top it shows those that do, marks that there are more, and
+// scrolls by rows with the mouse wheel.
 //
 // Threads. The keyboard's thread owns Form3's window, List1, their records
 // and the form object, and never touches the pad: each key's whole input

@@ -10,7 +10,6 @@
 namespace cb {
 namespace {
 
-constexpr int kKeyColumns = 5;
 constexpr int kStandardRows = 4;
 constexpr int kFunctionRows = 6;
 
@@ -53,8 +52,8 @@ int HitGrid(int x, int y, const Grid& grid, FormulaTexts* formulas, KeyboardScal
   for (int r = grid.firstRow; r < grid.rows; ++r) {
     const float top = static_cast<float>(kKeysTop + grid.pitch * (r - grid.firstRow));
     if (!Inside(top * s.Y, y, (top + static_cast<float>(grid.height)) * s.Y)) continue;
-    for (int c = 0; c < kKeyColumns; ++c) {
-      const int index = kKeyColumns * r + c;
+    for (int c = 0; c < kKeyboardColumns; ++c) {
+      const int index = kKeyboardColumns * r + c;
       if (formulas) {
         const std::size_t i = static_cast<std::size_t>(index);
         if (i >= formulas->size() || (*formulas)[i].empty()) return 0;
@@ -74,8 +73,8 @@ Box KeyboardKeyBox(int key, int formulaTopRow) {
   if (key >= 1 && key <= kKeyboardTabCount)
     return {kTabLeft + kTabWidth * (key - 1), kTabTop, kTabWidth, kTabFrameHeight};
   auto cell = [](int index, int pitch, int height) {
-    return Box{kKeysLeft + kColumnPitch * (index % kKeyColumns), kKeysTop + pitch * (index / kKeyColumns), kCellWidth,
-               height};
+    return Box{kKeysLeft + kColumnPitch * (index % kKeyboardColumns), kKeysTop + pitch * (index / kKeyboardColumns),
+               kCellWidth, height};
   };
   if (key >= kFirstStandardKey && key < kFirstFunctionCell)
     return cell(key - kFirstStandardKey, kStandardPitch, kStandardSize);
@@ -108,7 +107,7 @@ int KeyboardHitTest(int x, int y, int page, FormulaTexts formulas, KeyboardScale
 }
 
 int FormulaPageRows(FormulaTexts formulas) {
-  return std::max(1, (CountUserFormulas(formulas) + kKeyColumns - 1) / kKeyColumns);
+  return std::max(1, (CountUserFormulas(formulas) + kKeyboardColumns - 1) / kKeyboardColumns);
 }
 
 int KeyboardPageHeight(int page, FormulaTexts formulas, FormulaPageView view) {

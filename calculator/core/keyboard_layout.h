@@ -19,7 +19,8 @@ inline constexpr int kKeyboardWidth = 197;
 inline constexpr int kKeyboardHeight = 183;
 inline constexpr int kUnitTablePage = 3;
 inline constexpr int kFormulaPage = 2;
-inline constexpr int kMaxFormulaRows = 40;  // 200 formulas, 5 a row
+inline constexpr int kKeyboardColumns = 5;  // keys and cells in a row
+inline constexpr int kMaxFormulaRows = 40;  // 200 formulas
 
 // The display's pixels per DPI-free unit, horizontally and vertically: the
 // framework's ratios (DpiRatioFromLogicalPixels), 1.5 at 144 dots per inch.
