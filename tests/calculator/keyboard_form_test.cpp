@@ -395,8 +395,8 @@ TEST_F(KeyboardFormTest, TwoHundredFormulasScrollInsideTheWorkAreaToTheLast) {
   EXPECT_EQ(p.At(last.left, last.top + 5), kBlack) << "the 200th formula's cell is drawn";
 }
 
-// A name wider than its cell is cut with "…" inside the cell: the gaps
-// beside it stay empty.
+// A name wider than its cell is cut with "…" inside the cell: it reaches
+// neither the cell's borders nor the gaps beside them.
 TEST_F(KeyboardFormTest, ALongFormulaNameStaysInsideItsCell) {
   auto& table = TheCalculatorState.UserFormulaTable;
   for (auto& entry : table) entry.clear();
@@ -413,6 +413,15 @@ TEST_F(KeyboardFormTest, ALongFormulaNameStaysInsideItsCell) {
   EXPECT_EQ(p.Count(0, 31, 5, 49, face), 5 * 18) << "left of the first cell";
   EXPECT_EQ(p.Count(37, 31, 43, 49, face), 6 * 18) << "between the long name and its neighbour";
   EXPECT_EQ(p.Count(75, 31, 81, 49, face), 6 * 18) << "after 億表x";
+  for (int cell = 0; cell < 3; ++cell) {
+    SCOPED_TRACE(cell);
+    const Box b = KeyboardKeyBox(kFirstFormulaCell + cell);
+    const int inside = b.height - 2;
+    EXPECT_EQ(p.Count(b.left + 1, b.top + 1, b.left + 2, b.top + b.height - 1, face), inside)
+        << "inside the left border";
+    EXPECT_EQ(p.Count(b.left + b.width - 2, b.top + 1, b.left + b.width - 1, b.top + b.height - 1, face), inside)
+        << "inside the right border";
+  }
   EXPECT_LT(p.Count(7, 32, 35, 48, face), 28 * 16) << "the long name shows inside its cell";
   EXPECT_LT(p.Count(45, 32, 73, 48, face), 28 * 16);
 }
