@@ -7,6 +7,7 @@
 #include "framework/core/dpi_math.h"
 #include "framework/draw_context.h"
 #include "framework/form_messages.h"
+#include "framework/form_proc.h"
 #include "framework/windows_version.h"
 
 namespace cb {
@@ -325,6 +326,13 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   ExcludeClipRect(target, client.left, client.top, client.right, client.bottom);
   dc.End();
   ReleaseDC(hwnd, target);
+}
+
+void AttachCaptionBar(CaptionBar& bar, HWND form, int id) {
+  bar = CaptionBar{};
+  ControlRecord* record =
+      AttachWindowless(bar, form, {id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  if (record) record->TypeCode = kCaptionBarTypeCode;
 }
 
 }  // namespace cb

@@ -58,6 +58,11 @@ struct CaptionBar {
   void SetUserData(int slot, LONG_PTR value);
 };
 
+// Starts `bar` afresh as the form's caption bar: its windowless record `id`
+// ("MyDrawWin1", type kCaptionBarTypeCode) at the end of the form's chain,
+// its owner and its id. The caller sets its looks.
+void AttachCaptionBar(CaptionBar& bar, HWND form, int id);
+
 // The message handler; empty = not handled. Nothing while the window is not a
 // window or is minimised.
 std::optional<LRESULT> CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
