@@ -110,15 +110,23 @@ void AddRowsBaseline(const Limb* a, std::size_t an, const Limb* b, std::size_t f
                                          std::size_t last, std::uint64_t* columns) {
   AddRows(a, an, b, first, last, columns);
 }
+#endif
 
 using AddRowsFunction = void (*)(const Limb*, std::size_t, const Limb*, std::size_t, std::size_t, std::uint64_t*);
-const AddRowsFunction kAddRows = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? AddRowsAvx2 : AddRowsBaseline;
-}();
+
+// Asked on first use rather than at start-up, so that no other static
+// initialiser can find it unset.
+AddRowsFunction AddRowsForThisProcessor() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  static const AddRowsFunction chosen = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? AddRowsAvx2 : AddRowsBaseline;
+  }();
+  return chosen;
 #else
-constexpr auto kAddRows = AddRowsBaseline;
+  return AddRowsBaseline;
 #endif
+}
 
 // r[0..an+bn) = a × b by rows of column sums; `columns` holds an + bn + 1.
 void MultiplyRows(const Limb* a, std::size_t an, const Limb* b, std::size_t bn, Limb* r, std::uint64_t* columns) {
@@ -127,8 +135,9 @@ void MultiplyRows(const Limb* a, std::size_t an, const Limb* b, std::size_t bn, 
     std::swap(an, bn);
   }
   std::fill(columns, columns + an + bn + 1, 0);
+  const AddRowsFunction addRows = AddRowsForThisProcessor();
   for (std::size_t first = 0; first < bn; first += kRowsPerNormalise) {
-    kAddRows(a, an, b, first, std::min(bn, first + kRowsPerNormalise), columns);
+    addRows(a, an, b, first, std::min(bn, first + kRowsPerNormalise), columns);
     Normalise(columns, an + bn + 1);
   }
   for (std::size_t i = 0; i < an + bn; ++i) r[i] = static_cast<Limb>(columns[i]);
