@@ -143,8 +143,7 @@ if [ -x "$work/gmp_text" ]; then "$work/gmp_text" "$work/long_ops.txt" 10 > "$wo
 "$build/benchmarks" --benchmark_filter='BM_EvalLong(Multiply/(1000|10000|30000)|Divide/(1000|10000|20000))$|BM_Decimal(Multiply|Divide)/(1000|10000)$' \
   --benchmark_format=json --benchmark_min_time=0.2 --benchmark_repetitions=5 > "$work/bench.json" 2>/dev/null
 
-echo "== Long operands in process, text in and text out, CPU time per operation (best of 5)"
-python3 - "$work/bench.json" "$work/long_ops.txt" "$work/gmp.txt" <<'PY'
+python3 - "$work/bench.json" "$work/long_ops.txt" "$work/gmp.txt" "$work/operands.txt" <<'PY'
 import json, sys, time, timeit
 from decimal import Decimal, getcontext
 ours = {}
@@ -158,47 +157,42 @@ gmp = {}
 for row in open(sys.argv[3]):
     op, n, seconds = row.split()
     gmp[(op, int(n))] = float(seconds)
+
+def best(work, number):
+    return min(timeit.repeat(work, number=number, repeat=5, timer=time.process_time)) / number
+
+# Python's precision: every digit of a product, and of a quotient its whole
+# digits plus the 203 places the engine gives.
+def product_precision(a, b): return len(a) + len(b)
+def quotient_precision(a, b): return len(a) - len(b) + 1 + 203
+
+print("== Long operands in process, text in and text out, CPU time per operation (best of 5)")
 print(f"  {'work':<34}{'engine':>11}{'GMP+text':>11}{'Python':>11}{'engine/GMP':>12}{'engine/Python':>15}")
+cell = lambda t: f"{t * 1e6:9.0f}us" if t else f"{'-':>11}"
+ratio = lambda x, y: f"{x / y:.2f}x" if x and y else "-"
 for row in open(sys.argv[2]):
     op, a, b = row.split()
     n = len(b)
     if op == "mul":
         label, bench = f'"A*B", {n} x {n} digits', f"BM_EvalLongMultiply/{n}"
-        getcontext().prec = len(a) + len(b)
+        getcontext().prec = product_precision(a, b)
         work = lambda: str(Decimal(a) * Decimal(b))
     else:
         label, bench = f'"C/B", {len(a)} / {n} digits', f"BM_EvalLongDivide/{n}"
-        getcontext().prec = len(a) - len(b) + 1 + 203
+        getcontext().prec = quotient_precision(a, b)
         work = lambda: str(Decimal(a) / Decimal(b))
-    number = 50 if n <= 1000 else 5
-    py = min(timeit.repeat(work, number=number, repeat=5, timer=time.process_time)) / number
-    mine = ours.get(bench)
-    theirs = gmp.get((op, n))
-    cell = lambda t: f"{t * 1e6:9.0f}us" if t else f"{'-':>11}"
-    ratio = lambda x, y: f"{x / y:.2f}x" if x and y else "-"
+    py = best(work, 50 if n <= 1000 else 5)
+    mine, theirs = ours.get(bench), gmp.get((op, n))
     print(f"  {label:<34}{cell(mine)}{cell(theirs)}{cell(py)}{ratio(mine, theirs):>12}{ratio(mine, py):>15}")
-PY
 
-echo "== In process, CPU time per operation: DecimalMultiply / DecimalDivide (both operands n digits) vs Python decimal"
-echo "   (Python's precision: every digit of the product; the quotient's whole digits + 203)"
-python3 - "$work/bench.json" "$work/operands.txt" <<'PY'
-import json, sys, time, timeit
-from decimal import Decimal, getcontext
-ours = {}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("run_type") == "aggregate":
-        continue
-    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
-    name = b.get("run_name", b["name"])
-    ours[name] = min(ours.get(name, 1e30), b["cpu_time"] * scale)
-for row in open(sys.argv[2]):
+print("== In process, CPU time per operation: DecimalMultiply / DecimalDivide (both operands n digits) vs Python decimal")
+for row in open(sys.argv[4]):
     n, a, b = row.split()
     x, y = Decimal(a), Decimal(b)
-    for name, op, prec in (("Multiply", lambda: x * y, len(a) + len(b)),
-                           ("Divide", lambda: x / y, len(a) - len(b) + 1 + 203)):
+    for name, op, prec in (("Multiply", lambda: x * y, product_precision(a, b)),
+                           ("Divide", lambda: x / y, quotient_precision(a, b))):
         getcontext().prec = prec
-        number = 200 if int(n) <= 1000 else 20
-        py = min(timeit.repeat(op, number=number, repeat=5, timer=time.process_time)) / number
+        py = best(op, 200 if int(n) <= 1000 else 20)
         mine = ours.get(f"BM_Decimal{name}/{n}")
         if mine is None:
             continue
