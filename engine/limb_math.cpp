@@ -229,11 +229,13 @@ struct Multiplier {
     Limb* below = middle + 2 * high + 2;
     // (a_low - a_high)(b_high - b_low) + a_low b_low + a_high b_high is the
     // middle term a_low b_high + a_high b_low.
-    const bool aSwapped = AbsoluteDifference(a + low, high, a, low, da);
-    const bool bSwapped = AbsoluteDifference(b + low, high, b, low, db);
-    // da = |a_high - a_low|, negative when a_low was larger; likewise db is
-    // |b_high - b_low|. The sign of (a_low - a_high)(b_high - b_low):
-    const bool subtract = aSwapped == bSwapped;
+    // da = |a_high - a_low| and db = |b_high - b_low|; the flags say the low
+    // half was the larger. a_low - a_high is positive when aLower is set,
+    // b_high - b_low when bLower is not: the product of the two differences
+    // is subtracted when both flags agree.
+    const bool aLower = AbsoluteDifference(a + low, high, a, low, da);
+    const bool bLower = AbsoluteDifference(b + low, high, b, low, db);
+    const bool subtract = aLower == bLower;
     Karatsuba(da, db, high, middle, below);
     Karatsuba(a, b, low, r, below);
     Karatsuba(a + low, b + low, high, r + 2 * low, below);

@@ -191,22 +191,33 @@ TEST(LimbsFromDigits, ReadsOtherBytesAsZero) {
   }
 }
 
+// `count` random digits, the first not zero.
+std::string RandomText(std::size_t count, std::mt19937& rng) {
+  std::string text(count, '0');
+  for (char& c : text) c = static_cast<char>('0' + rng() % 10);
+  text[0] = static_cast<char>('1' + rng() % 9);
+  return text;
+}
+
 // The text-level entry hands long operands to the recursive division and
-// short ones to the base-10^9 long division: both give the same digits.
+// short ones to the base-10^9 long division: both give the same digits on
+// either side of the length where it switches.
 TEST(DivideDigits, LongAndShortPathsAgree) {
   std::mt19937 rng(7);
-  for (std::size_t digits : {40, 479, 480, 481, 700, 1000, 4001}) {
-    const Limbs v = RandomLimbs(digits / kLimbDigits + 1, rng, Shape::Random);
-    const Limbs u = RandomLimbs(v.size() * 2 + 26, rng, Shape::SparseZeros);
-    const std::string divisor = DigitsFromLimbs(v, v.size() * kLimbDigits);
-    const std::string dividend = DigitsFromLimbs(u, u.size() * kLimbDigits);
+  const std::size_t edge = kMeasured.division * kLimbDigits;
+  for (std::size_t digits : {std::size_t{40}, edge - 1, edge, edge + 1, std::size_t{1000}, std::size_t{4001}}) {
     SCOPED_TRACE(std::to_string(digits) + " digits");
-    const LimbDivision slow = DivideLimbsSchoolbook(u, v);
-    const DivideOutcome got = DivideDigits(dividend, divisor, dividend.size());
-    EXPECT_EQ(got.quotient, DigitsFromLimbs(slow.quotient, dividend.size()));
-    EXPECT_EQ(got.exact, slow.exact);
-    EXPECT_EQ(MultiplyDigits(dividend, divisor),
-              DigitsFromLimbs(MultiplyLimbsSchoolbook(u, v), dividend.size() + divisor.size()));
+    const std::string divisor = RandomText(digits, rng);
+    for (std::size_t extra : {edge - 1, edge, digits + 203}) {
+      const std::string dividend = RandomText(digits + extra, rng);
+      const LimbDivision slow = DivideLimbsSchoolbook(LimbsFromDigits(dividend), LimbsFromDigits(divisor));
+      const DivideOutcome got = DivideDigits(dividend, divisor, dividend.size());
+      EXPECT_EQ(got.quotient, DigitsFromLimbs(slow.quotient, dividend.size()));
+      EXPECT_EQ(got.exact, slow.exact);
+      EXPECT_EQ(MultiplyDigits(dividend, divisor),
+                DigitsFromLimbs(MultiplyLimbsSchoolbook(LimbsFromDigits(dividend), LimbsFromDigits(divisor)),
+                                dividend.size() + divisor.size()));
+    }
   }
 }
 
