@@ -1,6 +1,7 @@
 // The pad's cost per keystroke and per Enter in a full 1000-line document.
-// Every keystroke pays one undo snapshot, which stores only the lines that
-// changed since the one before; nothing else may grow with the document.
+// Every keystroke pays one undo snapshot, which reads and stores only the
+// lines the document marks as changed since the one before; nothing else may
+// grow with the document.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "calculator/core/pad_engine.h"
 #include "calculator/core/pad_model.h"
+#include "keep_heap.h"
 
 namespace {
 
@@ -63,6 +65,9 @@ BENCHMARK(BM_PadKeystrokeInFullDocument)->Arg(0)->Arg(4000);
 // document (Arg 0) against 4 million (Arg 4000). The cost must follow the
 // changed line, not the document.
 void BM_PadKeystrokeOnLine1000(benchmark::State& s) {
+  // Every 130th push drops 30 snapshots: with long lines that frees the
+  // heap's top in one burst, which glibc would hand back to the kernel.
+  const KeepHeap keepHeap;
   FullPad p(static_cast<std::size_t>(s.range(0)));
   cb::PadDocument& d = p.state->Document;
   const std::size_t start = d.Line(1000).size();
