@@ -51,16 +51,14 @@ bool IsOperandByte(char c) { return (c >= '0' && c <= '9') || c == '.' || IsSepa
 // the test looks at, exactly as the text would stand after splicing in place.
 class SweptText {
  public:
-  // A short text is taken into done whole, and its splices move only its
-  // own few bytes: the sweep would cost more than it saves.
-  explicit SweptText(std::string& text) : text_(text) {
-    if (text.size() <= kShortText) {
-      done_ = std::move(text);
-      return;
-    }
+  // A short text is done whole from the start and spliced where it stands:
+  // its splices move only its own few bytes, and a sweep would cost more
+  // than it saves.
+  explicit SweptText(std::string& text) : text_(text), done_(text.size() <= kShortText ? text : built_) {
+    if (&done_ == &text_) return;
     source_ = std::move(text);
     rest_ = source_;
-    done_.reserve(source_.size());
+    built_.reserve(source_.size());
   }
   SweptText(const SweptText&) = delete;
   SweptText& operator=(const SweptText&) = delete;
@@ -124,8 +122,10 @@ class SweptText {
 
   // The sweep is over: the text becomes done and the rest.
   PassOutcome Finish() {
-    done_.append(rest_);
-    text_ = std::move(done_);
+    if (&done_ != &text_) {
+      done_.append(rest_);
+      text_ = std::move(done_);
+    }
     return PassOutcome::Continue;
   }
 
@@ -133,9 +133,10 @@ class SweptText {
   static constexpr std::size_t kShortText = 128;
 
   std::string& text_;
-  std::string source_;
+  std::string source_;  // a long text as the pass found it
+  std::string built_;   // a long text's done
   std::string_view rest_;
-  std::string done_;
+  std::string& done_;
 };
 
 // Replaces the operator at position p of done and both its operands by `value`.
