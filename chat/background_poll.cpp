@@ -73,12 +73,22 @@ class ChatPollHost final : public PollHost {
   }
   bool Sleep(std::uint32_t ms) override { return PollSleep(ms); }
 
-  PollAccount Account() override {
-    return {ChatState.UserName.Get(), ChatState.PasswordHash.Get(), ChatState.ProgramId};
+  PollAccount Account() override { return ChatState.Account.Get(); }
+  // The saved account and the guest name fill only an account still
+  // without a name: one the exports register meanwhile is kept whole.
+  void TakeSavedAccount() override {
+    ChatState.Account.Update([saved = SavedAccount(0)](PollAccount& account) {
+      if (!account.user.empty()) return;
+      account.user = saved.user;
+      account.password_hash = saved.password_hash;
+    });
   }
-  void TakeSavedAccount() override { ReadSavedAccount(); }
   std::string LocalIP() override { return network_.GetLocalIP(); }
-  void SetUserName(std::string user) override { ChatState.UserName.Set(std::move(user)); }
+  void SetUserName(std::string user) override {
+    ChatState.Account.Update([&user](PollAccount& account) {
+      if (account.user.empty()) account.user = std::move(user);
+    });
+  }
 
   bool BackgroundDisabled() override { return ChatState.BackgroundDisable; }
   bool ChatWindowExists() override { return IsWindow(ChatWindowHandle()) != FALSE; }

@@ -281,7 +281,7 @@ LRESULT OnSoundOptionClick(OptionsForm& self) {
   if (Chat.Conversations.empty()) return 0;
   const bool silent = !self.Check2.GetValue();
   Chat.Conversations[0].Shield = silent ? -1 : 0;
-  Chat.PrivateShielded = silent;
+  ChatState.PrivateShielded = silent;
   RepaintConversationList();
   IniWrite(SetupIniPath(), L"group", L"shield0", FlagText(silent));
   return 0;

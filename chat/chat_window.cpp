@@ -265,6 +265,7 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   if (!object) return nullptr;
   HWND hwnd = object->Hwnd;
   self.form.SetHwnd(hwnd);
+  ChatState.ChatWindow = hwnd;
   self.splitter.Reset();
   ControlRecord* record = RegisterFormRecord(hwnd, owner, "Form1");
   record->MinWidth = 500;
@@ -282,8 +283,6 @@ void CloseConnection(ChatForm& self) {
   if (self.Network1.GetClientSocket() != 0) self.Network1.Disconnect();
   self.splitter.Reset();
 }
-
-HWND ChatWindowHandle() { return ChatWindow.form.GetHwnd(); }
 
 bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
 
@@ -454,7 +453,8 @@ void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
   ChatState.NoReconnect = false;
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
-  if (ChatState.UserName.Empty() || ChatState.PasswordHash.Empty()) {
+  const Account account = ChatState.Account.Get();
+  if (account.user.empty() || account.password_hash.empty()) {
     OpenLoginForm(self);
   } else {
     StartAutoLogin(self);
@@ -473,6 +473,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
+  ForgetResourceRequests();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
   self.WinHook1.SetOwner(hwnd);
@@ -494,6 +495,7 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   self.Label1.SetParentHwnd(hwnd);
   self.Label1.Destruct();
   self.form.SetHwnd(nullptr);
+  ChatState.ChatWindow = nullptr;
 }
 
 }  // namespace

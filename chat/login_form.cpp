@@ -225,7 +225,8 @@ void SaveLoginAccount(LoginForm& self, std::string_view name, std::string_view p
 
 std::string LoginFrame(bool fromLoginButton) {
   const auto& version = AppInfo.ProductVersion;
-  const LoginFields login{ChatState.UserName.Get(), ChatState.PasswordHash.Get(), ChatState.ProgramId.load(),
+  const Account account = ChatState.Account.Get();
+  const LoginFields login{account.user, account.password_hash, account.program_id,
                           VersionFieldText(version[0], version[1], version[2])};
   return BuildLoginFrame({MakeNonceText(), ChatNow()}, login, fromLoginButton);
 }
@@ -363,8 +364,10 @@ Answer OnLoginClick(LoginForm& self) {
     const std::wstring saved = self.Text2.GetTag();
     hash = saved.empty() ? Md5TextVariant(password, 2) : PlainOrderHash(WideToUtf8(saved));
   }
-  ChatState.UserName.Set(name);
-  ChatState.PasswordHash.Set(hash);
+  ChatState.Account.Update([&](Account& account) {
+    account.user = name;
+    account.password_hash = hash;
+  });
   const std::string frame = LoginFrame(true);
   ShowWaiting(self);
   // The pumped messages may have closed either window.
