@@ -29,6 +29,7 @@
 #include "framework/form_proc.h"
 #include "framework/gdiplus_session.h"
 #include "framework/modal_loop.h"
+#include "framework/release_controls.h"
 #include "framework/window_layer.h"
 
 namespace cb {
@@ -485,13 +486,8 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   if (IsWindow(self.TabControl1.GetHwnd())) ImageList_Destroy(self.TabControl1.SetImageList(nullptr));
   for (UINT id : kTimerIds) KillTimer(hwnd, id);
   self.form.Destruct();
-  self.QMbunGroup1.Destruct();
-  self.Text1.Destruct();
-  self.TabControl1.Destruct();
-  self.Picture3.Destruct();
-  self.List2.Destruct();
-  self.Picture2.Destruct();
-  self.List1.Destruct();
+  ReleaseControls(
+      {&self.QMbunGroup1, &self.Text1, &self.TabControl1, &self.Picture3, &self.List2, &self.Picture2, &self.List1});
   self.Label1.SetParentHwnd(hwnd);
   self.Label1.Destruct();
   self.form.SetHwnd(nullptr);

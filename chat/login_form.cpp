@@ -26,6 +26,7 @@
 #include "framework/careline/core/rc4_crypt.h"
 #include "framework/form_proc.h"
 #include "framework/modal_loop.h"
+#include "framework/release_controls.h"
 #include "framework/window_layer.h"
 
 namespace cb {
@@ -291,15 +292,9 @@ void LoginFormPaint(LoginForm& self, HWND hwnd, DrawContext& context) {
 
 void LoginFormUnload(LoginForm& self, HWND hwnd) {
   self.form.Destruct();
-  for (Control* control : std::initializer_list<Control*>{&self.Text1, &self.Text2, &self.Check1, &self.Command1,
-                                                          &self.Command2, &self.Command3, &self.Command4}) {
-    control->Destruct();
-    control->Attach(nullptr);
-  }
-  for (Button& button : self.Command5) {
-    button.Destruct();
-    button.Attach(nullptr);
-  }
+  ReleaseControls(
+      {&self.Text1, &self.Text2, &self.Check1, &self.Command1, &self.Command2, &self.Command3, &self.Command4});
+  for (Button& button : self.Command5) ReleaseControls({&button});
   for (WindowlessControl* member :
        std::initializer_list<WindowlessControl*>{&self.Line1, &self.Label2, &self.Label1[0], &self.Label1[1]}) {
     member->SetParentHwnd(hwnd);

@@ -226,6 +226,27 @@ TEST_F(ChatWindowTest, ClosingRemovesHooksTimersAndTheHandle) {
   EXPECT_EQ(ChatWindow.WebBrowser1.GetHost(), nullptr);
 }
 
+// The form object outlives its window: after the close none of its controls
+// may still reach the old handle (a new window may be given it), and a
+// reopening attaches every one to the new window.
+TEST_F(ChatWindowTest, ClosingLetsGoOfEveryControlAndAReopeningAttachesThemAnew) {
+  const std::pair<const char*, const Control*> controls[] = {{"QMbunGroup1", &ChatWindow.QMbunGroup1},
+                                                             {"Text1", &ChatWindow.Text1},
+                                                             {"TabControl1", &ChatWindow.TabControl1},
+                                                             {"Picture3", &ChatWindow.Picture3},
+                                                             {"List2", &ChatWindow.List2},
+                                                             {"Picture2", &ChatWindow.Picture2},
+                                                             {"List1", &ChatWindow.List1}};
+  HWND hwnd = Open();
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  for (const auto& [name, control] : controls) EXPECT_EQ(control->GetHwnd(), nullptr) << name;
+  hwnd = Open();
+  for (const auto& [name, control] : controls) {
+    EXPECT_TRUE(IsWindow(control->GetHwnd())) << name;
+    EXPECT_EQ(GetParent(control->GetHwnd()), hwnd) << name;
+  }
+}
+
 TEST_F(ChatWindowTest, ClosingUnhooksTheInstalledHooks) {
   HWND hwnd = Open();
   const HHOOK keyboard = ChatWindow.WinHook1.GetHook(WH_KEYBOARD_LL);
