@@ -1,6 +1,5 @@
 #include "chat/background_poll.h"
 
-#include <mutex>
 #include <utility>
 
 #include "chat/chat_exports.h"
@@ -17,6 +16,7 @@
 #include "chat/incoming_messages.h"
 #include "chat/service_resources.h"
 #include "common/core/app_record.h"
+#include "common/core/locked.h"
 #include "common/win/app_info.h"
 #include "common/win/file_io.h"
 #include "common/win/local_time.h"
@@ -30,15 +30,10 @@ namespace {
 
 constexpr UINT kUpdateNoticeBox = 0x40030;  // warning icon, topmost
 
-std::mutex SleepLock;
-std::function<bool(std::uint32_t)> SleepSeam;
+Locked<std::function<bool(std::uint32_t)>> SleepSeam;
 
 bool PollSleep(std::uint32_t ms) {
-  std::function<bool(std::uint32_t)> sleep;
-  {
-    std::lock_guard<std::mutex> hold(SleepLock);
-    sleep = SleepSeam;
-  }
+  const std::function<bool(std::uint32_t)> sleep = SleepSeam.Get();
   if (sleep) return sleep(ms);
   Sleep(ms);
   return true;
@@ -164,9 +159,6 @@ void OnComponentOutdated(HWND chat_window) {
                   kUpdateNoticeBox);
 }
 
-void SetBackgroundPollSleep(std::function<bool(std::uint32_t ms)> sleep) {
-  std::lock_guard<std::mutex> hold(SleepLock);
-  SleepSeam = std::move(sleep);
-}
+void SetBackgroundPollSleep(std::function<bool(std::uint32_t ms)> sleep) { SleepSeam.Set(std::move(sleep)); }
 
 }  // namespace cb

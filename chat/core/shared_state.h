@@ -9,39 +9,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <utility>
+
+#include "common/core/locked.h"
 
 namespace cb {
 
-// A value read and replaced whole under its own lock.
-template <class Value>
-class Locked {
- public:
-  Value Get() const {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return value_;
-  }
-  void Set(Value value) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    value_ = std::move(value);
-  }
-  // Changes the value in place under the lock, so a change of one field
-  // keeps the others as they are at that moment.
-  template <class Change>
-  void Update(Change&& change) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    change(value_);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  Value value_{};
-};
-
 // The account the chat logs in and polls with. Its parts belong together:
-// a name with another account's hash is refused by the server.
+// a name sent with another account's hash is a wrong login.
 struct Account {
   std::string user;           // UTF-8, or the guest name in code page 936
   std::string password_hash;  // 32 lower-case hex digits; "" for a guest
