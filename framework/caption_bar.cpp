@@ -7,6 +7,7 @@
 #include "framework/core/dpi_math.h"
 #include "framework/draw_context.h"
 #include "framework/form_messages.h"
+#include "framework/form_proc.h"
 #include "framework/windows_version.h"
 
 namespace cb {
@@ -127,6 +128,16 @@ LONG_PTR CaptionBar::GetUserData(int slot) const {
 void CaptionBar::SetUserData(int slot, LONG_PTR value) {
   ControlRecord* record = FindRecord();
   if (record && slot >= 0 && slot < 100) record->UserData[slot] = value;
+}
+
+void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeColor, COLORREF inactiveColor) {
+  AttachCaptionBar(bar, form, id);
+  bar.ActiveColor = activeColor;
+  bar.InactiveColor = inactiveColor;
+  bar.CaptionHeight = ScaleYi(24);
+  bar.SideBorder = ScaleYi(3);
+  bar.BottomBorder = ScaleYi(3);
+  bar.CornerSize = ScaleYi(10);
 }
 
 // ---- messages -------------------------------------------------------------------
@@ -325,6 +336,13 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   ExcludeClipRect(target, client.left, client.top, client.right, client.bottom);
   dc.End();
   ReleaseDC(hwnd, target);
+}
+
+void AttachCaptionBar(CaptionBar& bar, HWND form, int id) {
+  bar = CaptionBar{};
+  ControlRecord* record =
+      AttachWindowless(bar, form, {id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  if (record) record->TypeCode = kCaptionBarTypeCode;
 }
 
 }  // namespace cb

@@ -1,5 +1,7 @@
 #include "framework/input_box.h"
 
+#include "framework/caption_bar.h"
+#include "framework/color_resolve.h"
 #include "framework/control_record.h"
 #include "framework/form.h"
 #include "framework/form_proc.h"
@@ -17,6 +19,7 @@ constexpr Box kPromptBox{10, 10, 258, 60};
 // One box per call: the object lives on the caller's stack for the modal loop.
 struct InputBoxForm {
   Form form;
+  CaptionBar MyDrawWin1;
   TextBox Text1;
   Button Command1;  // 确定
   Button Command2;  // 取消
@@ -30,6 +33,7 @@ using Answer = std::optional<LRESULT>;
 LRESULT CALLBACK InputBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK InputBoxControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 Answer InputBoxEvents(InputBoxForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer InputBoxMembers(InputBoxForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void InputBoxCreate(InputBoxForm& self, std::wstring_view defaultText);
 void InputBoxPaint(InputBoxForm& self, HWND hwnd, DrawContext& context);
 Answer InputBoxCommand(InputBoxForm& self, int id);
@@ -37,12 +41,19 @@ Answer InputBoxOk(InputBoxForm& self);
 Answer InputBoxCancel(InputBoxForm& self);
 void InputBoxUnload(InputBoxForm& self, HWND hwnd);
 
-constexpr FormShell<InputBoxForm> kInputBoxShell{
-    .events = InputBoxEvents, .paint = InputBoxPaint, .unload = InputBoxUnload};
+constexpr FormShell<InputBoxForm> kInputBoxShell{.events = InputBoxEvents,
+                                                 .members = InputBoxMembers,
+                                                 .paint = InputBoxPaint,
+                                                 .unload = InputBoxUnload,
+                                                 .shadow = true};
 
 InputBoxFunction& TestAnswer() {
   static InputBoxFunction ask;
   return ask;
+}
+
+COLORREF CaptionColorOr(COLORREF asked, int systemColor) {
+  return asked != CLR_INVALID ? asked : SystemColor(systemColor);
 }
 
 std::wstring Clipped(std::wstring_view text, int maxLength) {
@@ -58,41 +69,42 @@ std::wstring InputBox(HWND owner, const InputBoxRequest& request) {
     InputBoxForm self;
     self.Prompt = request.Prompt;
     self.MaxLength = request.MaxLength;
-    FormWindowSpec spec;
-    spec.className = kInputBoxClass;
-    spec.caption = std::wstring(request.Title);
-    spec.proc = InputBoxProc;
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    spec.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-    spec.width = 360;
-    spec.height = 150;
-    spec.owner = owner;
-    spec.centre = true;
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return {};
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    RegisterFormRecord(hwnd, owner, "InputBox");
-    self.Text1.Attach(CreateDesignedControl("TEXTBOX", hwnd,
-                                            {kInputBoxTextId,
-                                             "Text1",
-                                             L"",
-                                             {10, 78, 334, 24},
-                                             SystemColorValue(COLOR_WINDOWTEXT),
-                                             SystemColorValue(COLOR_WINDOW),
-                                             kFont},
-                                            WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, InputBoxControlProc));
-    self.Command1.Attach(CreateDesignedControl(
-        "BUTTON", hwnd, {IDOK, "Command1", L"确定", {276, 10, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
-        WS_TABSTOP | BS_DEFPUSHBUTTON, 0, InputBoxControlProc));
-    self.Command2.Attach(CreateDesignedControl(
-        "BUTTON", hwnd,
-        {IDCANCEL, "Command2", L"取消", {276, 40, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
-        WS_TABSTOP | BS_PUSHBUTTON, 0, InputBoxControlProc));
-    InputBoxCreate(self, request.DefaultText);
-    PostFormReady(hwnd, 0);
-    ShowForm(object, -1, hwnd, owner, SW_SHOWNORMAL, 0);
+    const FormDesign design{.className = kInputBoxClass,
+                            .caption = request.Title,
+                            .proc = InputBoxProc,
+                            .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                            .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                            .rect = {0, 0, 360, 150},
+                            .recordName = "InputBox",
+                            .bringForward = false};
+    ShowDesignedForm(self, design, owner, true, 0, [&request](InputBoxForm& form, HWND hwnd, LPARAM) {
+      AttachToolCaptionBar(form.MyDrawWin1, hwnd, kInputBoxCaptionBarId,
+                           CaptionColorOr(request.ActiveColor, COLOR_ACTIVECAPTION),
+                           CaptionColorOr(request.InactiveColor, COLOR_INACTIVECAPTION));
+      const DesignedControl controls[] = {
+          {form.Text1,
+           "TEXTBOX",
+           {kInputBoxTextId,
+            "Text1",
+            L"",
+            {10, 78, 334, 24},
+            SystemColorValue(COLOR_WINDOWTEXT),
+            SystemColorValue(COLOR_WINDOW),
+            kFont},
+           WS_TABSTOP | ES_AUTOHSCROLL,
+           WS_EX_CLIENTEDGE},
+          {form.Command1,
+           "BUTTON",
+           {IDOK, "Command1", L"确定", {276, 10, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
+           WS_TABSTOP | BS_DEFPUSHBUTTON},
+          {form.Command2,
+           "BUTTON",
+           {IDCANCEL, "Command2", L"取消", {276, 40, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
+           WS_TABSTOP | BS_PUSHBUTTON},
+      };
+      CreateDesignedControls(hwnd, controls, InputBoxControlProc);
+      InputBoxCreate(form, request.DefaultText);
+    });
     return self.Answer;
   } catch (...) {
     return {};
@@ -112,6 +124,11 @@ Answer InputBoxEvents(InputBoxForm& self, HWND, UINT message, WPARAM wParam, LPA
     case WM_COMMAND: return InputBoxCommand(self, LOWORD(wParam));
     default: return std::nullopt;
   }
+}
+
+// The caption bar draws the frame: it sees every message the form left.
+Answer InputBoxMembers(InputBoxForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CaptionBarProc(self.MyDrawWin1, hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK InputBoxControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
