@@ -2,7 +2,8 @@
 // module-wide and outlive the chat window: filled by an accepted login,
 // changed by the message handlers, read by the lists and the view. They
 // belong to the GUI thread; the only thing the background poll thread reads
-// of them is the private channel's shield flag, kept in an atomic copy.
+// of them is the private channel's shield flag, kept in an atomic copy in
+// ChatState (chat/chat_state.h).
 #pragma once
 
 #include <atomic>
@@ -17,8 +18,6 @@ namespace cb {
 struct ChatSession {
   cb::Conversations Conversations;  // GUI thread only
   cb::Users Users;                  // GUI thread only
-  // Conversations[0].Shield as the poll thread may read it: "no sound".
-  std::atomic<bool> PrivateShielded{false};
   // The tick of the last keyboard or mouse input anywhere on the desktop.
   std::atomic<std::uint32_t> LastInputTick{0};
 };

@@ -29,6 +29,7 @@
 #include "framework/form_proc.h"
 #include "framework/gdiplus_session.h"
 #include "framework/modal_loop.h"
+#include "framework/release_controls.h"
 #include "framework/window_layer.h"
 
 namespace cb {
@@ -230,6 +231,7 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   ShowDesignedForm(self, kChatFormDesign, owner, modal, param, [](ChatForm& form, HWND hwnd, LPARAM) {
+    ChatState.ChatWindow = hwnd;
     form.splitter.Reset();
     SetChatIcons(hwnd);
     CentreOnWorkArea(hwnd);
@@ -243,8 +245,6 @@ void CloseConnection(ChatForm& self) {
   if (self.Network1.GetClientSocket() != 0) self.Network1.Disconnect();
   self.splitter.Reset();
 }
-
-HWND ChatWindowHandle() { return ChatWindow.form.GetHwnd(); }
 
 bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
 
@@ -415,7 +415,8 @@ void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
   ChatState.NoReconnect = false;
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
-  if (ChatState.UserName.Empty() || ChatState.PasswordHash.Empty()) {
+  const Account account = ChatState.Account.Get();
+  if (account.user.empty() || account.password_hash.empty()) {
     OpenLoginForm(self);
   } else {
     StartAutoLogin(self);
@@ -434,6 +435,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
+  ForgetResourceRequests();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
   self.WinHook1.SetOwner(hwnd);
@@ -445,16 +447,12 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   if (IsWindow(self.TabControl1.GetHwnd())) ImageList_Destroy(self.TabControl1.SetImageList(nullptr));
   for (UINT id : kTimerIds) KillTimer(hwnd, id);
   self.form.Destruct();
-  self.QMbunGroup1.Destruct();
-  self.Text1.Destruct();
-  self.TabControl1.Destruct();
-  self.Picture3.Destruct();
-  self.List2.Destruct();
-  self.Picture2.Destruct();
-  self.List1.Destruct();
+  ReleaseControls(
+      {&self.QMbunGroup1, &self.Text1, &self.TabControl1, &self.Picture3, &self.List2, &self.Picture2, &self.List1});
   self.Label1.SetParentHwnd(hwnd);
   self.Label1.Destruct();
   self.form.SetHwnd(nullptr);
+  ChatState.ChatWindow = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "chat/browser_chat_view.h"
 #include "chat/careline_messages.h"
+#include "chat/chat_state.h"
 #include "chat/core/server_stream.h"
 #include "framework/button_group.h"
 #include "framework/careline/net_event.h"
@@ -96,9 +97,6 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param);
 
 // Gives a window of the chat the icon "ICON_KF" at 48 and 32 pixels.
 void SetChatIcons(HWND hwnd);
-
-// The chat window's handle; null while none exists.
-HWND ChatWindowHandle();
 
 // The chat window's DisconnectExplained flag (user-data slot 0 of its record).
 bool DisconnectExplained(HWND window);

@@ -142,10 +142,10 @@ bool OnChatWindowThread() {
 bool PrivateChannelShielded() {
   if (OnChatWindowThread()) {
     if (Chat.Conversations.size() > 1) return Chat.Conversations.front().Shield != 0;
-  } else if (Chat.PrivateShielded.load()) {
+  } else if (ChatState.PrivateShielded.load()) {
     return true;
   }
-  if (ChatState.DataFolder.Empty()) return false;
+  if (ChatState.DataFolder.Get().empty()) return false;
   return std::wcstol(IniRead(SetupIniPath(), L"group", L"shield0", L"0").c_str(), nullptr, 10) != 0;
 }
 

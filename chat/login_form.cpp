@@ -26,6 +26,7 @@
 #include "framework/careline/core/rc4_crypt.h"
 #include "framework/form_proc.h"
 #include "framework/modal_loop.h"
+#include "framework/release_controls.h"
 #include "framework/window_layer.h"
 
 namespace cb {
@@ -229,7 +230,8 @@ void SaveLoginAccount(LoginForm& self, std::string_view name, std::string_view p
 
 std::string LoginFrame(bool fromLoginButton) {
   const auto& version = AppInfo.ProductVersion;
-  const LoginFields login{ChatState.UserName.Get(), ChatState.PasswordHash.Get(), ChatState.ProgramId.load(),
+  const Account account = ChatState.Account.Get();
+  const LoginFields login{account.user, account.password_hash, account.program_id,
                           VersionFieldText(version[0], version[1], version[2])};
   return BuildLoginFrame({MakeNonceText(), ChatNow()}, login, fromLoginButton);
 }
@@ -294,15 +296,9 @@ void LoginFormPaint(LoginForm& self, HWND hwnd, DrawContext& context) {
 
 void LoginFormUnload(LoginForm& self, HWND hwnd) {
   self.form.Destruct();
-  for (Control* control : std::initializer_list<Control*>{&self.Text1, &self.Text2, &self.Check1, &self.Command1,
-                                                          &self.Command2, &self.Command3, &self.Command4}) {
-    control->Destruct();
-    control->Attach(nullptr);
-  }
-  for (Button& button : self.Command5) {
-    button.Destruct();
-    button.Attach(nullptr);
-  }
+  ReleaseControls(
+      {&self.Text1, &self.Text2, &self.Check1, &self.Command1, &self.Command2, &self.Command3, &self.Command4});
+  for (Button& button : self.Command5) ReleaseControls({&button});
   for (WindowlessControl* member :
        std::initializer_list<WindowlessControl*>{&self.Line1, &self.Label2, &self.Label1[0], &self.Label1[1]}) {
     member->SetParentHwnd(hwnd);
@@ -367,8 +363,10 @@ Answer OnLoginClick(LoginForm& self) {
     const std::wstring saved = self.Text2.GetTag();
     hash = saved.empty() ? Md5TextVariant(password, 2) : PlainOrderHash(WideToUtf8(saved));
   }
-  ChatState.UserName.Set(name);
-  ChatState.PasswordHash.Set(hash);
+  ChatState.Account.Update([&](Account& account) {
+    account.user = name;
+    account.password_hash = hash;
+  });
   const std::string frame = LoginFrame(true);
   ShowWaiting(self);
   // The pumped messages may have closed either window.

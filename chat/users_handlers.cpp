@@ -46,9 +46,10 @@ void OnLoginAccepted(ChatForm& self, const ServerMessage& message) {
   // A payload that does not inflate or is short leaves both tables as they
   // were: the conversations then still hold the history loaded at the last
   // login, and loading the store again would show every message twice.
-  if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, ChatState.ProgramId)) {
+  if (const std::optional<LoginPayload> payload =
+          ParseLoginPayloadText(message.payload, ChatState.Account.Get().program_id)) {
     ApplyLoginPayload(*payload, Chat.Users, Chat.Conversations, ReadShield);
-    Chat.PrivateShielded = !Chat.Conversations.empty() && Chat.Conversations.front().Shield != 0;
+    ChatState.PrivateShielded = !Chat.Conversations.empty() && Chat.Conversations.front().Shield != 0;
     FillLists(self);
     UpdateOnlineCounts(self);
     LoadChatMessageStore(Chat.Conversations, OwnAdminLevel(Chat.Users));

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "chat/core/shared_state.h"
+
 namespace cb {
 
 inline constexpr std::string_view kPollPath = "/<qm><cc>";
@@ -30,11 +32,7 @@ inline constexpr std::string_view kUpdateReply = "<qm><up>";
 // stream still cannot take the memory of a 32-bit host.
 inline constexpr std::size_t kMaxUpdateImageBytes = 64u << 20;
 
-struct PollAccount {
-  std::string user;           // UTF-8, or the guest name in code page 936
-  std::string password_hash;  // 32 lower-case hex digits; "" for a guest
-  std::int32_t program_id = 0;
-};
+using PollAccount = Account;
 
 // "http://" + server + ":" + port + "/<qm><cc>".
 std::string PollUrl(std::string_view server, std::uint16_t port);

@@ -31,12 +31,12 @@ class ChatOptionsFormTest : public testing::ChatWindowFixture {
     ChatWindowFixture::SetUp();
     ASSERT_NE(InitDataFolder(nullptr), 0);
     ChatState.BackgroundDisable = false;
-    Chat.PrivateShielded = false;
+    ChatState.PrivateShielded = false;
   }
   void TearDown() override {
     if (IsWindow(options_)) DestroyWindow(options_);
     ChatState.BackgroundDisable = false;
-    Chat.PrivateShielded = false;
+    ChatState.PrivateShielded = false;
     ChatWindowFixture::TearDown();
   }
   // The private channel and two groups, the second shielded.
@@ -91,7 +91,7 @@ TEST_F(ChatOptionsFormTest, EachClickOfTheTwoBoxesIsStoredAtOnce) {
     Click(kOptionsCheck2);
     EXPECT_EQ(Setting(L"shield0"), off ? L"-1" : L"0");
     EXPECT_EQ(Chat.Conversations[0].Shield, off ? -1 : 0);
-    EXPECT_EQ(Chat.PrivateShielded.load(), off);
+    EXPECT_EQ(ChatState.PrivateShielded.load(), off);
   }
   // The groups are not written until the window closes.
   EXPECT_EQ(Setting(L"shield1"), L"absent");
@@ -102,7 +102,7 @@ TEST_F(ChatOptionsFormTest, WithoutConversationsTheSoundBoxChangesNothingAndClos
   EXPECT_EQ(ChatOptionsForm.ListView1.GetItemCount(), 0);
   Click(kOptionsCheck2);
   EXPECT_EQ(Setting(L"shield0"), L"absent");
-  EXPECT_FALSE(Chat.PrivateShielded.load());
+  EXPECT_FALSE(ChatState.PrivateShielded.load());
   Click(kOptionsCommand1);
   test::PumpUntilIdle();
   EXPECT_FALSE(IsWindow(options_));
@@ -130,6 +130,19 @@ TEST_F(ChatOptionsFormTest, ClosingByTheCloseBoxStoresTheGroupsAsOkDoes) {
     EXPECT_EQ(Chat.Conversations[1].Shield, -1);
     EXPECT_EQ(Chat.Conversations[2].Shield, 0);
   }
+}
+
+TEST_F(ChatOptionsFormTest, ClosingLetsGoOfEveryControlAndAReopeningAttachesThemAnew) {
+  const std::pair<const char*, const Control*> controls[] = {{"ListView1", &ChatOptionsForm.ListView1},
+                                                             {"Command1", &ChatOptionsForm.Command1},
+                                                             {"Check1", &ChatOptionsForm.Check1},
+                                                             {"Check2", &ChatOptionsForm.Check2}};
+  OpenOptions();
+  Click(kOptionsCommand1);
+  ASSERT_TRUE(test::WaitFor([this] { return !IsWindow(options_); }));
+  for (const auto& [name, control] : controls) EXPECT_EQ(control->GetHwnd(), nullptr) << name;
+  OpenOptions();
+  for (const auto& [name, control] : controls) EXPECT_EQ(GetParent(control->GetHwnd()), options_) << name;
 }
 
 TEST_F(ChatOptionsFormTest, Screenshot) {

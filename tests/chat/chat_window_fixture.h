@@ -49,8 +49,7 @@ class ChatWindowFixture : public ::testing::Test {
     ChatState.NoReconnect = true;
     // A known account: the shown event logs in by itself instead of opening
     // the modal login window. Tests of the login window clear it.
-    ChatState.UserName.Set("tester");
-    ChatState.PasswordHash.Set("5ebe2294ecd0e0f08eab7690d2a6ee69");
+    ChatState.Account.Set({"tester", "5ebe2294ecd0e0f08eab7690d2a6ee69", 0});
     ChatWindow.ViewOverride = &view_;
   }
   void TearDown() override {
@@ -61,8 +60,7 @@ class ChatWindowFixture : public ::testing::Test {
     SetChatClockSource(nullptr);
     Chat.Conversations.clear();
     Chat.Users.clear();
-    ChatState.UserName.Set("");
-    ChatState.PasswordHash.Set("");
+    ChatState.Account.Set({});
     SetEnvironmentVariableW(L"APPDATA", nullptr);
     ChatState.DataFolder.Set(L"");
     StopGdiplus();

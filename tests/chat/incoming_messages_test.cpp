@@ -57,7 +57,7 @@ class IncomingMessagesTest : public testing::ChatWindowFixture {
   void TearDown() override {
     SetMessageSoundPlayer(nullptr);
     SetAutoReplySender(nullptr);
-    Chat.PrivateShielded = false;
+    ChatState.PrivateShielded = false;
     ChatWindowFixture::TearDown();
   }
 
@@ -404,10 +404,10 @@ TEST_F(IncomingMessagesTest, TheSoundFollowsThePrivateChannelsShield) {
   EXPECT_EQ(sounds_, 1);
 
   // The poll thread reads only the atomic copy, then the settings.
-  Chat.PrivateShielded = true;
+  ChatState.PrivateShielded = true;
   std::thread([] { PlayMessageSound(); }).join();
   EXPECT_EQ(sounds_, 1);
-  Chat.PrivateShielded = false;
+  ChatState.PrivateShielded = false;
   std::thread([] { PlayMessageSound(); }).join();
   EXPECT_EQ(sounds_, 2);
   ASSERT_TRUE(IniWrite(SetupIniPath(), L"group", L"shield0", L"1"));

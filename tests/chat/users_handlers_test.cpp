@@ -66,13 +66,13 @@ class UsersHandlersTest : public testing::ChatWindowFixture {
  protected:
   void SetUp() override {
     ChatWindowFixture::SetUp();
-    ChatState.ProgramId = 40;
+    ChatState.Account.Update([](Account& account) { account.program_id = 40; });
     SetChatClockSource([] { return kNow; });
   }
   void TearDown() override {
     ChatWindowFixture::TearDown();
-    Chat.PrivateShielded = false;
-    ChatState.ProgramId = 0;
+    ChatState.PrivateShielded = false;
+    ChatState.Account.Update([](Account& account) { account.program_id = 0; });
   }
   std::wstring StorePath() const { return ChatState.DataFolder.Get() + L"xiaoxi.ls"; }
   void WriteStore(const std::string& bytes) { ASSERT_EQ(SaveFileBytes(StorePath(), bytes), kSaveOk); }
@@ -108,7 +108,7 @@ TEST_F(UsersHandlersTest, AnAcceptedLoginFillsTablesListsCountsAndTheHistory) {
   EXPECT_EQ(Chat.Conversations[1].Name, WideToAnsiString(L"计算器用户群"));
   EXPECT_EQ(Chat.Conversations[0].Shield, -1);
   EXPECT_EQ(Chat.Conversations[1].Shield, -1);
-  EXPECT_TRUE(Chat.PrivateShielded.load());
+  EXPECT_TRUE(ChatState.PrivateShielded.load());
 
   EXPECT_EQ(ChatWindow.List1.GetCount(), 2);
   EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
@@ -139,7 +139,7 @@ TEST_F(UsersHandlersTest, AReloginShowsEachStoredMessageOnceAndRereadsTheShields
   EXPECT_EQ(test::Ids(Chat.Conversations[1]), (std::vector<std::uint32_t>{2, 3}));
   EXPECT_EQ(Chat.Conversations[0].Shield, 0);
   EXPECT_EQ(Chat.Conversations[1].Shield, -1);
-  EXPECT_FALSE(Chat.PrivateShielded.load());
+  EXPECT_FALSE(ChatState.PrivateShielded.load());
   EXPECT_EQ(ChatWindow.List1.GetCount(), 2);
   EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
 }
