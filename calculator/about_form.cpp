@@ -97,10 +97,6 @@ void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {
   AttachCaptionBar(bar, hwnd, kAboutMyDrawWin1Id);
   bar.ActiveColor = kCaptionActive;
   bar.InactiveColor = kCaptionInactive;
-  bar.CaptionHeight = ScaleYi(24);
-  bar.SideBorder = ScaleYi(3);
-  bar.BottomBorder = ScaleYi(3);
-  bar.CornerSize = ScaleYi(10);
 }
 
 ControlDesign ButtonDesign(int id, const char* name, const wchar_t* caption, Box rect) {

@@ -83,10 +83,6 @@ ControlDesign TextDesign(int id, const char* name, const wchar_t* caption, Box r
 
 void SchemeFormBuild(SchemeForm& self, HWND hwnd, LPARAM) {
   AttachCaptionBar(self.MyDrawWin1, hwnd, kSchemeMyDrawWin1Id);
-  self.MyDrawWin1.CaptionHeight = ScaleYi(24);
-  self.MyDrawWin1.SideBorder = ScaleYi(3);
-  self.MyDrawWin1.BottomBorder = ScaleYi(3);
-  self.MyDrawWin1.CornerSize = ScaleYi(10);
 
   constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER;
   constexpr DWORD kList = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;

@@ -60,7 +60,8 @@ struct CaptionBar {
 
 // Starts `bar` afresh as the form's caption bar: its windowless record `id`
 // ("MyDrawWin1", type kCaptionBarTypeCode) at the end of the form's chain,
-// its owner and its id. The caller sets its looks.
+// its owner and its id, 24 units high with 3-unit borders and 10-unit
+// corners. The caller sets its colours and buttons.
 void AttachCaptionBar(CaptionBar& bar, HWND form, int id);
 
 // The message handler; empty = not handled. Nothing while the window is not a
