@@ -38,16 +38,14 @@ constexpr COLORREF kCaptionActive = RGB(184, 134, 11);
 constexpr COLORREF kCaptionInactive = RGB(146, 88, 0);
 
 // Stored scrambled (ScrambleLiteral, key '0'); UnscrambleLiteral at run time.
-// 逐行输入算式，回车即得结果。
+// Two lines: Text1 (40 units of SimSun 9) holds no more whole lines, a line
+// being 14 pixels high at 96 DPI and 21 at 144.
+// 逐行输入算式，回车即得精确结果。
 constexpr unsigned char kAboutInfoText1[] =
-    "\x2d\x00"
-    "0e_3@d<[Tb>_;hlZmXjbkf;>e_;Be`kgQ^O^QX`";
-// 加减乘除为十进制精确运算。
-constexpr unsigned char kAboutInfoText2[] =
-    "\x2e\x00"
-    "0_=>lmK?;\\og>Z\\Z^_OSFa[j[b;ODbl_SXJ<";
+    "\x26\x00"
+    "0e_3@d<[Tb>_;hlZmXjbkf;>e_;Be`kj[b;NmhKWkXJ<";
 // 喜欢就打赏支持一下吧！
-constexpr unsigned char kAboutInfoText3[] =
+constexpr unsigned char kAboutInfoText2[] =
     "\x15\x00"
     "0ck:k][k=]?;9cMJW\\mKB^lo2\\<VSX@";
 // http://www.calcboard.invalid/
@@ -94,9 +92,7 @@ std::string Unscramble(std::span<const unsigned char> stored) {
 }
 
 void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {
-  AttachCaptionBar(bar, hwnd, kAboutMyDrawWin1Id);
-  bar.ActiveColor = kCaptionActive;
-  bar.InactiveColor = kCaptionInactive;
+  AttachToolCaptionBar(bar, hwnd, kAboutMyDrawWin1Id, kCaptionActive, kCaptionInactive);
 }
 
 ControlDesign ButtonDesign(int id, const char* name, const wchar_t* caption, Box rect) {
@@ -164,8 +160,7 @@ LRESULT CALLBACK AboutControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 void AboutFormCreate(AboutForm& self, HWND, std::int32_t programId) {
-  self.Text1.SetText(AnsiToWide(Unscramble(kAboutInfoText1) + "\r\n" + Unscramble(kAboutInfoText2) + "\r\n" +
-                                Unscramble(kAboutInfoText3)));
+  self.Text1.SetText(AnsiToWide(Unscramble(kAboutInfoText1) + "\r\n" + Unscramble(kAboutInfoText2)));
   self.Command3.SetUserData(0, programId);
   try {
     std::thread(TipBoardThread, programId).detach();

@@ -82,7 +82,8 @@ ControlDesign TextDesign(int id, const char* name, const wchar_t* caption, Box r
 }
 
 void SchemeFormBuild(SchemeForm& self, HWND hwnd, LPARAM) {
-  AttachCaptionBar(self.MyDrawWin1, hwnd, kSchemeMyDrawWin1Id);
+  // Its colours follow the scheme in use (ColorSetFormCreate).
+  AttachToolCaptionBar(self.MyDrawWin1, hwnd, kSchemeMyDrawWin1Id, 0, 0);
 
   constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER;
   constexpr DWORD kList = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
@@ -115,8 +116,11 @@ SchemeWindowHost HostOf(HWND hwnd) {
   host.Write = SettingsFileWriter();
   host.ReadSection = SettingsSectionReader();
   host.DeleteSection = [](std::wstring_view section) { IniDeleteSection(SettingsFilePath(), std::wstring(section)); };
+  // The name is asked under this window's own caption colours.
   host.AskName = [hwnd](const SchemeNameRequest& request) {
-    return InputBox(hwnd, {request.Title, request.Prompt, request.DefaultText, request.MaxLength});
+    const CaptionBar& bar = ColorSetForm.MyDrawWin1;
+    return InputBox(hwnd, {request.Title, request.Prompt, request.DefaultText, request.MaxLength, bar.ActiveColor,
+                           bar.InactiveColor});
   };
   host.ShowMessage = [hwnd](std::wstring_view text, unsigned type) {
     return ShowProductMessage(hwnd, std::wstring(text), type);

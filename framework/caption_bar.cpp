@@ -130,6 +130,12 @@ void CaptionBar::SetUserData(int slot, LONG_PTR value) {
   if (record && slot >= 0 && slot < 100) record->UserData[slot] = value;
 }
 
+void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeColor, COLORREF inactiveColor) {
+  AttachCaptionBar(bar, form, id);
+  bar.ActiveColor = activeColor;
+  bar.InactiveColor = inactiveColor;
+}
+
 // ---- messages -------------------------------------------------------------------
 
 int CaptionBarHitTest(const CaptionBar& bar, HWND hwnd, POINT screenPoint) {
