@@ -64,9 +64,7 @@ struct CaptionBar {
 // corners. The caller sets its colours and buttons.
 void AttachCaptionBar(CaptionBar& bar, HWND form, int id);
 
-// Gives `form` a tool window's caption bar: the windowless record `id`
-// ("MyDrawWin1", TypeCode 105) in the form's chain, and `bar` with the close
-// button only, a caption 24 units high, borders of 3 and corners of 10, in
+// AttachCaptionBar with a tool window's looks: the close button only, in
 // the two colours.
 void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeColor, COLORREF inactiveColor);
 
