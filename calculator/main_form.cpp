@@ -189,10 +189,6 @@ void MainFormBuild(MainForm& self, HWND hwnd, LPARAM param) {
   self.MyDrawWin1.ShowSkinButton = 0;
   self.MyDrawWin1.ActiveColor = SystemColor(COLOR_ACTIVECAPTION);
   self.MyDrawWin1.InactiveColor = SystemColor(COLOR_INACTIVECAPTION);
-  self.MyDrawWin1.CaptionHeight = ScaleYi(24);
-  self.MyDrawWin1.SideBorder = ScaleYi(3);
-  self.MyDrawWin1.BottomBorder = ScaleYi(3);
-  self.MyDrawWin1.CornerSize = ScaleYi(10);
 
   MainFormCreate(self, hwnd, param);
   SetFocus(group);
