@@ -4,13 +4,13 @@
 // stream splitter against zlib `uncompress` of its compressed body. Aim: the
 // frame paths at least 0.8x the speed of raw zlib.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <zlib.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/keep_heap.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/server_stream.h"
 #include "common/core/compressed_text.h"
@@ -31,16 +31,8 @@ std::string ChatText(std::size_t length) {
   return text;
 }
 
-// Each zlib call allocates some 300 KB of state. With glibc's defaults the
-// top of the heap is handed back to the kernel when it is freed and faulted in
-// again by the next call, so a loop then measures page faults, and hits
-// whichever side happens to free last. Both sides run with trimming off; the
-// defaults come back after each benchmark.
-class KeepHeap {
- public:
-  KeepHeap() { mallopt(M_TRIM_THRESHOLD, 64 << 20); }
-  ~KeepHeap() { mallopt(M_TRIM_THRESHOLD, 128 * 1024); }
-};
+// Both sides run with heap trimming off (keep_heap.h).
+using cb::bench::KeepHeap;
 
 const cb::FrameStamp kStamp{"0.8147236863931789", 46368.5};
 
