@@ -67,6 +67,12 @@ StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
 
 std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes) {
   std::vector<StorePiece> pieces;
+  // At most one piece per marker, and piece 0.
+  std::size_t markers = 0;
+  for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos; at = bytes.find(kChatMagic, at + 4)) {
+    ++markers;
+  }
+  pieces.reserve(markers + 1);
   if (StartsWith(bytes, kChatMagic)) {
     pieces.emplace_back();
   } else {

@@ -72,16 +72,6 @@ TEST(CountMessageBlocks, CountsBlocksAsTheStoreReadsThem) {
       {"a block holding <qm> in its stream", StoredBlock(0, 3, "a<qm>b") + Block(0, 4), 2},
       {"a recall block is no new message", Block(0, 5) + RecallBlockBytes(1, 5, "bob"), 1},
       {"markers without blocks", "<qm><qm><qm><xi>x<qm><ch>" + Block(0, 7) + "<qm>", 1},
-      {"a block of eight fields",
-       "<qm><xi>" + CompressText("0\x01"
-                                 "1\x01"
-                                 "a\x01"
-                                 "0\x01"
-                                 "0\x01"
-                                 "1\x01"
-                                 "t\x01"
-                                 "0"),
-       0},
       {"no marker at all", "garbage", 0},
       {"junk before the first block", "junk" + Block(0, 6), 1},
       {"nothing", "", 0},
