@@ -39,9 +39,6 @@ InflatedBlock InflateMessageBlock(std::string_view at_tag) {
 // after the tag; at the end of `bytes` when none follows.
 StorePiece ReadPiece(std::string_view bytes, std::size_t offset, std::size_t start, bool marked) {
   InflatedBlock block = InflateMessageBlock(bytes.substr(start));
-  // The inflater's buffer is ten times the bytes it was first fed: a file of
-  // blocks kept at that size would take tens of times its own size.
-  block.text.shrink_to_fit();
   const std::size_t next = bytes.find(kChatMagic, start + block.size);
   const std::size_t end = next == std::string_view::npos ? bytes.size() : next;
   return StorePiece{offset, bytes.substr(start, end - start), marked, std::move(block.text), block.size, block.marked};
@@ -65,7 +62,7 @@ StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
 
 }  // namespace
 
-std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes) {
+std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep_texts) {
   std::vector<StorePiece> pieces;
   // At most one piece per marker, and piece 0.
   std::size_t markers = 0;
@@ -83,6 +80,11 @@ std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes) {
   while (position < bytes.size()) {
     pieces.push_back(ReadPiece(bytes, position, position + kChatMagic.size(), true));
     position += kChatMagic.size() + pieces.back().Bytes.size();
+    // The inflater's buffer is ten times the bytes it was first fed: a file
+    // of blocks whose texts are all kept at that size would take tens of
+    // times its own size.
+    if (keep_texts == SIZE_MAX) pieces.back().Text.shrink_to_fit();
+    if (pieces.size() > keep_texts) std::string().swap(pieces[pieces.size() - 1 - keep_texts].Text);
   }
   return pieces;
 }

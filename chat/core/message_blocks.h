@@ -53,8 +53,9 @@ struct StorePiece {
 };
 
 // Splits bytes into pieces (never fewer than one). Each message block is
-// inflated once, to find its end, and keeps its text; `Bytes` views `bytes`.
-std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes);
+// inflated once, to find its end; the newest `keep_texts` pieces keep their
+// text (older ones are released as the walk goes on). `Bytes` views `bytes`.
+std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep_texts = SIZE_MAX);
 
 // Where the first block that can be trusted begins in bytes cut at an
 // arbitrary place (the tail of a large store): the first "<qm><xi>" whose

@@ -27,7 +27,8 @@ void LoadMessagePiece(const StorePiece& piece, Conversations& conversations, int
 }  // namespace
 
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level) {
-  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes);
+  // Only the window's texts are read: the older ones are let go as the walk goes on.
+  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, static_cast<std::size_t>(kStoreWindowPieces) + 1);
   StoreLoadResult result;
   result.LastPiece = static_cast<int>(pieces.size()) - 1;
   result.FirstPiece = std::max(0, result.LastPiece - kStoreWindowPieces);
