@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/keep_heap.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/server_stream.h"
 #include "common/core/compressed_text.h"
 #include "common/core/protocol_frame.h"
+#include "keep_heap.h"
 
 namespace {
 
@@ -31,8 +31,9 @@ std::string ChatText(std::size_t length) {
   return text;
 }
 
-// Both sides run with heap trimming off (keep_heap.h).
-using cb::bench::KeepHeap;
+// Each zlib call allocates some 300 KB of state; with trimming on, a loop
+// would measure page faults and hit whichever side happens to free last, so
+// both sides run with KeepHeap.
 
 const cb::FrameStamp kStamp{"0.8147236863931789", 46368.5};
 

@@ -73,7 +73,7 @@ void CountBytes(benchmark::State& state, const StoreFile& store) {
 
 // The floor: read the file, inflate every block at its known place.
 void BM_ReadAndInflateEveryBlock(benchmark::State& state) {
-  const cb::bench::KeepHeap keep_heap;
+  const KeepHeap keep_heap(true);
   const StoreFile& store = Store(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const std::string bytes = ReadFile(store.path);
@@ -91,7 +91,7 @@ BENCHMARK(BM_ReadAndInflateEveryBlock)->Arg(1000)->Arg(100000)->Unit(benchmark::
 
 // Read the whole file and load it into four conversations.
 void BM_LoadMessageStore(benchmark::State& state) {
-  const cb::bench::KeepHeap keep_heap;
+  const KeepHeap keep_heap(true);
   const StoreFile& store = Store(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const std::string bytes = ReadFile(store.path);
@@ -106,7 +106,7 @@ BENCHMARK(BM_LoadMessageStore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillise
 // The login's path: the end of the file only (kStoreReadBytes), loaded; the
 // trim it would write is left out, so every iteration sees the same file.
 void BM_LoginLoad(benchmark::State& state) {
-  const cb::bench::KeepHeap keep_heap;
+  const KeepHeap keep_heap(true);
   const StoreFile& store = Store(static_cast<int>(state.range(0)));
   cb::MessageStoreFile file;
   file.ReadTail = [&store](std::size_t max_bytes) {
