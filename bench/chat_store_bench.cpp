@@ -5,7 +5,7 @@
 // reader inflates each block once, to find where it ends, and the loader
 // takes the text it kept, so a load should cost little more than the floor.
 // The login itself reads only the end of a large file: BM_LoginLoad. Every
-// case runs with heap trimming off (keep_heap.h).
+// case runs with heap trimming and the mapping of large buffers off (keep_heap.h).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
