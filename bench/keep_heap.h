@@ -7,10 +7,21 @@
 #include <malloc.h>
 
 // Trimming off while it lives; glibc's default threshold comes back after.
+// With `large_buffers`, buffers of megabytes (a file read whole) also stay on
+// the heap instead of being mapped and unmapped at every call.
 class KeepHeap {
  public:
-  KeepHeap() { mallopt(M_TRIM_THRESHOLD, 64 << 20); }
-  ~KeepHeap() { mallopt(M_TRIM_THRESHOLD, 128 * 1024); }
+  explicit KeepHeap(bool large_buffers = false) : large_buffers_(large_buffers) {
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    if (large_buffers_) mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  }
+  ~KeepHeap() {
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    if (large_buffers_) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  }
   KeepHeap(const KeepHeap&) = delete;
   KeepHeap& operator=(const KeepHeap&) = delete;
+
+ private:
+  bool large_buffers_;
 };

@@ -94,7 +94,7 @@ class ChatPollHost final : public PollHost {
 
   void AppendToStore(std::string_view blocks) override { AppendToMessageStore(blocks); }
   std::uint32_t AddNewMessages(std::uint32_t count) override {
-    return ChatState.NewMessageCount.fetch_add(count) + count;
+    return AddNewMessageCount(ChatState.NewMessageCount, count);
   }
   void NotifyHost(std::uint32_t total) override { PostHostNotification(total); }
   void PlayMessageSound() override { cb::PlayMessageSound(); }

@@ -256,19 +256,42 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
   return event.socket != 0 && event.socket == self.Network1.GetClientSocket() && IsWindow(self.form.GetHwnd());
 }
 
+// False when a handler destroyed the window.
+bool RouteServerMessages(ChatForm& self, const std::vector<ServerMessage>& messages) {
+  for (const ServerMessage& message : messages) {
+    if (!IsWindow(self.form.GetHwnd())) return false;
+    RouteServerMessage(self, self.form.GetHwnd(), message);
+  }
+  return IsWindow(self.form.GetHwnd()) != FALSE;
+}
+
 }  // namespace
 
 void OnNetworkReceive(ChatForm& self, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
   std::vector<ServerMessage> messages;
   self.splitter.Feed(event.data, messages);
-  for (const ServerMessage& message : messages) {
-    if (!IsWindow(self.form.GetHwnd())) return;
-    RouteServerMessage(self, self.form.GetHwnd(), message);
+  if (!RouteServerMessages(self, messages)) return;
+  // Armed after the handlers ran, so a tick in one of their message boxes
+  // cannot hand on the held message before the ones cut ahead of it.
+  if (self.splitter.Holding()) {
+    SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
+  } else {
+    KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   }
 }
 
+void FlushHeldServerMessage(ChatForm& self) {
+  KillTimer(self.form.GetHwnd(), kChatStreamTimer);
+  std::vector<ServerMessage> messages;
+  self.splitter.Flush(messages);
+  RouteServerMessages(self, messages);
+}
+
 void OnNetworkClosed(ChatForm& self, const NetEvent& event) {
+  if (!IsCurrentConnection(self, event)) return;
+  // The server's last message comes before the loss of its connection.
+  FlushHeldServerMessage(self);
   if (!IsCurrentConnection(self, event)) return;
   HWND hwnd = self.form.GetHwnd();
   if (ProgressVisible()) CloseProgress();
@@ -312,6 +335,7 @@ Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
     case kChatTimer3: return RunTick(hwnd, id, [&] { MuteCountdownTick(self); });
     case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(self); });
     case kChatTimer1: return RunTick(hwnd, id, [&] { KeepAliveTick(self); });
+    case kChatStreamTimer: FlushHeldServerMessage(self); return 0;
     default: return std::nullopt;
   }
 }

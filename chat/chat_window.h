@@ -54,6 +54,8 @@ inline constexpr int kChatBrowser = 120;           // WebBrowser1
 inline constexpr int kChatNetwork = 121;           // Network1
 inline constexpr int kChatTrayIcon = 122;          // TrayIco1
 inline constexpr int kChatWinHook = 123;           // WinHook1
+// A plain timer, no control: a held plain server message waits on it.
+inline constexpr int kChatStreamTimer = 200;
 
 struct ChatForm {
   Form form;
@@ -105,8 +107,12 @@ void SetDisconnectExplained(HWND window);
 // Events of the chat window's network control: a read, and the close of
 // the connection. Events of any socket but the connection's current one (a
 // one-shot request's reply, a stale receive thread) are ignored.
+// A plain message that ends a read is held by the splitter until more bytes
+// come, kPlainBodyWaitMs pass without a read (kChatStreamTimer), or the
+// connection closes: FlushHeldServerMessage hands it on.
 void OnNetworkReceive(ChatForm& self, const NetEvent& event);
 void OnNetworkClosed(ChatForm& self, const NetEvent& event);
+void FlushHeldServerMessage(ChatForm& self);
 
 // Closes the chat window's connection when one is open.
 void CloseConnection(ChatForm& self);

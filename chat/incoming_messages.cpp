@@ -155,8 +155,10 @@ void PlayCallSound() { PlaySoundW(L"WAV_CALL", AppInstance(), SND_RESOURCE | SND
 
 void OnMessages(ChatForm& self, const ServerMessage& message) {
   AppendToMessageStore(message.bytes);
-  for (const StorePiece& piece : ReadStoreBlocks(message.bytes)) {
-    if (const std::optional<StoredMessage> block = ParseMessagePiece(piece.Bytes)) HandleMessageBlock(self, *block);
+  // The stream splitter cut one block and inflated it already.
+  if (std::optional<StoredMessage> block = ParseMessageText(message.payload)) {
+    block->RecalledMark = message.recalled_mark;
+    HandleMessageBlock(self, *block);
   }
   self.List1.Refresh();
 }

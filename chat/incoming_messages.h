@@ -16,8 +16,8 @@
 
 namespace cb {
 
-// "<qm><xi>": one or more message blocks. The read goes to the store as it
-// came; each block's record goes to its conversation (a shielded group's
+// "<qm><xi>": one message block, as the stream splitter cut and inflated it.
+// The block goes to the store as it came; its record goes to its conversation (a shielded group's
 // block only to the store), to the view when its chat page is on screen, else
 // to the unread count with the sound and the tray blink. A block of the
 // private channel may be answered by the idle auto-reply.

@@ -8,6 +8,7 @@
 #include "chat/core/chat_frames.h"
 #include "chat/core/conversations.h"
 #include "chat/core/large_payload.h"
+#include "chat/core/link_address.h"
 #include "chat/core/tab_page_html.h"
 #include "chat/message_render_host.h"
 #include "chat/progress_form.h"
@@ -104,7 +105,7 @@ void SaveDataFile(std::string_view payload) {
   if (!relative) return;
   const std::wstring path = ChatState.DataFolder.Get() + AnsiToWide(*relative);
   if (SaveFileBytes(path, file->bytes) != kSaveOk) return;
-  if (ProgressVisible() && !Requests.awaitedDataFile.empty() && *relative == Requests.awaitedDataFile) {
+  if (ProgressVisible() && OpensOnArrival(AnsiToWide(*relative), AnsiToWide(Requests.awaitedDataFile))) {
     Requests.awaitedDataFile.clear();
     ExecuteFile(path, L"", L"open");
     CloseProgress();

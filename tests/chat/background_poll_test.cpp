@@ -163,6 +163,26 @@ TEST_F(BackgroundPollTest, ProbesPollsStoresTwoBlocksAndTellsTheHostTwo) {
   EXPECT_EQ(NotifiedHost::seen, (std::vector<std::pair<WPARAM, LPARAM>>{{2, 2}}));
 }
 
+// A hostile answer of a megabyte of markers and junk around one block: the
+// block alone is stored and counted.
+TEST_F(BackgroundPollTest, AJunkAnswerNeitherCountsNorStoresItsJunk) {
+  ChatState.UserName.Set("alice");
+  ChatState.PasswordHash.Set("0123456789abcdef0123456789abcdef");
+  ChatState.NewMessageCount = 5;
+  std::string markers;
+  for (int i = 0; i < 250000; ++i) markers += "<qm>";
+  const std::string block = test::Block(0, 11);
+  server_.AnswerHttp({200, "<qm><cc><qm><cc>" + markers + block + "junk<qm><xi>junk"});
+  max_steps_ = 150;
+  Start();
+  ASSERT_TRUE(WaitEnded());
+  ASSERT_TRUE(test::WaitFor([] { return !NotifiedHost::seen.empty(); }));
+  ASSERT_EQ(server_.HttpRequests().size(), 1u);
+  EXPECT_EQ(LoadFileText(DataFile(L"xiaoxi.ls")), block);
+  EXPECT_EQ(ChatState.NewMessageCount, 6u);
+  EXPECT_EQ(NotifiedHost::seen, (std::vector<std::pair<WPARAM, LPARAM>>{{6, 6}}));
+}
+
 TEST_F(BackgroundPollTest, AGuestIsPolledUnderTheGuestNameAndTheLocalAddress) {
   ChatState.Account.Set({"", "", 40});
   SetAdapterListForTesting([](std::vector<AdapterEntry>& adapters) {

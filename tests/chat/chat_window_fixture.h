@@ -100,9 +100,11 @@ class ChatWindowFixture : public ::testing::Test {
     DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
     return test::SaveScreenshot(path);
   }
-  // Bytes as if read from the connection.
+  // Bytes as if read from the connection, with nothing after them for a
+  // while: a plain message they end is handed on too.
   void Receive(std::string_view bytes) {
     OnNetworkReceive(ChatWindow, Event(bytes, ChatWindow.Network1.GetClientSocket()));
+    if (IsWindow(ChatWindow.form.GetHwnd())) FlushHeldServerMessage(ChatWindow);
   }
 
   ChatStandInServer server_;

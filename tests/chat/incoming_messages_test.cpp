@@ -108,8 +108,8 @@ TEST_F(IncomingMessagesTest, ThreeBlocksInOneReadEnterRecordsViewAndStore) {
   HWND hwnd = OpenWith(2, 0);
   PutChatWindowInFront(hwnd);
   const std::size_t scripts = view_.Scripts().size();
-  const std::string read = Block(0, 11, "bob", "one") + Block(0, 12, "ann", "two") + Block(0, 13, "bob", "three") +
-                           std::string(kRecalledMark);
+  const std::string read =
+      Block(0, 11, "bob", "one") + Block(0, 12, "ann", "two") + Block(0, 13, "bob", "three") + std::string(kRecallTag);
   Receive(read);
 
   const Conversation& conversation = Chat.Conversations[0];
@@ -225,6 +225,41 @@ TEST_F(IncomingMessagesTest, AConfirmationGivesTheNewerUnconfirmedRecordItsIdVie
   EXPECT_NE(view_.Document().find(L"<div id=\"4000000001\">"), std::wstring::npos);
   EXPECT_NE(view_.Document().find(L"newer"), std::wstring::npos);
   EXPECT_EQ(Store(), MakeMessageBlock(conversation.Records[1], 0));
+}
+
+// A server sends the confirmation of an own message and its broadcast back
+// to back, and one read carries both: neither may swallow the other.
+TEST_F(IncomingMessagesTest, MessagesCoalescedInOneSendAllArrive) {
+  HWND hwnd = OpenWith(2, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  AppendRecord(Chat.Conversations[0], Record(0, "me", "mine"));
+  const std::string broadcast = Block(0, 501, "bob", "broadcast");
+  ASSERT_TRUE(server_.Push(Connection(), std::string("<qm><xj>0\x01") + "500" + broadcast));
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == 2; }, 10000, hwnd));
+  const Conversation& conversation = Chat.Conversations[0];
+  EXPECT_EQ(conversation.Records[0].MessageId, 500u);
+  EXPECT_EQ(conversation.Records[1].MessageId, 501u);
+  const std::string confirmed = MakeMessageBlock(conversation.Records[0], 0);
+  EXPECT_EQ(Store(), confirmed + broadcast);
+
+  // A block, an acknowledgement and a block; a user online and a block.
+  const std::string first = Block(0, 502, "bob", "first"), second = Block(0, 503, "bob", "second");
+  const std::string third = Block(0, 504, "ann", "third");
+  ASSERT_TRUE(server_.Push(Connection(), first + "<qm><ok>" + second));
+  ASSERT_TRUE(server_.Push(Connection(),
+                           "<qm><sc>ann\x01"
+                           "120\x01"
+                           "0\x01"
+                           "40\x01"
+                           "0\x01"
+                           "0" +
+                               third));
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == 5; }, 10000, hwnd));
+  EXPECT_TRUE(test::WaitFor([&] { return Chat.Users.size() == 3; }, 10000, hwnd));
+  EXPECT_EQ(Store(), confirmed + broadcast + first + second + third);
+  for (const wchar_t* text : {L"mine", L"broadcast", L"first", L"second", L"third"}) {
+    EXPECT_NE(view_.Document().find(text), std::wstring::npos) << WideToUtf8(text);
+  }
 }
 
 TEST_F(IncomingMessagesTest, AConfirmationOffScreenOrWithoutAnUnconfirmedRecordChangesNoView) {
