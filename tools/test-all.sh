@@ -109,9 +109,12 @@ later_stages() {
   fuzz_stage
 }
 background --nice win32-and-fuzz later_stages
-ctest --preset win64 -j "$jobs"
+# A failing Wine test fails the run once the stages beside it have ended too.
+wine_tests=0
+ctest --preset win64 -j "$jobs" || wine_tests=$?
 step "win32 and fuzz: what remains after the Wine tests"
 background_wait
+[ "$wine_tests" -eq 0 ] || { echo "Wine tests failed (above)"; exit "$wine_tests"; }
 
 step "all tests passed"
 stage_done
