@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds all presets and runs every test: the native
 # tests (ASan + UBSan), the Windows tests under Wine on Xvfb, the checks of the
-# 32-bit deliverables and a short fuzz run.
+# 32-bit deliverables and a short fuzz run. At its end it prints how long each
+# stage took.
+#
+# The Wine tests spend much of their time waiting on windows, so the 32-bit
+# build and the fuzz build and run go on beside them, at a lower priority, with
+# their output kept in build/<stage>.log and shown when they end; the Wine
+# harness starts beside the win64 build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -9,7 +15,79 @@ cd "$root"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
 jobs="${CB_JOBS:-$(nproc)}"
 fuzz_seconds="${CB_FUZZ_SECONDS:-60}"
-step() { printf '\n==== %s (%ss)\n' "$*" "$SECONDS"; }
+
+# Each stage's time, for the table at the end; stages run in the background
+# leave theirs in build/<stage>.time.
+timings=()
+stage_name=""
+stage_start=0
+step() {
+  stage_done
+  stage_name="$*"
+  stage_start=$SECONDS
+  printf '\n==== %s (%ss)\n' "$*" "$SECONDS"
+}
+stage_done() {
+  [ -z "$stage_name" ] || timings+=("$(printf '%6ss  %s' "$((SECONDS - stage_start))" "$stage_name")")
+  stage_name=""
+}
+summary() {
+  local rc=$? f
+  stage_done
+  for f in "${background_names[@]}"; do
+    [ -f "build/$f.time" ] && timings+=("$(printf '%6ss  %s (beside the Wine tests)' "$(cat "build/$f.time")" "$f")")
+  done
+  printf '\n==== stage times (%s jobs)\n' "$jobs"
+  printf '%s\n' "${timings[@]}"
+  printf '%6ss  total\n' "$SECONDS"
+  tools/wine/stop.sh >/dev/null 2>&1 || true
+  exit "$rc"
+}
+background_names=()
+trap summary EXIT
+
+# background [--nice] <name> <command...>: runs a stage in the background (with
+# --nice at a lower priority), its output in build/<name>.log, its time in
+# build/<name>.time.
+background_pids=()
+background() {
+  local nice=0
+  [ "$1" != --nice ] || { nice=10; shift; }
+  local name="$1"
+  shift
+  mkdir -p build
+  rm -f "build/$name.time"
+  (
+    renice -n "$nice" "$BASHPID" >/dev/null
+    start=$SECONDS
+    "$@" >"build/$name.log" 2>&1
+    echo "$((SECONDS - start))" >"build/$name.time"
+  ) &
+  background_pids+=($!)
+  background_names+=("$name")
+}
+# Waits for the background stages, shows their output, fails when one did.
+background_wait() {
+  local failed=0 i
+  for i in "${!background_pids[@]}"; do
+    wait "${background_pids[$i]}" || failed=1
+    printf '\n==== %s (build/%s.log)\n' "${background_names[$i]}" "${background_names[$i]}"
+    cat "build/${background_names[$i]}.log"
+  done
+  background_pids=()
+  return $failed
+}
+
+win32_stage() {
+  cmake --preset win32 -DCB_WERROR=ON >/dev/null
+  cmake --build --preset win32 -j "$jobs"
+  ctest --preset win32
+}
+fuzz_stage() {
+  cmake --preset fuzz -DCB_WERROR=ON >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  tools/run-fuzzers.sh build/fuzz "$fuzz_seconds"
+}
 
 step "setup"
 tools/setup.sh
@@ -19,22 +97,24 @@ cmake --preset native -DCB_WERROR=ON >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
-step "win64: configure, build"
+step "win64: configure, build (the Wine harness starts beside it)"
 cmake --preset win64 -DCB_WERROR=ON >/dev/null
+background wine-harness tools/wine/start.sh
 cmake --build --preset win64 -j "$jobs"
+background_wait
+
 step "win64: test under Wine"
-tools/wine/start.sh
-trap 'tools/wine/stop.sh' EXIT
-ctest --preset win64 -j "$jobs"
-
-step "win32: the deliverables"
-cmake --preset win32 -DCB_WERROR=ON >/dev/null
-cmake --build --preset win32 -j "$jobs"
-ctest --preset win32
-
-step "fuzz: ${fuzz_seconds}s over all targets"
-cmake --preset fuzz -DCB_WERROR=ON >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-tools/run-fuzzers.sh build/fuzz "$fuzz_seconds"
+later_stages() {
+  win32_stage
+  fuzz_stage
+}
+background --nice win32-and-fuzz later_stages
+# A failing Wine test fails the run once the stages beside it have ended too.
+wine_tests=0
+ctest --preset win64 -j "$jobs" || wine_tests=$?
+step "win32 and fuzz: what remains after the Wine tests"
+background_wait
+[ "$wine_tests" -eq 0 ] || { echo "Wine tests failed (above)"; exit "$wine_tests"; }
 
 step "all tests passed"
+stage_done

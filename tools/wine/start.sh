@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Brings the Wine test harness up: a display, the prefix with its settings, a
-# persistent wineserver and an anchor process. Safe to call when it is up.
+# persistent wineserver and an anchor process, for each of the harness's two
+# displays (see env.sh). Safe to call when it is up.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 mkdir -p "$WINEPREFIX"
@@ -89,3 +90,6 @@ if [ ! -f "$WINEPREFIX/.cb-anchor-pid" ] || ! kill -0 "$(cat "$WINEPREFIX/.cb-an
   echo $! > "$WINEPREFIX/.cb-anchor-pid"
 fi
 echo "wine harness up: WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY"
+if [ "$CB_WINE_DISPLAY" = 0 ]; then
+  CB_WINE_DISPLAY=1 "$0"
+fi
