@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,25 @@ using testing::CountCode;
 using testing::Pattern;
 using testing::Seen;
 
-int ThreadsOfThisProcess() {
+// The ids of this process's threads. Tests compare sets, not counts: in a
+// whole test program, threads of earlier tests may end while one runs.
+std::set<DWORD> ThreadsOfThisProcess() {
+  std::set<DWORD> ids;
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  int count = 0;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
   }
   CloseHandle(snapshot);
+  return ids;
+}
+
+// How many threads run now that did not run in `before`.
+int NewThreadsSince(const std::set<DWORD>& before) {
+  int count = 0;
+  for (DWORD id : ThreadsOfThisProcess()) count += before.count(id) == 0;
   return count;
 }
 
@@ -84,14 +94,14 @@ class NetworkUdpTest : public testing::RecordedNetworkTest {
 };
 
 TEST_F(NetworkUdpTest, StartTwiceGivesTheSameSocketAndOneThread) {
-  const int before = ThreadsOfThisProcess();
+  const std::set<DWORD> before = ThreadsOfThisProcess();
   const UINT_PTR first = net_.StartUdp();
   ASSERT_NE(first, 0u);
   EXPECT_EQ(net_.GetUdpSocket(), first);
-  ASSERT_TRUE(test::WaitFor([&] { return ThreadsOfThisProcess() == before + 1; }));
+  ASSERT_TRUE(test::WaitFor([&] { return NewThreadsSince(before) == 1; }));
   EXPECT_EQ(net_.StartUdp(), first);
   test::PumpFor(200);
-  EXPECT_EQ(ThreadsOfThisProcess(), before + 1);
+  EXPECT_EQ(NewThreadsSince(before), 1);
 
   peer_.SendTo(BoundPort(first), "ping");
   ASSERT_TRUE(test::WaitFor([] { return CountCode(NetEventCode::UdpReceived) == 1; }));
@@ -138,14 +148,14 @@ TEST_F(NetworkUdpTest, UnresolvedHostIsNeverTriedAsAnAddress) {
 }
 
 TEST_F(NetworkUdpTest, StopClosesTheSocketSoThePortIsFreeAndTheThreadEnds) {
-  const int before = ThreadsOfThisProcess();
+  const std::set<DWORD> before = ThreadsOfThisProcess();
   const UINT_PTR first = net_.StartUdp();
   ASSERT_NE(first, 0u);
   const std::uint16_t port = BoundPort(first);
   EXPECT_EQ(net_.StopUdp(), first);
   EXPECT_EQ(net_.GetUdpSocket(), 0u);
   EXPECT_EQ(net_.StopUdp(), 0u);
-  EXPECT_TRUE(test::WaitFor([&] { return ThreadsOfThisProcess() == before; }));
+  EXPECT_TRUE(test::WaitFor([&] { return NewThreadsSince(before) == 0; }));
 
   net_.SetUdpPort(port);  // bound again at once: the old socket is closed
   const UINT_PTR second = net_.StartUdp();
