@@ -122,11 +122,9 @@ LRESULT EraseBelowRows(HWND list, UINT message, WPARAM wParam) {
   return -1;
 }
 
-void RepaintUserList(ChatForm& self) { InvalidateRect(self.List2.GetHwnd(), nullptr, TRUE); }
-
 }  // namespace
 
-LRESULT DrawConversationItem(ChatForm&, const DRAWITEMSTRUCT& item) {
+LRESULT DrawConversationItem(const DRAWITEMSTRUCT& item) {
   if (item.itemID == static_cast<UINT>(-1)) return 0;
   DrawContext context;
   const RowSize row = BeginRow(context, item);
@@ -141,12 +139,12 @@ LRESULT DrawConversationItem(ChatForm&, const DRAWITEMSTRUCT& item) {
   return answer;
 }
 
-LRESULT DrawUserItem(ChatForm& self, const DRAWITEMSTRUCT& item) {
+LRESULT DrawUserItem(bool conversation_selected, const DRAWITEMSTRUCT& item) {
   if (item.itemID == static_cast<UINT>(-1)) return 0;
   DrawContext context;
   const RowSize row = BeginRow(context, item);
   LRESULT answer = -1;
-  if (self.List1.GetListIndex() >= 0 && item.itemID < Chat.Users.size()) {
+  if (conversation_selected && item.itemID < Chat.Users.size()) {
     if (DrawsRow(item)) {
       DrawUserRow(context, row, Chat.Users[item.itemID], (item.itemState & ODS_SELECTED) != 0);
     } else {
@@ -157,15 +155,15 @@ LRESULT DrawUserItem(ChatForm& self, const DRAWITEMSTRUCT& item) {
   return answer;
 }
 
-LRESULT PaintConversationGlyph(ChatForm& self, HWND picture) {
+LRESULT PaintConversationGlyph(int conversation, HWND picture) {
   DrawContext context;
   context.Begin(picture, GetSysColor(COLOR_BTNFACE), true);
-  DrawGlyph(context, ConversationGlyph(self.List1.GetListIndex()), 100, kBlack, 0, 0, 177, 133);
+  DrawGlyph(context, ConversationGlyph(conversation), 100, kBlack, 0, 0, 177, 133);
   context.End();
   return -1;
 }
 
-LRESULT PaintAccountPanel(ChatForm&, HWND picture) {
+LRESULT PaintAccountPanel(HWND picture) {
   DrawContext context;
   context.Begin(picture, GetSysColor(COLOR_BTNFACE), true);
   context.SetTextColor(kBlack);
@@ -177,43 +175,6 @@ LRESULT PaintAccountPanel(ChatForm&, HWND picture) {
   return -1;
 }
 
-LRESULT EraseConversationListBackground(ChatForm&, HWND list, UINT message, WPARAM wParam, LPARAM) {
-  return EraseBelowRows(list, message, wParam);
-}
-
-LRESULT EraseUserListBackground(ChatForm&, HWND list, UINT message, WPARAM wParam, LPARAM) {
-  return EraseBelowRows(list, message, wParam);
-}
-
-void OnUserSelected(ChatForm& self) { self.Text1.SetFocus(); }
-
-void UpdateOnlineCounts(ChatForm& self) {
-  ControlRecord* label = self.Label1.Record();
-  if (label == nullptr) return;
-  label->Caption = OnlineCountsText(Chat.Users);
-  const RECT area = self.Label1.PixelRect();
-  InvalidateRect(self.Label1.GetParentHwnd(), &area, TRUE);
-}
-
-void MuteCountdownTick(ChatForm& self) {
-  const double now = ChatNow();
-  for (std::size_t i = 0; i < Chat.Users.size(); ++i) {
-    UserRecord& user = Chat.Users[i];
-    if (IsMuted(user.MuteUntil, now)) {
-      if (i == 0) self.Text1.SetText(Utf8ToWide(MuteCountdownText(user.MuteUntil, now)));
-      continue;
-    }
-    if (user.MuteUntil == 0) continue;
-    // Also a mute-until that is no usable date: it counts as ended.
-    user.MuteUntil = 0;
-    RepaintUserList(self);
-    if (i == 0) {
-      self.Timer3.SetEnabled(0);
-      self.Text1.SetEnabled(true);
-      self.QMbunGroup1.SetEnabled(true);
-      InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
-    }
-  }
-}
+LRESULT EraseListBackground(HWND list, UINT message, WPARAM wParam) { return EraseBelowRows(list, message, wParam); }
 
 }  // namespace cb

@@ -7,7 +7,7 @@
 
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
-#include "chat/chat_window.h"
+#include "chat/chat_form.h"
 #include "chat/data_folder.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"

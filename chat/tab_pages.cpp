@@ -122,7 +122,8 @@ void TakeInformationPage(ChatForm& self, std::string_view payload) {
 
 }  // namespace
 
-void ShowTabPage(ChatForm& self, int tab) {
+void ShowTabPage(ChatWindowHost& host, int tab) {
+  ChatForm& self = host.Form();
   if (tab < 0 || tab >= kConversationTabCount) return;
   const int index = self.List1.GetListIndex();
   Conversation* conversation = ConversationAt(Chat.Conversations, index);
@@ -143,9 +144,10 @@ void ShowTabPage(ChatForm& self, int tab) {
   self.Network1.Send(BuildTabPageRequestFrame(Stamp(), index, tab));
 }
 
-void OnTabChanged(ChatForm& self) { ShowTabPage(self, self.TabControl1.GetSelectedTab()); }
+void OnTabChanged(ChatWindowHost& host) { ShowTabPage(host, host.Form().TabControl1.GetSelectedTab()); }
 
-void OnLargePayload(ChatForm& self, const ServerMessage& message) {
+void OnLargePayload(ChatWindowHost& host, const ServerMessage& message) {
+  ChatForm& self = host.Form();
   const std::string_view payload = message.payload;
   switch (PayloadKindOf(payload)) {
     case PayloadKind::kDownloadCompressed: SaveDownload(self, payload, true); break;
@@ -155,11 +157,11 @@ void OnLargePayload(ChatForm& self, const ServerMessage& message) {
   }
 }
 
-void RequestResource(ChatForm& self, const std::string& path) {
+void RequestResource(const std::string& path) {
   const std::uint32_t now = ChatTickCount();
   if (now - LastResourceRequestTick < kResourceRequestGapMs) return;
   LastResourceRequestTick = now;
-  self.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
+  ChatWindow.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
 }
 
 void AwaitDataFile(const std::string& relative_path) { AwaitedDataFile = relative_path; }

@@ -14,6 +14,7 @@
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
+#include "chat/chat_window_host.h"
 #include "chat/core/memory_chat_view.h"
 #include "chat/login_form.h"
 #include "common/core/app_record.h"
@@ -103,9 +104,7 @@ class ChatWindowFixture : public ::testing::Test {
     return test::SaveScreenshot(path);
   }
   // Bytes as if read from the connection.
-  void Receive(std::string_view bytes) {
-    OnNetworkReceive(ChatWindow, Event(bytes, ChatWindow.Network1.GetClientSocket()));
-  }
+  void Receive(std::string_view bytes) { OnNetworkReceive(host_, Event(bytes, ChatWindow.Network1.GetClientSocket())); }
 
   ChatStandInServer server_;
   int connections_ = 0;
@@ -113,6 +112,7 @@ class ChatWindowFixture : public ::testing::Test {
   std::vector<ShownBox> shown_;
   int box_answer_ = IDOK;  // what every recorded message box answers
   MemoryChatView view_;
+  ChatWindowHost host_{ChatWindow};
 };
 
 }  // namespace cb::testing

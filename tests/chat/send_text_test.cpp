@@ -4,6 +4,7 @@
 #include <winsock2.h>
 
 #include "chat/send_text.h"
+#include "chat/chat_window_host.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ class SendTextTest : public testing::ChatWindowFixture {
   void SendAt(double seconds, const std::wstring& text) {
     now_ = At(seconds);
     ChatWindow.Text1.SetText(text);
-    SendTextMessage(ChatWindow, hwnd_);
+    SendFrom(hwnd_);
   }
 
   // Waits for `count` XIXI frames on the connection and returns them all.
@@ -87,6 +88,11 @@ class SendTextTest : public testing::ChatWindowFixture {
     return sent;
   }
 
+  // Sends the input as an action started over `owner` does.
+  static void SendFrom(HWND owner) {
+    ChatWindowHost host(ChatWindow, owner);
+    Chat.SendText(host);
+  }
   std::wstring InputText() { return ChatWindow.Text1.GetText(); }
   std::int32_t Records(int conversation) { return Chat.Conversations[conversation].MessageCount; }
 
@@ -210,7 +216,7 @@ TEST_F(SendTextTest, RefusalsShowTheirMessageAndKeepTheText) {
     ChatWindow.List2.SetListIndex(-1);
     ChatWindow.Text1.SetText(c.text);
     shown_.clear();
-    SendTextMessage(ChatWindow, caller);
+    SendFrom(caller);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].text, c.message);
     EXPECT_EQ(shown_[0].type, kChatErrorBox);
