@@ -317,6 +317,21 @@ void ChatSession::SendText(ChatHost& host) {
   host.FocusInput();
 }
 
+bool ChatSession::ShieldConversation(int index, bool shielded) {
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (conversation == nullptr) return false;
+  conversation->Shield = shielded ? -1 : 0;
+  if (index == 0) PrivateShielded = shielded;
+  return true;
+}
+
+bool ChatSession::ClearHistory(int index) {
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (conversation == nullptr) return false;
+  ClearConversationRecords(*conversation);
+  return ClearConversationInStore(Store, index);
+}
+
 void ChatSession::MuteCountdownTick(ChatHost& host) {
   const double now = host.Now();
   for (std::size_t i = 0; i < Users.size(); ++i) {

@@ -61,6 +61,15 @@ class ChatSession {
   void SendText(ChatHost& host);
   // The mute countdown's tick (every 300 ms while the own account is muted).
   void MuteCountdownTick(ChatHost& host);
+  // Shields conversation `index` (the private channel: no sound; a group: its
+  // messages only go to the store) or lifts the shield. False for an index
+  // outside the table.
+  bool ShieldConversation(int index, bool shielded);
+  // Drops the records of conversation `index`, empties its cached chat page
+  // and removes its blocks from the store, every other byte of which stays.
+  // False for an index outside the table, or when the store could not be
+  // rewritten (it is then unchanged; the records are dropped all the same).
+  bool ClearHistory(int index);
 
   // True when conversation `index` is selected and shows its chat tab.
   bool ChatPageOnScreen(ChatHost& host, int index) const;

@@ -17,6 +17,7 @@
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/chat/core/session_fixtures.h"
 #include "tests/support/win/pump.h"
 
 namespace cb {
@@ -150,29 +151,10 @@ TEST_F(SendTextTest, CtrlEnterOnlyBreaksTheLine) {
 }
 
 TEST_F(SendTextTest, RefusalsShowTheirMessageAndKeepTheText) {
-  struct Case {
-    const char* label;
-    int admin_level;
-    int guest;
-    double mute_seconds;  // from now; 0 none
-    int conversation;
-    std::wstring text;
-    std::wstring message;
-    bool owned_by_chat_window;
-  };
-  const Case cases[] = {
-      {"muted", 0, 0, 3600, 1, L"hi", L"你被禁言中，请解禁后再发消息。", false},
-      {"guest in a group", 0, 1, 0, 1, L"hi",
-       L"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n"
-       L"需要和大家对话，请先登录。",
-       true},
-      {"301 characters", 0, 0, 0, 1, std::wstring(301, L'x'), L"输入的文字太多，请减少点文字后再发消息。", false},
-      {"administrator addressing nobody", 1, 0, 0, 0, L"hi", L"先在右边选择一个客户，再发消息。", false},
-  };
   OpenAs(0, 1);
   HWND caller = ChatWindow.Text1.GetHwnd();
   double seconds = 0;
-  for (const Case& c : cases) {
+  for (const test::SendRefusalCase& c : test::SendRefusalCases()) {
     SCOPED_TRACE(c.label);
     seconds += 61;
     now_ = At(seconds);

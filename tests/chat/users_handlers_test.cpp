@@ -25,6 +25,7 @@
 #include "common/win/file_io.h"
 #include "common/win/ini_file.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/chat/core/session_fixtures.h"
 #include "tests/chat/core/store_fixtures.h"
 
 namespace cb {
@@ -32,38 +33,9 @@ namespace {
 
 constexpr double kNow = 46366.5;
 
-std::string Joined(const std::vector<std::string>& items, char separator) {
-  std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) text += separator;
-    text += items[i];
-  }
-  return text;
-}
-
-// "<qm><dr>" + the compressed items, as the server accepts a login.
-std::string Accepted(const std::vector<std::string>& items) { return "<qm><dr>" + CompressText(Joined(items, '\x01')); }
-
-std::string UserItem(const std::string& admin, const std::string& name, const std::string& points,
-                     const std::string& program, const std::string& mute, const std::string& guest,
-                     const std::string& background) {
-  return "<yh>" + Joined({admin, name, points, program, mute, guest, background}, '\x02');
-}
-
-// Own account "me" (1500 points, 7 credits, admin 0, not muted, no guest),
-// the private channel, bob in the background, the group, carol.
-std::vector<std::string> StandardLogin(const std::string& mute_until = "0") {
-  return {"me",
-          "1500",
-          "7",
-          "0",
-          mute_until,
-          "0",
-          WideToAnsiString(L"澄禾软件客服"),
-          UserItem("1", "bob", "20000", "40", "0", "0", "1"),
-          WideToAnsiString(L"计算器用户群"),
-          UserItem("0", "carol", "5", "41", "0", "0", "0")};
-}
+using test::Accepted;
+using test::StandardLogin;
+using test::UserItem;
 
 class UsersHandlersTest : public testing::ChatWindowFixture {
  protected:

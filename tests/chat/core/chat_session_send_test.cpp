@@ -13,6 +13,7 @@
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
 #include "tests/chat/core/chat_rig.h"
+#include "tests/chat/core/session_fixtures.h"
 
 namespace cb {
 namespace {
@@ -129,28 +130,9 @@ TEST_F(ChatSessionSendTest, AdministratorsAreNeverLimited) {
 }
 
 TEST_F(ChatSessionSendTest, RefusalsShowTheirMessageAndKeepTheText) {
-  struct Case {
-    const char* label;
-    int admin_level;
-    int guest;
-    double mute_seconds;  // from now; 0 none
-    int conversation;
-    std::wstring text;
-    std::wstring message;
-    bool owned_by_chat_window;
-  };
-  const Case cases[] = {
-      {"muted", 0, 0, 3600, 1, L"hi", L"你被禁言中，请解禁后再发消息。", false},
-      {"guest in a group", 0, 1, 0, 1, L"hi",
-       L"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n"
-       L"需要和大家对话，请先登录。",
-       true},
-      {"301 characters", 0, 0, 0, 1, std::wstring(301, L'x'), L"输入的文字太多，请减少点文字后再发消息。", false},
-      {"administrator addressing nobody", 1, 0, 0, 0, L"hi", L"先在右边选择一个客户，再发消息。", false},
-  };
   OpenAs(0, 1);
   double seconds = 0;
-  for (const Case& c : cases) {
+  for (const test::SendRefusalCase& c : test::SendRefusalCases()) {
     SCOPED_TRACE(c.label);
     seconds += 61;
     Chat().Users[0].AdminLevel = c.admin_level;

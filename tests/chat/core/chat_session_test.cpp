@@ -367,5 +367,39 @@ TEST_F(ChatSessionTest, AnOrdinaryUserNeverAutoReplies) {
   EXPECT_TRUE(Host().replies.empty());
 }
 
+TEST_F(ChatSessionTest, ShieldingTheChannelSilencesItAndAGroupKeepsItsMessagesInTheStore) {
+  test::ChatRig& rig = OpenWith(2, 0);
+  EXPECT_TRUE(rig.session.ShieldConversation(0, true));
+  EXPECT_TRUE(rig.session.PrivateShielded.load());
+  EXPECT_EQ(Tables()[0].Shield, -1);
+  EXPECT_TRUE(rig.session.ShieldConversation(1, true));
+  Receive(Block(1, 131));
+  EXPECT_EQ(Tables()[1].MessageCount, 0);
+  EXPECT_EQ(Store(), Block(1, 131));
+  EXPECT_TRUE(rig.session.ShieldConversation(0, false));
+  EXPECT_FALSE(rig.session.PrivateShielded.load());
+  EXPECT_FALSE(rig.session.ShieldConversation(2, true));
+  EXPECT_FALSE(rig.session.ShieldConversation(-1, true));
+}
+
+TEST_F(ChatSessionTest, ClearingAHistoryRewritesOnlyItsBlocks) {
+  test::ChatRig& rig = OpenWith(2, 0);
+  Receive(Block(0, 141) + Block(1, 142) + Block(0, 143));
+  Tables()[1].CachedPages[0] = "<p>page</p>";
+  EXPECT_TRUE(rig.session.ClearHistory(1));
+  EXPECT_EQ(Tables()[1].MessageCount, 0);
+  EXPECT_EQ(Tables()[1].CachedPages[0], "");
+  EXPECT_EQ(Tables()[0].MessageCount, 2);
+  EXPECT_EQ(Store(), Block(0, 141) + Block(0, 143));
+  EXPECT_FALSE(rig.session.ClearHistory(2));
+  EXPECT_FALSE(rig.session.ClearHistory(-1));
+
+  // A store that cannot be rewritten stays as it was; the records go all the same.
+  rig.session.Store.Replace = [](std::string_view) { return false; };
+  EXPECT_FALSE(rig.session.ClearHistory(0));
+  EXPECT_EQ(Tables()[0].MessageCount, 0);
+  EXPECT_EQ(Store(), Block(0, 141) + Block(0, 143));
+}
+
 }  // namespace
 }  // namespace cb
