@@ -38,16 +38,14 @@ constexpr COLORREF kCaptionActive = RGB(184, 134, 11);
 constexpr COLORREF kCaptionInactive = RGB(146, 88, 0);
 
 // Stored scrambled (ScrambleLiteral, key '0'); UnscrambleLiteral at run time.
-// 逐行输入算式，回车即得结果。
+// Two lines: Text1 (40 units of SimSun 9) holds no more whole lines, a line
+// being 14 pixels high at 96 DPI and 21 at 144.
+// 逐行输入算式，回车即得精确结果。
 constexpr unsigned char kAboutInfoText1[] =
-    "\x2d\x00"
-    "0e_3@d<[Tb>_;hlZmXjbkf;>e_;Be`kgQ^O^QX`";
-// 加减乘除为十进制精确运算。
-constexpr unsigned char kAboutInfoText2[] =
-    "\x2e\x00"
-    "0_=>lmK?;\\og>Z\\Z^_OSFa[j[b;ODbl_SXJ<";
+    "\x26\x00"
+    "0e_3@d<[Tb>_;hlZmXjbkf;>e_;Be`kj[b;NmhKWkXJ<";
 // 喜欢就打赏支持一下吧！
-constexpr unsigned char kAboutInfoText3[] =
+constexpr unsigned char kAboutInfoText2[] =
     "\x15\x00"
     "0ck:k][k=]?;9cMJW\\mKB^lo2\\<VSX@";
 // http://www.calcboard.invalid/
@@ -91,18 +89,7 @@ HWND MakeButton(HWND form, int id, const char* name, const wchar_t* caption, Box
 }
 
 void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {
-  AddWindowlessRecord(
-      hwnd, {kAboutMyDrawWin1Id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  if (ControlRecord* record = FindWindowlessRecord(hwnd, kAboutMyDrawWin1Id)) record->TypeCode = kCaptionBarTypeCode;
-  bar = CaptionBar{};
-  bar.SetOwner(hwnd);
-  bar.SetId(kAboutMyDrawWin1Id);
-  bar.ActiveColor = kCaptionActive;
-  bar.InactiveColor = kCaptionInactive;
-  bar.CaptionHeight = ScaleYi(24);
-  bar.SideBorder = ScaleYi(3);
-  bar.BottomBorder = ScaleYi(3);
-  bar.CornerSize = ScaleYi(10);
+  AttachToolCaptionBar(bar, hwnd, kAboutMyDrawWin1Id, kCaptionActive, kCaptionInactive);
 }
 
 std::int32_t ProgramIdOf(const AboutForm& self) { return static_cast<std::int32_t>(self.Command3.GetUserData(0)); }
@@ -185,8 +172,7 @@ LRESULT CALLBACK AboutControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 void AboutFormCreate(AboutForm& self, HWND, std::int32_t programId) {
-  self.Text1.SetText(AnsiToWide(Unscramble(kAboutInfoText1) + "\r\n" + Unscramble(kAboutInfoText2) + "\r\n" +
-                                Unscramble(kAboutInfoText3)));
+  self.Text1.SetText(AnsiToWide(Unscramble(kAboutInfoText1) + "\r\n" + Unscramble(kAboutInfoText2)));
   self.Command3.SetUserData(0, programId);
   try {
     std::thread(TipBoardThread, programId).detach();

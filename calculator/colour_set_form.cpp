@@ -83,18 +83,8 @@ void MakeLabel(Label& label, HWND form, int id, const char* name, const wchar_t*
   label.SetParentHwnd(form);
 }
 
-void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {
-  AddWindowlessRecord(
-      hwnd, {kSchemeMyDrawWin1Id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  if (ControlRecord* record = FindWindowlessRecord(hwnd, kSchemeMyDrawWin1Id)) record->TypeCode = kCaptionBarTypeCode;
-  bar = CaptionBar{};
-  bar.SetOwner(hwnd);
-  bar.SetId(kSchemeMyDrawWin1Id);
-  bar.CaptionHeight = ScaleYi(24);
-  bar.SideBorder = ScaleYi(3);
-  bar.BottomBorder = ScaleYi(3);
-  bar.CornerSize = ScaleYi(10);
-}
+// Its colours follow the scheme in use (ColorSetFormCreate).
+void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) { AttachToolCaptionBar(bar, hwnd, kSchemeMyDrawWin1Id, 0, 0); }
 
 // The rules' view of the settings file, the input box, the message box and
 // the colour dialog, all owned by the window.
@@ -104,8 +94,11 @@ SchemeWindowHost HostOf(HWND hwnd) {
   host.Write = SettingsFileWriter();
   host.ReadSection = SettingsSectionReader();
   host.DeleteSection = [](std::wstring_view section) { IniDeleteSection(SettingsFilePath(), std::wstring(section)); };
+  // The name is asked under this window's own caption colours.
   host.AskName = [hwnd](const SchemeNameRequest& request) {
-    return InputBox(hwnd, {request.Title, request.Prompt, request.DefaultText, request.MaxLength});
+    const CaptionBar& bar = ColorSetForm.MyDrawWin1;
+    return InputBox(hwnd, {request.Title, request.Prompt, request.DefaultText, request.MaxLength, bar.ActiveColor,
+                           bar.InactiveColor});
   };
   host.ShowMessage = [hwnd](std::wstring_view text, unsigned type) {
     return ShowProductMessage(hwnd, std::wstring(text), type);

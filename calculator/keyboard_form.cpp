@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -36,6 +37,10 @@ constexpr COLORREF kViolet = RGB(148, 0, 211);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kTrackGrey = RGB(160, 160, 160);
+// A formula cell's face stays inside its 32 units: its two border lines and
+// a unit of space on each side.
+constexpr int kFormulaFaceRoom = 28;
 
 // What the opener hands to the keyboard's thread. Shared by both and freed
 // by whichever finishes last: the opener may stop waiting long before the
@@ -72,6 +77,8 @@ Answer KeyboardMouseUp(KeyboardForm& self, HWND hwnd, int flags, int x, int y);
 Answer KeyboardMouseMove(KeyboardForm& self, HWND hwnd, int flags, int x, int y);
 Answer KeyboardMouseLeave(KeyboardForm& self, HWND hwnd);
 Answer KeyboardCaptureLost(KeyboardForm& self);
+Answer KeyboardMouseWheel(KeyboardForm& self, HWND hwnd, int delta, int screenX, int screenY);
+Answer KeyboardFormMoved(KeyboardForm& self, HWND hwnd);
 void SizeKeyboardForPage(KeyboardForm& self);
 
 constexpr FormShell<KeyboardForm> kKeyboardFormShell{.events = KeyboardFormEvents,
@@ -86,6 +93,21 @@ RECT WindowRectOf(HWND hwnd) {
   RECT r{};
   GetWindowRect(hwnd, &r);
   return r;
+}
+
+// The work area of the keyboard's monitor. The primary monitor's is taken
+// from the system's setting, which Wine changes without the monitor's
+// information following it.
+RECT WorkAreaOf(HWND hwnd) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  RECT work{};
+  if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    work = monitor.rcWork;
+    if (!(monitor.dwFlags & MONITORINFOF_PRIMARY)) return work;
+  }
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
 }
 
 // The caret's part of the anchor, as the GUI thread (the caret's owner) sees it now.
@@ -138,7 +160,7 @@ bool RefreshFormulas(KeyboardForm& self) {
 }
 
 int HitTest(const KeyboardForm& self, int x, int y) {
-  return KeyboardHitTest(x, y, KeyboardPage(), self.Formulas, DisplayScale());
+  return KeyboardHitTest(x, y, KeyboardPage(), self.Formulas, DisplayScale(), self.FormulaView);
 }
 
 }  // namespace
@@ -192,9 +214,21 @@ void CloseKeyboard() {
   if (HWND keyboard = KeyboardWindow()) PostMessageW(keyboard, WM_CLOSE, 0, 0);
 }
 
+bool ForwardWheelToKeyboard(WPARAM wParam, LPARAM lParam) {
+  HWND keyboard = KeyboardWindow();
+  if (!keyboard) return false;
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const RECT r = WindowRectOf(keyboard);
+  if (!PtInRect(&r, at)) return false;
+  PostMessageW(keyboard, WM_MOUSEWHEEL, wParam, lParam);
+  return true;
+}
+
 int KeyboardPage() { return keyboardPage.load(); }
 
 void DelayKeyboardCreation(DWORD ms) { creationDelay.store(ms); }
+
+void SetKeyboardPageForTesting(int page) { keyboardPage.store(page); }
 
 namespace {
 
@@ -274,6 +308,8 @@ Answer KeyboardFormEvents(KeyboardForm& self, HWND hwnd, UINT message, WPARAM wP
     case WM_MOUSEMOVE: return KeyboardMouseMove(self, hwnd, flags, x, y);
     case WM_MOUSELEAVE: return KeyboardMouseLeave(self, hwnd);
     case WM_CAPTURECHANGED: return KeyboardCaptureLost(self);
+    case WM_MOUSEWHEEL: return KeyboardMouseWheel(self, hwnd, GET_WHEEL_DELTA_WPARAM(wParam), x, y);
+    case WM_MOVE: return KeyboardFormMoved(self, hwnd);
     default: return std::nullopt;
   }
 }
@@ -287,6 +323,8 @@ LRESULT CALLBACK KeyboardControlProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 // moment of opening, and the opener places the window again from its own
 // thread right after.
 void KeyboardFormCreate(KeyboardForm& self, HWND hwnd, const KeyboardHandOver& handOver) {
+  self.FormulaView = {};
+  self.WheelRemainder = 0;
   PlaceKeyboardWindow(hwnd, handOver.Main, handOver.Position, handOver.Caret, ScaleXi(kKeyboardWidth),
                       ScaleYi(kKeyboardHeight));
   self.HoverKey = 0;
@@ -297,6 +335,19 @@ void KeyboardFormCreate(KeyboardForm& self, HWND hwnd, const KeyboardHandOver& h
 void KeyboardFormShown(KeyboardForm& self, HWND, LPARAM) {
   for (std::wstring_view line : UnitTable()) self.List1.AddItem(std::wstring(line));
   SetToolbarItemState(self, kKeyboardButton, kPressedState);
+}
+
+// Only while page 2 shows fewer rows than it has: a grey track along them
+// and a violet thumb where they lie.
+void PaintFormulaScrollMark(const KeyboardForm& self, DrawContext& c) {
+  const FormulaScrollMark mark = FormulaPageScrollMark(self.FormulaView, FormulaPageRows(self.Formulas));
+  if (mark.Track.height <= 0) return;
+  c.SetPen(0, kTrackGrey);
+  c.SetBrush(kTrackGrey);
+  c.Rectangle(mark.Track.left, mark.Track.top, mark.Track.width, mark.Track.height);
+  c.SetPen(0, kViolet);
+  c.SetBrush(kViolet);
+  c.Rectangle(mark.Thumb.left, mark.Thumb.top, mark.Thumb.width, mark.Thumb.height);
 }
 
 void PaintKeyboard(KeyboardForm& self, HWND, DrawContext& c) {
@@ -338,22 +389,29 @@ void PaintKeyboard(KeyboardForm& self, HWND, DrawContext& c) {
       last = kFirstFormulaCell - 1;
       format |= DT_NOPREFIX;  // "&H" shows its ampersand
       break;
-    case 2:
+    case kFormulaPage: {
       c.SetFont(L"Microsoft YaHei", 9);
-      first = kFirstFormulaCell;
-      last = kFirstFormulaCell + static_cast<int>(self.Formulas.size()) - 1;
+      const FormulaPageView& view = self.FormulaView;
+      first = kFirstFormulaCell + kKeyboardColumns * view.TopRow;
+      last = std::min(kFirstFormulaCell + static_cast<int>(self.Formulas.size()),
+                      kFirstFormulaCell + kKeyboardColumns * (view.TopRow + view.ShownRows)) -
+             1;
       break;
+    }
     default: break;  // the unit table is List1
   }
+  const auto measure = [&](std::wstring_view text) { return c.TextExtent(text); };
   for (int key = first; key <= last && key <= kLastKeyboardKey; ++key) {
-    const std::wstring face = KeyboardKeyFace(key, self.Formulas);
+    std::wstring face = KeyboardKeyFace(key, self.Formulas);
     if (face.empty()) continue;
-    const Box box = KeyboardKeyBox(key);
+    if (page == kFormulaPage) face = ClipKeyFace(face, kFormulaFaceRoom, measure);
+    const Box box = KeyboardKeyBox(key, self.FormulaView.TopRow);
     c.SetBrush(keyBrush(key));
     c.SetPen(1, kBlack);
     c.Rectangle(box.left, box.top, box.width, box.height);
     c.DrawText(box.left + shift(key), box.top + shift(key), box.width, box.height, face, format);
   }
+  if (page == kFormulaPage) PaintFormulaScrollMark(self, c);
 }
 
 void KeyboardFormUnload(KeyboardForm& self, HWND) {
@@ -471,10 +529,52 @@ Answer KeyboardCaptureLost(KeyboardForm& self) {
   return std::nullopt;
 }
 
+// Page 2 keeps its whole height while it ends inside the work area below
+// the keyboard's top; otherwise it shows the rows that do and scrolls.
 void SizeKeyboardForPage(KeyboardForm& self) {
   const int page = KeyboardPage();
+  HWND hwnd = self.form.GetHwnd();
   self.List1.SetVisible(KeyboardShowsUnitList(page));
-  self.form.SetHeight(ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas))));
+  const RECT window = WindowRectOf(hwnd);
+  if (page == kFormulaPage)
+    self.FormulaView = FitFormulaPage(FormulaPageRows(self.Formulas), self.FormulaView.TopRow, window.top,
+                                      WorkAreaOf(hwnd).bottom, DpiRatioY());
+  const int height = ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas, self.FormulaView)));
+  if (height != window.bottom - window.top) self.form.SetHeight(height);
+}
+
+// Moved by the opener, the main window or a drag: page 2 fits its new place.
+Answer KeyboardFormMoved(KeyboardForm& self, HWND hwnd) {
+  if (KeyboardPage() != kFormulaPage || self.form.GetHwnd() != hwnd) return std::nullopt;
+  const FormulaPageView before = self.FormulaView;
+  SizeKeyboardForPage(self);
+  if (self.FormulaView != before) RefreshWindow(hwnd);
+  return std::nullopt;
+}
+
+// Page 2 scrolls by the system's wheel lines, read as rows; the key under
+// the mouse and its help follow the rows that moved under it.
+Answer KeyboardMouseWheel(KeyboardForm& self, HWND hwnd, int delta, int screenX, int screenY) {
+  if (KeyboardPage() != kFormulaPage) return 0;
+  UINT lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  const int rowsPerNotch =
+      lines == WHEEL_PAGESCROLL ? self.FormulaView.ShownRows : static_cast<int>(std::min<UINT>(lines, kMaxFormulaRows));
+  const FormulaWheelTurn turn =
+      TurnFormulaWheel(self.FormulaView, FormulaPageRows(self.Formulas), self.WheelRemainder, delta, rowsPerNotch);
+  self.WheelRemainder = turn.Remainder;
+  if (turn.TopRow == self.FormulaView.TopRow) return 0;
+  self.FormulaView.TopRow = turn.TopRow;
+  POINT at{screenX, screenY};
+  ScreenToClient(hwnd, &at);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  if (PtInRect(&client, at)) {
+    self.HoverKey = HitTest(self, at.x, at.y);
+    SetStatusText(self, KeyboardHelpText(self.HoverKey, self.Formulas));
+  }
+  RefreshWindow(hwnd);
+  return 0;
 }
 
 }  // namespace

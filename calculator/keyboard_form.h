@@ -1,7 +1,10 @@
 // Form3, the on-screen keyboard: a small topmost window beside the main
 // window that never takes the activation, with five tabs over four pages
 // (standard keys, functions, user formulas, the unit table in List1). It
-// runs on a thread of its own with its own modal loop.
+// runs on a thread of its own with its own modal loop. The formula page
+// ends inside its monitor's work area: when its rows do not all fit below
+// the keyboard's top it shows those that do, marks that there are more, and
+// scrolls by rows with the mouse wheel.
 //
 // Threads. The keyboard's thread owns Form3's window, List1, their records
 // and the form object, and never touches the pad: each key's whole input
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/keyboard_layout.h"
 #include "framework/form.h"
 #include "framework/standard_controls.h"
 
@@ -38,6 +42,8 @@ struct KeyboardForm {
   bool Dragging = false;              // the window follows the mouse until the button is released
   POINT DragGrip{};                   // the grip point, relative to the window's top-left corner
   std::vector<std::string> Formulas;  // the GUI thread's copy of the user formulas
+  FormulaPageView FormulaView;        // page 2's rows in view: all of them while they fit the work area
+  int WheelRemainder = 0;             // a wheel turn short of a notch
   // Form1's window, its Picture1 and its QMbunGroup1, as the opener gave
   // them: windows of the GUI thread, reached only by messages.
   HWND Main = nullptr;
@@ -73,11 +79,21 @@ bool KeyboardThreadRunning();
 // Asks the keyboard to close (posts WM_CLOSE); nothing when it is closed.
 void CloseKeyboard();
 
+// The wheel turned over the keyboard reaches the window with the keyboard
+// focus (the pad), since the keyboard never takes it: when the point of a
+// WM_MOUSEWHEEL (screen coordinates in lParam) lies on the keyboard, posts
+// the message on to it and returns true. Any thread.
+bool ForwardWheelToKeyboard(WPARAM wParam, LPARAM lParam);
+
 // The page shown (0 keys, 1 functions, 2 user formulas, 3 units); it
 // survives closing, so the keyboard reopens on the last page used.
 int KeyboardPage();
 
 // Test seam: the keyboard's thread waits `ms` before it makes its window.
 void DelayKeyboardCreation(DWORD ms);
+
+// Test seam: the page the next opening shows, as at program start (0);
+// while the keyboard is closed.
+void SetKeyboardPageForTesting(int page);
 
 }  // namespace cb

@@ -213,8 +213,11 @@ std::optional<LRESULT> PadRightMouseDown() {
   return std::nullopt;
 }
 
-std::optional<LRESULT> PadMouseWheel(int delta) {
-  ThePad().PadMouseWheel(delta);
+// The wheel turned over the on-screen keyboard arrives here, the keyboard
+// never holding the focus: it scrolls the keyboard's formulas, not the pad.
+std::optional<LRESULT> PadMouseWheel(WPARAM wParam, LPARAM lParam) {
+  if (ForwardWheelToKeyboard(wParam, lParam)) return 0;
+  ThePad().PadMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
   return std::nullopt;
 }
 
@@ -274,7 +277,7 @@ std::optional<LRESULT> PadMessage(HWND form, HWND pad, UINT message, WPARAM wPar
     case WM_MOUSEMOVE: return PadMouseMove(static_cast<int>(wParam), x, y);
     case WM_LBUTTONDOWN: return PadMouseDown(static_cast<int>(wParam), x, y);
     case WM_RBUTTONDOWN: return PadRightMouseDown();
-    case WM_MOUSEWHEEL: return PadMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+    case WM_MOUSEWHEEL: return PadMouseWheel(wParam, lParam);
     case WM_PAINT: return PadPaint(form, pad);
     case WM_SETFOCUS: return PadGotFocus();
     case WM_KILLFOCUS: return PadLostFocus(pad);

@@ -7,6 +7,7 @@
 #include "framework/core/dpi_math.h"
 #include "framework/draw_context.h"
 #include "framework/form_messages.h"
+#include "framework/form_proc.h"
 #include "framework/windows_version.h"
 
 namespace cb {
@@ -127,6 +128,21 @@ LONG_PTR CaptionBar::GetUserData(int slot) const {
 void CaptionBar::SetUserData(int slot, LONG_PTR value) {
   ControlRecord* record = FindRecord();
   if (record && slot >= 0 && slot < 100) record->UserData[slot] = value;
+}
+
+void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeColor, COLORREF inactiveColor) {
+  if (ControlRecord* record =
+          AddWindowlessRecord(form, {id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""}))
+    record->TypeCode = kCaptionBarTypeCode;
+  bar = CaptionBar{};
+  bar.SetOwner(form);
+  bar.SetId(id);
+  bar.ActiveColor = activeColor;
+  bar.InactiveColor = inactiveColor;
+  bar.CaptionHeight = ScaleYi(24);
+  bar.SideBorder = ScaleYi(3);
+  bar.BottomBorder = ScaleYi(3);
+  bar.CornerSize = ScaleYi(10);
 }
 
 // ---- messages -------------------------------------------------------------------

@@ -58,6 +58,12 @@ struct CaptionBar {
   void SetUserData(int slot, LONG_PTR value);
 };
 
+// Gives `form` a tool window's caption bar: the windowless record `id`
+// ("MyDrawWin1", TypeCode 105) in the form's chain, and `bar` with the close
+// button only, a caption 24 units high, borders of 3 and corners of 10, in
+// the two colours.
+void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeColor, COLORREF inactiveColor);
+
 // The message handler; empty = not handled. Nothing while the window is not a
 // window or is minimised.
 std::optional<LRESULT> CaptionBarProc(CaptionBar& bar, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,7 @@
 #include "framework/input_box.h"
 
+#include "framework/caption_bar.h"
+#include "framework/color_resolve.h"
 #include "framework/control_record.h"
 #include "framework/form.h"
 #include "framework/form_proc.h"
@@ -17,6 +19,7 @@ constexpr Box kPromptBox{10, 10, 258, 60};
 // One box per call: the object lives on the caller's stack for the modal loop.
 struct InputBoxForm {
   Form form;
+  CaptionBar MyDrawWin1;
   TextBox Text1;
   Button Command1;  // 确定
   Button Command2;  // 取消
@@ -30,6 +33,7 @@ using Answer = std::optional<LRESULT>;
 LRESULT CALLBACK InputBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK InputBoxControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 Answer InputBoxEvents(InputBoxForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+Answer InputBoxMembers(InputBoxForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void InputBoxCreate(InputBoxForm& self, std::wstring_view defaultText);
 void InputBoxPaint(InputBoxForm& self, HWND hwnd, DrawContext& context);
 Answer InputBoxCommand(InputBoxForm& self, int id);
@@ -37,12 +41,19 @@ Answer InputBoxOk(InputBoxForm& self);
 Answer InputBoxCancel(InputBoxForm& self);
 void InputBoxUnload(InputBoxForm& self, HWND hwnd);
 
-constexpr FormShell<InputBoxForm> kInputBoxShell{
-    .events = InputBoxEvents, .paint = InputBoxPaint, .unload = InputBoxUnload};
+constexpr FormShell<InputBoxForm> kInputBoxShell{.events = InputBoxEvents,
+                                                 .members = InputBoxMembers,
+                                                 .paint = InputBoxPaint,
+                                                 .unload = InputBoxUnload,
+                                                 .shadow = true};
 
 InputBoxFunction& TestAnswer() {
   static InputBoxFunction ask;
   return ask;
+}
+
+COLORREF CaptionColorOr(COLORREF asked, int systemColor) {
+  return asked != CLR_INVALID ? asked : SystemColor(systemColor);
 }
 
 std::wstring Clipped(std::wstring_view text, int maxLength) {
@@ -63,7 +74,7 @@ std::wstring InputBox(HWND owner, const InputBoxRequest& request) {
     spec.caption = std::wstring(request.Title);
     spec.proc = InputBoxProc;
     spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    spec.exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
     spec.width = 360;
     spec.height = 150;
     spec.owner = owner;
@@ -74,6 +85,9 @@ std::wstring InputBox(HWND owner, const InputBoxRequest& request) {
     HWND hwnd = object->Hwnd;
     self.form.SetHwnd(hwnd);
     RegisterFormRecord(hwnd, owner, "InputBox");
+    AttachToolCaptionBar(self.MyDrawWin1, hwnd, kInputBoxCaptionBarId,
+                         CaptionColorOr(request.ActiveColor, COLOR_ACTIVECAPTION),
+                         CaptionColorOr(request.InactiveColor, COLOR_INACTIVECAPTION));
     self.Text1.Attach(CreateDesignedControl("TEXTBOX", hwnd,
                                             {kInputBoxTextId,
                                              "Text1",
@@ -112,6 +126,11 @@ Answer InputBoxEvents(InputBoxForm& self, HWND, UINT message, WPARAM wParam, LPA
     case WM_COMMAND: return InputBoxCommand(self, LOWORD(wParam));
     default: return std::nullopt;
   }
+}
+
+// The caption bar draws the frame: it sees every message the form left.
+Answer InputBoxMembers(InputBoxForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CaptionBarProc(self.MyDrawWin1, hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK InputBoxControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -19,8 +19,6 @@ std::string StoredField(std::wstring text) {
 }
 
 bool IsBuiltinName(const std::string& upperName) {
-  // The empty name is element 0 of FunctionNameList's built-in part.
-  if (upperName.empty()) return true;
   const auto& names = BuiltinFunctionNames();
   return std::find(names.begin(), names.end(), upperName) != names.end();
 }
@@ -106,6 +104,10 @@ bool FormulaEditor::SaveFormula(const FormulaBoxes& typed) {
   const int i = editedIndex_;
   if (!editPending_ || i < 0 || i >= kUserFormulaCount) return false;
   const std::string name = StoredField(boxes_.Name);
+  if (name.empty()) {
+    ask_(kEmptyNameText, kBoxIconError);
+    return false;
+  }
   const std::string upperName = UppercaseAscii(name);
   for (int p = 0; p < kUserFormulaCount && !table_[static_cast<std::size_t>(p)].empty(); ++p) {
     if (p == i) continue;

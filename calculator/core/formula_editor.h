@@ -34,6 +34,7 @@ inline constexpr const wchar_t* kSaveQuestionText = L"公式被修改，是不�
 inline constexpr const wchar_t* kDeleteQuestionText = L"你真的要删除这公式吗？";
 inline constexpr const wchar_t* kNameInUseText = L"函数名已经存在，请另取个名称\r\n";
 inline constexpr const wchar_t* kBuiltinNameText = L"函数名是内置函数的名称，请另取个名称\r\n";
+inline constexpr const wchar_t* kEmptyNameText = L"函数名不能为空，请输入函数名";
 inline constexpr const wchar_t* kTableFullText =
     L"自定义函数最多只能有200个，已经满了。\r\n请先删除不用的函数，再新增。";
 inline constexpr const wchar_t* kNewFormulaName = L"新函数";
@@ -107,11 +108,12 @@ class FormulaEditor {
 
   // 保存修改: every "|" removed from the three boxes (character by character,
   // before the conversion to code page 936, so no trail byte is touched).
-  // A name that another used entry carries (compared upper-cased, as the
-  // engine compares names) warns kNameInUseText + name once; a built-in name
-  // (the 26 of FunctionNameList, e and pi included, or the empty name) warns
-  // kBuiltinNameText + name; both with kBoxIconError, and the save then ends
-  // with the edit pending. Otherwise: the item's name, the entry
+  // A name that is empty then (a formula no one could call) warns
+  // kEmptyNameText; a name that another used entry carries (compared
+  // upper-cased, as the engine compares names) warns kNameInUseText + name
+  // once; a built-in name (the 26 of FunctionNameList, e and pi included)
+  // warns kBuiltinNameText + name; each with kBoxIconError, and the save
+  // then ends with the edit pending. Otherwise: the item's name, the entry
   // name|expression|description, key i and "数量" written (nothing else),
   // FunctionNameList rebuilt, 保存修改 disabled. Returns whether it saved.
   bool SaveFormula(const FormulaBoxes& typed);

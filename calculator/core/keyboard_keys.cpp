@@ -118,15 +118,13 @@ constexpr std::array<FixedKey, kFirstFormulaCell - 1> kFixedKeys = {{
      L"计算某日是星期几，必需提供正确的日期，年月日用逗号割开。\r\n格式：Wda年,月,日 或 Wda(年,月,日)"},  // 48
     {L"Hef", L"Hef", true, L"将十六进制数转换成十进制数。\r\n格式：Hef(x)"},                              // 49
     {L"0x", L"0x", false, L"C 编程语言的 16进制数前缀，表示后面的数值是16进制。\r\n格式：0x12AA"},        // 50
-    {
-        L"Oct", L"Oct", true,
-        L"将十进制数转换成八进制数。\r\n注：转换后的数如果参加计算，视其为10进制数计算，结果是不正确的。\r\n格式：Oct("
-        L"x)"},                                                             // 51
+    {L"Oct", L"Oct", true,
+     L"将十进制数转换成八进制数。\r\n注：转换后的数如果参加计算，视其为10进制数计算，结果是不正确的。\r\n格式：Oct("
+     L"x)"},                                                                // 51
     {L"Ocf", L"OCf", true, L"将八进制数转换成十进制数。\r\n格式：Ocf(x)"},  // 52
-    {
-        L"Byt", L"Byt", true,
-        L"将十进制数转换成二进制数。\r\n注：转换后的数如果参加计算，视其为10进制数计算，结果是不正确的。\r\n格式：Byt("
-        L"x)"},                                                             // 53
+    {L"Byt", L"Byt", true,
+     L"将十进制数转换成二进制数。\r\n注：转换后的数如果参加计算，视其为10进制数计算，结果是不正确的。\r\n格式：Byt("
+     L"x)"},                                                                // 53
     {L"Byf", L"Byf", true, L"将二进制数转换成十进制数。\r\n格式：Byf(x)"},  // 54
     {L"", L"", false, L""},                                                 // 55
 }};
@@ -153,6 +151,27 @@ std::wstring KeyboardKeyFace(int key, FormulaTexts formulas) {
   if (const FixedKey* fixed = FindFixedKey(key)) return std::wstring(fixed->Face);
   const FormulaEntry entry = ReadFormulaEntry(FormulaOfCell(key, formulas));
   return entry.valid ? AnsiToWide(entry.name) : std::wstring();
+}
+
+std::wstring ClipKeyFace(std::wstring_view face, int width, const TextMeasure& measure) {
+  if (measure(face) <= width) return std::wstring(face);
+  constexpr wchar_t kEllipsis = L'\u2026';
+  auto withEllipsis = [&](std::size_t length) {
+    // A high surrogate never ends the kept part: its pair goes with it.
+    if (length > 0 && face[length - 1] >= 0xD800 && face[length - 1] <= 0xDBFF) --length;
+    std::wstring clipped(face.substr(0, length));
+    clipped += kEllipsis;
+    return clipped;
+  };
+  // The widths of the beginnings grow with their length: the longest that
+  // fits is found by halving.
+  std::size_t low = 0, high = face.size();
+  while (low < high) {
+    const std::size_t mid = (low + high + 1) / 2;
+    if (measure(withEllipsis(mid)) <= width) low = mid;
+    else high = mid - 1;
+  }
+  return withEllipsis(low);
 }
 
 std::vector<PadInput> KeyboardKeyInputs(int key, FormulaTexts formulas) {

@@ -10,7 +10,9 @@
 // wide texts. Pure functions; never throw but for allocation.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/core/pad_model.h"
@@ -30,6 +32,14 @@ inline constexpr int kLastKeyboardKey = 255;
 // 40 and 55, for an entry without "|" and for any other index: such cells
 // are not drawn.
 std::wstring KeyboardKeyFace(int key, FormulaTexts formulas);
+
+// A face as it fits a cell `width` wide, measured by `measure` (the width of
+// a text in the cell's font, in the same units): the face itself when it
+// fits, else its longest beginning that fits with "…" after it (never
+// splitting a surrogate pair), else "…" alone. Long user-formula names would
+// otherwise cover their neighbours.
+using TextMeasure = std::function<int(std::wstring_view text)>;
+std::wstring ClipKeyFace(std::wstring_view face, int width, const TextMeasure& measure);
 
 // What a click on key 6 to 255 types, in order, for the pad's
 // TypeKeyboardKeys: each UTF-16 unit of the key's text as a character

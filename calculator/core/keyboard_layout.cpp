@@ -1,17 +1,17 @@
 #include "calculator/core/keyboard_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calculator/core/formula_table_rules.h"
 #include "calculator/core/keyboard_keys.h"
+#include "framework/core/dpi_math.h"
 
 namespace cb {
 namespace {
 
-constexpr int kKeyColumns = 5;
 constexpr int kStandardRows = 4;
 constexpr int kFunctionRows = 6;
-constexpr int kFormulaRows = 40;
 
 // Top-left corners and pitches of the rows of each page.
 constexpr int kKeysLeft = 5;
@@ -30,13 +30,18 @@ constexpr int kTabFrameHeight = 18;
 constexpr int kTabBandBottom = 22;
 constexpr int kTabRowRight = 190;
 constexpr int kFormulaPageMargin = 33;  // the rows' top (30) and a 3-unit margin below the last row
+constexpr int kWheelNotch = 120;        // WHEEL_DELTA
+constexpr int kScrollMarkLeft = 191;    // between the last column (ending at 189) and the right border
+constexpr int kScrollMarkWidth = 3;
+constexpr int kMinThumbHeight = 6;
 
 // A key found in a grid of rows (band tests on y, then columns on x).
 struct Grid {
   int firstKey;
   int rows;
-  int pitch;   // row pitch
-  int height;  // key height
+  int pitch;         // row pitch
+  int height;        // key height
+  int firstRow = 0;  // the row in the first band
 };
 
 bool Inside(float low, int value, float high) {
@@ -44,11 +49,11 @@ bool Inside(float low, int value, float high) {
 }
 
 int HitGrid(int x, int y, const Grid& grid, FormulaTexts* formulas, KeyboardScale s) {
-  for (int r = 0; r < grid.rows; ++r) {
-    const float top = static_cast<float>(kKeysTop + grid.pitch * r);
+  for (int r = grid.firstRow; r < grid.rows; ++r) {
+    const float top = static_cast<float>(kKeysTop + grid.pitch * (r - grid.firstRow));
     if (!Inside(top * s.Y, y, (top + static_cast<float>(grid.height)) * s.Y)) continue;
-    for (int c = 0; c < kKeyColumns; ++c) {
-      const int index = kKeyColumns * r + c;
+    for (int c = 0; c < kKeyboardColumns; ++c) {
+      const int index = kKeyboardColumns * r + c;
       if (formulas) {
         const std::size_t i = static_cast<std::size_t>(index);
         if (i >= formulas->size() || (*formulas)[i].empty()) return 0;
@@ -60,25 +65,30 @@ int HitGrid(int x, int y, const Grid& grid, FormulaTexts* formulas, KeyboardScal
   return 0;
 }
 
+int ShownRowsOf(FormulaPageView view, int rows) { return std::clamp(view.ShownRows, 1, std::max(rows, 1)); }
+
 }  // namespace
 
-Box KeyboardKeyBox(int key) {
+Box KeyboardKeyBox(int key, int formulaTopRow) {
   if (key >= 1 && key <= kKeyboardTabCount)
     return {kTabLeft + kTabWidth * (key - 1), kTabTop, kTabWidth, kTabFrameHeight};
   auto cell = [](int index, int pitch, int height) {
-    return Box{kKeysLeft + kColumnPitch * (index % kKeyColumns), kKeysTop + pitch * (index / kKeyColumns), kCellWidth,
-               height};
+    return Box{kKeysLeft + kColumnPitch * (index % kKeyboardColumns), kKeysTop + pitch * (index / kKeyboardColumns),
+               kCellWidth, height};
   };
   if (key >= kFirstStandardKey && key < kFirstFunctionCell)
     return cell(key - kFirstStandardKey, kStandardPitch, kStandardSize);
   if (key >= kFirstFunctionCell && key < kFirstFormulaCell)
     return cell(key - kFirstFunctionCell, kCellPitch, kCellHeight);
-  if (key >= kFirstFormulaCell && key <= kLastKeyboardKey)
-    return cell(key - kFirstFormulaCell, kCellPitch, kCellHeight);
+  if (key >= kFirstFormulaCell && key <= kLastKeyboardKey) {
+    Box box = cell(key - kFirstFormulaCell, kCellPitch, kCellHeight);
+    box.top -= kCellPitch * formulaTopRow;
+    return box;
+  }
   return {};
 }
 
-int KeyboardHitTest(int x, int y, int page, FormulaTexts formulas, KeyboardScale s) {
+int KeyboardHitTest(int x, int y, int page, FormulaTexts formulas, KeyboardScale s, FormulaPageView view) {
   if (Inside(kTabTop * s.Y, y, kTabBandBottom * s.Y)) {
     if (!Inside(kTabLeft * s.X, x, kTabRowRight * s.X)) return 0;
     const float tab = (static_cast<float>(x) - kTabLeft * s.X) / (kTabWidth * s.X);
@@ -87,15 +97,54 @@ int KeyboardHitTest(int x, int y, int page, FormulaTexts formulas, KeyboardScale
   switch (page) {
     case 0: return HitGrid(x, y, {kFirstStandardKey, kStandardRows, kStandardPitch, kStandardSize}, nullptr, s);
     case 1: return HitGrid(x, y, {kFirstFunctionCell, kFunctionRows, kCellPitch, kCellHeight}, nullptr, s);
-    case 2: return HitGrid(x, y, {kFirstFormulaCell, kFormulaRows, kCellPitch, kCellHeight}, &formulas, s);
+    case kFormulaPage: {
+      const int first = std::clamp(view.TopRow, 0, kMaxFormulaRows - 1);
+      const int end = std::min(kMaxFormulaRows, first + std::max(view.ShownRows, 1));
+      return HitGrid(x, y, {kFirstFormulaCell, end, kCellPitch, kCellHeight, first}, &formulas, s);
+    }
     default: return 0;
   }
 }
 
-int KeyboardPageHeight(int page, FormulaTexts formulas) {
-  if (page != 2) return kKeyboardHeight;
-  const int rows = (CountUserFormulas(formulas) + kKeyColumns - 1) / kKeyColumns;
-  return kCellPitch * (rows < 1 ? 1 : rows) + kFormulaPageMargin;
+int FormulaPageRows(FormulaTexts formulas) {
+  return std::max(1, (CountUserFormulas(formulas) + kKeyboardColumns - 1) / kKeyboardColumns);
+}
+
+int KeyboardPageHeight(int page, FormulaTexts formulas, FormulaPageView view) {
+  if (page != kFormulaPage) return kKeyboardHeight;
+  return kCellPitch * ShownRowsOf(view, FormulaPageRows(formulas)) + kFormulaPageMargin;
+}
+
+FormulaPageView FitFormulaPage(int rows, int topRow, int windowTop, int workBottom, float scaleY) {
+  rows = std::max(rows, 1);
+  auto fits = [&](int shown) {
+    const float height = ScaleByRatio(static_cast<float>(kCellPitch * shown + kFormulaPageMargin), scaleY);
+    return static_cast<long long>(windowTop) + RoundHalfEvenInt(height) <= workBottom;
+  };
+  int shown = rows;
+  while (shown > 1 && !fits(shown)) --shown;
+  return {std::clamp(topRow, 0, rows - shown), shown};
+}
+
+FormulaWheelTurn TurnFormulaWheel(FormulaPageView view, int rows, int remainder, int delta, int rowsPerNotch) {
+  const int lastTop = std::max(0, std::max(rows, 1) - ShownRowsOf(view, rows));
+  const long long turned = static_cast<long long>(remainder) + delta;
+  const long long notches = turned / kWheelNotch;
+  const long long wanted = view.TopRow - notches * std::clamp(rowsPerNotch, 0, kMaxFormulaRows);
+  const int top = static_cast<int>(std::clamp<long long>(wanted, 0, lastTop));
+  if (top != wanted) return {top, 0};
+  return {top, static_cast<int>(turned % kWheelNotch)};
+}
+
+FormulaScrollMark FormulaPageScrollMark(FormulaPageView view, int rows) {
+  const int shown = ShownRowsOf(view, rows);
+  if (shown >= rows) return {};
+  const int trackHeight = kCellPitch * shown - (kCellPitch - kCellHeight);  // to the last shown row's bottom
+  const int top = std::clamp(view.TopRow, 0, rows - shown);
+  const int thumbHeight = std::max(kMinThumbHeight, trackHeight * shown / rows);
+  const int thumbTop = std::min(kKeysTop + trackHeight * top / rows, kKeysTop + trackHeight - thumbHeight);
+  return {{kScrollMarkLeft, kKeysTop, kScrollMarkWidth, trackHeight},
+          {kScrollMarkLeft, thumbTop, kScrollMarkWidth, thumbHeight}};
 }
 
 KeyboardOrigin PlaceKeyboardOrigin(int keyboardPosition, const KeyboardAnchor& a, KeyboardScale s) {

@@ -18,6 +18,9 @@ namespace cb {
 inline constexpr int kKeyboardWidth = 197;
 inline constexpr int kKeyboardHeight = 183;
 inline constexpr int kUnitTablePage = 3;
+inline constexpr int kFormulaPage = 2;
+inline constexpr int kKeyboardColumns = 5;  // keys and cells in a row
+inline constexpr int kMaxFormulaRows = 40;  // 200 formulas
 
 // The display's pixels per DPI-free unit, horizontally and vertically: the
 // framework's ratios (DpiRatioFromLogicalPixels), 1.5 at 144 dots per inch.
@@ -26,12 +29,21 @@ struct KeyboardScale {
   float Y = 1.0f;
 };
 
+// The rows of page 2 in view: the first row shown and how many rows are
+// shown from it. The default shows every row from the first.
+struct FormulaPageView {
+  int TopRow = 0;
+  int ShownRows = kMaxFormulaRows;
+  bool operator==(const FormulaPageView&) const = default;
+};
+
 // The rectangle of key 1 to 255 in DPI-free units: a tab's frame (37 x 18;
 // its face is drawn into 37 x 20 from the same corner), a standard key
-// (32 x 32), a function or user-formula cell (32 x 19). An empty box for any
-// other index. A key's inside (its border excluded) is what KeyboardHitTest
-// answers for it.
-Box KeyboardKeyBox(int key);
+// (32 x 32), a function or user-formula cell (32 x 19). User-formula cells
+// move up by `formulaTopRow` rows (25 units each) when page 2 is scrolled.
+// An empty box for any other index. A key's inside (its border excluded) is
+// what KeyboardHitTest answers for it.
+Box KeyboardKeyBox(int key, int formulaTopRow = 0);
 
 // The key under client point (x, y) in pixels on `page`; every bound is a
 // DPI-free value scaled by `scale` (x horizontally, y vertically), and every
@@ -41,14 +53,49 @@ Box KeyboardKeyBox(int key);
 // 26 to 55 (also for the empty cells 40 and 55), page 2 56 + i for entry i
 // of `formulas`, answering 0 at once for the first empty entry of the row
 // band that y is in (before x is tested); page 3, other pages and no match
-// give 0.
-int KeyboardHitTest(int x, int y, int page, FormulaTexts formulas, KeyboardScale scale);
+// give 0. On page 2 the bands are those of the rows in `view`: the first
+// band holds row view.TopRow, and rows outside the view are no key.
+int KeyboardHitTest(int x, int y, int page, FormulaTexts formulas, KeyboardScale scale, FormulaPageView view = {});
+
+// The rows of page 2: the number of used formulas (CountUserFormulas)
+// divided by 5, rounded up, at least 1.
+int FormulaPageRows(FormulaTexts formulas);
 
 // The window height of `page` in DPI-free units: 183 for pages 0, 1 and 3
-// (and any other value); for page 2, 25 x rows + 33 with rows the number of
-// used formulas (CountUserFormulas) divided by 5, rounded up, at least 1:
-// 58 without formulas, 108 with 11.
-int KeyboardPageHeight(int page, FormulaTexts formulas);
+// (and any other value); for page 2, 25 x rows + 33 with rows those of
+// FormulaPageRows, or the view's shown rows when fewer: 58 without
+// formulas, 108 with 11.
+int KeyboardPageHeight(int page, FormulaTexts formulas, FormulaPageView view = {});
+
+// Page 2 on the screen: the whole page (every one of `rows`) whenever the
+// window, its top at `windowTop` pixels, then ends at or above `workBottom`,
+// the bottom of its monitor's work area; otherwise as many whole rows as
+// end there (at least one), so that no formula lies where it cannot be
+// reached. `topRow` is kept where it can be and otherwise moved to the
+// nearest row that leaves no shown row empty. Heights are scaled by `scaleY`
+// and rounded as the framework sizes windows.
+FormulaPageView FitFormulaPage(int rows, int topRow, int windowTop, int workBottom, float scaleY);
+
+// One turn of the mouse wheel over page 2: `delta` (120 a notch, positive
+// when turned away from the user) adds to what smaller turns left over in
+// `remainder`; each whole notch moves the view `rowsPerNotch` rows, up for a
+// positive delta. The top row stays between 0 and rows - shown rows, and a
+// turn past either end leaves nothing over.
+struct FormulaWheelTurn {
+  int TopRow = 0;
+  int Remainder = 0;
+  bool operator==(const FormulaWheelTurn&) const = default;
+};
+FormulaWheelTurn TurnFormulaWheel(FormulaPageView view, int rows, int remainder, int delta, int rowsPerNotch);
+
+// The mark that shows a scrolled page 2 has more rows: a bar 3 units wide
+// right of the cells, its track along the shown rows and its thumb where
+// they lie among all `rows`. Both boxes are empty while every row is shown.
+struct FormulaScrollMark {
+  Box Track;
+  Box Thumb;
+};
+FormulaScrollMark FormulaPageScrollMark(FormulaPageView view, int rows);
 
 // The unit table's list is shown on page 3 only.
 inline bool KeyboardShowsUnitList(int page) { return page == kUnitTablePage; }

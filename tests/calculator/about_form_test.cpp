@@ -29,6 +29,7 @@
 #include "common/win/server_request.h"
 #include "common/win/shell_ops.h"
 #include "framework/app_info.h"
+#include "framework/font_cache.h"
 #include "framework/gdiplus_session.h"
 #include "tests/common/win/component_test_folder.h"
 #include "tests/common/win/fixtures/stand_in_state.h"
@@ -251,10 +252,11 @@ TEST_F(AboutFormTest, WindowAndControlsAsDesigned) {
   EXPECT_EQ(About.Command3.GetUserData(0), 40);
   EXPECT_EQ(About.MyDrawWin1.ActiveColor, RGB(184, 134, 11));
   EXPECT_EQ(About.MyDrawWin1.InactiveColor, RGB(146, 88, 0));
-  // Three information lines.
+  // The information lines, ending with the word on tipping.
   const std::wstring info = About.Text1.GetText();
-  EXPECT_EQ(std::count(info.begin(), info.end(), L'\n'), 2);
+  EXPECT_EQ(std::count(info.begin(), info.end(), L'\n'), 1);
   EXPECT_GT(info.size(), 20u);
+  EXPECT_TRUE(info.ends_with(L"喜欢就打赏支持一下吧！"));
   // 确定 and 澄禾网站 lie below the client area.
   RECT client{};
   GetClientRect(hwnd_, &client);
@@ -264,6 +266,65 @@ TEST_F(AboutFormTest, WindowAndControlsAsDesigned) {
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
     EXPECT_GE(r.top, client.bottom) << id;
   }
+}
+
+// Every line of Text1 whole inside its formatting rectangle, as the edit
+// control lays it out in `font`: below the last line nothing is cut off,
+// and no line is wider than the box.
+void ExpectInfoLinesFit(HWND text1, HFONT font) {
+  SendMessageW(text1, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  RECT area{};
+  SendMessageW(text1, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  HDC dc = GetDC(text1);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int lines = static_cast<int>(SendMessageW(text1, EM_GETLINECOUNT, 0, 0));
+  EXPECT_EQ(SendMessageW(text1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  for (int line = 0; line < lines; ++line) {
+    SCOPED_TRACE(line);
+    const LRESULT first = SendMessageW(text1, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    const int length = static_cast<int>(SendMessageW(text1, EM_LINELENGTH, static_cast<WPARAM>(first), 0));
+    std::wstring text(static_cast<std::size_t>(length) + 2, L'\0');
+    *reinterpret_cast<WORD*>(text.data()) = static_cast<WORD>(text.size());
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(text1, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()))));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    const LRESULT at = SendMessageW(text1, EM_POSFROMCHAR, static_cast<WPARAM>(first), 0);
+    const int top = static_cast<short>(HIWORD(at));
+    EXPECT_LE(top + metrics.tmHeight, area.bottom) << "line height " << metrics.tmHeight;
+    EXPECT_LE(extent.cx, area.right - area.left) << WideToUtf8(text);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(text1, dc);
+}
+
+// The information text in the font Text1 gets from its design ("SimSun,9"),
+// and in the same font as a 144-DPI screen makes it, in the box scaled for it.
+TEST_F(AboutFormTest, InformationLinesFitTheirBoxAt96And144Dpi) {
+  for (const int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    const float ratio = static_cast<float>(dpi) / 96.0f;
+    OverrideDpiRatio(ratio, ratio);
+    Open();
+    HWND text1 = GetDlgItem(hwnd_, kAboutText1Id);
+    RECT box{};
+    GetClientRect(text1, &box);
+    EXPECT_EQ(box.bottom, static_cast<int>(40 * ratio));
+    const HFONT designed = reinterpret_cast<HFONT>(SendMessageW(text1, WM_GETFONT, 0, 0));
+    ASSERT_TRUE(designed);
+    LOGFONTW face{};
+    GetObjectW(designed, sizeof face, &face);
+    EXPECT_STREQ(face.lfFaceName, L"SimSun");
+    face.lfHeight = MulDiv(face.lfHeight, dpi, ScreenLogPixelsY());
+    HFONT font = CreateFontIndirectW(&face);
+    ExpectInfoLinesFit(text1, font);
+    if (dpi == 96) SaveShot("about_info");
+    Close();
+    DeleteObject(font);
+  }
+  OverrideDpiRatio(1.0f, 1.0f);
 }
 
 TEST_F(AboutFormTest, BoardIsDrawnAfterTheReply) {

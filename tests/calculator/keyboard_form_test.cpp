@@ -59,9 +59,29 @@ RECT WindowRect(HWND hwnd) {
   return r;
 }
 
-LPARAM KeyPoint(int key) {
-  const Box b = KeyboardKeyBox(key);
-  return MAKELPARAM(b.left + b.width / 2, b.top + b.height / 2);
+LPARAM CentreOf(const Box& b) { return MAKELPARAM(b.left + b.width / 2, b.top + b.height / 2); }
+LPARAM KeyPoint(int key) { return CentreOf(KeyboardKeyBox(key)); }
+
+// The work area of a 1280 x 800 desktop while it lives; the old one comes back.
+class WorkArea1280x800 {
+ public:
+  WorkArea1280x800() {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &old_, 0);
+    RECT area{0, 0, 1280, 800};
+    SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0);
+  }
+  ~WorkArea1280x800() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &old_, 0); }
+  WorkArea1280x800(const WorkArea1280x800&) = delete;
+  WorkArea1280x800& operator=(const WorkArea1280x800&) = delete;
+
+ private:
+  RECT old_{};
+};
+
+// A wheel turn as the system sends it, at a point in screen coordinates.
+void Wheel(HWND target, int delta, POINT at) {
+  SendMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+               MAKELPARAM(at.x, at.y));
 }
 
 int CountKeyboardWindows() {
@@ -77,6 +97,7 @@ class KeyboardFormTest : public testing::Test {
   void SetUp() override {
     InitAppInfo(kCalcboardVersion);
     OverrideDpiRatio(1.0f, 1.0f);
+    SetKeyboardPageForTesting(0);  // as at program start
     ASSERT_TRUE(StartGdiplus());
     folder_ = fs::temp_directory_path() /
               (L"cb_form3_" + Utf8ToWide(testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -98,6 +119,7 @@ class KeyboardFormTest : public testing::Test {
     SetArgumentPrompt({});
     CloseKeyboard();
     EXPECT_TRUE(WaitFor([] { return !KeyboardThreadRunning(); })) << "the keyboard's thread did not end";
+    SetKeyboardPageForTesting(0);  // the page outlives the keyboard, not the test
     if (IsWindow(main_)) {
       PostMessageW(main_, WM_CLOSE, 0, 0);
       Pump(200);
@@ -310,6 +332,98 @@ TEST_F(KeyboardFormTest, FormulaPageFollowsTheTableOfTheGuiThread) {
   EXPECT_EQ(Doc().Line(1), L"Abc()");
   ClickKey(keyboard, kFirstFormulaCell + 11);
   EXPECT_EQ(Doc().Line(1), L"Abc(Two)");
+}
+
+// 200 formulas from y 310 would make page 2 1033 pixels tall on an 800-line
+// work area: it ends inside it instead, and the wheel scrolls it to the
+// 200th formula, which the mouse then hits and types.
+TEST_F(KeyboardFormTest, TwoHundredFormulasScrollInsideTheWorkAreaToTheLast) {
+  WorkArea1280x800 desktop;
+  auto& table = TheCalculatorState.UserFormulaTable;
+  for (int i = 0; i < 199; ++i)
+    table[static_cast<std::size_t>(i)] = "F" + std::to_string(i) + "|a+" + std::to_string(i) + "|";
+  table[199] = WideToAnsiString(L"Last|a*2|末");
+  SetWindowPos(main_, nullptr, 40, 310, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND keyboard = Open();
+  ASSERT_TRUE(keyboard);
+  ClickKey(keyboard, 3);
+  const RECT k = WindowRect(keyboard);
+  EXPECT_EQ(k.top, 310);
+  EXPECT_LE(k.bottom, 800) << "the keyboard's bottom is inside the work area";
+  EXPECT_GT(k.bottom, 800 - 25) << "with no room left for another row";
+  const int shown = (k.bottom - k.top - 33) / 25;
+  ASSERT_EQ(k.bottom - k.top, 25 * shown + 33) << "whole rows";
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  WindowPixels p = CaptureClient(keyboard);
+  const int trackBottom = 30 + 25 * shown - 6;
+  EXPECT_EQ(p.At(192, 31), kViolet) << "the thumb at the top of its track";
+  EXPECT_NE(p.At(192, trackBottom - 4), kViolet);
+  EXPECT_NE(p.At(192, trackBottom - 4), face) << "the track shows more rows below";
+
+  // A real notch over the keyboard: the pad has the focus and hands it on.
+  POINT first{0, 0};
+  const Box firstCell = KeyboardKeyBox(kFirstFormulaCell);
+  first = {firstCell.left + firstCell.width / 2, firstCell.top + firstCell.height / 2};
+  ClientToScreen(keyboard, &first);
+  SetCursorPos(first.x, first.y);
+  INPUT wheel{};
+  wheel.type = INPUT_MOUSE;
+  wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+  SendInput(1, &wheel, sizeof wheel);
+  UINT lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  const std::wstring helpAfterANotch = KeyboardHelpText(kFirstFormulaCell + 5 * static_cast<int>(lines), table);
+  EXPECT_TRUE(WaitFor([&] { return Form1.QMbunGroup1.GetItemText(kStatusItem) == helpAfterANotch; }))
+      << WideToUtf8(Form1.QMbunGroup1.GetItemText(kStatusItem));
+  SetCursorPos(5, 760);
+
+  // To the end, then a turn over the pad away from the keyboard leaves it there.
+  Wheel(keyboard, -WHEEL_DELTA * 20, first);
+  Wheel(pad_, WHEEL_DELTA, {k.left - 50, k.top + 50});
+  Pump(50);
+  const Box last = KeyboardKeyBox(kLastKeyboardKey, 40 - shown);
+  EXPECT_LT(last.top + last.height, k.bottom - k.top) << "the 200th formula's cell is in the window";
+  SendMessageW(keyboard, WM_MOUSEMOVE, 0, CentreOf(last));
+  EXPECT_EQ(Form1.QMbunGroup1.GetItemText(kStatusItem), L"公式：a*2\r\n末");
+  Click(keyboard, CentreOf(last), CentreOf(last));
+  EXPECT_EQ(Doc().Line(1), L"Last()");
+  p = CaptureClient(keyboard);
+  Shot("keyboard_page2_scrolled");
+  EXPECT_EQ(p.At(192, trackBottom - 4), kViolet) << "the thumb at the bottom";
+  EXPECT_NE(p.At(192, 31), kViolet);
+  EXPECT_EQ(p.At(last.left, last.top + 5), kBlack) << "the 200th formula's cell is drawn";
+}
+
+// A name wider than its cell is cut with "…" inside the cell: it reaches
+// neither the cell's borders nor the gaps beside them.
+TEST_F(KeyboardFormTest, ALongFormulaNameStaysInsideItsCell) {
+  auto& table = TheCalculatorState.UserFormulaTable;
+  for (auto& entry : table) entry.clear();
+  table[0] = WideToAnsiString(L"一二三四五六七八九十一二三四五六七八九十|a+1|");
+  table[1] = WideToAnsiString(L"億表x|a+2|");
+  table[2] = "Ab|a+3|";
+  HWND keyboard = Open();
+  ASSERT_TRUE(keyboard);
+  ClickKey(keyboard, 3);
+  SendMessageW(keyboard, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  const WindowPixels p = CaptureClient(keyboard);
+  Shot("keyboard_long_names");
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(p.Count(0, 31, 5, 49, face), 5 * 18) << "left of the first cell";
+  EXPECT_EQ(p.Count(37, 31, 43, 49, face), 6 * 18) << "between the long name and its neighbour";
+  EXPECT_EQ(p.Count(75, 31, 81, 49, face), 6 * 18) << "after 億表x";
+  for (int cell = 0; cell < 3; ++cell) {
+    SCOPED_TRACE(cell);
+    const Box b = KeyboardKeyBox(kFirstFormulaCell + cell);
+    const int inside = b.height - 2;
+    EXPECT_EQ(p.Count(b.left + 1, b.top + 1, b.left + 2, b.top + b.height - 1, face), inside)
+        << "inside the left border";
+    EXPECT_EQ(p.Count(b.left + b.width - 2, b.top + 1, b.left + b.width - 1, b.top + b.height - 1, face), inside)
+        << "inside the right border";
+  }
+  EXPECT_LT(p.Count(7, 32, 35, 48, face), 28 * 16) << "the long name shows inside its cell";
+  EXPECT_LT(p.Count(45, 32, 73, 48, face), 28 * 16);
 }
 
 TEST_F(KeyboardFormTest, FollowsTheMainWindowAndTheCaret) {

@@ -126,6 +126,61 @@ TEST_F(InputBoxWine, NoMoreThanTheLimitIsTypedOrAnswered) {
   EXPECT_EQ(Ask({Key(VK_RETURN)}, std::wstring(300, L'z')), std::wstring(260, L'z'));
 }
 
+// The framework's caption bar as on the other tool windows, in the asking
+// window's colours (or the system's when it gives none): the bar's caption
+// and borders around the client area, its colours on the caption band.
+TEST_F(InputBoxWine, HasTheToolWindowsCaptionBarInTheAskersColours) {
+  struct Case {
+    COLORREF asked, askedInactive;
+    COLORREF active, inactive;  // shown
+  };
+  const Case cases[] = {
+      {RGB(30, 90, 160), RGB(100, 120, 140), RGB(30, 90, 160), RGB(100, 120, 140)},
+      {CLR_INVALID, CLR_INVALID, GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.active);
+    COLORREF active = 0, inactive = 0;
+    RECT window{};
+    POINT origin{0, 0};
+    LRESULT captionHit = 0, closeHit = 0;
+    int titlePixels = 0;
+    cb::test::StepRunner runner(
+        Box, {[&] {
+                HWND box = Box();
+                GetWindowRect(box, &window);
+                ClientToScreen(box, &origin);
+                SendMessageW(box, WM_NCACTIVATE, FALSE, 0);
+                HDC dc = GetWindowDC(box);
+                inactive = GetPixel(dc, 200, 5);
+                ReleaseDC(box, dc);
+                SendMessageW(box, WM_NCACTIVATE, TRUE, 0);
+                dc = GetWindowDC(box);
+                active = GetPixel(dc, 200, 5);
+                for (int x = 20; x < 140; ++x)
+                  for (int y = 4; y < 22; ++y) titlePixels += GetPixel(dc, x, y) != active;
+                ReleaseDC(box, dc);
+                captionHit = SendMessageW(box, WM_NCHITTEST, 0, MAKELPARAM(window.left + 200, window.top + 10));
+                closeHit = SendMessageW(box, WM_NCHITTEST, 0, MAKELPARAM(window.right - 16, window.top + 12));
+                if (c.asked != CLR_INVALID) {
+                  const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/input_box_caption.png";
+                  DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());
+                  EXPECT_TRUE(cb::test::SaveScreenshot(shot));
+                }
+              },
+              Key(VK_ESCAPE)});
+    cb::InputBox(owner_, {L"新增方案名称", L"输入方案名称", L"新的配色方案", 260, c.asked, c.askedInactive});
+    EXPECT_TRUE(cb::test::StepRunner::AllRan());
+    EXPECT_EQ(active, c.active);
+    EXPECT_EQ(inactive, c.inactive);
+    EXPECT_GT(titlePixels, 20) << "the title is drawn on the bar";
+    EXPECT_EQ(origin.y - window.top, 24) << "the bar's caption height, not the system's";
+    EXPECT_EQ(origin.x - window.left, 3);
+    EXPECT_EQ(captionHit, HTCAPTION);
+    EXPECT_EQ(closeHit, HTCLOSE);
+  }
+}
+
 TEST_F(InputBoxWine, TheTestSeamAnswersInsteadOfTheWindow) {
   std::wstring seenPrompt;
   HWND seenOwner = nullptr;

@@ -118,8 +118,8 @@ TEST(FormulaEditorSave, NameWarningsEndTheSaveAndKeepTheEditPending) {
   };
   const Case cases[] = {
       {L"sin", kBuiltinNameText}, {L"SIN", kBuiltinNameText}, {L"Sin", kBuiltinNameText}, {L"e", kBuiltinNameText},
-      {L"PI", kBuiltinNameText},  {L"", kBuiltinNameText},    {L"|", kBuiltinNameText},   {L"hex", kBuiltinNameText},
-      {L"aB", kNameInUseText},    {L"AB", kNameInUseText},    {L"Sins", nullptr},         {L"Cd", nullptr},
+      {L"PI", kBuiltinNameText},  {L"hex", kBuiltinNameText}, {L"aB", kNameInUseText},    {L"AB", kNameInUseText},
+      {L"Sins", nullptr},         {L"Cd", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.name));
@@ -137,6 +137,22 @@ TEST(FormulaEditorSave, NameWarningsEndTheSaveAndKeepTheEditPending) {
     std::wstring shown(c.name);
     std::erase(shown, L'|');
     ASSERT_EQ(rig.asked, (std::vector<EditorRig::Asked>{{c.warning + shown, kBoxIconError}}));
+    EXPECT_TRUE(rig.editor.EditPending());
+    EXPECT_EQ(rig.Entry(1), L"Cd|c|y");
+    EXPECT_TRUE(rig.ini.Writes.empty());
+  }
+}
+
+// Nothing left of the name: a message of its own, not the built-in one, and
+// not the name-in-use one either when a hand-edited entry has no name.
+TEST(FormulaEditorSave, AnEmptyNameIsRefusedWithItsOwnMessage) {
+  for (const wchar_t* name : {L"", L"|", L"||"}) {
+    SCOPED_TRACE(WideToUtf8(name));
+    EditorRig rig({L"Ab|a|x", L"Cd|c|y", L"|e|z"});
+    rig.editor.SelectFormula(1, rig.editor.Boxes());
+    rig.Edit({name, L"a+1", L""});
+    EXPECT_FALSE(rig.editor.SaveFormula({name, L"a+1", L""}));
+    ASSERT_EQ(rig.asked, (std::vector<EditorRig::Asked>{{kEmptyNameText, kBoxIconError}}));
     EXPECT_TRUE(rig.editor.EditPending());
     EXPECT_EQ(rig.Entry(1), L"Cd|c|y");
     EXPECT_TRUE(rig.ini.Writes.empty());

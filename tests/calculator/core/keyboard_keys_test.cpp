@@ -119,6 +119,47 @@ TEST(KeyboardKeyFace, FacesOfTabsKeysAndCells) {
   }
 }
 
+// Widths as a font gives them: 10 a Latin letter or "…", 12 a CJK character,
+// 14 a character outside the BMP (its two units measured together).
+int Measure(std::wstring_view text) {
+  int width = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
+      EXPECT_LT(i + 1, text.size()) << "a lone high surrogate";
+      width += 14;
+      ++i;
+    } else {
+      width += text[i] < 0x2E80 ? 10 : 12;
+    }
+  }
+  return width;
+}
+
+TEST(ClipKeyFace, AFaceTooWideEndsWithAnEllipsisThatFits) {
+  struct Case {
+    const wchar_t* face;
+    int width;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {
+      {L"Ab", 30, L"Ab"},
+      {L"Abc", 30, L"Abc"},
+      {L"Abcd", 30, L"Ab…"},
+      {L"億表x", 30, L"億…"},
+      {L"一二三四五六七八九十一二三四五六七八九十", 30, L"一…"},
+      {L"a\U0001F600b", 30, L"a…"},
+      {L"a\U0001F600bc", 34, L"a\U0001F600…"},
+      {L"", 30, L""},
+      {L"Abcd", 5, L"…"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.face) + " in " + std::to_string(c.width));
+    const std::wstring shown = ClipKeyFace(c.face, c.width, Measure);
+    EXPECT_EQ(shown, c.shown);
+    if (Measure(c.face) > c.width && c.width >= 10) EXPECT_LE(Measure(shown), c.width);
+  }
+}
+
 TEST(KeyboardHelpText, TablesAndUserFormulas) {
   const std::vector<std::string> table = Formulas({L"Ab|a*2|乘以二", L"One|a*b", L"NoBar", L"Pn|3|x|y", L"Nd|a+1|"});
   struct Case {

@@ -140,6 +140,104 @@ TEST(KeyboardPageHeight, FixedPagesAndFormulaRows) {
   EXPECT_FALSE(KeyboardShowsUnitList(2));
 }
 
+// A scrolled page 2: the bands hold the rows in view, whatever rows they are.
+TEST(KeyboardHitTest, ScrolledFormulaPageHitsTheRowsInView) {
+  const std::vector<std::string> table = FormulaTable(200);
+  for (KeyboardScale scale : {k96, k144}) {
+    for (FormulaPageView view : {FormulaPageView{0, 18}, {17, 18}, {22, 18}, {35, 5}, {39, 1}}) {
+      for (int key = kFirstFormulaCell; key <= kLastKeyboardKey; ++key) {
+        SCOPED_TRACE(std::to_string(key) + " from row " + std::to_string(view.TopRow) + " at " +
+                     std::to_string(scale.X));
+        const Box b = KeyboardKeyBox(key, view.TopRow);
+        const int x = static_cast<int>((static_cast<float>(b.left) + b.width / 2.0f) * scale.X);
+        const int y = static_cast<int>((static_cast<float>(b.top) + b.height / 2.0f) * scale.Y);
+        const int row = (key - kFirstFormulaCell) / 5;
+        const bool inView = row >= view.TopRow && row < view.TopRow + view.ShownRows;
+        if (inView) EXPECT_EQ(KeyboardHitTest(x, y, 2, table, scale, view), key);
+        else EXPECT_NE(KeyboardHitTest(x, y, 2, table, scale, view), key);
+      }
+    }
+  }
+  // Row 39 shown first: the band under it is no key, and the tabs stay where they are.
+  EXPECT_EQ(KeyboardHitTest(20, 40, 2, table, k96, {39, 1}), 56 + 195);
+  EXPECT_EQ(KeyboardHitTest(20, 65, 2, table, k96, {39, 1}), 0);
+  EXPECT_EQ(KeyboardHitTest(20, 10, 2, table, k96, {39, 1}), 1);
+  // The first empty entry still ends the page when it is scrolled to.
+  EXPECT_EQ(KeyboardHitTest(96, 40, 2, FormulaTable(12), k96, {2, 1}), 0);
+  EXPECT_EQ(KeyboardHitTest(20, 40, 2, FormulaTable(12), k96, {2, 1}), 66);
+}
+
+TEST(KeyboardPageHeight, AScrolledFormulaPageShowsItsShownRows) {
+  EXPECT_EQ(KeyboardPageHeight(2, FormulaTable(200), {0, 18}), 483);
+  EXPECT_EQ(KeyboardPageHeight(2, FormulaTable(200), {22, 18}), 483);
+  EXPECT_EQ(KeyboardPageHeight(2, FormulaTable(11), {0, 18}), 108) << "never more rows than there are";
+  EXPECT_EQ(KeyboardPageHeight(0, FormulaTable(200), {0, 1}), 183);
+  EXPECT_EQ(FormulaPageRows(FormulaTable(0)), 1);
+  EXPECT_EQ(FormulaPageRows(FormulaTable(200)), 40);
+}
+
+TEST(FitFormulaPage, TheWholePageWhenItFitsElseTheRowsThatEndInsideTheWorkArea) {
+  struct Case {
+    const char* what;
+    int rows, topRow, windowTop, workBottom;
+    float scale;
+    FormulaPageView view;
+  };
+  const Case cases[] = {
+      {"200 formulas from y 310 on an 800-line screen", 40, 0, 310, 800, 1.0f, {0, 18}},
+      {"the same at 144 DPI", 40, 0, 310, 800, 1.5f, {0, 11}},  // 1.5 x 308 = 462; 12 rows need 500
+      {"two rows fit whole", 2, 0, 310, 800, 1.0f, {0, 2}},
+      {"the whole page ends on the last line", 40, 0, -233, 800, 1.0f, {0, 40}},
+      {"one pixel short", 40, 0, -232, 800, 1.0f, {0, 39}},
+      {"the top row is kept", 40, 5, 310, 800, 1.0f, {5, 18}},
+      {"and moved up so that no shown row is empty", 40, 30, 310, 800, 1.0f, {22, 18}},
+      {"everything shown again scrolls to the top", 10, 7, 310, 800, 1.0f, {0, 10}},
+      {"below the work area one row still shows", 40, 39, 790, 800, 1.0f, {39, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FitFormulaPage(c.rows, c.topRow, c.windowTop, c.workBottom, c.scale), c.view);
+  }
+}
+
+TEST(TurnFormulaWheel, WholeNotchesMoveRowsWithinThePage) {
+  struct Case {
+    const char* what;
+    FormulaPageView view;
+    int rows, remainder, delta, rowsPerNotch;
+    FormulaWheelTurn turn;
+  };
+  const Case cases[] = {
+      {"a notch towards the user scrolls down", {0, 18}, 40, 0, -120, 3, {3, 0}},
+      {"a notch away scrolls up", {5, 18}, 40, 0, 120, 3, {2, 0}},
+      {"half a notch waits", {0, 18}, 40, 0, -60, 3, {0, -60}},
+      {"and the next half moves", {0, 18}, 40, -60, -60, 3, {3, 0}},
+      {"two notches at once", {0, 18}, 40, 0, -240, 1, {2, 0}},
+      {"past the last row", {21, 18}, 40, 0, -240, 3, {22, 0}},
+      {"past the first row", {1, 18}, 40, -60, 360, 3, {0, 0}},
+      {"a page a notch", {0, 18}, 40, 0, -120, 18, {18, 0}},
+      {"every row shown", {0, 40}, 10, 0, -120, 3, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TurnFormulaWheel(c.view, c.rows, c.remainder, c.delta, c.rowsPerNotch), c.turn);
+  }
+}
+
+TEST(FormulaPageScrollMark, ThumbShowsWhereTheShownRowsLie) {
+  FormulaScrollMark mark = FormulaPageScrollMark({0, 18}, 40);
+  EXPECT_EQ(mark.Track, (Box{191, 30, 3, 444})) << "along the 18 rows, right of the last column (189)";
+  EXPECT_EQ(mark.Thumb, (Box{191, 30, 3, 199}));
+  mark = FormulaPageScrollMark({22, 18}, 40);
+  EXPECT_EQ(mark.Thumb, (Box{191, 274, 3, 199}));
+  EXPECT_LE(mark.Thumb.top + mark.Thumb.height, mark.Track.top + mark.Track.height);
+  mark = FormulaPageScrollMark({39, 1}, 40);
+  EXPECT_EQ(mark.Thumb, (Box{191, 43, 3, 6})) << "a thumb never shrinks out of sight";
+  mark = FormulaPageScrollMark({0, 40}, 12);
+  EXPECT_EQ(mark.Track, Box{}) << "no mark while every row shows";
+  EXPECT_EQ(mark.Thumb, Box{});
+}
+
 TEST(PlaceKeyboardOrigin, FourPositionsAtTwoResolutions) {
   const KeyboardAnchor anchor{{100, 50, 500, 450}, 20, 36, 18};
   struct Case {
