@@ -5,10 +5,8 @@
 #include <string>
 
 #include "chat/chat_session.h"
-#include "chat/core/chat_time.h"
 #include "chat/core/list_glyphs.h"
 #include "chat/core/product_tags.h"
-#include "chat/core/text_send_rules.h"
 #include "common/core/code_page.h"
 #include "framework/draw_context.h"
 
@@ -102,26 +100,6 @@ void DrawUserRow(DrawContext& context, RowSize row, const UserRecord& user, bool
   context.DrawText(2 * H + 2, 0, W - 2 * H, H, user.Name + Utf8ToWide(FindProductTag(user.ProgramId)), kRowText);
 }
 
-// Fills the part of the list's window below its last row with white.
-LRESULT EraseBelowRows(HWND list, UINT message, WPARAM wParam) {
-  if (message != WM_ERASEBKGND) return 0;
-  RECT outer{};
-  GetWindowRect(list, &outer);
-  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-  const auto rowHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
-  const auto top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
-  const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-  const int covered = (count - top) * rowHeight;
-  if (covered < height) {
-    DrawContext context;
-    context.BeginOnDC(reinterpret_cast<HDC>(wParam), false, 0, covered, width, height - covered);
-    context.SetPen(0, kBlack);
-    context.Clear(kWhite);
-    context.End();
-  }
-  return -1;
-}
-
 }  // namespace
 
 LRESULT DrawConversationItem(const DRAWITEMSTRUCT& item) {
@@ -175,6 +153,23 @@ LRESULT PaintAccountPanel(HWND picture) {
   return -1;
 }
 
-LRESULT EraseListBackground(HWND list, UINT message, WPARAM wParam) { return EraseBelowRows(list, message, wParam); }
+LRESULT EraseListBackground(HWND list, UINT message, WPARAM wParam) {
+  if (message != WM_ERASEBKGND) return 0;
+  RECT outer{};
+  GetWindowRect(list, &outer);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  const auto rowHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const auto top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  const int covered = (count - top) * rowHeight;
+  if (covered < height) {
+    DrawContext context;
+    context.BeginOnDC(reinterpret_cast<HDC>(wParam), false, 0, covered, width, height - covered);
+    context.SetPen(0, kBlack);
+    context.Clear(kWhite);
+    context.End();
+  }
+  return -1;
+}
 
 }  // namespace cb
