@@ -79,17 +79,52 @@ constexpr FormShell<AboutForm> kAboutFormShell{.events = AboutFormEvents,
                                                .unload = AboutFormUnload,
                                                .shadow = true};
 
+constexpr FormDesign kAboutFormDesign{.className = L"calcboard_About",
+                                      .caption = L"<关于>",
+                                      .proc = AboutFormProc,
+                                      .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                      .exStyle = WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                      .rect = {0, 0, 600, 364},
+                                      .recordName = "About"};
+
 std::string Unscramble(std::span<const unsigned char> stored) {
   return UnscrambleLiteral(stored.first(stored.size() - 1));  // without the literal's NUL
 }
 
-HWND MakeButton(HWND form, int id, const char* name, const wchar_t* caption, Box rect, DWORD style) {
-  return CreateDesignedControl("BUTTON", form, {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont},
-                               WS_TABSTOP | style, 0, AboutControlProc);
-}
-
 void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) {
   AttachToolCaptionBar(bar, hwnd, kAboutMyDrawWin1Id, kCaptionActive, kCaptionInactive);
+}
+
+ControlDesign ButtonDesign(int id, const char* name, const wchar_t* caption, Box rect) {
+  return {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont};
+}
+
+void AboutFormBuild(AboutForm& self, HWND hwnd, LPARAM param) {
+  const auto programId = static_cast<std::int32_t>(param);
+  SetUpCaptionBar(self.MyDrawWin1, hwnd);
+  constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON;
+  const DesignedControl controls[] = {
+      {self.Command5, "BUTTON", ButtonDesign(kAboutCommand5Id, "Command5", L"联系澄禾", {267, 153, 100, 23}), kButton},
+      {self.Command2, "BUTTON", ButtonDesign(kAboutCommand2Id, "Command2", L"澄禾网站", {342, 392, 65, 23}), kButton},
+      {self.Text1,
+       "TEXTBOX",
+       {kAboutText1Id,
+        "Text1",
+        L"",
+        {4, 130, 252, 40},
+        SystemColorValue(COLOR_WINDOWTEXT),
+        SystemColorValue(COLOR_BTNFACE),
+        "SimSun,9"},
+       ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOHSCROLL},
+      {self.Command3, "BUTTON", ButtonDesign(kAboutCommand3Id, "Command3", L"打赏", {267, 126, 49, 23}), kButton},
+      {self.Command1, "BUTTON", ButtonDesign(kAboutCommand1Id, "Command1", L"确定", {426, 392, 44, 23}),
+       WS_TABSTOP | BS_DEFPUSHBUTTON},
+      {self.Command4, "BUTTON", ButtonDesign(kAboutCommand4Id, "Command4", L"官网", {318, 126, 49, 23}), kButton},
+  };
+  CreateDesignedControls(hwnd, controls, AboutControlProc);
+  about_window = hwnd;
+  AboutFormCreate(self, hwnd, programId);
+  self.Command5.SetFocus();
 }
 
 std::int32_t ProgramIdOf(const AboutForm& self) { return static_cast<std::int32_t>(self.Command3.GetUserData(0)); }
@@ -97,54 +132,7 @@ std::int32_t ProgramIdOf(const AboutForm& self) { return static_cast<std::int32_
 }  // namespace
 
 INT_PTR ShowAboutForm(AboutForm& self, HWND owner, int modal, std::int32_t programId) {
-  try {
-    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-      self.form.Activate();
-      return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
-    }
-    FormWindowSpec spec;
-    spec.className = L"calcboard_About";
-    spec.caption = L"<关于>";
-    spec.proc = AboutFormProc;
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-    spec.width = 600;
-    spec.height = 364;
-    spec.owner = owner;
-    spec.centre = true;  // over the owner, inside the work area
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return 0;
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    RegisterFormRecord(hwnd, owner, "About");
-    SetUpCaptionBar(self.MyDrawWin1, hwnd);
-
-    self.Command5.Attach(
-        MakeButton(hwnd, kAboutCommand5Id, "Command5", L"联系澄禾", {267, 153, 100, 23}, BS_PUSHBUTTON));
-    self.Command2.Attach(
-        MakeButton(hwnd, kAboutCommand2Id, "Command2", L"澄禾网站", {342, 392, 65, 23}, BS_PUSHBUTTON));
-    const Box text1Rect{4, 130, 252, 40};
-    HWND text1 = CreateControl(
-        "TEXTBOX", hwnd, kAboutText1Id, L"", text1Rect.left, text1Rect.top, text1Rect.width, text1Rect.height,
-        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOHSCROLL, 0, AboutControlProc);
-    if (text1)
-      AddControlRecord(text1, hwnd,
-                       {kAboutText1Id, "Text1", L"", text1Rect, SystemColorValue(COLOR_WINDOWTEXT),
-                        SystemColorValue(COLOR_BTNFACE), "SimSun,9"});
-    self.Text1.Attach(text1);
-    self.Command3.Attach(MakeButton(hwnd, kAboutCommand3Id, "Command3", L"打赏", {267, 126, 49, 23}, BS_PUSHBUTTON));
-    self.Command1.Attach(MakeButton(hwnd, kAboutCommand1Id, "Command1", L"确定", {426, 392, 44, 23}, BS_DEFPUSHBUTTON));
-    self.Command4.Attach(MakeButton(hwnd, kAboutCommand4Id, "Command4", L"官网", {318, 126, 49, 23}, BS_PUSHBUTTON));
-
-    about_window = hwnd;
-    AboutFormCreate(self, hwnd, programId);
-    PostFormReady(hwnd, programId);
-    self.Command5.SetFocus();
-    return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-  } catch (...) {
-    return 0;
-  }
+  return ShowDesignedForm(self, kAboutFormDesign, owner, modal != 0, programId, AboutFormBuild);
 }
 
 void SetTipBoardPortForTesting(std::uint16_t port) { tip_board_port = port ? port : kDefaultServerPort; }

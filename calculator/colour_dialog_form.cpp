@@ -74,6 +74,86 @@ HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DW
   return hwnd;
 }
 
+constexpr FormDesign kColorDialogDesign{.className = kColorDialogClass,
+                                        .caption = L"色彩选择器",
+                                        .proc = ColorDialogFormProc,
+                                        .style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU,
+                                        .exStyle = WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                        .rect = {0, 0, 227, 216},
+                                        .centre = false,  // ColorDialogFormCreate puts it at the mouse
+                                        .recordName = "ColorDialog"};
+
+void ColorDialogFormBuild(ColorDialogForm& self, HWND hwnd, LPARAM) {
+  const ColorValue windowText = SystemColorValue(COLOR_WINDOWTEXT);
+  const ColorValue window = SystemColorValue(COLOR_WINDOW);
+  const ColorValue buttonFace = SystemColorValue(COLOR_BTNFACE);
+  constexpr Box kText2Boxes[] = {{193, 34, 28, 17}, {189, 51, 28, 17}, {189, 70, 28, 17}, {189, 91, 28, 17}};
+  constexpr Box kText1Boxes[] = {{40, 138, 53, 21}, {39, 162, 54, 21}, {41, 187, 54, 21}, {121, 142, 51, 21}};
+  constexpr DWORD kFieldStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_WANTRETURN;
+  for (int i = 0; i < 4; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    TextBox& component = self.Text2[n];
+    component.Attach(MakeControl("TEXTBOX", hwnd,
+                                 {kColorText2Id + i, "Text2", L"", kText2Boxes[n], windowText, window, kFieldFont},
+                                 kFieldStyle | ES_NUMBER, 0, i));
+    component.SetMaxLength(3);
+  }
+  // Hex digits include A-F: unlike the component fields, no ES_NUMBER.
+  for (int i = 0; i < 4; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    TextBox& hex = self.Text1[n];
+    hex.Attach(MakeControl("TEXTBOX", hwnd,
+                           {kColorText1Id + i, "Text1", L"", kText1Boxes[n], windowText, window, kHexFieldFont},
+                           kFieldStyle, 0, i));
+    hex.SetMaxLength(8);
+  }
+  self.Picture3.Attach(
+      MakeControl("LABEL", hwnd,
+                  {kColorPicture3Id, "Picture3", L"", {250, 402, 30, 28}, kDefaultColorValue, kDefaultColorValue, ""},
+                  SS_NOTIFY, 0));
+  self.Picture3.SetMousePointer(3);
+  self.Picture3.SetToolTip(L"拖动它，获取屏幕颜色。");
+
+  AttachWindowless(self.Timer1, hwnd,
+                   {kColorTimer1Id, "Timer1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, "", 0, 0});
+  self.Timer1.SetInterval(kWaitMs);
+  self.Timer1.SetEnabled(-1);
+
+  constexpr DWORD kOptionStyle =
+      BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_MULTILINE | BS_NOTIFY | BS_CENTER | BS_TOP | WS_TABSTOP;
+  constexpr int kOptionLefts[kColorDialogPageCount] = {4, 48, 92, 136, 181};
+  for (int i = 0; i < kColorDialogPageCount; ++i) {
+    const char* font = i < 3 ? kGlyphFont : kFieldFont;
+    self.Option1[static_cast<std::size_t>(i)].Attach(
+        MakeControl("OPTION", hwnd,
+                    {kColorOption1Id + i, "Option1", L"", {kOptionLefts[i], 4, 40, 22}, windowText, buttonFace, font},
+                    kOptionStyle | (i == 0 ? WS_GROUP : 0), 0, i));
+  }
+  // LBS_HASSTRINGS: each item carries its own index as text; the rows are drawn from Model.ListRows.
+  self.List1.Attach(
+      MakeControl("LISTBOX", hwnd, {kColorList1Id, "List1", L"", {542, 26, 216, 179}, windowText, window, kFieldFont},
+                  LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | LBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP,
+                  WS_EX_CLIENTEDGE));
+  // The pages lie under the fields and the screen-pick button: they must not paint over them.
+  constexpr DWORD kPageStyle = SS_NOTIFY | WS_CLIPSIBLINGS;
+  self.Picture1.Attach(
+      MakeControl("LABEL", hwnd,
+                  {kColorPicture1Id, "Picture1", L"", {284, 9, 215, 126}, kDefaultColorValue, kDefaultColorValue, ""},
+                  kPageStyle, 0));
+  self.Picture2.Attach(
+      MakeControl("LABEL", hwnd,
+                  {kColorPicture2Id, "Picture2", L"", {295, 153, 209, 97}, kDefaultColorValue, kDefaultColorValue, ""},
+                  kPageStyle, 0));
+  self.Picture4.Attach(
+      MakeControl("LABEL", hwnd,
+                  {kColorPicture4Id, "Picture4", L"", {303, 275, 236, 137}, kDefaultColorValue, kDefaultColorValue, ""},
+                  kPageStyle, 0));
+  self.List1.SetItemHeight(ScaleYi(kListRowHeight));
+
+  ColorDialogFormCreate(self);
+  self.Text2[0].SetFocus();
+}
+
 // A control moved to a rectangle in 96-DPI units of the form's client area.
 void Place(Control& control, Box box) {
   control.Move(ScaleXi(static_cast<float>(box.left)), ScaleYi(static_cast<float>(box.top)),
@@ -128,104 +208,7 @@ std::wstring OpenColorDialog(HWND parent, int resultType, int withAlpha, std::in
 }
 
 HWND ShowColorDialogForm(ColorDialogForm& self, HWND parent) {
-  try {
-    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-      self.form.Activate();
-      return self.form.GetHwnd();
-    }
-    FormWindowSpec spec;
-    spec.className = kColorDialogClass;
-    spec.caption = L"色彩选择器";
-    spec.proc = ColorDialogFormProc;
-    spec.style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU;
-    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-    spec.width = 227;
-    spec.height = 216;
-    spec.owner = parent;
-    spec.centre = false;  // ColorDialogFormCreate puts it at the mouse
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return nullptr;
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    RegisterFormRecord(hwnd, parent, "ColorDialog");
-
-    const ColorValue windowText = SystemColorValue(COLOR_WINDOWTEXT);
-    const ColorValue window = SystemColorValue(COLOR_WINDOW);
-    const ColorValue buttonFace = SystemColorValue(COLOR_BTNFACE);
-    constexpr Box kText2Boxes[] = {{193, 34, 28, 17}, {189, 51, 28, 17}, {189, 70, 28, 17}, {189, 91, 28, 17}};
-    constexpr Box kText1Boxes[] = {{40, 138, 53, 21}, {39, 162, 54, 21}, {41, 187, 54, 21}, {121, 142, 51, 21}};
-    constexpr DWORD kFieldStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_WANTRETURN;
-    for (int i = 0; i < 4; ++i) {
-      const auto n = static_cast<std::size_t>(i);
-      TextBox& component = self.Text2[n];
-      component.Attach(MakeControl("TEXTBOX", hwnd,
-                                   {kColorText2Id + i, "Text2", L"", kText2Boxes[n], windowText, window, kFieldFont},
-                                   kFieldStyle | ES_NUMBER, 0, i));
-      component.SetMaxLength(3);
-    }
-    // Hex digits include A-F: unlike the component fields, no ES_NUMBER.
-    for (int i = 0; i < 4; ++i) {
-      const auto n = static_cast<std::size_t>(i);
-      TextBox& hex = self.Text1[n];
-      hex.Attach(MakeControl("TEXTBOX", hwnd,
-                             {kColorText1Id + i, "Text1", L"", kText1Boxes[n], windowText, window, kHexFieldFont},
-                             kFieldStyle, 0, i));
-      hex.SetMaxLength(8);
-    }
-    self.Picture3.Attach(
-        MakeControl("LABEL", hwnd,
-                    {kColorPicture3Id, "Picture3", L"", {250, 402, 30, 28}, kDefaultColorValue, kDefaultColorValue, ""},
-                    SS_NOTIFY, 0));
-    self.Picture3.SetMousePointer(3);
-    self.Picture3.SetToolTip(L"拖动它，获取屏幕颜色。");
-
-    AddWindowlessRecord(
-        hwnd, {kColorTimer1Id, "Timer1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, "", 0, 0});
-    self.Timer1.SetOwner(hwnd);
-    self.Timer1.SetId(kColorTimer1Id);
-    self.Timer1.SetInterval(kWaitMs);
-    self.Timer1.SetEnabled(-1);
-
-    constexpr DWORD kOptionStyle =
-        BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_MULTILINE | BS_NOTIFY | BS_CENTER | BS_TOP | WS_TABSTOP;
-    constexpr int kOptionLefts[kColorDialogPageCount] = {4, 48, 92, 136, 181};
-    for (int i = 0; i < kColorDialogPageCount; ++i) {
-      const char* font = i < 3 ? kGlyphFont : kFieldFont;
-      self.Option1[static_cast<std::size_t>(i)].Attach(
-          MakeControl("OPTION", hwnd,
-                      {kColorOption1Id + i, "Option1", L"", {kOptionLefts[i], 4, 40, 22}, windowText, buttonFace, font},
-                      kOptionStyle | (i == 0 ? WS_GROUP : 0), 0, i));
-    }
-    // LBS_HASSTRINGS: each item carries its own index as text; the rows are drawn from Model.ListRows.
-    self.List1.Attach(
-        MakeControl("LISTBOX", hwnd, {kColorList1Id, "List1", L"", {542, 26, 216, 179}, windowText, window, kFieldFont},
-                    LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | LBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP,
-                    WS_EX_CLIENTEDGE));
-    // The pages lie under the fields and the screen-pick button: they must not paint over them.
-    constexpr DWORD kPageStyle = SS_NOTIFY | WS_CLIPSIBLINGS;
-    self.Picture1.Attach(
-        MakeControl("LABEL", hwnd,
-                    {kColorPicture1Id, "Picture1", L"", {284, 9, 215, 126}, kDefaultColorValue, kDefaultColorValue, ""},
-                    kPageStyle, 0));
-    self.Picture2.Attach(MakeControl(
-        "LABEL", hwnd,
-        {kColorPicture2Id, "Picture2", L"", {295, 153, 209, 97}, kDefaultColorValue, kDefaultColorValue, ""},
-        kPageStyle, 0));
-    self.Picture4.Attach(MakeControl(
-        "LABEL", hwnd,
-        {kColorPicture4Id, "Picture4", L"", {303, 275, 236, 137}, kDefaultColorValue, kDefaultColorValue, ""},
-        kPageStyle, 0));
-    self.List1.SetItemHeight(ScaleYi(kListRowHeight));
-
-    ColorDialogFormCreate(self);
-    PostFormReady(hwnd, 0);
-    self.Text2[0].SetFocus();
-    ShowForm(object, 0, hwnd, parent, SW_SHOWNORMAL, 0);
-    return hwnd;
-  } catch (...) {
-    return nullptr;
-  }
+  return reinterpret_cast<HWND>(ShowDesignedForm(self, kColorDialogDesign, parent, false, 0, ColorDialogFormBuild));
 }
 
 void SetColorDialogMode(ColorDialogForm& self, int page) {

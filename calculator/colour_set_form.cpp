@@ -65,26 +65,48 @@ constexpr FormShell<SchemeForm> kSchemeFormShell{.events = SchemeFormEvents,
                                                  .unload = SchemeFormUnload,
                                                  .shadow = true};
 
-HWND MakeButton(HWND form, int id, const char* name, const wchar_t* caption, Box rect) {
-  return CreateDesignedControl("BUTTON", form, {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont},
-                               WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0, SchemeControlProc);
+constexpr FormDesign kSchemeFormDesign{.className = kColorSetFormClass,
+                                       .caption = L"澄禾zir配色",
+                                       .proc = SchemeFormProc,
+                                       .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                       .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                                       .rect = {0, 0, 395, 371},
+                                       .recordName = "ColorSetForm"};
+
+ControlDesign ButtonDesign(int id, const char* name, const wchar_t* caption, Box rect) {
+  return {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont};
 }
 
-HWND MakeList(HWND form, int id, const char* name, Box rect, DWORD style) {
-  return CreateDesignedControl(
-      "LISTBOX", form, {id, name, L"", rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_WINDOW), kFont},
-      WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | style, WS_EX_CLIENTEDGE, SchemeControlProc);
+ControlDesign TextDesign(int id, const char* name, const wchar_t* caption, Box rect, int window) {
+  return {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(window), kFont};
 }
 
-void MakeLabel(Label& label, HWND form, int id, const char* name, const wchar_t* caption, Box rect) {
-  AddWindowlessRecord(
-      form, {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_BTNFACE), kFont});
-  label.SetId(id);
-  label.SetParentHwnd(form);
-}
+void SchemeFormBuild(SchemeForm& self, HWND hwnd, LPARAM) {
+  // Its colours follow the scheme in use (ColorSetFormCreate).
+  AttachToolCaptionBar(self.MyDrawWin1, hwnd, kSchemeMyDrawWin1Id, 0, 0);
 
-// Its colours follow the scheme in use (ColorSetFormCreate).
-void SetUpCaptionBar(CaptionBar& bar, HWND hwnd) { AttachToolCaptionBar(bar, hwnd, kSchemeMyDrawWin1Id, 0, 0); }
+  constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER;
+  constexpr DWORD kList = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+  const DesignedControl controls[] = {
+      {self.Command1, "BUTTON", ButtonDesign(kSchemeCommand1Id, "Command1", L"确定", {267, 315, 53, 24}), kButton},
+      {self.Command2, "BUTTON", ButtonDesign(kSchemeCommand2Id, "Command2", L"取消", {328, 315, 53, 24}), kButton},
+      {self.Command3, "BUTTON", ButtonDesign(kSchemeCommand3Id, "Command3", L"新增", {61, 312, 44, 26}), kButton},
+      {self.Command4, "BUTTON", ButtonDesign(kSchemeCommand4Id, "Command4", L"删除", {6, 312, 44, 26}), kButton},
+      {self.List1, "LISTBOX", TextDesign(kSchemeList1Id, "List1", L"", {162, 22, 220, 133}, COLOR_WINDOW),
+       kList | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, WS_EX_CLIENTEDGE},
+      {self.List2, "LISTBOX", TextDesign(kSchemeList2Id, "List2", L"", {6, 22, 152, 285}, COLOR_WINDOW), kList,
+       WS_EX_CLIENTEDGE},
+      {self.Command5, "BUTTON", ButtonDesign(kSchemeCommand5Id, "Command5", L"更名", {114, 312, 44, 26}), kButton},
+  };
+  CreateDesignedControls(hwnd, controls, SchemeControlProc);
+  AttachWindowless(self.Label1, hwnd,
+                   TextDesign(kSchemeLabel1Id, "Label1", L"配色方案：", {11, 4, 119, 17}, COLOR_BTNFACE));
+  AttachWindowless(self.Label5, hwnd,
+                   TextDesign(kSchemeLabel5Id, "Label5", L"点击色块修改颜色", {219, 4, 139, 17}, COLOR_BTNFACE));
+
+  ColorSetFormCreate(self);
+  self.Command1.SetFocus();
+}
 
 // The rules' view of the settings file, the input box, the message box and
 // the colour dialog, all owned by the window.
@@ -138,47 +160,7 @@ Answer Follow(SchemeForm& self, const SchemeWindowUpdate& update) {
 }  // namespace
 
 INT_PTR ShowColorSetForm(SchemeForm& self, HWND owner, int modal, LPARAM param) {
-  try {
-    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-      self.form.Activate();
-      return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
-    }
-    FormWindowSpec spec;
-    spec.className = kColorSetFormClass;
-    spec.caption = L"澄禾zir配色";
-    spec.proc = SchemeFormProc;
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
-    spec.width = 395;
-    spec.height = 371;
-    spec.owner = owner;
-    spec.centre = true;  // over the owner, inside the work area
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return 0;
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    RegisterFormRecord(hwnd, owner, "ColorSetForm");
-    SetUpCaptionBar(self.MyDrawWin1, hwnd);
-
-    self.Command1.Attach(MakeButton(hwnd, kSchemeCommand1Id, "Command1", L"确定", {267, 315, 53, 24}));
-    self.Command2.Attach(MakeButton(hwnd, kSchemeCommand2Id, "Command2", L"取消", {328, 315, 53, 24}));
-    MakeLabel(self.Label1, hwnd, kSchemeLabel1Id, "Label1", L"配色方案：", {11, 4, 119, 17});
-    self.Command3.Attach(MakeButton(hwnd, kSchemeCommand3Id, "Command3", L"新增", {61, 312, 44, 26}));
-    self.Command4.Attach(MakeButton(hwnd, kSchemeCommand4Id, "Command4", L"删除", {6, 312, 44, 26}));
-    self.List1.Attach(
-        MakeList(hwnd, kSchemeList1Id, "List1", {162, 22, 220, 133}, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS));
-    MakeLabel(self.Label5, hwnd, kSchemeLabel5Id, "Label5", L"点击色块修改颜色", {219, 4, 139, 17});
-    self.List2.Attach(MakeList(hwnd, kSchemeList2Id, "List2", {6, 22, 152, 285}, 0));
-    self.Command5.Attach(MakeButton(hwnd, kSchemeCommand5Id, "Command5", L"更名", {114, 312, 44, 26}));
-
-    ColorSetFormCreate(self);
-    PostFormReady(hwnd, param);
-    self.Command1.SetFocus();
-    return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-  } catch (...) {
-    return 0;
-  }
+  return ShowDesignedForm(self, kSchemeFormDesign, owner, modal != 0, param, SchemeFormBuild);
 }
 
 namespace {

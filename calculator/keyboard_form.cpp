@@ -244,53 +244,47 @@ void KeyboardThread(KeyboardForm* self, std::shared_ptr<KeyboardHandOver> handOv
   keyboardThreadRuns.store(false);
 }
 
+constexpr FormDesign kKeyboardFormDesign{.className = L"calcboard_Form3",
+                                         .caption = L"输入",
+                                         .proc = KeyboardFormProc,
+                                         .style = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                         .exStyle = WS_EX_NOACTIVATE | WS_EX_CONTROLPARENT | WS_EX_TOPMOST,
+                                         .rect = {0, 0, 198, 182},
+                                         .centre = false,
+                                         .recordName = "Form3",
+                                         .bringForward = false};
+
 INT_PTR ShowKeyboardForm(KeyboardForm& self, KeyboardHandOver& handOver) {
   if (const DWORD delay = creationDelay.load()) Sleep(delay);
-  FormWindowSpec spec;
-  spec.className = L"calcboard_Form3";
-  spec.caption = L"输入";
-  spec.proc = KeyboardFormProc;
-  spec.style = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  spec.exStyle = WS_EX_NOACTIVATE | WS_EX_CONTROLPARENT | WS_EX_TOPMOST;
-  spec.width = 198;
-  spec.height = 182;
-  spec.owner = nullptr;
-  spec.centre = false;
-  spec.formObject = &self;
-  WindowObject* object = CreateFormWindow(spec);
-  if (!object) {
-    handOver.Result.store(-1);
-    return 0;
-  }
-  HWND hwnd = object->Hwnd;
-  self.form.SetHwnd(hwnd);
-  self.Main = handOver.Main;
-  self.Pad = handOver.Pad;
-  self.Toolbar = handOver.Toolbar;
-  self.PressFlags = 0;
-  self.Tracking = false;
-  self.Dragging = false;
-  keyboardWindow.store(hwnd);  // before the answer: the opener places the window it returns
-  handOver.Result.store(reinterpret_cast<LONG_PTR>(hwnd));
-  RegisterFormRecord(hwnd, nullptr, "Form3");
-
-  const Box list{2, 26, 191, 153};
-  HWND listWindow =
-      CreateControl("LISTBOX", hwnd, kKeyboardList1Id, L"", list.left, list.top, list.width, list.height,
-                    WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, KeyboardControlProc);
-  if (listWindow)
-    AddControlRecord(listWindow, hwnd,
-                     {kKeyboardList1Id, "List1", L"", list, SystemColorValue(COLOR_WINDOWTEXT),
-                      SystemColorValue(COLOR_WINDOW), "Microsoft YaHei,9,0"});
-  self.List1.Attach(listWindow);
-  self.List1.SetItemHeight(ScaleYi(15));
-
-  KeyboardFormCreate(self, hwnd, handOver);
-  PostFormReady(hwnd, handOver.Param);
   // No focus is given on this thread: focusing a window of an inactive
   // top-level window activates it, and the keyboard never takes the
   // activation (the pad keeps the keyboard focus on the GUI thread).
-  return ShowForm(object, -1, hwnd, nullptr, SW_SHOWNORMAL, 0);
+  const INT_PTR answer = ShowDesignedForm(
+      self, kKeyboardFormDesign, nullptr, true, handOver.Param, [&handOver](KeyboardForm& form, HWND hwnd, LPARAM) {
+        form.Main = handOver.Main;
+        form.Pad = handOver.Pad;
+        form.Toolbar = handOver.Toolbar;
+        form.PressFlags = 0;
+        form.Tracking = false;
+        form.Dragging = false;
+        keyboardWindow.store(hwnd);  // before the answer: the opener places the window it returns
+        handOver.Result.store(reinterpret_cast<LONG_PTR>(hwnd));
+
+        const Box list{2, 26, 191, 153};
+        HWND listWindow = CreateControl("LISTBOX", hwnd, kKeyboardList1Id, L"", list.left, list.top, list.width,
+                                        list.height, WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                                        WS_EX_CLIENTEDGE, KeyboardControlProc);
+        if (listWindow)
+          AddControlRecord(listWindow, hwnd,
+                           {kKeyboardList1Id, "List1", L"", list, SystemColorValue(COLOR_WINDOWTEXT),
+                            SystemColorValue(COLOR_WINDOW), "Microsoft YaHei,9,0"});
+        form.List1.Attach(listWindow);
+        form.List1.SetItemHeight(ScaleYi(15));
+        KeyboardFormCreate(form, hwnd, handOver);
+      });
+  LONG_PTR none = 0;
+  handOver.Result.compare_exchange_strong(none, -1);  // the window was never made
+  return answer;
 }
 
 LRESULT CALLBACK KeyboardFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

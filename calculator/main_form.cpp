@@ -78,6 +78,14 @@ HWND MakeControl(const char* keyword, HWND form, int id, const char* name, Box r
   return hwnd;
 }
 
+constexpr char kToolbarFont[] = "Microsoft YaHei,9,0";
+
+// By index; the last item is the pad's status text.
+constexpr ToolbarItemDesign kToolbarItems[] = {
+    {L"消息", L"", 0xE61A, 0, 0}, {L"设置", L"", 0xE603, 0, 1}, {L"配色", L"", 0xE600, 0, 1},
+    {L"键盘", L"", 0xE609, 0, 1}, {L"", L"", 0, 2, 0},
+};
+
 // The popup menu's items; a glyph of 0 marks a separator.
 struct MenuItemDesign {
   int id;
@@ -130,53 +138,23 @@ void OpenChat(HWND owner) {
   OPENCARELINE(owner, &user, &password, kProgramId);
 }
 
-}  // namespace
+constexpr FormDesign kMainFormDesign{
+    .className = kMainWindowClass,
+    .proc = MainFormProc,
+    .style = 0x86CE0000,  // popup, caption, system menu, sizing frame, minimise box, clipping; no maximise box
+    .exStyle = WS_EX_TOOLWINDOW,
+    .rect = {0, 0, 500, 310},
+    .centre = false,
+    .recordName = "Form1",
+    .minWidth = 300,
+    .minHeight = 200};
 
-INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool* created) {
-  if (created) *created = false;
-  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-    if (created) *created = true;
-    self.form.Activate();
-    return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
-  }
-  FormWindowSpec spec;
-  spec.className = kMainWindowClass;
-  spec.caption = L"";
-  spec.proc = MainFormProc;
-  spec.classStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  spec.style = 0x86CE0000;  // popup, caption, system menu, sizing frame, minimise box, clipping; no maximise box
-  spec.exStyle = WS_EX_TOOLWINDOW;
-  spec.left = 0;
-  spec.top = 0;
-  spec.width = 500;
-  spec.height = 310;
-  spec.owner = owner;
-  spec.centre = false;
-  spec.formObject = &self;
-  WindowObject* object = CreateFormWindow(spec);
-  if (!object) return 0;
-  if (created) *created = true;
-  HWND hwnd = object->Hwnd;
-  self.form.SetHwnd(hwnd);
-  ControlRecord* record = RegisterFormRecord(hwnd, owner, "Form1");
-  record->MinWidth = 300;
-  record->MinHeight = 200;
-
+void MainFormBuild(MainForm& self, HWND hwnd, LPARAM param) {
   const DWORD labelStyle = 0x56010100;  // child, visible, clipping, tab stop, SS_NOTIFY
   HWND group = MakeControl("LABEL", hwnd, kQMbunGroup1, "QMbunGroup1", {26, 243, 370, 20}, labelStyle,
-                           SystemColorValue(COLOR_BTNTEXT), SystemColorValue(COLOR_BTNFACE), "Microsoft YaHei,9,0");
+                           SystemColorValue(COLOR_BTNTEXT), SystemColorValue(COLOR_BTNFACE), kToolbarFont);
   self.QMbunGroup1.Attach(group);
-  self.QMbunGroup1.SetVertical(0);
-  self.QMbunGroup1.SetItemWidth(-1);
-  self.QMbunGroup1.SetItemHeight(-1);
-  self.QMbunGroup1.SetFrameStyle(0);
-  self.QMbunGroup1.SetCornerRadius(0);
-  self.QMbunGroup1.SetSelectedColor(SystemColor(COLOR_HIGHLIGHT));
-  self.QMbunGroup1.SetSelectedTextColor(SystemColor(COLOR_HIGHLIGHTTEXT));
-  self.QMbunGroup1.SetHoverColor(SystemColor(COLOR_BTNSHADOW));
-  self.QMbunGroup1.SetFont("Microsoft YaHei,9,0");
-  self.QMbunGroup1.SetIconSize(16);
-  self.QMbunGroup1.SetSpacing(5);
+  SetUpToolbar(self.QMbunGroup1, {SystemColor(COLOR_BTNSHADOW), kToolbarFont, 16}, kToolbarItems);
 
   self.HScroll1.Attach(MakeControl("SCROLLBAR", hwnd, kHScroll1, "HScroll1", {4, 203, 460, 16}, 0x44010000 | SBS_HORZ));
   self.HScroll1.SetMax(100);
@@ -197,20 +175,15 @@ INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool*
 
   self.Picture1.Attach(MakeControl("LABEL", hwnd, kPicture1, "Picture1", {176, 86, 170, 92}, labelStyle));
 
-  AddWindowlessRecord(hwnd, {kPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.PopupMenu1.SetOwner(hwnd);
-  self.PopupMenu1.SetId(kPopupMenu1);
+  AttachWindowless(self.PopupMenu1, hwnd,
+                   {kPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.PopupMenu1.SetHandle(CreatePopupMenu());
   for (const MenuItemDesign& item : kMenuItems) {
     self.PopupMenu1.AddItem(0, item.caption, item.id, item.glyph ? GlyphPicture(item.glyph) : std::string(), true,
                             false, false, "");
   }
 
-  AddWindowlessRecord(hwnd, {kMyDrawWin1, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  if (ControlRecord* bar = FindWindowlessRecord(hwnd, kMyDrawWin1)) bar->TypeCode = kCaptionBarTypeCode;
-  self.MyDrawWin1 = CaptionBar{};
-  self.MyDrawWin1.SetOwner(hwnd);
-  self.MyDrawWin1.SetId(kMyDrawWin1);
+  AttachCaptionBar(self.MyDrawWin1, hwnd, kMyDrawWin1);
   self.MyDrawWin1.ShowMenuButton = 1;
   self.MyDrawWin1.ShowPinButton = 1;
   self.MyDrawWin1.ShowSkinButton = 0;
@@ -222,9 +195,13 @@ INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool*
   self.MyDrawWin1.CornerSize = ScaleYi(10);
 
   MainFormCreate(self, hwnd, param);
-  PostFormReady(hwnd, param);
   SetFocus(group);
-  return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+}
+
+}  // namespace
+
+INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool* created) {
+  return ShowDesignedForm(self, kMainFormDesign, owner, modal, param, MainFormBuild, created);
 }
 
 void MenuCommand(HWND window, int id) {
@@ -320,14 +297,6 @@ void MainFormCreate(MainForm& self, HWND, LPARAM) {
   self.MyDrawWin1.UserGlyphs = {0xE65C, 0xE61C, 0xE749, 0xE7CB, 0xE604};
   self.MyDrawWin1.UserCommands = {kCommandPadFontSmaller, kCommandPadFontLarger, kCommandRedo, kCommandUndo,
                                   kCommandClearPad};
-
-  // The form object outlives its window: a form made again starts without the old items.
-  while (self.QMbunGroup1.GetItemCount() > 0) self.QMbunGroup1.RemoveItem(0);
-  self.QMbunGroup1.AddItem(L"消息", L"", 0xE61A, nullptr, 0, 0);
-  self.QMbunGroup1.AddItem(L"设置", L"", 0xE603, nullptr, 0, 1);
-  self.QMbunGroup1.AddItem(L"配色", L"", 0xE600, nullptr, 0, 1);
-  self.QMbunGroup1.AddItem(L"键盘", L"", 0xE609, nullptr, 0, 1);
-  self.QMbunGroup1.AddItem(L"", L"", 0, nullptr, 2, 0);
 
   PadDocument& d = TheCalculatorState.Document;
   d.FirstLine = 1;

@@ -192,37 +192,24 @@ void RepaintPad();
 constexpr FormShell<SettingsForm> kSettingsFormShell{
     .events = SettingsFormEvents, .shown = SettingsFormShown, .paint = SettingsFormPaint, .unload = SettingsFormUnload};
 
+constexpr FormDesign kSettingsFormDesign{
+    .className = kSettingsFormClass,
+    .caption = L"选项",
+    .proc = SettingsFormProc,
+    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+    .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+    .rect = {0, 0, 653, 588},
+    .recordName = "Form4"};
+
+void SettingsFormBuild(SettingsForm& self, HWND hwnd, LPARAM) {
+  CreateSettingsControls(self, hwnd);
+  self.Check2.SetFocus();
+}
+
 }  // namespace
 
 INT_PTR ShowSettingsForm(SettingsForm& self, HWND owner, int modal, LPARAM param) {
-  try {
-    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-      self.form.Activate();
-      return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
-    }
-    FormWindowSpec spec;
-    spec.className = kSettingsFormClass;
-    spec.caption = L"选项";
-    spec.proc = SettingsFormProc;
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
-    spec.width = 653;
-    spec.height = 588;
-    spec.owner = owner;
-    spec.centre = true;
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return 0;
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    RegisterFormRecord(hwnd, owner, "Form4");
-    CreateSettingsControls(self, hwnd);
-    PostFormReady(hwnd, param);
-    self.Check2.SetFocus();
-    return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-  } catch (...) {
-    return 0;
-  }
+  return ShowDesignedForm(self, kSettingsFormDesign, owner, modal != 0, param, SettingsFormBuild);
 }
 
 void SetSettingsFormSeams(SettingsFormSeams seams) { Seams() = std::move(seams); }
@@ -288,14 +275,12 @@ void CreateSettingsControls(SettingsForm& self, HWND hwnd) {
       if (isFrame)
         windowless.flags =
             SetFrameCornerRadius(SetFrameBorderWidth(windowless.flags, kFrameBorderWidth), kFrameCornerRadius);
-      if (ControlRecord* record = AddWindowlessRecord(hwnd, windowless)) {
+      CaptionedWindowless& object =
+          isFrame ? static_cast<CaptionedWindowless&>(self.Frames[frame++]) : self.Labels[label++];
+      if (ControlRecord* record = AttachWindowless(object, hwnd, windowless)) {
         record->Index = row.index;
         if (isFrame) record->ClassProps[0] = static_cast<LONG_PTR>(SystemColorValue(COLOR_BTNSHADOW));
       }
-      CaptionedWindowless& object =
-          isFrame ? static_cast<CaptionedWindowless&>(self.Frames[frame++]) : self.Labels[label++];
-      object.SetId(row.id);
-      object.SetParentHwnd(hwnd);
       continue;
     }
     MakeControl(hwnd, row, look, design);

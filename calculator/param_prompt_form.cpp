@@ -57,75 +57,58 @@ HWND OwnerOf(const ParamForm& self) {
   return record ? record->ParentHwnd : nullptr;
 }
 
-HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
-  return CreateDesignedControl(keyword, form, design, style, exStyle, ParamControlProc);
+constexpr FormDesign kParamFormDesign{.className = L"calcboard_Form2",
+                                      .caption = L"参数输入",
+                                      .proc = ParamFormProc,
+                                      .style = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                      .exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
+                                      .rect = {0, 0, 211, 204},
+                                      .centre = false,  // ParamFormCreate places it at the caret
+                                      .recordName = "Form2"};
+
+void ParamFormBuild(ParamForm& self, HWND hwnd, LPARAM param) {
+  AttachWindowless(self.Label1, hwnd,
+                   {kParamLabel1Id,
+                    "Label1",
+                    L"Label1",
+                    {1, 1, 207, 14},
+                    SystemColorValue(COLOR_WINDOWTEXT),
+                    SystemColorValue(COLOR_BTNFACE),
+                    kFont});
+  AttachWindowless(
+      self.Label2, hwnd,
+      {kParamLabel2Id, "Label2", L"现有 0 个参数", {4, 18, 201, 17}, kDefaultColorValue, kDefaultColorValue, kFont});
+  constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER;
+  const DesignedControl controls[] = {
+      {self.Text1,
+       "TEXTBOX",
+       {kParamText1Id,
+        "Text1",
+        L"",
+        {3, 35, 204, 132},
+        SystemColorValue(COLOR_WINDOWTEXT),
+        SystemColorValue(COLOR_WINDOW),
+        kFont},
+       WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+       WS_EX_CLIENTEDGE},
+      {self.Command1,
+       "BUTTON",
+       {kParamCommand1Id, "Command1", L"确定", {33, 173, 52, 26}, kDefaultColorValue, kDefaultColorValue, kFont},
+       kButton},
+      {self.Command2,
+       "BUTTON",
+       {kParamCommand2Id, "Command2", L"取消", {128, 173, 50, 25}, kDefaultColorValue, kDefaultColorValue, kFont},
+       kButton},
+  };
+  CreateDesignedControls(hwnd, controls, ParamControlProc);
+  ParamFormCreate(self, hwnd, reinterpret_cast<const POINT*>(param));
+  self.Text1.SetFocus();
 }
 
 }  // namespace
 
 INT_PTR ShowParamForm(ParamForm& self, HWND owner, int modal, const POINT* point) {
-  try {
-    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-      self.form.Activate();
-      return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
-    }
-    FormWindowSpec spec;
-    spec.className = L"calcboard_Form2";
-    spec.caption = L"参数输入";
-    spec.proc = ParamFormProc;
-    spec.style = WS_POPUP | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    spec.exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
-    spec.width = 211;
-    spec.height = 204;
-    spec.owner = owner;
-    spec.centre = false;  // ParamFormCreate places it at the caret
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return 0;
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    RegisterFormRecord(hwnd, owner, "Form2");
-
-    AddWindowlessRecord(hwnd, {kParamLabel1Id,
-                               "Label1",
-                               L"Label1",
-                               {1, 1, 207, 14},
-                               SystemColorValue(COLOR_WINDOWTEXT),
-                               SystemColorValue(COLOR_BTNFACE),
-                               kFont});
-    self.Label1.SetId(kParamLabel1Id);
-    self.Label1.SetParentHwnd(hwnd);
-    AddWindowlessRecord(
-        hwnd,
-        {kParamLabel2Id, "Label2", L"现有 0 个参数", {4, 18, 201, 17}, kDefaultColorValue, kDefaultColorValue, kFont});
-    self.Label2.SetId(kParamLabel2Id);
-    self.Label2.SetParentHwnd(hwnd);
-    self.Text1.Attach(MakeControl(
-        "TEXTBOX", hwnd,
-        {kParamText1Id,
-         "Text1",
-         L"",
-         {3, 35, 204, 132},
-         SystemColorValue(COLOR_WINDOWTEXT),
-         SystemColorValue(COLOR_WINDOW),
-         kFont},
-        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE));
-    self.Command1.Attach(MakeControl(
-        "BUTTON", hwnd,
-        {kParamCommand1Id, "Command1", L"确定", {33, 173, 52, 26}, kDefaultColorValue, kDefaultColorValue, kFont},
-        WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0));
-    self.Command2.Attach(MakeControl(
-        "BUTTON", hwnd,
-        {kParamCommand2Id, "Command2", L"取消", {128, 173, 50, 25}, kDefaultColorValue, kDefaultColorValue, kFont},
-        WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER, 0));
-
-    ParamFormCreate(self, hwnd, point);
-    PostFormReady(hwnd, reinterpret_cast<LPARAM>(point));
-    self.Text1.SetFocus();
-    return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-  } catch (...) {
-    return 0;
-  }
+  return ShowDesignedForm(self, kParamFormDesign, owner, modal != 0, reinterpret_cast<LPARAM>(point), ParamFormBuild);
 }
 
 std::wstring AskParamArguments(ParamForm& self, HWND form1, HWND pad, std::wstring_view request, POINT point) {

@@ -45,14 +45,16 @@ LRESULT OptionsFormClose(OptionsForm& self);
 constexpr FormShell<OptionsForm> kOptionsShell{
     .events = OptionsFormEvents, .shown = OptionsFormLoad, .paint = OptionsFormPaint, .unload = OptionsFormUnload};
 
-HWND AddWindowed(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
-  return CreateDesignedControl(keyword, form, design, style, exStyle, OptionsControlProc);
-}
+constexpr FormDesign kOptionsFormDesign{.className = kOptionsWindowClass,
+                                        .caption = L"选项",
+                                        .proc = OptionsFormProc,
+                                        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                        .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                                        .rect = {0, 0, 420, 375},
+                                        .recordName = "Form4"};
 
 void AddLabel(Label& label, HWND form, const ControlDesign& design, std::uint32_t alignment) {
-  AddWindowlessRecord(form, design);
-  label.SetId(design.id);
-  label.SetParentHwnd(form);
+  AttachWindowless(label, form, design);
   label.SetAlignment(alignment);
   label.SetMnemonic(1);
   label.SetEllipsis(0);
@@ -60,12 +62,12 @@ void AddLabel(Label& label, HWND form, const ControlDesign& design, std::uint32_
 
 void CreateOptionsControls(OptionsForm& self, HWND hwnd) {
   const ColorValue text = SystemColorValue(COLOR_WINDOWTEXT);
-  HWND list = AddWindowed(
+  HWND list = CreateDesignedControl(
       "LISTVIEW", hwnd,
       {kOptionsListView1, "ListView1", L"", {9, 195, 315, 147}, text, SystemColorValue(COLOR_WINDOW), kFont},
       WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
           LVS_SHAREIMAGELISTS | LVS_NOCOLUMNHEADER,
-      WS_EX_CLIENTEDGE);
+      WS_EX_CLIENTEDGE, OptionsControlProc);
   self.ListView1.Attach(list);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
   SendMessageW(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_WINDOW)));
@@ -81,23 +83,20 @@ void CreateOptionsControls(OptionsForm& self, HWND hwnd) {
             kDefaultColorValue,
             kFont},
            0);
-  self.Command1.Attach(AddWindowed(
+  self.Command1.Attach(CreateDesignedControl(
       "BUTTON", hwnd,
       {kOptionsCommand1, "Command1", L"确定", {352, 314, 53, 26}, kDefaultColorValue, kDefaultColorValue, kFont},
-      WS_CLIPSIBLINGS | WS_TABSTOP | BS_CENTER | BS_VCENTER, 0));
+      WS_CLIPSIBLINGS | WS_TABSTOP | BS_CENTER | BS_VCENTER, 0, OptionsControlProc));
 
-  AddWindowlessRecord(
-      hwnd, {kOptionsImage1, "Image1", L"ICON_KF", {19, 8, 131, 102}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.Image1.SetId(kOptionsImage1);
-  self.Image1.SetParentHwnd(hwnd);
+  AttachWindowless(
+      self.Image1, hwnd,
+      {kOptionsImage1, "Image1", L"ICON_KF", {19, 8, 131, 102}, kDefaultColorValue, kDefaultColorValue, ""});
   self.Image1.SetSizeMode(0);
   self.Image1.SetDimPercent(0);
   self.Image1.SetGrey(false);
 
-  AddWindowlessRecord(hwnd,
-                      {kOptionsLine1, "Line1", L"", {11, 124, 395, 7}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.Line1.SetId(kOptionsLine1);
-  self.Line1.SetParentHwnd(hwnd);
+  AttachWindowless(self.Line1, hwnd,
+                   {kOptionsLine1, "Line1", L"", {11, 124, 395, 7}, kDefaultColorValue, kDefaultColorValue, ""});
   self.Line1.SetDirection(0);
   self.Line1.SetPenWidth(1);
   self.Line1.SetColor(RGB(0, 0, 0));
@@ -111,19 +110,19 @@ void CreateOptionsControls(OptionsForm& self, HWND hwnd) {
             kDefaultColorValue,
             "Microsoft YaHei,12"},
            1);
-  self.Check1.Attach(AddWindowed("CHECKBOX", hwnd,
-                                 {kOptionsCheck1,
-                                  "Check1",
-                                  L"启用后台模式（其它澄禾软件的组件时，关闭客服后也能接收消息）",
-                                  {11, 134, 455, 17},
-                                  text,
-                                  kDefaultColorValue,
-                                  kFont},
-                                 kCheckStyle, 0));
-  self.Check2.Attach(
-      AddWindowed("CHECKBOX", hwnd,
-                  {kOptionsCheck2, "Check2", L"有消息时声音提示", {11, 156, 374, 17}, text, kDefaultColorValue, kFont},
-                  kCheckStyle, 0));
+  self.Check1.Attach(CreateDesignedControl("CHECKBOX", hwnd,
+                                           {kOptionsCheck1,
+                                            "Check1",
+                                            L"启用后台模式（其它澄禾软件的组件时，关闭客服后也能接收消息）",
+                                            {11, 134, 455, 17},
+                                            text,
+                                            kDefaultColorValue,
+                                            kFont},
+                                           kCheckStyle, 0, OptionsControlProc));
+  self.Check2.Attach(CreateDesignedControl(
+      "CHECKBOX", hwnd,
+      {kOptionsCheck2, "Check2", L"有消息时声音提示", {11, 156, 374, 17}, text, kDefaultColorValue, kFont}, kCheckStyle,
+      0, OptionsControlProc));
   AddLabel(self.Label2, hwnd,
            {kOptionsLabel2,
             "Label2",
@@ -164,37 +163,12 @@ void RepaintConversationList() {
 }  // namespace
 
 HWND CreateOptionsForm(OptionsForm& self, HWND owner, bool modal, LPARAM param) {
-  try {
-    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-      self.form.Activate();
-      return self.form.GetHwnd();
-    }
-    FormWindowSpec spec;
-    spec.className = kOptionsWindowClass;
-    spec.caption = L"选项";
-    spec.proc = OptionsFormProc;
-    spec.classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
-    spec.width = 420;
-    spec.height = 375;
-    spec.owner = owner;
-    spec.centre = true;
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return nullptr;
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    RegisterFormRecord(hwnd, owner, "Form4");
+  ShowDesignedForm(self, kOptionsFormDesign, owner, modal, param, [](OptionsForm& form, HWND hwnd, LPARAM) {
     SetChatIcons(hwnd);
-    CreateOptionsControls(self, hwnd);
-    self.ListView1.SetFocus();
-    PostFormReady(hwnd, param);
-    ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-    return IsWindow(hwnd) ? hwnd : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
+    CreateOptionsControls(form, hwnd);
+    form.ListView1.SetFocus();
+  });
+  return OpenFormWindow(self);
 }
 
 HWND OpenChatOptionsWindow(HWND owner) { return CreateOptionsForm(ChatOptionsForm, owner, false, 0); }

@@ -1,5 +1,7 @@
 #include "chat/chat_toolbar.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,14 +25,6 @@
 namespace cb {
 namespace {
 
-struct ToolbarItemDesign {
-  const wchar_t* text;
-  const wchar_t* tip;
-  int glyph;
-  int state;
-  int farEnd;
-};
-
 // By index; item 6's text is the empty input box's status text.
 constexpr ToolbarItemDesign kToolbarItems[] = {
     {L"", L"表情，选择一个表情。", 0xE634, 0, 0},
@@ -39,7 +33,7 @@ constexpr ToolbarItemDesign kToolbarItems[] = {
     {L"", L"清屏，清除当前所有聊天记录。", 0xE606, 0, 0},
     {L"", L"选项，关于本软件的选项。", 0xE618, 0, 0},
     {L"发送", L"", 0xE615, 0, 1},
-    {nullptr, L"", 0, 2, 0},
+    {L"", L"", 0, 2, 0},
 };
 
 ToolbarFileChooser& FileChooser() {
@@ -103,16 +97,12 @@ void ClearSelectedHistory(ChatWindowHost& host, HWND hwnd) {
 
 void SetupToolbar(ChatForm& self) {
   InitServiceResources();
-  ButtonGroup& group = self.QMbunGroup1;
-  group.SetAutoRedraw(false);
-  group.SetHoverColor(ShadeRgb(GetSysColor(COLOR_BTNFACE), 20));
-  group.SetIconFontFace(L"servicefont");
   const std::wstring status = Utf8ToWide(InputStatusText(0));
-  for (const ToolbarItemDesign& item : kToolbarItems) {
-    group.AddItem(item.text ? item.text : status, item.tip, item.glyph, nullptr, item.state, item.farEnd);
-  }
-  group.SetAutoRedraw(true);
-  group.Refresh();
+  ToolbarItemDesign items[std::size(kToolbarItems)];
+  std::copy(std::begin(kToolbarItems), std::end(kToolbarItems), items);
+  items[kToolbarStatus].text = status;
+  SetUpToolbar(self.QMbunGroup1, {ShadeRgb(GetSysColor(COLOR_BTNFACE), 20), "Microsoft YaHei,9,0", 22, L"servicefont"},
+               items);
 }
 
 LRESULT OnToolbarClick(ChatWindowHost& host, int item) {

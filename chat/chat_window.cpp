@@ -74,20 +74,23 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-HWND AddWindowed(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
-  HWND hwnd = CreateControl(keyword, form, design.id, L"", design.rect.left, design.rect.top, design.rect.width,
-                            design.rect.height, style, exStyle, ChatControlProc);
-  if (hwnd) AddControlRecord(hwnd, form, design);
-  return hwnd;
-}
-
 void AddTimer(Timer& timer, HWND form, int id, const char* name, unsigned interval, bool on) {
-  AddWindowlessRecord(form, {id, name, L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  timer.SetOwner(form);
-  timer.SetId(id);
+  AttachWindowless(timer, form, {id, name, L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   timer.SetInterval(interval);
   timer.SetEnabled(on ? -1 : 0);
 }
+
+constexpr FormDesign kChatFormDesign{.className = kChatWindowClass,
+                                     .caption = L"澄禾软件客服聊天室",
+                                     .proc = ChatWindowProc,
+                                     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                                              WS_MAXIMIZEBOX | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                     .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                                     .rect = {0, 0, 841, 571},
+                                     .centre = false,  // CentreOnWorkArea: over the work area, whatever the owner
+                                     .recordName = "Form1",
+                                     .minWidth = 500,
+                                     .minHeight = 400};
 
 void CentreOnWorkArea(HWND hwnd) {
   RECT area{}, window{};
@@ -129,9 +132,8 @@ void AddChatTabs(TabControl& tabs) {
 
 void CreateChatBrowser(ChatForm& self, HWND hwnd) {
   constexpr Box kRect{175, 34, 464, 392};
-  AddWindowlessRecord(hwnd, {kChatBrowser, "WebBrowser1", L"", kRect, kDefaultColorValue, kDefaultColorValue, "", 5});
-  self.WebBrowser1.SetOwner(hwnd);
-  self.WebBrowser1.SetId(kChatBrowser);
+  AttachWindowless(self.WebBrowser1, hwnd,
+                   {kChatBrowser, "WebBrowser1", L"", kRect, kDefaultColorValue, kDefaultColorValue, "", 5});
   self.WebBrowser1.Create(hwnd, kChatBrowser, ScaleXi(static_cast<float>(kRect.left)),
                           ScaleYi(static_cast<float>(kRect.top)), ScaleXi(static_cast<float>(kRect.width)),
                           ScaleYi(static_cast<float>(kRect.height)), WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE);
@@ -143,57 +145,60 @@ void CreateChatBrowser(ChatForm& self, HWND hwnd) {
 
 void CreateChatControls(ChatForm& self, HWND hwnd) {
   const ColorValue windowText = SystemColorValue(COLOR_WINDOWTEXT), window = SystemColorValue(COLOR_WINDOW);
-  AddWindowlessRecord(hwnd,
-                      {kChatLabel1, "Label1", L"", {646, 140, 174, 20}, windowText, kDefaultColorValue, kFont, 2});
-  self.Label1.SetId(kChatLabel1);
-  self.Label1.SetParentHwnd(hwnd);
+  const DesignedControl controls[] = {
+      {self.QMbunGroup1,
+       "LABEL",
+       {kChatToolbar,
+        "QMbunGroup1",
+        L"",
+        {174, 427, 465, 22},
+        SystemColorValue(COLOR_GRAYTEXT),
+        SystemColorValue(COLOR_BTNFACE),
+        kFont,
+        8},
+       WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | SS_NOTIFY},
+      {self.Text1,
+       "TEXTBOX",
+       {kChatInput, "Text1", L"", {175, 451, 463, 76}, windowText, window, kFont, 8},
+       WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+       WS_EX_CLIENTEDGE},
+      {self.TabControl1,
+       "TABCONTROL",
+       {kChatTabs, "TabControl1", L"", {175, 5, 464, 25}, kDefaultColorValue, kDefaultColorValue, kFont, 1},
+       WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP | TCS_RAGGEDRIGHT,
+       WS_EX_CONTROLPARENT},
+      {self.Picture3,
+       "LABEL",
+       {kChatPicture3, "Picture3", L"", {643, 8, 177, 131}, kDefaultColorValue, kDefaultColorValue, "", 2},
+       kPictureStyle},
+      {self.List2,
+       "LISTBOX",
+       {kChatUserList, "List2", L"", {644, 158, 177, 369}, windowText, window, kFont, 6},
+       kListStyle,
+       WS_EX_CLIENTEDGE},
+      {self.Picture2,
+       "LABEL",
+       {kChatPicture2, "Picture2", L"", {8, 6, 163, 52}, kDefaultColorValue, kDefaultColorValue, "", 0},
+       kPictureStyle},
+      {self.List1,
+       "LISTBOX",
+       {kChatConversationList, "List1", L"", {7, 60, 163, 468}, windowText, window, kFont, 4},
+       kListStyle,
+       WS_EX_CLIENTEDGE},
+  };
+  CreateDesignedControls(hwnd, controls, ChatControlProc);
+  SendMessageW(self.Text1.GetHwnd(), EM_LIMITTEXT, 300, 0);
+  AddChatTabs(self.TabControl1);
+  SendMessageW(self.List2.GetHwnd(), LB_SETITEMHEIGHT, 0, ScaleYi(20));
+  SendMessageW(self.List1.GetHwnd(), LB_SETITEMHEIGHT, 0, ScaleYi(50));
 
-  HWND group =
-      AddWindowed("LABEL", hwnd,
-                  {kChatToolbar,
-                   "QMbunGroup1",
-                   L"",
-                   {174, 427, 465, 22},
-                   SystemColorValue(COLOR_GRAYTEXT),
-                   SystemColorValue(COLOR_BTNFACE),
-                   kFont,
-                   8},
-                  WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | SS_NOTIFY, 0);
-  self.QMbunGroup1.Attach(group);
-  self.QMbunGroup1.SetVertical(0);
-  self.QMbunGroup1.SetItemWidth(-1);
-  self.QMbunGroup1.SetItemHeight(-1);
-  self.QMbunGroup1.SetFrameStyle(0);
-  self.QMbunGroup1.SetCornerRadius(0);
-  self.QMbunGroup1.SetSelectedColor(SystemColor(COLOR_HIGHLIGHT));
-  self.QMbunGroup1.SetSelectedTextColor(SystemColor(COLOR_HIGHLIGHTTEXT));
-  self.QMbunGroup1.SetHoverColor(SystemColor(COLOR_BTNHIGHLIGHT));
-  self.QMbunGroup1.SetFont(kFont);
-  self.QMbunGroup1.SetIconSize(22);
-  self.QMbunGroup1.SetSpacing(5);
-
-  HWND text = AddWindowed(
-      "TEXTBOX", hwnd, {kChatInput, "Text1", L"", {175, 451, 463, 76}, windowText, window, kFont, 8},
-      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-      WS_EX_CLIENTEDGE);
-  self.Text1.Attach(text);
-  SendMessageW(text, EM_LIMITTEXT, 300, 0);
-
+  AttachWindowless(self.Label1, hwnd,
+                   {kChatLabel1, "Label1", L"", {646, 140, 174, 20}, windowText, kDefaultColorValue, kFont, 2});
   AddTimer(self.Timer5, hwnd, kChatTimer5, "Timer5", 1000, false);
   AddTimer(self.Timer4, hwnd, kChatTimer4, "Timer4", 30000, false);
 
-  HWND tabs =
-      AddWindowed("TABCONTROL", hwnd,
-                  {kChatTabs, "TabControl1", L"", {175, 5, 464, 25}, kDefaultColorValue, kDefaultColorValue, kFont, 1},
-                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP | TCS_RAGGEDRIGHT,
-                  WS_EX_CONTROLPARENT);
-  self.TabControl1.Attach(tabs);
-  AddChatTabs(self.TabControl1);
-
-  AddWindowlessRecord(hwnd,
-                      {kChatPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.PopupMenu1.SetOwner(hwnd);
-  self.PopupMenu1.SetId(kChatPopupMenu1);
+  AttachWindowless(self.PopupMenu1, hwnd,
+                   {kChatPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.PopupMenu1.SetHandle(CreatePopupMenu());
   const struct {
     int id;
@@ -206,29 +211,10 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
   AddTimer(self.Timer2, hwnd, kChatTimer2, "Timer2", 300, false);
   AddTimer(self.Timer1, hwnd, kChatTimer1, "Timer1", 100000, true);
 
-  self.Picture3.Attach(
-      AddWindowed("LABEL", hwnd,
-                  {kChatPicture3, "Picture3", L"", {643, 8, 177, 131}, kDefaultColorValue, kDefaultColorValue, "", 2},
-                  kPictureStyle, 0));
-  HWND users =
-      AddWindowed("LISTBOX", hwnd, {kChatUserList, "List2", L"", {644, 158, 177, 369}, windowText, window, kFont, 6},
-                  kListStyle, WS_EX_CLIENTEDGE);
-  self.List2.Attach(users);
-  SendMessageW(users, LB_SETITEMHEIGHT, 0, ScaleYi(20));
-  self.Picture2.Attach(AddWindowed(
-      "LABEL", hwnd, {kChatPicture2, "Picture2", L"", {8, 6, 163, 52}, kDefaultColorValue, kDefaultColorValue, "", 0},
-      kPictureStyle, 0));
-  HWND conversations = AddWindowed(
-      "LISTBOX", hwnd, {kChatConversationList, "List1", L"", {7, 60, 163, 468}, windowText, window, kFont, 4},
-      kListStyle, WS_EX_CLIENTEDGE);
-  self.List1.Attach(conversations);
-  SendMessageW(conversations, LB_SETITEMHEIGHT, 0, ScaleYi(50));
-
   CreateChatBrowser(self, hwnd);
 
-  AddWindowlessRecord(hwnd, {kChatNetwork, "Network1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.Network1.SetOwner(hwnd);
-  self.Network1.SetId(kChatNetwork);
+  AttachWindowless(self.Network1, hwnd,
+                   {kChatNetwork, "Network1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.Network1.SetUdpPort(27015);
   self.Network1.SetServerPort(3490);
   self.Network1.SetIdleTimeout(300000);
@@ -237,9 +223,8 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 
   ShowFormTrayIcon(self.TrayIco1, hwnd, kChatTrayIcon, "ICON_KF", 400);
 
-  AddWindowlessRecord(hwnd, {kChatWinHook, "WinHook1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.WinHook1.SetOwner(hwnd);
-  self.WinHook1.SetId(kChatWinHook);
+  AttachWindowless(self.WinHook1, hwnd,
+                   {kChatWinHook, "WinHook1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.WinHook1.SetHook(WH_KEYBOARD_LL, SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHookProc, AppInstance(), 0));
   self.WinHook1.SetHook(WH_MOUSE_LL, SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, AppInstance(), 0));
 }
@@ -247,38 +232,14 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 }  // namespace
 
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
-  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-    self.form.Activate();
-    return self.form.GetHwnd();
-  }
-  FormWindowSpec spec;
-  spec.className = kChatWindowClass;
-  spec.caption = L"澄禾软件客服聊天室";
-  spec.proc = ChatWindowProc;
-  spec.classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-  spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN |
-               WS_CLIPSIBLINGS;
-  spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
-  spec.width = 841;
-  spec.height = 571;
-  spec.owner = owner;
-  spec.centre = false;
-  spec.formObject = &self;
-  WindowObject* object = CreateFormWindow(spec);
-  if (!object) return nullptr;
-  HWND hwnd = object->Hwnd;
-  self.form.SetHwnd(hwnd);
-  self.splitter.Reset();
-  ControlRecord* record = RegisterFormRecord(hwnd, owner, "Form1");
-  record->MinWidth = 500;
-  record->MinHeight = 400;
-  SetChatIcons(hwnd);
-  CentreOnWorkArea(hwnd);
-  CreateChatControls(self, hwnd);
-  SetupToolbar(self);
-  PostFormReady(hwnd, param);
-  ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-  return IsWindow(hwnd) ? hwnd : nullptr;
+  ShowDesignedForm(self, kChatFormDesign, owner, modal, param, [](ChatForm& form, HWND hwnd, LPARAM) {
+    form.splitter.Reset();
+    SetChatIcons(hwnd);
+    CentreOnWorkArea(hwnd);
+    CreateChatControls(form, hwnd);
+    SetupToolbar(form);
+  });
+  return OpenFormWindow(self);
 }
 
 void CloseConnection(ChatForm& self) {

@@ -48,33 +48,22 @@ void EmojiFormUnload(EmojiForm& self, HWND hwnd);
 constexpr FormShell<EmojiForm> kEmojiShell{
     .events = EmojiFormEvents, .shown = EmojiFormLoad, .paint = PaintEmojiGrid, .unload = EmojiFormUnload};
 
+constexpr FormDesign kEmojiFormDesign{.className = kEmojiWindowClass,
+                                      .caption = L"表情",
+                                      .proc = EmojiFormProc,
+                                      .style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+                                      .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                                      .rect = {0, 0, 382, 235},
+                                      .centre = false,  // EmojiFormLoad puts it at the cursor
+                                      .recordName = "Form3"};
+
 }  // namespace
 
 HWND CreateEmojiForm(EmojiForm& self, HWND owner, bool modal, LPARAM param) {
-  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-    self.form.Activate();
-    return self.form.GetHwnd();
-  }
-  WindowObject* object =
-      CreateFormWindow({.className = kEmojiWindowClass,
-                        .caption = L"表情",
-                        .proc = EmojiFormProc,
-                        .style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                        .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
-                        .width = 382,
-                        .height = 235,
-                        .owner = owner,
-                        .centre = false,
-                        .formObject = &self});
-  if (!object) return nullptr;
-  HWND hwnd = object->Hwnd;
-  self.form.SetHwnd(hwnd);
-  self.sheet = nullptr;
   // The record's icons, "AAAAA_APPICON" at 48 and 32 pixels, are the chat's "ICON_KF" picture.
-  RegisterFormRecord(hwnd, owner, "Form3");
-  PostFormReady(hwnd, param);
-  ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-  return IsWindow(hwnd) ? hwnd : nullptr;
+  ShowDesignedForm(self, kEmojiFormDesign, owner, modal, param,
+                   [](EmojiForm& form, HWND, LPARAM) { form.sheet = nullptr; });
+  return OpenFormWindow(self);
 }
 
 HWND OpenEmojiWindow(HWND owner) { return CreateEmojiForm(EmojiWindow, owner, false, 0); }

@@ -58,30 +58,34 @@ Answer LoginText2Change(LoginForm& self);
 constexpr FormShell<LoginForm> kLoginShell{
     .events = LoginFormEvents, .shown = LoginFormLoad, .paint = LoginFormPaint, .unload = LoginFormUnload};
 
+constexpr FormDesign kLoginFormDesign{.className = kLoginWindowClass,
+                                      .caption = L"澄禾软件客服聊天室",
+                                      .proc = LoginFormProc,
+                                      .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                      .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                                      .rect = {0, 0, 292, 179},
+                                      .recordName = "Form2"};
+
 HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
   return CreateDesignedControl(keyword, form, design, style, exStyle, LoginControlProc);
 }
 
 void AddLabel(Label& label, HWND form, const ControlDesign& design, int index) {
-  ControlRecord* record = AddWindowlessRecord(form, design);
-  if (record) record->Index = index;
-  label.SetId(design.id);
-  label.SetParentHwnd(form);
+  if (ControlRecord* record = AttachWindowless(label, form, design)) record->Index = index;
 }
 
 void CreateLoginControls(LoginForm& self, HWND hwnd) {
   const ColorValue windowText = SystemColorValue(COLOR_WINDOWTEXT), window = SystemColorValue(COLOR_WINDOW);
-  AddWindowlessRecord(hwnd, {kLoginLine1,
-                             "Line1",
-                             L"",
-                             {13, 93, 262, 10},
-                             SystemColorValue(COLOR_BTNSHADOW),
-                             kDefaultColorValue,
-                             "",
-                             0,
-                             kFlagEnabled});
-  self.Line1.SetId(kLoginLine1);
-  self.Line1.SetParentHwnd(hwnd);
+  AttachWindowless(self.Line1, hwnd,
+                   {kLoginLine1,
+                    "Line1",
+                    L"",
+                    {13, 93, 262, 10},
+                    SystemColorValue(COLOR_BTNSHADOW),
+                    kDefaultColorValue,
+                    "",
+                    0,
+                    kFlagEnabled});
   self.Line1.SetColor(GetSysColor(COLOR_BTNSHADOW));
   self.Line1.SetPenWidth(1);
 
@@ -412,36 +416,12 @@ Answer LoginText2Change(LoginForm& self) {
 }  // namespace
 
 INT_PTR CreateLoginForm(LoginForm& self, ChatForm& chat, HWND owner, bool modal, LPARAM param) {
-  try {
-    if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-      self.form.Activate();
-      return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
-    }
-    FormWindowSpec spec;
-    spec.className = kLoginWindowClass;
-    spec.caption = L"澄禾软件客服聊天室";
-    spec.proc = LoginFormProc;
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
-    spec.width = 292;
-    spec.height = 179;
-    spec.owner = owner;
-    spec.centre = true;
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return 0;
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    self.Chat = &chat;
-    self.Waiting = false;
-    RegisterFormRecord(hwnd, owner, "Form2");
+  return ShowDesignedForm(self, kLoginFormDesign, owner, modal, param, [&chat](LoginForm& form, HWND hwnd, LPARAM) {
+    form.Chat = &chat;
+    form.Waiting = false;
     SetChatIcons(hwnd);
-    CreateLoginControls(self, hwnd);
-    PostFormReady(hwnd, param);
-    return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-  } catch (...) {
-    return 0;
-  }
+    CreateLoginControls(form, hwnd);
+  });
 }
 
 void OpenLoginForm(ChatForm& self) { CreateLoginForm(LoginWindow, self, self.form.GetHwnd(), true, 0); }

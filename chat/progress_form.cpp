@@ -84,35 +84,22 @@ void SetProgressIcon(ProgressForm& self) {
 }
 
 void AddLabel(Label& label, HWND form, int id, const char* name, std::wstring_view caption, Box rect) {
-  AddWindowlessRecord(
-      form, {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_BTNFACE), kFont, 0});
-  label.SetId(id);
-  label.SetParentHwnd(form);
+  AttachWindowless(
+      label, form,
+      {id, name, caption, rect, SystemColorValue(COLOR_WINDOWTEXT), SystemColorValue(COLOR_BTNFACE), kFont, 0});
   label.SetAlignment(0);
 }
 
-HWND CreateProgressWindow(ProgressForm& self, HWND owner, bool modal, LPARAM param) {
-  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-    self.form.Activate();
-    return self.form.GetHwnd();
-  }
-  FormWindowSpec spec;
-  spec.className = kProgressWindowClass;
-  spec.caption = L"  工作进度指示";
-  spec.proc = ProgressFormProc;
-  spec.classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-  spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  spec.exStyle = WS_EX_CONTROLPARENT;
-  spec.width = 500;
-  spec.height = 128;
-  spec.owner = owner;
-  spec.formObject = &self;
-  WindowObject* object = CreateFormWindow(spec);
-  if (!object) return nullptr;
-  HWND hwnd = object->Hwnd;
-  self.form.SetHwnd(hwnd);
-  RegisterFormRecord(hwnd, owner, "ProgressBar");
+constexpr FormDesign kProgressFormDesign{
+    .className = kProgressWindowClass,
+    .caption = L"  工作进度指示",
+    .proc = ProgressFormProc,
+    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+    .exStyle = WS_EX_CONTROLPARENT,
+    .rect = {0, 0, 500, 128},
+    .recordName = "ProgressBar"};
 
+void ProgressFormBuild(ProgressForm& self, HWND hwnd, LPARAM) {
   HWND bar = CreateDesignedControl(
       "PROGRESSBAR", hwnd,
       {kProgressBar1, "ProgressBar1", L"", {6, 23, 480, 28}, kDefaultColorValue, kDefaultColorValue, ""},
@@ -128,17 +115,18 @@ HWND CreateProgressWindow(ProgressForm& self, HWND owner, bool modal, LPARAM par
       WS_CLIPSIBLINGS | WS_TABSTOP | BS_CENTER | BS_VCENTER, 0, ProgressControlProc);
   self.Command1.Attach(stop);
   AddLabel(self.Label2, hwnd, kProgressLabel2, "Label2", L"", {9, 58, 417, 40});
-  AddWindowlessRecord(hwnd, {kProgressTimer1, "Timer1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  self.Timer1.SetOwner(hwnd);
-  self.Timer1.SetId(kProgressTimer1);
+  AttachWindowless(self.Timer1, hwnd,
+                   {kProgressTimer1, "Timer1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   self.Timer1.SetInterval(100);
   self.Timer1.SetEnabled(-1);
 
   SetProgressIcon(self);
-  PostFormReady(hwnd, param);
   SetFocus(stop);
-  ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
-  return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+HWND CreateProgressWindow(ProgressForm& self, HWND owner, bool modal, LPARAM param) {
+  ShowDesignedForm(self, kProgressFormDesign, owner, modal, param, ProgressFormBuild);
+  return OpenFormWindow(self);
 }
 
 LRESULT CALLBACK ProgressFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

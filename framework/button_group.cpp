@@ -275,6 +275,14 @@ void ButtonGroup::RefreshToolTip(HWND hwnd, int hit) {
     record->ToolTipHwnd = CreateToolTip(hwnd, record->ToolTip, record->ToolTipBalloon, 0, 0, 0, 0);
 }
 
+void ButtonGroup::Destruct() {
+  Control::Destruct();
+  items_.clear();
+  slots_.clear();
+  hotItem_ = 0;
+  pressed_ = 0;
+}
+
 LRESULT ButtonGroupProc(ButtonGroup& group, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(hwnd)) return 0;
   bool handled = false;
@@ -459,6 +467,28 @@ void ButtonGroup::PaintItem(DrawContext& dc, const ButtonGroupLook& look, const 
     dc.DrawText(plan.TextX + p, s.Top + p, s.TextWidth, s.Height, item.Text,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS);
   }
+}
+
+void SetUpToolbar(ButtonGroup& group, const ToolbarLook& look, std::span<const ToolbarItemDesign> items) {
+  group.SetAutoRedraw(false);
+  group.SetVertical(0);
+  group.SetItemWidth(-1);
+  group.SetItemHeight(-1);
+  group.SetFrameStyle(0);
+  group.SetCornerRadius(0);
+  group.SetSelectedColor(SystemColor(COLOR_HIGHLIGHT));
+  group.SetSelectedTextColor(SystemColor(COLOR_HIGHLIGHTTEXT));
+  group.SetHoverColor(look.hoverColor);
+  group.SetFont(look.font);
+  group.SetIconSize(look.iconSize);
+  group.SetSpacing(5);
+  if (!look.iconFontFace.empty()) group.SetIconFontFace(std::wstring(look.iconFontFace));
+  for (int n = group.GetItemCount(); n > 0; --n) group.RemoveItem(0);
+  for (const ToolbarItemDesign& item : items) {
+    group.AddItem(std::wstring(item.text), std::wstring(item.tip), item.glyph, nullptr, item.state, item.farEnd);
+  }
+  group.SetAutoRedraw(true);
+  group.Refresh();
 }
 
 }  // namespace cb

@@ -1,7 +1,9 @@
 // ButtonGroup: a windowed control that draws a row or a column
 // of buttons (its items) and reports a click on an item to its parent by
 // WM_NOTIFY (idFrom = the group's id, code = the 0-based item). The items
-// live in this object; its operations send the item messages WM_USER+100 ...
+// live in this object while its window lives (Destruct, called by the form's
+// Unload, empties them: a form object that outlives its window starts its
+// next window without the old items); its operations send the item messages WM_USER+100 ...
 // +115 to the group's window, and ButtonGroupProc (called by the form's
 // control subclass procedure with this object) applies them.
 //
@@ -17,7 +19,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/control.h"
@@ -71,6 +75,10 @@ struct ButtonGroupItem {
 class ButtonGroup : public Control {
  public:
   ButtonGroup() = default;
+
+  // The form's Unload: the tooltip window goes (Control::Destruct), and so
+  // do the items and the hover and press state.
+  void Destruct();
 
   // AddItem (WM_USER+100) and InsertItem (WM_USER+101; index -1 or above the
   // count appends) cut the texts to 128 and 1024; the new index, -1 without a window.
@@ -200,5 +208,28 @@ class ButtonGroup : public Control {
 // WM_MOUSELEAVE (these four return 0) and WM_PAINT (-1 after painting, 0
 // without a ControlRecord). 0 at once when the window does not exist.
 LRESULT ButtonGroupProc(ButtonGroup& group, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// One toolbar item as designed.
+struct ToolbarItemDesign {
+  std::wstring_view text = {};
+  std::wstring_view tip = {};
+  int glyph = 0;
+  int state = 0;
+  int farEnd = 0;
+};
+
+// What differs between toolbars; the rest is one look: a single row, items
+// sized to their text, no frame, square corners, 5 units apart, the system
+// highlight colours for a selected item.
+struct ToolbarLook {
+  COLORREF hoverColor = 0;
+  std::string_view font = {};  // FontSpec
+  int iconSize = 16;
+  std::wstring_view iconFontFace = {};  // empty: the group's own
+};
+
+// Gives an attached group the toolbar look and exactly `items` (any items it
+// held go first), then repaints it once.
+void SetUpToolbar(ButtonGroup& group, const ToolbarLook& look, std::span<const ToolbarItemDesign> items);
 
 }  // namespace cb

@@ -131,12 +131,7 @@ void CaptionBar::SetUserData(int slot, LONG_PTR value) {
 }
 
 void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeColor, COLORREF inactiveColor) {
-  if (ControlRecord* record =
-          AddWindowlessRecord(form, {id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""}))
-    record->TypeCode = kCaptionBarTypeCode;
-  bar = CaptionBar{};
-  bar.SetOwner(form);
-  bar.SetId(id);
+  AttachCaptionBar(bar, form, id);
   bar.ActiveColor = activeColor;
   bar.InactiveColor = inactiveColor;
   bar.CaptionHeight = ScaleYi(24);
@@ -341,6 +336,13 @@ void PaintCaptionBar(CaptionBar& bar, HWND hwnd, bool active) {
   ExcludeClipRect(target, client.left, client.top, client.right, client.bottom);
   dc.End();
   ReleaseDC(hwnd, target);
+}
+
+void AttachCaptionBar(CaptionBar& bar, HWND form, int id) {
+  bar = CaptionBar{};
+  ControlRecord* record =
+      AttachWindowless(bar, form, {id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
+  if (record) record->TypeCode = kCaptionBarTypeCode;
 }
 
 }  // namespace cb

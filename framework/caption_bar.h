@@ -58,8 +58,12 @@ struct CaptionBar {
   void SetUserData(int slot, LONG_PTR value);
 };
 
-// Gives `form` a tool window's caption bar: the windowless record `id`
-// ("MyDrawWin1", TypeCode 105) in the form's chain, and `bar` with the close
+// Starts `bar` afresh as the form's caption bar: its windowless record `id`
+// ("MyDrawWin1", type kCaptionBarTypeCode) at the end of the form's chain,
+// its owner and its id. The caller sets its looks.
+void AttachCaptionBar(CaptionBar& bar, HWND form, int id);
+
+// AttachCaptionBar with a tool window's looks: with the close
 // button only, a caption 24 units high, borders of 3 and corners of 10, in
 // the two colours.
 void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeColor, COLORREF inactiveColor);

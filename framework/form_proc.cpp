@@ -142,6 +142,35 @@ HWND CreateDesignedControl(std::string_view keyword, HWND form, const ControlDes
   return hwnd;
 }
 
+void CreateDesignedControls(HWND form, std::span<const DesignedControl> controls, WNDPROC subclassProc) {
+  for (const DesignedControl& row : controls) {
+    row.control.Attach(CreateDesignedControl(row.keyword, form, row.design, row.style, row.exStyle, subclassProc));
+  }
+}
+
+WindowObject* CreateDesignedForm(const FormDesign& design, HWND owner, void* formObject) {
+  FormWindowSpec spec;
+  spec.className = design.className;
+  spec.caption = design.caption;
+  spec.proc = design.proc;
+  spec.classStyle = design.classStyle;
+  spec.style = design.style;
+  spec.exStyle = design.exStyle;
+  spec.left = design.rect.left;
+  spec.top = design.rect.top;
+  spec.width = design.rect.width;
+  spec.height = design.rect.height;
+  spec.owner = owner;
+  spec.centre = design.centre;
+  spec.formObject = formObject;
+  WindowObject* object = CreateFormWindow(spec);
+  if (!object) return nullptr;
+  ControlRecord* record = RegisterFormRecord(object->Hwnd, owner, design.recordName);
+  record->MinWidth = design.minWidth;
+  record->MinHeight = design.minHeight;
+  return object;
+}
+
 void PostFormReady(HWND form, LPARAM param) { PostMessageW(form, kFormReadyMessage, kFormReadyWParam, param); }
 
 void AnswerFormReady(HWND form) {

@@ -3,10 +3,13 @@
 // around the form's own handlers.
 //
 // The form pattern (one form per .h/.cpp; see tests/support/win/test_form.cpp):
-//   create routine  ShowXxxForm(object, owner, modal, param): CreateFormWindow,
-//                   RegisterFormRecord, CreateControl + AddControlRecord for each
-//                   windowed control, AddWindowlessRecord for each windowless one,
-//                   the Load handler, PostFormReady, ShowForm.
+//   create routine  ShowXxxForm(object, owner, modal, param): one call,
+//                   ShowDesignedForm(object, kXxxDesign, owner, modal, param,
+//                   XxxFormBuild); the build makes each windowed control with
+//                   CreateDesignedControl (a table of DesignedControl rows
+//                   where there are many), wires each windowless one with
+//                   AttachWindowless, runs the Load handler and gives the
+//                   first focus.
 //   form procedure  XxxFormProc: one line, RunFormProc(kXxxShell, ...). The
 //                   shell finds the object, answers the form-ready message,
 //                   does the framework's duties (anchors, shadow, paint), asks
@@ -24,16 +27,20 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "framework/control_record.h"
 #include "framework/core/geometry.h"
 #include "framework/draw_context.h"
 #include "framework/form_messages.h"
+#include "framework/modal_loop.h"
 #include "framework/shadow_window.h"
 #include "framework/window_layer.h"
 
 namespace cb {
+
+class Control;
 
 // Allocates the form's record, registers it under the form window, sets
 // ParentHwnd, Name and the designed back colour, loads "AAAAA_APPICON"
@@ -67,6 +74,36 @@ ControlRecord* AddWindowlessRecord(HWND form, const ControlDesign& design);
 // AddControlRecord. 0 when the control cannot be made.
 HWND CreateDesignedControl(std::string_view keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle,
                            WNDPROC subclassProc);
+
+// Attaches a windowless control to its form as designed: its record at the
+// end of the form's chain, then the control's id and its form (SetOwner for
+// the controls that have an owner, SetParentHwnd for the drawn ones).
+// Returns the record.
+template <class C>
+ControlRecord* AttachWindowless(C& control, HWND form, const ControlDesign& design) {
+  ControlRecord* record = AddWindowlessRecord(form, design);
+  if constexpr (requires { control.SetParentHwnd(form); }) {
+    control.SetId(design.id);
+    control.SetParentHwnd(form);
+  } else {
+    control.SetOwner(form);
+    control.SetId(design.id);
+  }
+  return record;
+}
+
+// One row of a form's designer table of windowed controls.
+struct DesignedControl {
+  Control& control;
+  std::string_view keyword;
+  ControlDesign design;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+};
+
+// CreateDesignedControl for each row, attaching each row's control to the
+// window made (or to none).
+void CreateDesignedControls(HWND form, std::span<const DesignedControl> controls, WNDPROC subclassProc);
 
 // Posts FormReadyMessage with the user parameter.
 void PostFormReady(HWND form, LPARAM param);
@@ -110,6 +147,70 @@ template <class T>
 T* FormObjectOf(HWND form) {
   WindowObject* object = form ? FindWindowObject(form) : nullptr;
   return object ? static_cast<T*>(object->FormObject) : nullptr;
+}
+
+// A form window as designed.
+struct FormDesign {
+  std::wstring_view className = {};  // empty: a generated class name
+  std::wstring_view caption = {};
+  WNDPROC proc = nullptr;
+  UINT classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  DWORD style = WS_OVERLAPPEDWINDOW;
+  DWORD exStyle = 0;
+  Box rect = {};       // 96-DPI units; left and top only count when not centred
+  bool centre = true;  // over the owner, or the work area without one
+  std::string_view recordName = {};
+  int minWidth = 0, minHeight = 0;  // 96-DPI units; 0: none
+  bool bringForward = true;         // a single-instance form already open is activated instead
+};
+
+// Creates the window of `design` over `owner`, carrying `formObject`, and
+// registers its record under the design's record name with its minimum
+// size. Null when the window cannot be made.
+WindowObject* CreateDesignedForm(const FormDesign& design, HWND owner, void* formObject);
+
+// The whole create routine of a form: an open window of a single-instance
+// form (design.bringForward) is activated and returned; otherwise the window
+// is made as designed, `build(self, form, param)` makes its controls, the
+// form-ready message is posted with `param` and the form is shown, modal
+// (the loop runs; the answer is the modal result) or not (the answer is the
+// window). `shown`, when given, tells whether a window was there to show
+// (made, or brought forward).
+// 0 when the window cannot be made. Never throws: a build that throws
+// leaves no half-made window behind, and the answer is 0.
+template <class T, class Build>
+INT_PTR ShowDesignedForm(T& self, const FormDesign& design, HWND owner, bool modal, LPARAM param, Build&& build,
+                         bool* shown = nullptr) noexcept {
+  if (shown) *shown = false;
+  HWND hwnd = nullptr;
+  try {
+    if (design.bringForward && !self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
+      if (shown) *shown = true;
+      self.form.Activate();
+      return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
+    }
+    WindowObject* object = CreateDesignedForm(design, owner, &self);
+    if (!object) return 0;
+    hwnd = object->Hwnd;
+    if (shown) *shown = true;
+    self.form.SetHwnd(hwnd);
+    build(self, hwnd, param);
+    PostFormReady(hwnd, param);
+    return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+  } catch (...) {
+    // The window would otherwise stay hidden, and the next call would bring
+    // it forward instead of making a new one.
+    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    if (shown) *shown = false;
+    return 0;
+  }
+}
+
+// The form's window while it exists, else nullptr.
+template <class T>
+HWND OpenFormWindow(const T& self) {
+  HWND hwnd = self.form.GetHwnd();
+  return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 // The framework's duties before the form's handlers see a message: the

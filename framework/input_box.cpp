@@ -69,44 +69,42 @@ std::wstring InputBox(HWND owner, const InputBoxRequest& request) {
     InputBoxForm self;
     self.Prompt = request.Prompt;
     self.MaxLength = request.MaxLength;
-    FormWindowSpec spec;
-    spec.className = kInputBoxClass;
-    spec.caption = std::wstring(request.Title);
-    spec.proc = InputBoxProc;
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
-    spec.width = 360;
-    spec.height = 150;
-    spec.owner = owner;
-    spec.centre = true;
-    spec.formObject = &self;
-    WindowObject* object = CreateFormWindow(spec);
-    if (!object) return {};
-    HWND hwnd = object->Hwnd;
-    self.form.SetHwnd(hwnd);
-    RegisterFormRecord(hwnd, owner, "InputBox");
-    AttachToolCaptionBar(self.MyDrawWin1, hwnd, kInputBoxCaptionBarId,
-                         CaptionColorOr(request.ActiveColor, COLOR_ACTIVECAPTION),
-                         CaptionColorOr(request.InactiveColor, COLOR_INACTIVECAPTION));
-    self.Text1.Attach(CreateDesignedControl("TEXTBOX", hwnd,
-                                            {kInputBoxTextId,
-                                             "Text1",
-                                             L"",
-                                             {10, 78, 334, 24},
-                                             SystemColorValue(COLOR_WINDOWTEXT),
-                                             SystemColorValue(COLOR_WINDOW),
-                                             kFont},
-                                            WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, InputBoxControlProc));
-    self.Command1.Attach(CreateDesignedControl(
-        "BUTTON", hwnd, {IDOK, "Command1", L"确定", {276, 10, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
-        WS_TABSTOP | BS_DEFPUSHBUTTON, 0, InputBoxControlProc));
-    self.Command2.Attach(CreateDesignedControl(
-        "BUTTON", hwnd,
-        {IDCANCEL, "Command2", L"取消", {276, 40, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
-        WS_TABSTOP | BS_PUSHBUTTON, 0, InputBoxControlProc));
-    InputBoxCreate(self, request.DefaultText);
-    PostFormReady(hwnd, 0);
-    ShowForm(object, -1, hwnd, owner, SW_SHOWNORMAL, 0);
+    const FormDesign design{.className = kInputBoxClass,
+                            .caption = request.Title,
+                            .proc = InputBoxProc,
+                            .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                            .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                            .rect = {0, 0, 360, 150},
+                            .recordName = "InputBox",
+                            .bringForward = false};
+    ShowDesignedForm(self, design, owner, true, 0, [&request](InputBoxForm& form, HWND hwnd, LPARAM) {
+      AttachToolCaptionBar(form.MyDrawWin1, hwnd, kInputBoxCaptionBarId,
+                           CaptionColorOr(request.ActiveColor, COLOR_ACTIVECAPTION),
+                           CaptionColorOr(request.InactiveColor, COLOR_INACTIVECAPTION));
+      const DesignedControl controls[] = {
+          {form.Text1,
+           "TEXTBOX",
+           {kInputBoxTextId,
+            "Text1",
+            L"",
+            {10, 78, 334, 24},
+            SystemColorValue(COLOR_WINDOWTEXT),
+            SystemColorValue(COLOR_WINDOW),
+            kFont},
+           WS_TABSTOP | ES_AUTOHSCROLL,
+           WS_EX_CLIENTEDGE},
+          {form.Command1,
+           "BUTTON",
+           {IDOK, "Command1", L"确定", {276, 10, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
+           WS_TABSTOP | BS_DEFPUSHBUTTON},
+          {form.Command2,
+           "BUTTON",
+           {IDCANCEL, "Command2", L"取消", {276, 40, 68, 24}, kDefaultColorValue, kDefaultColorValue, kFont},
+           WS_TABSTOP | BS_PUSHBUTTON},
+      };
+      CreateDesignedControls(hwnd, controls, InputBoxControlProc);
+      InputBoxCreate(form, request.DefaultText);
+    });
     return self.Answer;
   } catch (...) {
     return {};

@@ -141,10 +141,8 @@ bool TrayIcon::HandleTaskbarCreated(HWND form, UINT message) {
 }
 
 void ShowFormTrayIcon(TrayIcon& tray, HWND form, UINT id, const std::string& picture, int callback) {
-  AddWindowlessRecord(
-      form, {static_cast<int>(id), "TrayIco1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
-  tray.SetOwner(form);
-  tray.SetId(id);
+  AttachWindowless(tray, form,
+                   {static_cast<int>(id), "TrayIco1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   tray.SetPicture(picture);
   tray.SetCallbackMessage(callback);
   tray.SetToolTip(L"");

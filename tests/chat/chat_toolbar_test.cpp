@@ -125,6 +125,28 @@ TEST_F(ChatToolbarTest, SetupGivesTheSevenItemsTheirTextsGlyphsAndStates) {
   EXPECT_TRUE(group.GetAutoRedraw());
 }
 
+// The window object outlives its window: each window opened again starts
+// with the seven items and the status text of a new window, whatever the
+// previous one's toolbar showed.
+TEST_F(ChatToolbarTest, AReopenedWindowStartsWithTheToolbarAsCreated) {
+  const std::wstring created = L"按下Enter发送内容/ Ctrl+Enter换行";
+  for (int opening = 1; opening <= 4; ++opening) {
+    SCOPED_TRACE(opening);
+    HWND hwnd = Open();
+    ButtonGroup& group = ChatWindow.QMbunGroup1;
+    ASSERT_EQ(group.GetItemCount(), 7);
+    EXPECT_EQ(group.GetItemText(kToolbarEmoji), L"");
+    EXPECT_EQ(group.GetItemText(kToolbarSend), L"发送");
+    EXPECT_EQ(group.GetItemText(kToolbarStatus), created);
+    // Typed: a program's WM_SETTEXT gives a multi-line box no EN_CHANGE.
+    SendMessageW(ChatWindow.Text1.GetHwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"1234567"));
+    EXPECT_EQ(group.GetItemText(kToolbarStatus), L"输入:7个字,剩余:293个字,最多300个字");
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(IsWindow(hwnd));
+    test::PumpUntilIdle(nullptr);
+  }
+}
+
 TEST_F(ChatToolbarTest, ClicksLeaveEveryItemsStateAlone) {
   OpenLoggedIn({"private"}, -1);
   for (int item : {6, 6, 3, 3, 0, 0, 4, 4, 5, 5}) Click(item);

@@ -237,6 +237,23 @@ TEST_F(ButtonGroupWine, CheckedItemUnderTheMouseShowsTheMixAndPressedTheSelected
   EXPECT_EQ(pixel(), 0x00B85600u);  // checked, not hot
 }
 
+// The group object outlives its window: the window's end takes the items
+// and the hover with it, so the form made again starts with its own items only.
+TEST_F(ButtonGroupWine, DestroyedWindowTakesItsItemsWithIt) {
+  Open();
+  PostMouse(self.Group1.GetHwnd(), WM_MOUSEMOVE, 0, ItemCentre(self.Group1, 0));
+  PumpMessages(hwnd, 30);
+  ASSERT_EQ(self.Group1.GetHotItem(), 0);
+  DestroyWindow(hwnd);
+  EXPECT_TRUE(self.Group1.Items().empty());
+  EXPECT_EQ(self.Group1.GetHotItem(), -1);
+
+  self.events.clear();
+  Open();
+  ASSERT_EQ(self.Group1.GetItemCount(), 5);
+  EXPECT_EQ(self.Group1.GetItemText(4), L"状态：就绪");
+}
+
 TEST_F(ButtonGroupWine, OperationsWithoutAWindow) {
   ButtonGroup lonely;
   EXPECT_EQ(lonely.AddItem(L"x", L"", 0, nullptr, 0, 0), -1);

@@ -49,35 +49,18 @@ HWND MakeControl(const char* keyword, HWND form, int id, const wchar_t* text, Bo
   return hwnd;
 }
 
-}  // namespace
+constexpr FormDesign kControlsFormDesign{
+    .className = L"calcboard_ControlsForm",
+    .caption = L"控件测试窗体",
+    .proc = ControlsFormProc,
+    .style = WS_POPUP | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU | WS_CLIPCHILDREN,
+    .exStyle = WS_EX_CONTROLPARENT,
+    .rect = {0, 0, 480, 330},
+    .recordName = "ControlsForm"};
 
-INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM param) {
-  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-    self.form.Activate();
-    return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
-  }
-  FormWindowSpec spec;
-  spec.className = L"calcboard_ControlsForm";
-  spec.caption = L"控件测试窗体";
-  spec.proc = ControlsFormProc;
-  spec.style = WS_POPUP | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU | WS_CLIPCHILDREN;
-  spec.exStyle = WS_EX_CONTROLPARENT;
-  spec.width = 480;
-  spec.height = 330;
-  spec.owner = owner;
-  spec.formObject = &self;
-  WindowObject* object = CreateFormWindow(spec);
-  if (!object) return 0;
-  HWND hwnd = object->Hwnd;
-  self.form.SetHwnd(hwnd);
-  RegisterFormRecord(hwnd, owner, "ControlsForm");
-
+void ControlsFormBuild(ControlsForm& self, HWND hwnd, LPARAM) {
   // The caption bar first: it decides the client area.
-  AddWindowlessRecord(hwnd, {kMyDrawWin1, "MyDrawWin1", L"", {0, 0, 0, 0}});
-  if (ControlRecord* bar = FindWindowlessRecord(hwnd, kMyDrawWin1)) bar->TypeCode = kCaptionBarTypeCode;
-  self.MyDrawWin1 = CaptionBar{};
-  self.MyDrawWin1.SetOwner(hwnd);
-  self.MyDrawWin1.SetId(kMyDrawWin1);
+  AttachCaptionBar(self.MyDrawWin1, hwnd, kMyDrawWin1);
   self.MyDrawWin1.CaptionHeight = ScaleYi(24);
   self.MyDrawWin1.SideBorder = ScaleYi(3);
   self.MyDrawWin1.BottomBorder = ScaleYi(3);
@@ -115,16 +98,13 @@ INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM para
   self.HScroll1.Attach(MakeControl("SCROLLBAR", hwnd, kHScroll1, L"", {8, 250, 440, 17}, SBS_HORZ, 0, "HScroll1"));
   self.VScroll1.Attach(MakeControl("SCROLLBAR", hwnd, kVScroll1, L"", {452, 196, 17, 70}, SBS_VERT, 0, "VScroll1"));
 
-  AddWindowlessRecord(
-      hwnd, {kFrame1, "Frame1", L"标准控件", {8, 32, 300, 152}, 0xFF800000, kDefaultColorValue, "Microsoft YaHei,9,0"});
-  self.Frame1.SetId(kFrame1);
-  self.Frame1.SetParentHwnd(hwnd);
+  AttachWindowless(
+      self.Frame1, hwnd,
+      {kFrame1, "Frame1", L"标准控件", {8, 32, 300, 152}, 0xFF800000, kDefaultColorValue, "Microsoft YaHei,9,0"});
   if (ControlRecord* frame = self.Frame1.Record()) frame->Flags |= (1u << 12) | (5u << 16);  // border 1, radius 5
-  AddWindowlessRecord(
-      hwnd,
+  AttachWindowless(
+      self.Label1, hwnd,
       {kLabel1, "Label1", L"标签：中文显示正常", {8, 192, 300, 40}, 0xFF000080, 0xFFC0F0FF, "Microsoft YaHei,10,1"});
-  self.Label1.SetId(kLabel1);
-  self.Label1.SetParentHwnd(hwnd);
   if (ControlRecord* label = self.Label1.Record()) label->Flags |= (1u << 24) | (4u << 16);  // border 1, centred
 
   AddWindowlessRecord(hwnd, {kTimer1, "Timer1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, "", 0, 0});
@@ -132,8 +112,12 @@ INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM para
   AddWindowlessRecord(hwnd, {kPopupMenu1, "PopupMenu1", L"", {0, 0, 0, 0}});
 
   ControlsFormLoad(self, hwnd);
-  PostFormReady(hwnd, param);
-  return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+}
+
+}  // namespace
+
+INT_PTR ShowControlsForm(ControlsForm& self, HWND owner, bool modal, LPARAM param) {
+  return ShowDesignedForm(self, kControlsFormDesign, owner, modal, param, ControlsFormBuild);
 }
 
 std::string ControlsEventText(const ControlsForm& self) { return JoinEvents(self.events); }

@@ -32,25 +32,14 @@ HWND MakeControl(const char* keyword, HWND form, int id, const wchar_t* text, Bo
   return hwnd;
 }
 
-}  // namespace
+constexpr FormDesign kCarelineFormDesign{.className = L"澄禾软件客服用户端_CarelineForm",
+                                         .caption = L"聊天控件测试",
+                                         .proc = CarelineFormProc,
+                                         .style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+                                         .rect = {0, 0, 660, 470},
+                                         .recordName = "CarelineForm"};
 
-HWND ShowCarelineForm(CarelineForm& self, HWND owner) {
-  if (IsWindow(self.form.GetHwnd())) return self.form.GetHwnd();
-  FormWindowSpec spec;
-  spec.className = L"澄禾软件客服用户端_CarelineForm";
-  spec.caption = L"聊天控件测试";
-  spec.proc = CarelineFormProc;
-  spec.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  spec.width = 660;
-  spec.height = 470;
-  spec.owner = owner;
-  spec.formObject = &self;
-  WindowObject* object = CreateFormWindow(spec);
-  if (!object) return nullptr;
-  HWND hwnd = object->Hwnd;
-  self.form.SetHwnd(hwnd);
-  RegisterFormRecord(hwnd, owner, "CarelineForm");
-
+void CarelineFormBuild(CarelineForm& self, HWND hwnd, LPARAM) {
   self.ListView1.Attach(MakeControl("LISTVIEW", hwnd, kListView1, L"", {8, 8, 200, 150},
                                     WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, "ListView1"));
   self.TabControl1.Attach(MakeControl("TABCONTROL", hwnd, kTabControl1, L"", {8, 166, 200, 150},
@@ -65,8 +54,12 @@ HWND ShowCarelineForm(CarelineForm& self, HWND owner) {
       hwnd, {kImage1, "Image1", L"RCDATA_REDBLUE", {430, 270, 100, 100}, kDefaultColorValue, kDefaultColorValue, ""});
 
   CarelineFormLoad(self, hwnd);
-  PostFormReady(hwnd, 0);
-  return reinterpret_cast<HWND>(ShowForm(object, 0, hwnd, owner, SW_SHOWNORMAL, 0));
+}
+
+}  // namespace
+
+HWND ShowCarelineForm(CarelineForm& self, HWND owner) {
+  return reinterpret_cast<HWND>(ShowDesignedForm(self, kCarelineFormDesign, owner, false, 0, CarelineFormBuild));
 }
 
 bool PumpUntil(const std::function<bool()>& done, int deadlineMs) { return WaitFor(done, deadlineMs); }

@@ -32,70 +32,61 @@ Answer TestText1KeyDown(TestForm& self, int key);
 constexpr FormShell<TestForm> kTestFormShell{
     .events = TestFormEvents, .shown = TestFormShown, .paint = TestFormPaint, .unload = TestFormUnload};
 
+constexpr FormDesign kTestFormDesign{.className = L"calcboard_TestForm",
+                                     .caption = L"测试窗体 TestForm",
+                                     .proc = TestFormProc,
+                                     .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                     .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
+                                     .rect = {0, 0, kTestFormWidth, kTestFormHeight},
+                                     .recordName = "TestForm",
+                                     .minWidth = 200,
+                                     .minHeight = 150};
+
+// The controls, the Load handler and the first focus.
+void TestFormBuild(TestForm& self, HWND hwnd, LPARAM param) {
+  const DesignedControl controls[] = {
+      {self.Text1,
+       "TEXTBOX",
+       {kTestText1Id,
+        "Text1",
+        L"",
+        {10, 40, 200, 24},
+        SystemColorValue(COLOR_WINDOWTEXT),
+        SystemColorValue(COLOR_WINDOW),
+        "Microsoft YaHei,9,0",
+        1},
+       WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+       WS_EX_CLIENTEDGE},
+      {self.Command1,
+       "BUTTON",
+       {kTestCommand1Id,
+        "Command1",
+        L"确定",
+        {220, 160, 80, 28},
+        kDefaultColorValue,
+        kDefaultColorValue,
+        "Microsoft YaHei,9,0",
+        9},
+       WS_TABSTOP | BS_PUSHBUTTON},
+  };
+  CreateDesignedControls(hwnd, controls, TestControlProc);
+  AttachWindowless(self.Label1, hwnd,
+                   {kTestLabel1Id,
+                    "Label1",
+                    L"你好，框架",
+                    {10, 8, 200, 24},
+                    0x000000FF,
+                    kDefaultColorValue,
+                    "Microsoft YaHei,12,1",
+                    0});
+  TestFormLoad(self, hwnd, param);
+  SetFocus(self.Text1.GetHwnd());
+}
+
 }  // namespace
 
 INT_PTR ShowTestForm(TestForm& self, HWND owner, bool modal, LPARAM param) {
-  if (!self.form.GetMultiInstance() && IsWindow(self.form.GetHwnd())) {
-    self.form.Activate();
-    return reinterpret_cast<INT_PTR>(self.form.GetHwnd());
-  }
-  FormWindowSpec spec;
-  spec.className = L"calcboard_TestForm";
-  spec.caption = L"测试窗体 TestForm";
-  spec.proc = TestFormProc;
-  spec.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
-  spec.width = kTestFormWidth;
-  spec.height = kTestFormHeight;
-  spec.owner = owner;
-  spec.formObject = &self;
-  WindowObject* object = CreateFormWindow(spec);
-  if (!object) return 0;
-  HWND hwnd = object->Hwnd;
-  self.form.SetHwnd(hwnd);
-  ControlRecord* record = RegisterFormRecord(hwnd, owner, "TestForm");
-  record->MinWidth = 200;
-  record->MinHeight = 150;
-
-  HWND text1 = CreateControl("TEXTBOX", hwnd, kTestText1Id, L"", 10, 40, 200, 24,
-                             WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, TestControlProc);
-  AddControlRecord(text1, hwnd,
-                   {kTestText1Id,
-                    "Text1",
-                    L"",
-                    {10, 40, 200, 24},
-                    SystemColorValue(COLOR_WINDOWTEXT),
-                    SystemColorValue(COLOR_WINDOW),
-                    "Microsoft YaHei,9,0",
-                    1});
-  self.Text1.Attach(text1);
-  HWND command1 = CreateControl("BUTTON", hwnd, kTestCommand1Id, L"确定", 220, 160, 80, 28,
-                                WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, TestControlProc);
-  AddControlRecord(command1, hwnd,
-                   {kTestCommand1Id,
-                    "Command1",
-                    L"确定",
-                    {220, 160, 80, 28},
-                    kDefaultColorValue,
-                    kDefaultColorValue,
-                    "Microsoft YaHei,9,0",
-                    9});
-  self.Command1.Attach(command1);
-  AddWindowlessRecord(hwnd, {kTestLabel1Id,
-                             "Label1",
-                             L"你好，框架",
-                             {10, 8, 200, 24},
-                             0x000000FF,
-                             kDefaultColorValue,
-                             "Microsoft YaHei,12,1",
-                             0});
-  self.Label1.SetId(kTestLabel1Id);
-  self.Label1.SetParentHwnd(hwnd);
-
-  TestFormLoad(self, hwnd, param);
-  PostFormReady(hwnd, param);
-  SetFocus(text1);
-  return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
+  return ShowDesignedForm(self, kTestFormDesign, owner, modal, param, TestFormBuild);
 }
 
 void OpenTestForm::SetUp() {
