@@ -4,7 +4,6 @@
 // stream splitter against zlib `uncompress` of its compressed body. Aim: the
 // frame paths at least 0.8x the speed of raw zlib.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <zlib.h>
 
 #include <random>
@@ -15,6 +14,7 @@
 #include "chat/core/server_stream.h"
 #include "common/core/compressed_text.h"
 #include "common/core/protocol_frame.h"
+#include "keep_heap.h"
 
 namespace {
 
@@ -31,16 +31,9 @@ std::string ChatText(std::size_t length) {
   return text;
 }
 
-// Each zlib call allocates some 300 KB of state. With glibc's defaults the
-// top of the heap is handed back to the kernel when it is freed and faulted in
-// again by the next call, so a loop then measures page faults, and hits
-// whichever side happens to free last. Both sides run with trimming off; the
-// defaults come back after each benchmark.
-class KeepHeap {
- public:
-  KeepHeap() { mallopt(M_TRIM_THRESHOLD, 64 << 20); }
-  ~KeepHeap() { mallopt(M_TRIM_THRESHOLD, 128 * 1024); }
-};
+// Each zlib call allocates some 300 KB of state; with trimming on, a loop
+// would measure page faults and hit whichever side happens to free last, so
+// both sides run with KeepHeap.
 
 const cb::FrameStamp kStamp{"0.8147236863931789", 46368.5};
 

@@ -1,32 +1,37 @@
-// Loading the chat's message store at login: a file of 100 000 messages
-// against the floor of any reader of it, reading the bytes and inflating
-// every block once. Finding where each block ends takes one inflate per
-// block (a block is not cut at every "<qm>"), so the loader may cost at most
-// about twice the floor: the boundaries, then the 1001 newest blocks again.
+// Loading the chat's message store at login, against the floor of any reader
+// of it: reading the bytes and inflating every block once. Two files: 1,000
+// messages (a real store: a login keeps the 1001 newest blocks and trims the
+// file past 1501) and 100,000 (a store that grew without a login). The
+// reader inflates each block once, to find where it ends, and the loader
+// takes the text it kept, so a load should cost little more than the floor.
+// The login itself reads only the end of a large file: BM_LoginLoad. Every
+// case runs with heap trimming and the mapping of large buffers off (keep_heap.h).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/keep_heap.h"
 #include "chat/core/conversations.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
+#include "chat/core/message_store_file.h"
 #include "common/core/compressed_text.h"
 
 namespace {
 
-constexpr int kMessages = 100000;
-
 struct StoreFile {
-  StoreFile() {
+  explicit StoreFile(int messages) {
     const char* texts[] = {"你好，请问这个软件怎么注册？", "[i=01微笑] 好的，谢谢", "计算结果不对：1+2=3 吗",
                            "@客服小李 已经发了截图 [i=p截图.jpg]"};
-    for (int i = 0; i < kMessages; ++i) {
+    for (int i = 0; i < messages; ++i) {
       cb::MessageRecord record;
       record.MessageId = static_cast<std::uint32_t>(100000 + i);
       record.Time = 46366.0 + i / 1440.0;
@@ -37,7 +42,7 @@ struct StoreFile {
       offsets.push_back(bytes.size());
       bytes += cb::MakeMessageBlock(record, i % 4);
     }
-    path = "/tmp/chat_store_bench_" + std::to_string(::getpid()) + ".ls";
+    path = "/tmp/chat_store_bench_" + std::to_string(::getpid()) + "_" + std::to_string(messages) + ".ls";
     std::ofstream(path, std::ios::binary) << bytes;
   }
   ~StoreFile() { std::remove(path.c_str()); }
@@ -47,9 +52,11 @@ struct StoreFile {
   std::string path;
 };
 
-const StoreFile& Store() {
-  static const StoreFile store;
-  return store;
+const StoreFile& Store(int messages) {
+  static std::map<int, StoreFile> stores;
+  auto found = stores.find(messages);
+  if (found == stores.end()) found = stores.try_emplace(messages, messages).first;
+  return found->second;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -59,9 +66,15 @@ std::string ReadFile(const std::string& path) {
   return content.str();
 }
 
+void CountBytes(benchmark::State& state, const StoreFile& store) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(store.bytes.size()));
+}
+
 // The floor: read the file, inflate every block at its known place.
 void BM_ReadAndInflateEveryBlock(benchmark::State& state) {
-  const StoreFile& store = Store();
+  const KeepHeap keep_heap(true);
+  const StoreFile& store = Store(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const std::string bytes = ReadFile(store.path);
     std::size_t total = 0;
@@ -72,23 +85,46 @@ void BM_ReadAndInflateEveryBlock(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(store.bytes.size()));
+  CountBytes(state, store);
 }
-BENCHMARK(BM_ReadAndInflateEveryBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndInflateEveryBlock)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The login: read the file and load it into four conversations.
-void BM_LoadMessageStore100k(benchmark::State& state) {
-  const StoreFile& store = Store();
+// Read the whole file and load it into four conversations.
+void BM_LoadMessageStore(benchmark::State& state) {
+  const KeepHeap keep_heap(true);
+  const StoreFile& store = Store(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const std::string bytes = ReadFile(store.path);
     cb::Conversations conversations(4);
     const cb::StoreLoadResult result = cb::LoadMessageStore(bytes, conversations, 0);
     benchmark::DoNotOptimize(result.RecordsAppended);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(store.bytes.size()));
+  CountBytes(state, store);
 }
-BENCHMARK(BM_LoadMessageStore100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMessageStore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The login's path: the end of the file only (kStoreReadBytes), loaded; the
+// trim it would write is left out, so every iteration sees the same file.
+void BM_LoginLoad(benchmark::State& state) {
+  const KeepHeap keep_heap(true);
+  const StoreFile& store = Store(static_cast<int>(state.range(0)));
+  cb::MessageStoreFile file;
+  file.ReadTail = [&store](std::size_t max_bytes) {
+    std::ifstream in(store.path, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<std::uint64_t>(in.tellg());
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, max_bytes));
+    std::string bytes(count, '\0');
+    in.seekg(static_cast<std::streamoff>(size - count));
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    return std::optional<cb::StoreTail>(cb::StoreTail{std::move(bytes), size});
+  };
+  for (auto _ : state) {
+    cb::Conversations conversations(4);
+    const cb::StoreFileLoad result = cb::LoadMessageStoreFile(file, conversations, 0);
+    benchmark::DoNotOptimize(result.Load.RecordsAppended);
+  }
+  CountBytes(state, store);
+}
+BENCHMARK(BM_LoginLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times the evaluation driver against bc (scale=200) and Python's decimal on
-# the same generated lines and the same long operands, and prints the ratios.
+# Times the evaluation driver against bc (scale=200), Python's decimal and
+# GMP on the same generated lines and operand sizes, and prints the ratios.
 #
 #   bench/compare.sh [build-folder]     (default build/bench; configured and
 #                                        built with the bench preset if missing)
@@ -9,10 +9,18 @@
 #    same file of lines (+ - * / brackets, decimals, whole powers).
 # 2. Long operands, per process: lines "A*B" and "A/B" of 1000-digit operands
 #    through the driver and bc.
-# 3. Long operands, in process: DecimalMultiply/DecimalDivide from the
-#    Google Benchmark program against Python decimal's * and / with the
-#    precision set to the dividend's digits + 203.
+# 3. Long operands, in process, text in and text out for every column: the
+#    whole evaluator on "A*B" (both n digits) and "C/B" (C of 2n digits, B of
+#    n) from the Google Benchmark program, bench/gmp_text.c (GMP: read the
+#    texts, operate, write the result) and Python's decimal (Decimal(text),
+#    operate, str). Python's precision is the number of digits the engine's
+#    result has: every digit of a product (it does not round) and the
+#    quotient's whole digits plus the 203 places the engine gives.
+# 4. DecimalMultiply/DecimalDivide alone on n-digit operands against Python.
 # Every figure is CPU time, steadier than the wall clock on a busy machine.
+# The GMP column needs libgmp-dev: the script installs it with apt-get when it
+# runs as root and the package is missing, and leaves the column out
+# otherwise.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/bench}"
@@ -61,6 +69,11 @@ with open(f"{work}/long_mul.txt", "w") as m, open(f"{work}/long_div.txt", "w") a
         d.write(f"{a}/{b}\n")
     for n in (1000, 10000):
         o.write(f"{n} {digits(n)} {digits(n)}\n")
+with open(f"{work}/long_ops.txt", "w") as o:
+    for n in (1000, 10000, 30000):
+        o.write(f"mul {digits(n)} {digits(n)}\n")
+    for n in (1000, 10000, 20000):
+        o.write(f"div {digits(2 * n)} {digits(n)}\n")
 PY
 
 # CPU seconds (user + system) that a command reading a file on standard
@@ -118,23 +131,68 @@ for op in mul div; do
     "$op" "$t_driver" "$t_bc" "$(ratio "$t_bc" "$t_driver")"
 done
 
-echo "== In process, CPU time per operation: DecimalMultiply / DecimalDivide vs Python decimal (prec = dividend digits + 203)"
-"$build/benchmarks" --benchmark_filter='BM_Decimal(Multiply|Divide)/(1000|10000)$' \
-  --benchmark_format=json --benchmark_min_time=0.3 > "$work/bench.json" 2>/dev/null
-python3 - "$work/bench.json" "$work/operands.txt" <<'PY'
+# GMP with text, when the library can be had.
+gmp_build() { cc -O2 -o "$work/gmp_text" "$root/bench/gmp_text.c" -lgmp >/dev/null 2>&1; }
+if ! gmp_build && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  { apt-get install -y --no-install-recommends libgmp-dev || { apt-get update && apt-get install -y --no-install-recommends libgmp-dev; }; } >/dev/null 2>&1 || true
+  gmp_build || true
+fi
+: > "$work/gmp.txt"
+if [ -x "$work/gmp_text" ]; then "$work/gmp_text" "$work/long_ops.txt" 10 > "$work/gmp.txt"; else echo "  (no libgmp-dev: the GMP column is left out)"; fi
+
+"$build/benchmarks" --benchmark_filter='BM_EvalLong(Multiply/(1000|10000|30000)|Divide/(1000|10000|20000))$|BM_Decimal(Multiply|Divide)/(1000|10000)$' \
+  --benchmark_format=json --benchmark_min_time=0.2 --benchmark_repetitions=5 > "$work/bench.json" 2>/dev/null
+
+python3 - "$work/bench.json" "$work/long_ops.txt" "$work/gmp.txt" "$work/operands.txt" <<'PY'
 import json, sys, time, timeit
 from decimal import Decimal, getcontext
 ours = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "aggregate":
+        continue
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
-    ours[b["name"]] = b["cpu_time"] * scale
+    name = b.get("run_name", b["name"])
+    ours[name] = min(ours.get(name, 1e30), b["cpu_time"] * scale)
+gmp = {}
+for row in open(sys.argv[3]):
+    op, n, seconds = row.split()
+    gmp[(op, int(n))] = float(seconds)
+
+def best(work, number):
+    return min(timeit.repeat(work, number=number, repeat=5, timer=time.process_time)) / number
+
+# Python's precision: every digit of a product, and of a quotient its whole
+# digits plus the 203 places the engine gives.
+def product_precision(a, b): return len(a) + len(b)
+def quotient_precision(a, b): return len(a) - len(b) + 1 + 203
+
+print("== Long operands in process, text in and text out, CPU time per operation (best of 5)")
+print(f"  {'work':<34}{'engine':>11}{'GMP+text':>11}{'Python':>11}{'engine/GMP':>12}{'engine/Python':>15}")
+cell = lambda t: f"{t * 1e6:9.0f}us" if t else f"{'-':>11}"
+ratio = lambda x, y: f"{x / y:.2f}x" if x and y else "-"
 for row in open(sys.argv[2]):
+    op, a, b = row.split()
+    n = len(b)
+    if op == "mul":
+        label, bench = f'"A*B", {n} x {n} digits', f"BM_EvalLongMultiply/{n}"
+        getcontext().prec = product_precision(a, b)
+        work = lambda: str(Decimal(a) * Decimal(b))
+    else:
+        label, bench = f'"C/B", {len(a)} / {n} digits', f"BM_EvalLongDivide/{n}"
+        getcontext().prec = quotient_precision(a, b)
+        work = lambda: str(Decimal(a) / Decimal(b))
+    py = best(work, 50 if n <= 1000 else 5)
+    mine, theirs = ours.get(bench), gmp.get((op, n))
+    print(f"  {label:<34}{cell(mine)}{cell(theirs)}{cell(py)}{ratio(mine, theirs):>12}{ratio(mine, py):>15}")
+
+print("== In process, CPU time per operation: DecimalMultiply / DecimalDivide (both operands n digits) vs Python decimal")
+for row in open(sys.argv[4]):
     n, a, b = row.split()
-    getcontext().prec = int(n) + 203
     x, y = Decimal(a), Decimal(b)
-    for name, op in (("Multiply", lambda: x * y), ("Divide", lambda: x / y)):
-        number = 200 if int(n) <= 1000 else 20
-        py = min(timeit.repeat(op, number=number, repeat=5, timer=time.process_time)) / number
+    for name, op, prec in (("Multiply", lambda: x * y, product_precision(a, b)),
+                           ("Divide", lambda: x / y, quotient_precision(a, b))):
+        getcontext().prec = prec
+        py = best(op, 200 if int(n) <= 1000 else 20)
         mine = ours.get(f"BM_Decimal{name}/{n}")
         if mine is None:
             continue

@@ -11,18 +11,11 @@
 #include "engine/default_formulas.h"
 #include "engine/decimal_arithmetic.h"
 #include "engine/eval_expression.h"
+#include "bench/random_digits.h"
 
 namespace {
 
-// `digits` random digits, the first not zero; the same for a given seed.
-std::string RandomDigits(std::size_t digits, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> digit(0, 9);
-  std::string text(digits, '0');
-  for (char& c : text) c = static_cast<char>('0' + digit(rng));
-  if (text[0] == '0') text[0] = '7';
-  return text;
-}
+using cb::bench::RandomDigits;
 
 template <std::string (*Operation)(std::string_view, std::string_view)>
 void BM_Operation(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The pad's cost per keystroke and per Enter in a full 1000-line document.
-// Every keystroke pays one undo snapshot, which stores only the lines that
-// changed since the one before; nothing else may grow with the document.
+// Every keystroke pays one undo snapshot, which reads and stores only the
+// lines the document marks as changed since the one before; nothing else may
+// grow with the document.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "calculator/core/pad_engine.h"
 #include "calculator/core/pad_model.h"
+#include "keep_heap.h"
 
 namespace {
 
@@ -58,6 +60,28 @@ void BM_PadKeystrokeInFullDocument(benchmark::State& s) {
   }
 }
 BENCHMARK(BM_PadKeystrokeInFullDocument)->Arg(0)->Arg(4000);
+
+// A typed character at the end of line 1000: 30 thousand characters in the
+// document (Arg 0) against 4 million (Arg 4000). The cost must follow the
+// changed line, not the document.
+void BM_PadKeystrokeOnLine1000(benchmark::State& s) {
+  // Every 130th push drops 30 snapshots: with long lines that frees the
+  // heap's top in one burst, which glibc would hand back to the kernel.
+  const KeepHeap keepHeap;
+  FullPad p(static_cast<std::size_t>(s.range(0)));
+  cb::PadDocument& d = p.state->Document;
+  const std::size_t start = d.Line(1000).size();
+  d.CaretLine = 1000;
+  d.CaretColumn = static_cast<int>(start) + 1;
+  for (auto _ : s) {
+    if (d.Line(1000).size() > start + 400) {
+      d.Line(1000).resize(start);
+      d.CaretColumn = static_cast<int>(start) + 1;
+    }
+    p.pad.PadChar('7');
+  }
+}
+BENCHMARK(BM_PadKeystrokeOnLine1000)->Arg(0)->Arg(4000);
 
 void BM_PadArrowKeyInFullDocument(benchmark::State& s) {
   FullPad p;

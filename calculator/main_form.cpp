@@ -51,7 +51,7 @@ Answer MainFormQueryClose(MainForm& self, HWND hwnd);
 Answer MainFormResize(MainForm& self, HWND hwnd, int sizeType, int width, int height);
 Answer MainFormMove(MainForm& self);
 Answer MainFormNotify(MainForm& self, HWND hwnd, const NMHDR& header);
-Answer MainFormHostNotification(MainForm& self, int unread);
+Answer MainFormHostNotification(MainForm& self, std::uint32_t unread);
 Answer MainFormActivateCaption(MainForm& self, bool active);
 Answer MainFormCaptionMouseMove(MainForm& self);
 Answer MainFormTray(MainForm& self, HWND hwnd, int mouseMessage);
@@ -189,10 +189,6 @@ void MainFormBuild(MainForm& self, HWND hwnd, LPARAM param) {
   self.MyDrawWin1.ShowSkinButton = 0;
   self.MyDrawWin1.ActiveColor = SystemColor(COLOR_ACTIVECAPTION);
   self.MyDrawWin1.InactiveColor = SystemColor(COLOR_INACTIVECAPTION);
-  self.MyDrawWin1.CaptionHeight = ScaleYi(24);
-  self.MyDrawWin1.SideBorder = ScaleYi(3);
-  self.MyDrawWin1.BottomBorder = ScaleYi(3);
-  self.MyDrawWin1.CornerSize = ScaleYi(10);
 
   MainFormCreate(self, hwnd, param);
   SetFocus(group);
@@ -250,7 +246,7 @@ Answer MainFormEvents(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_MOVE: return MainFormMove(self);
     case WM_NOTIFY: return MainFormNotify(self, hwnd, *reinterpret_cast<const NMHDR*>(lParam));
     case kTrayMessage: return MainFormTray(self, hwnd, LOWORD(lParam));
-    case kHostNotification: return MainFormHostNotification(self, static_cast<int>(wParam));
+    case kHostNotification: return MainFormHostNotification(self, static_cast<std::uint32_t>(wParam));
     case WM_NCACTIVATE: return MainFormActivateCaption(self, wParam != 0);
     case WM_NCMOUSEMOVE: return MainFormCaptionMouseMove(self);
     default: return std::nullopt;
@@ -370,8 +366,8 @@ Answer MainFormNotify(MainForm& self, HWND hwnd, const NMHDR& header) {
   return std::nullopt;
 }
 
-Answer MainFormHostNotification(MainForm& self, int unread) {
-  self.QMbunGroup1.SetItemText(0, ChatButtonText(static_cast<std::int32_t>(unread)));
+Answer MainFormHostNotification(MainForm& self, std::uint32_t unread) {
+  self.QMbunGroup1.SetItemText(0, ChatButtonText(unread));
   return std::nullopt;
 }
 

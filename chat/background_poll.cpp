@@ -1,6 +1,5 @@
 #include "chat/background_poll.h"
 
-#include <mutex>
 #include <utility>
 
 #include "chat/chat_exports.h"
@@ -18,6 +17,7 @@
 #include "chat/message_sound.h"
 #include "chat/service_resources.h"
 #include "common/core/app_record.h"
+#include "common/core/locked.h"
 #include "common/win/app_info.h"
 #include "common/win/file_io.h"
 #include "common/win/local_time.h"
@@ -29,15 +29,10 @@
 namespace cb {
 namespace {
 
-std::mutex SleepLock;
-std::function<bool(std::uint32_t)> SleepSeam;
+Locked<std::function<bool(std::uint32_t)>> SleepSeam;
 
 bool PollSleep(std::uint32_t ms) {
-  std::function<bool(std::uint32_t)> sleep;
-  {
-    std::lock_guard<std::mutex> hold(SleepLock);
-    sleep = SleepSeam;
-  }
+  const std::function<bool(std::uint32_t)> sleep = SleepSeam.Get();
   if (sleep) return sleep(ms);
   Sleep(ms);
   return true;
@@ -60,12 +55,22 @@ class ChatPollHost final : public PollHost {
   }
   bool Sleep(std::uint32_t ms) override { return PollSleep(ms); }
 
-  PollAccount Account() override {
-    return {ChatState.UserName.Get(), ChatState.PasswordHash.Get(), ChatState.ProgramId};
+  PollAccount Account() override { return ChatState.Account.Get(); }
+  // The saved account and the guest name fill only an account still
+  // without a name: one the exports register meanwhile is kept whole.
+  void TakeSavedAccount() override {
+    ChatState.Account.Update([saved = SavedAccount(0)](PollAccount& account) {
+      if (!account.user.empty()) return;
+      account.user = saved.user;
+      account.password_hash = saved.password_hash;
+    });
   }
-  void TakeSavedAccount() override { ReadSavedAccount(); }
   std::string LocalIP() override { return network_.GetLocalIP(); }
-  void SetUserName(std::string user) override { ChatState.UserName.Set(std::move(user)); }
+  void SetUserName(std::string user) override {
+    ChatState.Account.Update([&user](PollAccount& account) {
+      if (account.user.empty()) account.user = std::move(user);
+    });
+  }
 
   bool BackgroundDisabled() override { return ChatState.BackgroundDisable; }
   bool ChatWindowExists() override { return IsWindow(ChatWindowHandle()) != FALSE; }
@@ -76,7 +81,7 @@ class ChatPollHost final : public PollHost {
 
   void AppendToStore(std::string_view blocks) override { AppendToMessageStore(blocks); }
   std::uint32_t AddNewMessages(std::uint32_t count) override {
-    return ChatState.NewMessageCount.fetch_add(count) + count;
+    return AddNewMessageCount(ChatState.NewMessageCount, count);
   }
   void NotifyHost(std::uint32_t total) override { PostHostNotification(total); }
   void PlayMessageSound() override { cb::PlayMessageSound(); }
@@ -122,9 +127,6 @@ void BackgroundPollThread() {
   }
 }
 
-void SetBackgroundPollSleep(std::function<bool(std::uint32_t ms)> sleep) {
-  std::lock_guard<std::mutex> hold(SleepLock);
-  SleepSeam = std::move(sleep);
-}
+void SetBackgroundPollSleep(std::function<bool(std::uint32_t ms)> sleep) { SleepSeam.Set(std::move(sleep)); }
 
 }  // namespace cb

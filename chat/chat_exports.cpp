@@ -28,42 +28,38 @@ void StartOnce() {
 
 // The data folder is looked up before its "setup.ini" is read.
 void EnsureDataFolder() {
-  if (ChatState.DataFolder.Empty()) InitDataFolder(nullptr);
+  if (ChatState.DataFolder.Get().empty()) InitDataFolder(nullptr);
 }
 
 }  // namespace
 
-void ReadSavedAccount() {
+Account SavedAccount(std::int32_t program_id) {
   const std::wstring ini = SetupIniPath();
-  ChatState.UserName.Set(Base64DecodeStandard(WideToAnsiString(IniRead(ini, L"setup", L"user", L""))));
+  Account saved{Base64DecodeStandard(WideToAnsiString(IniRead(ini, L"setup", L"user", L""))), "", program_id};
   const std::string stored = WideToAnsiString(IniRead(ini, L"setup", L"password", L""));
-  if (stored.size() < 2) {
-    ChatState.PasswordHash.Set("");
-    return;
+  if (stored.size() >= 2) {
+    const std::string password = Rc4Crypt(stored.substr(0, 2), Base64DecodeStandard(stored.substr(2)));
+    saved.password_hash = Md5TextVariant(password, 2);
   }
-  const std::string password = Rc4Crypt(stored.substr(0, 2), Base64DecodeStandard(stored.substr(2)));
-  ChatState.PasswordHash.Set(Md5TextVariant(password, 2));
+  return saved;
 }
 
 HWND OpenCareline(HWND parent, std::string user, std::string password, std::int32_t program_id) {
   StartOnce();
-  ChatState.UserName.Set(std::move(user));
-  ChatState.PasswordHash.Set(std::move(password));
-  ChatState.ProgramId = program_id;
-  ChatState.NewMessageCount = 0;
-  if (ChatState.UserName.Empty()) {
+  Account account{std::move(user), std::move(password), program_id};
+  if (account.user.empty()) {
     EnsureDataFolder();
-    ReadSavedAccount();
+    account = SavedAccount(program_id);
   }
+  ChatState.Account.Set(std::move(account));
+  ChatState.NewMessageCount = 0;
   PostHostNotification(0);
   return CreateChatWindow(ChatWindow, parent, false, 0);
 }
 
 void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password, std::int32_t program_id) {
   StartOnce();
-  ChatState.ProgramId = program_id;
-  ChatState.UserName.Set(std::move(user));
-  ChatState.PasswordHash.Set(std::move(password));
+  ChatState.Account.Set({std::move(user), std::move(password), program_id});
   if (host != nullptr) ChatState.HostWindow = host;
   ChatState.HostMessage = message;
   // One thread serves every registration: a second would poll the same
@@ -75,10 +71,10 @@ void BackCareline(HWND host, std::uint32_t message, std::string user, std::strin
 void CloseCareline() {
   StartOnce();
   const std::string server = ChatState.CurrentServer.Get();
-  const std::string user = ChatState.UserName.Get();
-  if (!server.empty() && !user.empty()) {
+  const Account account = ChatState.Account.Get();
+  if (!server.empty() && !account.user.empty()) {
     const FrameStamp stamp{MakeNonceText(), LocalNowSerial()};
-    const std::string frame = BuildLogoutFrame(stamp, user, ChatState.ProgramId);
+    const std::string frame = BuildLogoutFrame(stamp, account.user, account.program_id);
     // On the chat window's control while it exists, so the reply passes its
     // network handler; otherwise on one of its own.
     if (IsWindow(ChatWindowHandle())) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "chat/core/shared_state.h"
+
 namespace cb {
 
 // Takes the account (the saved one when `user` is empty), tells the host
@@ -17,9 +19,9 @@ HWND OpenCareline(HWND parent, std::string user, std::string password, std::int3
 // The background poll thread starts with the first call only.
 void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password, std::int32_t program_id);
 
-// Takes the account saved in "setup.ini" as UserName and PasswordHash
-// (the saved password's digest); both "" when none is saved.
-void ReadSavedAccount();
+// The account saved in "setup.ini" (the saved password's digest) with
+// `program_id`; name and hash "" when none is saved.
+Account SavedAccount(std::int32_t program_id);
 
 // Logs out (TUCU) on the server in use. Every wait of the request is
 // bounded (NetworkControl), so a server that never closes cannot hold the host.

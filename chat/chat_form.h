@@ -50,6 +50,8 @@ inline constexpr int kChatBrowser = 120;           // WebBrowser1
 inline constexpr int kChatNetwork = 121;           // Network1
 inline constexpr int kChatTrayIcon = 122;          // TrayIco1
 inline constexpr int kChatWinHook = 123;           // WinHook1
+// A plain timer, no control: a held plain server message waits on it.
+inline constexpr int kChatStreamTimer = 200;
 
 struct ChatForm {
   Form form;
@@ -86,9 +88,6 @@ inline ChatView& MessageView(ChatForm& self) { return self.ViewOverride ? *self.
 
 // The chat window's one form object.
 extern ChatForm ChatWindow;
-
-// The chat window's handle; null while none exists.
-HWND ChatWindowHandle();
 
 // Gives a window of the chat the icon "ICON_KF" at 48 and 32 pixels.
 void SetChatIcons(HWND hwnd);

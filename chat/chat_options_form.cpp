@@ -16,6 +16,7 @@
 #include "framework/app_info.h"
 #include "framework/form_proc.h"
 #include "framework/modal_loop.h"
+#include "framework/release_controls.h"
 #include "framework/window_layer.h"
 
 namespace cb {
@@ -226,10 +227,7 @@ void OptionsFormPaint(OptionsForm& self, HWND hwnd, DrawContext& context) {
 
 void OptionsFormUnload(OptionsForm& self, HWND hwnd) {
   self.form.Destruct();
-  self.ListView1.Destruct();
-  self.Command1.Destruct();
-  self.Check1.Destruct();
-  self.Check2.Destruct();
+  ReleaseControls({&self.ListView1, &self.Command1, &self.Check1, &self.Check2});
   WindowlessControl* const members[] = {&self.Label5, &self.Image1, &self.Line1, &self.Label1,
                                         &self.Label2, &self.Label3, &self.Label4};
   for (WindowlessControl* member : members) {

@@ -29,6 +29,7 @@
 #include "framework/form_proc.h"
 #include "framework/gdiplus_session.h"
 #include "framework/modal_loop.h"
+#include "framework/release_controls.h"
 #include "framework/window_layer.h"
 
 namespace cb {
@@ -233,6 +234,7 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   ShowDesignedForm(self, kChatFormDesign, owner, modal, param, [](ChatForm& form, HWND hwnd, LPARAM) {
+    ChatState.ChatWindow = hwnd;
     form.splitter.Reset();
     SetChatIcons(hwnd);
     CentreOnWorkArea(hwnd);
@@ -247,8 +249,6 @@ void CloseConnection(ChatForm& self) {
   self.splitter.Reset();
 }
 
-HWND ChatWindowHandle() { return ChatWindow.form.GetHwnd(); }
-
 bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
 
 void SetDisconnectExplained(HWND window) { WriteUserData(FindWindowlessRecord(window, 0), 0, 1); }
@@ -259,6 +259,16 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
   return event.socket != 0 && event.socket == self.Network1.GetClientSocket() && IsWindow(self.form.GetHwnd());
 }
 
+// False when a handler destroyed the window.
+bool RouteServerMessages(ChatWindowHost& host, const std::vector<ServerMessage>& messages) {
+  ChatForm& self = host.Form();
+  for (const ServerMessage& message : messages) {
+    if (!IsWindow(self.form.GetHwnd())) return false;
+    RouteServerMessage(host, message);
+  }
+  return IsWindow(self.form.GetHwnd()) != FALSE;
+}
+
 }  // namespace
 
 void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event) {
@@ -266,14 +276,29 @@ void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
   std::vector<ServerMessage> messages;
   self.splitter.Feed(event.data, messages);
-  for (const ServerMessage& message : messages) {
-    if (!IsWindow(self.form.GetHwnd())) return;
-    RouteServerMessage(host, message);
+  if (!RouteServerMessages(host, messages)) return;
+  // Armed after the handlers ran, so a tick in one of their message boxes
+  // cannot hand on the held message before the ones cut ahead of it.
+  if (self.splitter.Holding()) {
+    SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
+  } else {
+    KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   }
+}
+
+void FlushHeldServerMessage(ChatWindowHost& host) {
+  ChatForm& self = host.Form();
+  KillTimer(self.form.GetHwnd(), kChatStreamTimer);
+  std::vector<ServerMessage> messages;
+  self.splitter.Flush(messages);
+  RouteServerMessages(host, messages);
 }
 
 void OnNetworkClosed(ChatWindowHost& host, const NetEvent& event) {
   ChatForm& self = host.Form();
+  if (!IsCurrentConnection(self, event)) return;
+  // The server's last message comes before the loss of its connection.
+  FlushHeldServerMessage(host);
   if (!IsCurrentConnection(self, event)) return;
   HWND hwnd = self.form.GetHwnd();
   if (ProgressVisible()) CloseProgress();
@@ -318,6 +343,7 @@ Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
     case kChatTimer3: return RunTick(hwnd, id, [&] { Chat.MuteCountdownTick(host); });
     case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(host); });
     case kChatTimer1: return RunTick(hwnd, id, [&] { KeepAliveTick(self); });
+    case kChatStreamTimer: FlushHeldServerMessage(host); return 0;
     default: return std::nullopt;
   }
 }
@@ -428,7 +454,8 @@ void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
   ChatState.NoReconnect = false;
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
-  if (ChatState.UserName.Empty() || ChatState.PasswordHash.Empty()) {
+  const Account account = ChatState.Account.Get();
+  if (account.user.empty() || account.password_hash.empty()) {
     OpenLoginForm(self);
   } else {
     StartAutoLogin(self);
@@ -447,6 +474,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
+  ForgetResourceRequests();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
   self.WinHook1.SetOwner(hwnd);
@@ -458,16 +486,12 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   if (IsWindow(self.TabControl1.GetHwnd())) ImageList_Destroy(self.TabControl1.SetImageList(nullptr));
   for (UINT id : kTimerIds) KillTimer(hwnd, id);
   self.form.Destruct();
-  self.QMbunGroup1.Destruct();
-  self.Text1.Destruct();
-  self.TabControl1.Destruct();
-  self.Picture3.Destruct();
-  self.List2.Destruct();
-  self.Picture2.Destruct();
-  self.List1.Destruct();
+  ReleaseControls(
+      {&self.QMbunGroup1, &self.Text1, &self.TabControl1, &self.Picture3, &self.List2, &self.Picture2, &self.List1});
   self.Label1.SetParentHwnd(hwnd);
   self.Label1.Destruct();
   self.form.SetHwnd(nullptr);
+  ChatState.ChatWindow = nullptr;
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ std::int32_t ChatWindowHost::ShieldSetting(int index) {
   return FieldInt(WideToUtf8(IniRead(SetupIniPath(), L"group", L"shield" + std::to_wstring(index), L"0")));
 }
 
-std::int32_t ChatWindowHost::ProgramId() { return ChatState.ProgramId; }
+std::int32_t ChatWindowHost::ProgramId() { return ChatState.Account.Get().program_id; }
 
 double ChatWindowHost::Now() { return ChatNow(); }
 

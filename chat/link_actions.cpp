@@ -63,7 +63,7 @@ void ReplyToUser(ChatForm& self, const std::wstring& name) {
 void Recall(ChatForm& self, const std::wstring& id) {
   const unsigned long long number = std::stoull(id);
   if (number > UINT32_MAX || !Ask(self, L"你要撤回这条消息吗？")) return;
-  self.Network1.Send(BuildRecallFrame(Stamp(), static_cast<std::uint32_t>(number), ChatState.UserName.Get()));
+  self.Network1.Send(BuildRecallFrame(Stamp(), static_cast<std::uint32_t>(number), ChatState.Account.Get().user));
 }
 
 void Mute(ChatForm& self, const std::wstring& name) {
@@ -87,7 +87,8 @@ void Report(ChatForm& self, const std::wstring& id) {
   for (int i = 0; i < count; ++i) {
     const MessageRecord& record = conversation->Records[static_cast<std::size_t>(i)];
     if (record.MessageId != number) continue;
-    self.Network1.Send(BuildReportFrame(Stamp(), {ChatState.UserName.Get(), record.Sender, record.Time, record.Text}));
+    self.Network1.Send(
+        BuildReportFrame(Stamp(), {ChatState.Account.Get().user, record.Sender, record.Time, record.Text}));
     return;
   }
 }

@@ -26,6 +26,7 @@
 #include "framework/careline/core/rc4_crypt.h"
 #include "framework/form_proc.h"
 #include "framework/modal_loop.h"
+#include "framework/release_controls.h"
 #include "framework/window_layer.h"
 
 namespace cb {
@@ -66,10 +67,6 @@ constexpr FormDesign kLoginFormDesign{.className = kLoginWindowClass,
                                       .rect = {0, 0, 292, 179},
                                       .recordName = "Form2"};
 
-HWND MakeControl(const char* keyword, HWND form, const ControlDesign& design, DWORD style, DWORD exStyle) {
-  return CreateDesignedControl(keyword, form, design, style, exStyle, LoginControlProc);
-}
-
 void AddLabel(Label& label, HWND form, const ControlDesign& design, int index) {
   if (ControlRecord* record = AttachWindowless(label, form, design)) record->Index = index;
 }
@@ -90,19 +87,30 @@ void CreateLoginControls(LoginForm& self, HWND hwnd) {
   self.Line1.SetPenWidth(1);
 
   const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
-  self.Text1.Attach(MakeControl("TEXTBOX", hwnd,
-                                {kLoginText1, "Text1", L"", {47, 7, 147, 23}, windowText, window, kFont}, edit,
-                                WS_EX_CLIENTEDGE));
+  const auto button = [](int id, const char* name, const wchar_t* caption, Box rect) {
+    return ControlDesign{id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont};
+  };
+  const DesignedControl controls[] = {
+      {self.Text1,
+       "TEXTBOX",
+       {kLoginText1, "Text1", L"", {47, 7, 147, 23}, windowText, window, kFont},
+       edit,
+       WS_EX_CLIENTEDGE},
+      {self.Text2,
+       "TEXTBOX",
+       {kLoginText2, "Text2", L"", {47, 45, 147, 23}, windowText, window, kFont},
+       edit | ES_PASSWORD,
+       WS_EX_CLIENTEDGE},
+      {self.Check1, "CHECKBOX", button(kLoginCheck1, "Check1", L"保存账号和密码", {46, 83, 145, 17}), WS_TABSTOP},
+      {self.Command1, "BUTTON", button(kLoginCommand1, "Command1", L"注册账号", {211, 6, 61, 24}), WS_TABSTOP},
+      {self.Command2, "BUTTON", button(kLoginCommand2, "Command2", L"修改密码", {211, 45, 61, 24}), WS_TABSTOP},
+      {self.Command3, "BUTTON", button(kLoginCommand3, "Command3", L"登录", {45, 112, 146, 24}), WS_TABSTOP},
+      {self.Command4, "BUTTON", button(kLoginCommand4, "Command4", L"游客登录", {210, 112, 61, 24}), WS_TABSTOP},
+  };
+  CreateDesignedControls(hwnd, controls, LoginControlProc);
   self.Text1.SetMaxLength(32);
-  self.Text2.Attach(MakeControl("TEXTBOX", hwnd,
-                                {kLoginText2, "Text2", L"", {47, 45, 147, 23}, windowText, window, kFont},
-                                edit | ES_PASSWORD, WS_EX_CLIENTEDGE));
   self.Text2.SetMaxLength(32);
   self.Text2.SetPasswordChar(L"*");
-  self.Check1.Attach(MakeControl(
-      "CHECKBOX", hwnd,
-      {kLoginCheck1, "Check1", L"保存账号和密码", {46, 83, 145, 17}, kDefaultColorValue, kDefaultColorValue, kFont},
-      WS_TABSTOP, 0));
 
   AddLabel(self.Label2, hwnd,
            {kLoginLabel2,
@@ -116,22 +124,6 @@ void CreateLoginControls(LoginForm& self, HWND hwnd) {
             kFlagEnabled},
            -1);
 
-  const struct {
-    Button& button;
-    int id;
-    const char* name;
-    const wchar_t* caption;
-    Box rect;
-  } buttons[] = {{self.Command1, kLoginCommand1, "Command1", L"注册账号", {211, 6, 61, 24}},
-                 {self.Command2, kLoginCommand2, "Command2", L"修改密码", {211, 45, 61, 24}},
-                 {self.Command3, kLoginCommand3, "Command3", L"登录", {45, 112, 146, 24}},
-                 {self.Command4, kLoginCommand4, "Command4", L"游客登录", {210, 112, 61, 24}}};
-  for (const auto& b : buttons) {
-    b.button.Attach(MakeControl("BUTTON", hwnd,
-                                {b.id, b.name, b.caption, b.rect, kDefaultColorValue, kDefaultColorValue, kFont},
-                                WS_TABSTOP, 0));
-  }
-
   AddLabel(self.Label1[0], hwnd,
            {kLoginLabel1Password, "Label1", L"密码：", {13, 48, 37, 21}, windowText, kDefaultColorValue, kFont}, 1);
   AddLabel(self.Label1[1], hwnd,
@@ -140,15 +132,15 @@ void CreateLoginControls(LoginForm& self, HWND hwnd) {
   // Out of sight below the window, as designed; they do nothing.
   for (int i = 0; i < static_cast<int>(self.Command5.size()); ++i) {
     const std::wstring caption = std::to_wstring(i + 1);
-    HWND button = MakeControl("BUTTON", hwnd,
-                              {kLoginCommand5 + i,
-                               "Command5",
-                               caption,
-                               {10 + 50 * i, 358 + (34 * i) / 4, 45, 24},
-                               kDefaultColorValue,
-                               kDefaultColorValue,
-                               kFont},
-                              0, 0);
+    HWND button = CreateDesignedControl("BUTTON", hwnd,
+                                        {kLoginCommand5 + i,
+                                         "Command5",
+                                         caption,
+                                         {10 + 50 * i, 358 + (34 * i) / 4, 45, 24},
+                                         kDefaultColorValue,
+                                         kDefaultColorValue,
+                                         kFont},
+                                        0, 0, LoginControlProc);
     if (ControlRecord* record = button ? FindControlData(button) : nullptr) record->Index = i;
     self.Command5[i].Attach(button);
   }
@@ -229,7 +221,8 @@ void SaveLoginAccount(LoginForm& self, std::string_view name, std::string_view p
 
 std::string LoginFrame(bool fromLoginButton) {
   const auto& version = AppInfo.ProductVersion;
-  const LoginFields login{ChatState.UserName.Get(), ChatState.PasswordHash.Get(), ChatState.ProgramId.load(),
+  const Account account = ChatState.Account.Get();
+  const LoginFields login{account.user, account.password_hash, account.program_id,
                           VersionFieldText(version[0], version[1], version[2])};
   return BuildLoginFrame({MakeNonceText(), ChatNow()}, login, fromLoginButton);
 }
@@ -294,15 +287,9 @@ void LoginFormPaint(LoginForm& self, HWND hwnd, DrawContext& context) {
 
 void LoginFormUnload(LoginForm& self, HWND hwnd) {
   self.form.Destruct();
-  for (Control* control : std::initializer_list<Control*>{&self.Text1, &self.Text2, &self.Check1, &self.Command1,
-                                                          &self.Command2, &self.Command3, &self.Command4}) {
-    control->Destruct();
-    control->Attach(nullptr);
-  }
-  for (Button& button : self.Command5) {
-    button.Destruct();
-    button.Attach(nullptr);
-  }
+  ReleaseControls(
+      {&self.Text1, &self.Text2, &self.Check1, &self.Command1, &self.Command2, &self.Command3, &self.Command4});
+  for (Button& button : self.Command5) ReleaseControls({&button});
   for (WindowlessControl* member :
        std::initializer_list<WindowlessControl*>{&self.Line1, &self.Label2, &self.Label1[0], &self.Label1[1]}) {
     member->SetParentHwnd(hwnd);
@@ -367,8 +354,10 @@ Answer OnLoginClick(LoginForm& self) {
     const std::wstring saved = self.Text2.GetTag();
     hash = saved.empty() ? Md5TextVariant(password, 2) : PlainOrderHash(WideToUtf8(saved));
   }
-  ChatState.UserName.Set(name);
-  ChatState.PasswordHash.Set(hash);
+  ChatState.Account.Update([&](Account& account) {
+    account.user = name;
+    account.password_hash = hash;
+  });
   const std::string frame = LoginFrame(true);
   ShowWaiting(self);
   // The pumped messages may have closed either window.

@@ -32,7 +32,7 @@ bool PrivateChannelShielded() {
   } else if (Chat.PrivateShielded.load()) {
     return true;
   }
-  if (ChatState.DataFolder.Empty()) return false;
+  if (ChatState.DataFolder.Get().empty()) return false;
   return std::wcstol(IniRead(SetupIniPath(), L"group", L"shield0", L"0").c_str(), nullptr, 10) != 0;
 }
 

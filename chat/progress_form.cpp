@@ -17,6 +17,7 @@
 #include "framework/form_proc.h"
 #include "framework/label_frame.h"
 #include "framework/modal_loop.h"
+#include "framework/release_controls.h"
 #include "framework/standard_controls.h"
 #include "framework/timer.h"
 #include "framework/window_layer.h"
@@ -32,15 +33,8 @@ constexpr int kCloseAllowedSlot = 0;
 // SetProgressPosition dispatches messages at most this often.
 constexpr std::uint32_t kPumpIntervalMs = 101;
 
-struct ProgressForm {
-  Form form;
-  ProgressBarControl ProgressBar1;
-  Label Label1;
-  Button Command1;
-  Label Label2;
-  Timer Timer1;
-};
-
+// The transfer the window shows; kept past the window, which a confirmed
+// stop closes before the transfer reads the cancel flag.
 struct ProgressState {
   HWND owner = nullptr;
   std::uint32_t startTick = 0;
@@ -54,8 +48,17 @@ struct ProgressState {
   std::uint32_t lastPumpTick = 0;
 };
 
+struct ProgressForm {
+  Form form;
+  ProgressBarControl ProgressBar1;
+  Label Label1;
+  Button Command1;
+  Label Label2;
+  Timer Timer1;
+  ProgressState transfer;
+};
+
 ProgressForm ProgressWindow;
-ProgressState Progress;
 
 LRESULT CALLBACK ProgressFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ProgressControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -169,8 +172,7 @@ Answer ProgressFormQueryClose(ProgressForm& self) {
 void ProgressFormUnload(ProgressForm& self, HWND hwnd) {
   KillTimer(hwnd, kProgressTimer1);
   self.form.Destruct();
-  self.ProgressBar1.Destruct();
-  self.Command1.Destruct();
+  ReleaseControls({&self.ProgressBar1, &self.Command1});
   self.Label1.SetParentHwnd(hwnd);
   self.Label1.Destruct();
   self.Label2.SetParentHwnd(hwnd);
@@ -181,46 +183,48 @@ void ProgressFormUnload(ProgressForm& self, HWND hwnd) {
 // A confirmed stop ends the wait: nothing of the transfer arrives any more
 // for the user (its answer reads the cancel flag), so the window closes and
 // the chat window is usable again.
-LRESULT OnProgressStop(ProgressForm&, HWND hwnd) {
+LRESULT OnProgressStop(ProgressForm& self, HWND hwnd) {
   const int answer =
       ShowMessageBox(hwnd, L"你真的要终止操作吗？", L"终止操作", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
   if (answer == IDYES) {
-    Progress.cancelled = true;
+    self.transfer.cancelled = true;
     CloseProgress();
   }
   return 0;
 }
 
 void ProgressTimerTick(ProgressForm& self) {
-  const std::uint32_t tenths = (ChatTickCount() - Progress.startTick) / 100;
+  ProgressState& transfer = self.transfer;
+  const std::uint32_t tenths = (ChatTickCount() - transfer.startTick) / 100;
   std::wstring statistics;
-  if (Progress.marquee) {
+  if (transfer.marquee) {
     statistics = ElapsedTimeLine(tenths);
   } else {
-    const TransferPosition at{Progress.position, Progress.minimum, Progress.maximum};
-    if (Progress.position != Progress.shownPosition) {
-      Progress.shownPosition = Progress.position;
+    const TransferPosition at{transfer.position, transfer.minimum, transfer.maximum};
+    if (transfer.position != transfer.shownPosition) {
+      transfer.shownPosition = transfer.position;
       self.ProgressBar1.SetPosition(ProgressBarValue(at));
     }
     statistics = ProgressStatistics(tenths, at, ChatNow());
   }
   if (self.Label2.GetCaption() != statistics) self.Label2.SetCaption(statistics);
-  if (self.Label1.GetCaption() != Progress.status) self.Label1.SetCaption(Progress.status);
+  if (self.Label1.GetCaption() != transfer.status) self.Label1.SetCaption(transfer.status);
 }
 
 }  // namespace
 
 void ShowProgress(HWND owner, const std::wstring& status, int minimum, int maximum, bool marquee) {
-  Progress.cancelled = false;
-  Progress.owner = owner;
-  Progress.minimum = minimum;
-  Progress.maximum = maximum;
-  Progress.startTick = ChatTickCount();
-  Progress.marquee = marquee;
-  Progress.status = status;
+  ProgressState& transfer = ProgressWindow.transfer;
+  transfer.cancelled = false;
+  transfer.owner = owner;
+  transfer.minimum = minimum;
+  transfer.maximum = maximum;
+  transfer.startTick = ChatTickCount();
+  transfer.marquee = marquee;
+  transfer.status = status;
   // A new transfer starts from its own minimum, not where the last one ended.
-  Progress.position = minimum;
-  Progress.shownPosition = INT32_MIN;
+  transfer.position = minimum;
+  transfer.shownPosition = INT32_MIN;
   HWND hwnd = CreateProgressWindow(ProgressWindow, owner, false, 0);
   if (!hwnd) return;
   ProgressWindow.form.SetUserData(kCloseAllowedSlot, 0);
@@ -240,26 +244,27 @@ void CloseProgress() {
     ProgressWindow.form.SetUserData(kCloseAllowedSlot, 1);
     ProgressWindow.form.Close();
   }
-  if (IsWindow(Progress.owner)) {
-    EnableWindow(Progress.owner, TRUE);
-    SetForegroundWindow(Progress.owner);
+  if (IsWindow(ProgressWindow.transfer.owner)) {
+    EnableWindow(ProgressWindow.transfer.owner, TRUE);
+    SetForegroundWindow(ProgressWindow.transfer.owner);
   }
   PumpMessages();
 }
 
 void SetProgressPosition(long long position) {
-  if (!Progress.marquee) {
-    Progress.position = static_cast<std::int32_t>(std::clamp<long long>(position, INT32_MIN, INT32_MAX));
+  ProgressState& transfer = ProgressWindow.transfer;
+  if (!transfer.marquee) {
+    transfer.position = static_cast<std::int32_t>(std::clamp<long long>(position, INT32_MIN, INT32_MAX));
   }
   const std::uint32_t now = ChatTickCount();
-  if (now - Progress.lastPumpTick >= kPumpIntervalMs) {
-    Progress.lastPumpTick = now;
+  if (now - transfer.lastPumpTick >= kPumpIntervalMs) {
+    transfer.lastPumpTick = now;
     PumpMessages();
   }
 }
 
 void SetProgressText(const std::wstring& text) {
-  Progress.status = text;
+  ProgressWindow.transfer.status = text;
   PumpMessages();
 }
 
@@ -268,7 +273,7 @@ bool ProgressVisible() {
   return IsWindow(hwnd) && IsWindowVisible(hwnd);
 }
 
-bool ProgressCancelled() { return Progress.cancelled; }
+bool ProgressCancelled() { return ProgressWindow.transfer.cancelled; }
 
 HWND ProgressWindowHandle() { return ProgressWindow.form.GetHwnd(); }
 

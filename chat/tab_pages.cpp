@@ -1,11 +1,14 @@
 #include "chat/tab_pages.h"
 
+#include <optional>
+
 #include "chat/chat_prompts.h"
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/conversations.h"
 #include "chat/core/large_payload.h"
+#include "chat/core/link_address.h"
 #include "chat/core/tab_page_html.h"
 #include "chat/message_render_host.h"
 #include "chat/progress_form.h"
@@ -22,10 +25,13 @@ namespace {
 // Requests closer together than this are dropped.
 constexpr std::uint32_t kResourceRequestGapMs = 500;
 
-std::uint32_t LastResourceRequestTick = 0;
-
-// The data-folder file a link asked to see ("up\td..." in code page 936).
-std::string AwaitedDataFile;
+// What the chat window's requests remember; it ends with the window.
+struct ResourceRequests {
+  std::optional<std::uint32_t> lastTick;  // none yet: the first request always goes
+  // The data-folder file a link asked to see ("up\td..." in code page 936).
+  std::string awaitedDataFile;
+};
+ResourceRequests Requests;
 
 FrameStamp Stamp() { return {MakeNonceText(), ChatNow()}; }
 
@@ -99,8 +105,8 @@ void SaveDataFile(std::string_view payload) {
   if (!relative) return;
   const std::wstring path = ChatState.DataFolder.Get() + AnsiToWide(*relative);
   if (SaveFileBytes(path, file->bytes) != kSaveOk) return;
-  if (ProgressVisible() && !AwaitedDataFile.empty() && *relative == AwaitedDataFile) {
-    AwaitedDataFile.clear();
+  if (ProgressVisible() && OpensOnArrival(AnsiToWide(*relative), AnsiToWide(Requests.awaitedDataFile))) {
+    Requests.awaitedDataFile.clear();
     ExecuteFile(path, L"", L"open");
     CloseProgress();
   }
@@ -159,11 +165,13 @@ void OnLargePayload(ChatWindowHost& host, const ServerMessage& message) {
 
 void RequestResource(const std::string& path) {
   const std::uint32_t now = ChatTickCount();
-  if (now - LastResourceRequestTick < kResourceRequestGapMs) return;
-  LastResourceRequestTick = now;
+  if (Requests.lastTick && now - *Requests.lastTick < kResourceRequestGapMs) return;
+  Requests.lastTick = now;
   ChatWindow.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
 }
 
-void AwaitDataFile(const std::string& relative_path) { AwaitedDataFile = relative_path; }
+void AwaitDataFile(const std::string& relative_path) { Requests.awaitedDataFile = relative_path; }
+
+void ForgetResourceRequests() { Requests = {}; }
 
 }  // namespace cb

@@ -31,6 +31,10 @@ void RequestResource(const std::string& path);
 // when it arrives while the progress window waits, it is opened.
 void AwaitDataFile(const std::string& relative_path);
 
+// The chat window's destroy: the next window's first request goes at once
+// and waits for no file of this one.
+void ForgetResourceRequests();
+
 // The largest download that is inflated; the compressed payload is bounded
 // by the stream splitter.
 inline constexpr std::size_t kMaxDownloadBytes = 64u << 20;

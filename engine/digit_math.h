@@ -1,7 +1,8 @@
 // Internal to the engine: whole-number arithmetic on digit texts, done on
-// arrays of base-10^8/10^9 limbs so that long operands cost one multiply-add
-// per limb pair instead of one text operation per digit. Used by
-// decimal_arithmetic.cpp only; the texts it returns are plain digits.
+// arrays of decimal limbs (limb_math.h) so that long operands cost one
+// multiply-add per limb pair, or fewer past the fast methods' thresholds,
+// instead of one text operation per digit. Used by decimal_arithmetic.cpp
+// only; the texts it returns are plain digits.
 #pragma once
 
 #include <string>

@@ -10,10 +10,13 @@ namespace cb {
 // levels stay far inside the 1 MB stack of a Windows thread.
 inline constexpr int kMaxBracketDepth = 200;
 
-// The working text of any evaluation level, input included. Every pass
-// rewrites and rescans the whole text per operator, so time grows with the
-// square of the length; 64 KiB keeps the worst line under a second while a
-// product of two 30000-digit numbers still fits.
+// The working text of any evaluation level, input included. The operator
+// and constant passes rebuild the text in one forward sweep, but the
+// function sweep and the user-formula expansion still splice inside the
+// whole text per call, and a chain of products or quotients makes ever
+// longer operands, so time can still grow with the square of the length;
+// 64 KiB keeps the worst line near a second while a product of two
+// 30000-digit numbers still fits.
 inline constexpr std::size_t kMaxExpressionBytes = 65536;
 
 // Repetitions of the normalise-and-expand loop of user formulas: a formula

@@ -1,5 +1,7 @@
 #include "engine/operator_passes.h"
 
+#include <algorithm>
+
 #include "engine/character_lists.h"
 #include "engine/decimal_arithmetic.h"
 #include "engine/engine_errors.h"
@@ -24,20 +26,123 @@ PassOutcome EndWith(std::string& text, std::string_view result) {
 
 PassOutcome EndWith(std::string& text, EngineError error) { return EndWith(text, EngineErrorText(error)); }
 
-// Replaces `count` bytes from 0-based `start` by `value`; ends the evaluation
-// when the text would outgrow its bound.
-PassOutcome Splice(std::string& text, std::size_t start, std::size_t count, std::string_view value) {
-  if (text.size() - count + value.size() > kMaxExpressionBytes) {
-    return EndWith(text, EngineError::ExpressionTooLong);
+// Index of the first byte of `text` that is one of `bytes` (one or two
+// bytes: a pass's operators), npos when none; a loop beats find_first_of,
+// which calls memchr on the set for every byte.
+std::size_t FindOperatorByte(std::string_view text, std::string_view bytes) {
+  const char first = bytes[0];
+  const char second = bytes.back();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == first || text[i] == second) return i;
   }
-  text.replace(start, count, value);
-  return PassOutcome::Continue;
+  return std::string_view::npos;
 }
 
-// Replaces the operator at position p and both its operands by `value`.
-PassOutcome SpliceOperation(std::string& text, std::size_t p, const Operands& operands, std::string_view value) {
+// Bytes that may continue an operand after its first byte: digits, the
+// point and the group separators.
+bool IsOperandByte(char c) { return (c >= '0' && c <= '9') || c == '.' || IsSeparator(c); }
+
+// The working text of a pass that takes its operators or names from left to
+// right, rebuilt in one forward sweep: `done` is the text as it now stands
+// from its beginning up to the sweep (untouched bytes and spliced values),
+// `rest` the untouched end of the text the pass began with. A splice rewrites
+// only the end of `done`, so n operators cost one copy of the line, not n.
+// Every test of a pass reads `done`, which at each step holds all the bytes
+// the test looks at, exactly as the text would stand after splicing in place.
+class SweptText {
+ public:
+  // A short text is done whole from the start and spliced where it stands:
+  // its splices move only its own few bytes, and a sweep would cost more
+  // than it saves.
+  explicit SweptText(std::string& text) : text_(text), done_(text.size() <= kShortText ? text : built_) {
+    if (&done_ == &text_) return;
+    source_ = std::move(text);
+    rest_ = source_;
+    built_.reserve(source_.size());
+  }
+  SweptText(const SweptText&) = delete;
+  SweptText& operator=(const SweptText&) = delete;
+
+  const std::string& Done() const { return done_; }
+  std::string_view Rest() const { return rest_; }
+
+  // Moves up to `count` bytes from the beginning of the rest to done.
+  void Take(std::size_t count) {
+    count = std::min(count, rest_.size());
+    done_.append(rest_.substr(0, count));
+    rest_.remove_prefix(count);
+  }
+
+  // Makes done hold byte `index` of the text, when the text has one.
+  void TakeThrough(std::size_t index) {
+    if (index >= done_.size()) Take(index + 1 - done_.size());
+  }
+
+  // Makes done hold what GetOperands and IsOperatorOperand read after the
+  // operator at 0-based `at`: the byte after it (a sign may stand there), the
+  // operand bytes that follow and the first byte that is none (or the end).
+  void TakeRightOperand(std::size_t at) {
+    if (rest_.empty()) return;
+    TakeThrough(at + 1);
+    std::size_t i = at + 2;
+    while (i < done_.size() && IsOperandByte(done_[i])) ++i;
+    if (i < done_.size() || rest_.empty()) return;
+    std::size_t end = 0;
+    while (end < rest_.size() && IsOperandByte(rest_[end])) ++end;
+    Take(end + 1);
+  }
+
+  // The first `needle` at or after 0-based `from` of the text as it now
+  // stands (`from` within done), or npos; done may hold only its beginning.
+  std::size_t Find(std::string_view needle, std::size_t from) const {
+    const std::size_t inDone = done_.find(needle, from);
+    if (inDone != std::string::npos) return inDone;
+    // A match that begins in done and ends in the rest.
+    for (std::size_t at = std::max(from, done_.size() - std::min(done_.size(), needle.size() - 1)); at < done_.size();
+         ++at) {
+      const std::size_t head = done_.size() - at;
+      if (std::string_view(done_).substr(at) == needle.substr(0, head) &&
+          rest_.substr(0, needle.size() - head) == needle.substr(head)) {
+        return at;
+      }
+    }
+    const std::size_t inRest = rest_.find(needle, from > done_.size() ? from - done_.size() : 0);
+    return inRest == std::string_view::npos ? std::string::npos : done_.size() + inRest;
+  }
+
+  // Replaces `count` bytes of done from 0-based `start` by `value`; ends the
+  // evaluation when the whole text would outgrow its bound.
+  PassOutcome Splice(std::size_t start, std::size_t count, std::string_view value) {
+    if (done_.size() - count + value.size() + rest_.size() > kMaxExpressionBytes) {
+      return EndWith(text_, EngineError::ExpressionTooLong);
+    }
+    done_.replace(start, count, value);
+    return PassOutcome::Continue;
+  }
+
+  // The sweep is over: the text becomes done and the rest.
+  PassOutcome Finish() {
+    if (&done_ != &text_) {
+      done_.append(rest_);
+      text_ = std::move(done_);
+    }
+    return PassOutcome::Continue;
+  }
+
+ private:
+  static constexpr std::size_t kShortText = 128;
+
+  std::string& text_;
+  std::string source_;  // a long text as the pass found it
+  std::string built_;   // a long text's done
+  std::string_view rest_;
+  std::string& done_;
+};
+
+// Replaces the operator at position p of done and both its operands by `value`.
+PassOutcome SpliceOperation(SweptText& swept, std::size_t p, const Operands& operands, std::string_view value) {
   std::size_t start = p - 1 - operands.left.size();
-  return Splice(text, start, operands.left.size() + 1 + operands.right.size(), value);
+  return swept.Splice(start, operands.left.size() + 1 + operands.right.size(), value);
 }
 
 std::string Cleaned(std::string_view operand) {
@@ -78,23 +183,47 @@ Chosen Choose(std::size_t first, std::size_t second) {
   return {second, false};
 }
 
-std::size_t FindPlus(std::string_view text) { return Find(text, '+'); }
-std::size_t FindTimes(std::string_view text) { return Find(text, '*'); }
-std::size_t FindDivide(std::string_view text) { return Find(text, '/'); }
+// Finders of the operators of a pass in a text from 0-based `from`: the
+// position from 1 of the first one, 0 when there is none.
+std::size_t FindPlus(std::string_view text, std::size_t from) { return Find(text, '+', from); }
+std::size_t FindTimes(std::string_view text, std::size_t from) { return Find(text, '*', from); }
+std::size_t FindDivide(std::string_view text, std::size_t from) { return Find(text, '/', from); }
 
 // The first "-" that is an operator: one in the first position, or one that
 // opens a value of a list (right after ","), is a sign.
-std::size_t FindMinus(std::string_view text) {
-  for (std::size_t at = text.find('-', 1); at != std::string_view::npos; at = text.find('-', at + 1)) {
+std::size_t FindMinus(std::string_view text, std::size_t from) {
+  for (std::size_t at = text.find('-', std::max<std::size_t>(from, 1)); at != std::string_view::npos;
+       at = text.find('-', at + 1)) {
     if (text[at - 1] != ',') return at + 1;
   }
   return 0;
 }
 
+// The leftmost operator of a pass, with done holding it and its right
+// operand. `find` looks for the pass's operators (written with `bytes`) in
+// done from `from`, before which done holds none of them; where done holds
+// none at all, the rest is taken in up to its next operator byte. Position 0
+// when the text holds no operator of the pass.
+template <typename FindIn>
+Chosen NextOperator(SweptText& swept, std::size_t& from, std::string_view bytes, FindIn find) {
+  for (;;) {
+    const Chosen op = find(std::string_view(swept.Done()), from);
+    if (op.position != 0) {
+      swept.TakeRightOperand(op.position - 1);
+      return op;
+    }
+    const std::size_t next = FindOperatorByte(swept.Rest(), bytes);
+    if (next == std::string_view::npos) return {};
+    from = swept.Done().size();
+    swept.Take(next + 1);
+  }
+}
+
 // The two operators of a left-to-right pass of equal rank and what each does.
 struct OperatorPair {
-  std::size_t (*findFirst)(std::string_view);  // position from 1, 0 when absent
-  std::size_t (*findSecond)(std::string_view);
+  std::string_view bytes;  // both operators
+  std::size_t (*findFirst)(std::string_view, std::size_t);
+  std::size_t (*findSecond)(std::string_view, std::size_t);
   EngineError firstError;
   EngineError secondError;
   std::string (*firstApply)(std::string_view, std::string_view);
@@ -102,18 +231,30 @@ struct OperatorPair {
 };
 
 PassOutcome EvaluatePair(std::string& text, const OperatorPair& pair) {
-  for (;;) {
-    Chosen op = Choose(pair.findFirst(text), pair.findSecond(text));
-    if (op.position == 0) return PassOutcome::Continue;
-    if (!IsOperatorOperand(text, op.position, 1)) {
+  SweptText swept(text);
+  const auto findPair = [&pair](std::string_view done, std::size_t from) {
+    return Choose(pair.findFirst(done, from), pair.findSecond(done, from));
+  };
+  for (std::size_t from = 0;;) {
+    const Chosen op = NextOperator(swept, from, pair.bytes, findPair);
+    if (op.position == 0) return swept.Finish();
+    const std::string& done = swept.Done();
+    if (!IsOperatorOperand(done, op.position, 1)) {
       return EndWith(text, op.isFirst ? pair.firstError : pair.secondError);
     }
-    Operands operands = GetOperands(text, op.position);
+    const Operands operands = GetOperands(done, op.position);
     std::string value =
         (op.isFirst ? pair.firstApply : pair.secondApply)(Cleaned(operands.left), Cleaned(operands.right));
     if (IsErrorText(value)) return EndWith(text, value);
-    if (SpliceOperation(text, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
+    if (SpliceOperation(swept, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
+    from = op.position - 1 - operands.left.size();
   }
+}
+
+// The finder of a pass with one operator.
+template <char Operator>
+Chosen FindSingle(std::string_view text, std::size_t from) {
+  return {Find(text, Operator, from), true};
 }
 
 }  // namespace
@@ -213,43 +354,52 @@ PassOutcome EvaluateBrackets(std::string& text, const std::function<EvalResult(s
 }
 
 PassOutcome ReplaceConstants(std::string& text, std::string_view nameList) {
-  std::size_t from = 0;
-  for (;;) {
-    std::size_t at = text.find("PI", from);
-    if (at == std::string::npos) break;
-    from = at + 1;
-    if (IsStandaloneName(text, at + 1, 2, nameList) && Splice(text, at, 2, kPi) == PassOutcome::End) {
-      return PassOutcome::End;
+  if (text.find("PI") != std::string::npos) {
+    SweptText swept(text);
+    for (std::size_t from = 0;;) {
+      const std::size_t at = swept.Find("PI", from);
+      if (at == std::string::npos) break;
+      from = at + 1;
+      swept.TakeThrough(at + 2);
+      if (IsStandaloneName(swept.Done(), at + 1, 2, nameList) && swept.Splice(at, 2, kPi) == PassOutcome::End) {
+        return PassOutcome::End;
+      }
     }
+    swept.Finish();
   }
+  if (text.find('E') == std::string::npos) return PassOutcome::Continue;
   // An E inside a HEF argument (0x1E is HEF1E) is a digit. The arguments are
   // found once; each E replaced before them moves them by `shift` bytes.
   const std::vector<HexArgumentSpan> hex = FindHexArguments(text, nameList);
+  SweptText swept(text);
   std::size_t next = 0;
   std::size_t shift = 0;
-  from = 0;
-  for (;;) {
-    std::size_t at = text.find('E', from);
+  for (std::size_t from = 0;;) {
+    const std::size_t at = swept.Find("E", from);
     if (at == std::string::npos) break;
     from = at + 1;
     const std::size_t unshifted = at - shift;
     while (next < hex.size() && hex[next].end <= unshifted) ++next;
     if (next < hex.size() && hex[next].begin <= unshifted) continue;
-    if (IsStandaloneName(text, at + 1, 1, nameList)) {
-      if (Splice(text, at, 1, kE) == PassOutcome::End) return PassOutcome::End;
+    swept.TakeThrough(at + 1);
+    if (IsStandaloneName(swept.Done(), at + 1, 1, nameList)) {
+      if (swept.Splice(at, 1, kE) == PassOutcome::End) return PassOutcome::End;
       shift += kE.size() - 1;
       from = at + kE.size();
     }
   }
-  return PassOutcome::Continue;
+  return swept.Finish();
 }
 
 PassOutcome EvaluatePowers(std::string& text) {
-  for (;;) {
-    std::size_t p = Find(text, '^');
-    if (p == 0) return PassOutcome::Continue;
-    if (!IsOperatorOperand(text, p, 1)) return EndWith(text, EngineError::PowerOperand);
-    Operands operands = GetOperands(text, p);
+  if (text.find('^') == std::string::npos) return PassOutcome::Continue;
+  SweptText swept(text);
+  for (std::size_t from = 0;;) {
+    const std::size_t p = NextOperator(swept, from, "^", FindSingle<'^'>).position;
+    if (p == 0) return swept.Finish();
+    const std::string& done = swept.Done();
+    if (!IsOperatorOperand(done, p, 1)) return EndWith(text, EngineError::PowerOperand);
+    const Operands operands = GetOperands(done, p);
     std::string base = Cleaned(operands.left);
     std::string value = DecimalPower(base, Cleaned(operands.right));
     if (IsErrorText(value) || value.find("e+") != std::string::npos) return EndWith(text, value);
@@ -260,33 +410,37 @@ PassOutcome EvaluatePowers(std::string& text) {
     // A power below 0.0001 comes in E notation with "e-"; its "-" would meet
     // the sums pass as an operator beside the letter e, so it goes in as digits.
     ExpandExponent(value);
-    if (SpliceOperation(text, p, operands, value) == PassOutcome::End) return PassOutcome::End;
+    if (SpliceOperation(swept, p, operands, value) == PassOutcome::End) return PassOutcome::End;
+    from = p - 1 - operands.left.size();
   }
 }
 
 PassOutcome EvaluatePercent(std::string& text) {
-  for (;;) {
-    std::size_t p = Find(text, '%');
-    if (p == 0) return PassOutcome::Continue;
-    if (!InOperandList(static_cast<unsigned char>(text[0]))) {
-      return EndWith(text, EngineError::DivideOperand);
-    }
-    Operands operands = GetOperands(text, p);
+  if (text.find('%') == std::string::npos) return PassOutcome::Continue;
+  SweptText swept(text);
+  for (std::size_t from = 0;;) {
+    const std::size_t p = NextOperator(swept, from, "%", FindSingle<'%'>).position;
+    if (p == 0) return swept.Finish();
+    const std::string& done = swept.Done();
+    if (!InOperandList(static_cast<unsigned char>(done[0]))) return EndWith(text, EngineError::DivideOperand);
+    const Operands operands = GetOperands(done, p);
     std::string value = DecimalDivide(Cleaned(operands.left), "100");
-    std::size_t start = p - 1 - operands.left.size();
-    if (Splice(text, start, operands.left.size() + 1, value) == PassOutcome::End) return PassOutcome::End;
+    const std::size_t start = p - 1 - operands.left.size();
+    if (swept.Splice(start, operands.left.size() + 1, value) == PassOutcome::End) return PassOutcome::End;
+    from = start;
   }
 }
 
 PassOutcome EvaluateProducts(std::string& text) {
   static constexpr OperatorPair kProducts = {
-      FindTimes, FindDivide, EngineError::MultiplyOperand, EngineError::DivideOperand, DecimalMultiply, DecimalDivide};
+      "*/",         FindTimes, FindDivide, EngineError::MultiplyOperand, EngineError::DivideOperand, DecimalMultiply,
+      DecimalDivide};
   return EvaluatePair(text, kProducts);
 }
 
 PassOutcome EvaluateSums(std::string& text) {
   static constexpr OperatorPair kSums = {
-      FindPlus, FindMinus, EngineError::AddOperand, EngineError::SubtractOperand, DecimalAdd, DecimalSubtract};
+      "+-", FindPlus, FindMinus, EngineError::AddOperand, EngineError::SubtractOperand, DecimalAdd, DecimalSubtract};
   return EvaluatePair(text, kSums);
 }
 

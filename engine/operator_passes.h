@@ -5,7 +5,9 @@
 // operators are taken from left to right.
 //
 // Texts are code page 936; positions count bytes from 1. Each pass rewrites
-// the working text in place and returns Continue, or End with this level's
+// the working text (constants, powers, percent, products and sums in one
+// forward sweep, giving every intermediate text a rewrite in place would
+// give) and returns Continue, or End with this level's
 // result (an error text, or a power's "e+" overflow) in the text. A pass
 // whose text would grow past kMaxExpressionBytes ends with
 // "错误：表达式太长". Never throws.

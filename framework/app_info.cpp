@@ -1,7 +1,6 @@
 #include "framework/app_info.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "framework/core/dpi_math.h"
 
@@ -12,26 +11,31 @@ namespace {
 // The ratios in use; 0 means "not read yet" (or reset by the test seam).
 std::atomic<float> ratioX{0.0f};
 std::atomic<float> ratioY{0.0f};
-std::once_flag screenRead;
-float screenX = 1.0f;
-float screenY = 1.0f;
 
-void ReadScreenRatios() {
-  std::call_once(screenRead, [] {
-    HDC screen = GetDC(nullptr);
-    if (screen) {
-      screenX = DpiRatioFromLogicalPixels(GetDeviceCaps(screen, LOGPIXELSX));
-      screenY = DpiRatioFromLogicalPixels(GetDeviceCaps(screen, LOGPIXELSY));
-      ReleaseDC(nullptr, screen);
+struct ScreenRatios {
+  float x = 1.0f;
+  float y = 1.0f;
+};
+
+// The screen's ratios, read at the first call.
+ScreenRatios ReadScreenRatios() {
+  static const ScreenRatios screen = [] {
+    ScreenRatios read;
+    if (HDC dc = GetDC(nullptr)) {
+      read.x = DpiRatioFromLogicalPixels(GetDeviceCaps(dc, LOGPIXELSX));
+      read.y = DpiRatioFromLogicalPixels(GetDeviceCaps(dc, LOGPIXELSY));
+      ReleaseDC(nullptr, dc);
     }
-  });
+    return read;
+  }();
+  return screen;
 }
 
 float Ratio(std::atomic<float>& slot, bool horizontal) {
   float value = slot.load(std::memory_order_relaxed);
   if (value > 0.0f) return value;
-  ReadScreenRatios();
-  value = horizontal ? screenX : screenY;
+  const ScreenRatios screen = ReadScreenRatios();
+  value = horizontal ? screen.x : screen.y;
   slot.store(value, std::memory_order_relaxed);
   return value;
 }

@@ -134,10 +134,6 @@ void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeCol
   AttachCaptionBar(bar, form, id);
   bar.ActiveColor = activeColor;
   bar.InactiveColor = inactiveColor;
-  bar.CaptionHeight = ScaleYi(24);
-  bar.SideBorder = ScaleYi(3);
-  bar.BottomBorder = ScaleYi(3);
-  bar.CornerSize = ScaleYi(10);
 }
 
 // ---- messages -------------------------------------------------------------------
@@ -343,6 +339,10 @@ void AttachCaptionBar(CaptionBar& bar, HWND form, int id) {
   ControlRecord* record =
       AttachWindowless(bar, form, {id, "MyDrawWin1", L"", {0, 0, 0, 0}, kDefaultColorValue, kDefaultColorValue, ""});
   if (record) record->TypeCode = kCaptionBarTypeCode;
+  bar.CaptionHeight = ScaleYi(24);
+  bar.SideBorder = ScaleYi(3);
+  bar.BottomBorder = ScaleYi(3);
+  bar.CornerSize = ScaleYi(10);
 }
 
 }  // namespace cb

@@ -60,11 +60,11 @@ struct CaptionBar {
 
 // Starts `bar` afresh as the form's caption bar: its windowless record `id`
 // ("MyDrawWin1", type kCaptionBarTypeCode) at the end of the form's chain,
-// its owner and its id. The caller sets its looks.
+// its owner and its id, 24 units high with 3-unit borders and 10-unit
+// corners. The caller sets its colours and buttons.
 void AttachCaptionBar(CaptionBar& bar, HWND form, int id);
 
-// AttachCaptionBar with a tool window's looks: with the close
-// button only, a caption 24 units high, borders of 3 and corners of 10, in
+// AttachCaptionBar with a tool window's looks: the close button only, in
 // the two colours.
 void AttachToolCaptionBar(CaptionBar& bar, HWND form, int id, COLORREF activeColor, COLORREF inactiveColor);
 

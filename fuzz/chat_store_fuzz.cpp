@@ -1,10 +1,13 @@
 // The chat client's stored and received message data, fed hostile bytes: the
 // message store file (piece reader, loader, recalls, the removal of one
-// conversation) and the bodies of the login payload ("<dr>"), a user coming
+// conversation; the end of a file larger than the part a login reads, and the
+// trim of a file past its cap) and the bodies of the login payload ("<dr>"), a user coming
 // online ("<sc>") and going offline ("<xx>"), applied to live tables.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +15,7 @@
 #include "chat/core/login_payload.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
+#include "chat/core/message_store_file.h"
 #include "chat/core/users.h"
 
 namespace {
@@ -24,7 +28,7 @@ void FuzzStore(std::string_view bytes, std::int32_t own_admin_level) {
   // The pieces cover the bytes exactly, in order.
   std::string joined;
   for (const cb::StorePiece& piece : cb::ReadStoreBlocks(bytes)) {
-    if (piece.Marked) joined.append(cb::kBlockMarker);
+    if (piece.Marked) joined.append(cb::kChatMagic);
     joined.append(piece.Bytes);
   }
   Check(joined == bytes);
@@ -49,6 +53,46 @@ void FuzzStore(std::string_view bytes, std::int32_t own_admin_level) {
 
   if (const auto recall = cb::ParseRecallBody(bytes)) {
     cb::ApplyRecall(conversations, *recall, own_admin_level);
+  }
+}
+
+// The bytes as a store file larger than the part read (`read_bytes`) and
+// than its cap (twice that).
+void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t own_admin_level) {
+  std::string content(bytes);
+  cb::MessageStoreFile file;
+  file.ReadTail = [&content](std::size_t max_bytes) {
+    const std::size_t count = std::min(max_bytes, content.size());
+    return std::optional<cb::StoreTail>(cb::StoreTail{content.substr(content.size() - count), content.size()});
+  };
+  file.Append = [&content](std::string_view more) {
+    content.append(more);
+    return true;
+  };
+  file.Replace = [&content](std::string_view whole) {
+    content.assign(whole);
+    return true;
+  };
+  file.ReadBytes = read_bytes;
+  file.CapBytes = 2 * read_bytes;
+
+  cb::Conversations conversations(3);
+  const cb::StoreFileLoad load = cb::LoadMessageStoreFile(file, conversations, own_admin_level);
+  Check(content.size() <= bytes.size());
+  Check(!load.Trimmed || load.Load.TrimDue || load.Partial);
+  if (load.Partial && load.Trimmed) Check(content.size() <= read_bytes);
+  if (load.Trimmed) {
+    // What is left loads the same records again, and whole.
+    cb::Conversations again(3);
+    const cb::StoreFileLoad reload = cb::LoadMessageStoreFile(file, again, own_admin_level);
+    Check(reload.Load.RecordsAppended == load.Load.RecordsAppended);
+    Check(!reload.Partial);
+  }
+
+  // An append past the cap cuts the file back, unless its end holds no whole block.
+  cb::AppendMessageStore(file, bytes.substr(0, std::min<std::size_t>(bytes.size(), 64)));
+  if (content.size() > file.CapBytes) {
+    Check(cb::FirstWholeBlock(std::string_view(content).substr(content.size() - read_bytes)) == std::string_view::npos);
   }
 }
 
@@ -85,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t own_admin_level = data[0] & 1 ? 3 : 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   FuzzStore(bytes, own_admin_level);
+  // The rest of the first byte picks how much of the file a login reads.
+  FuzzStoreFile(bytes, 64 + static_cast<std::size_t>(data[0] >> 1) * 64, own_admin_level);
   FuzzUserBodies(bytes);
   return 0;
 }

@@ -1,5 +1,6 @@
 // Link addresses from a hostile page: whatever the address, a picture name
-// stays one plain file name and a key or message id stays digits.
+// stays one plain file name with a picture extension and a key or message id
+// stays digits.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const cb::LinkAction action = cb::ParseLinkAddress(address);
   switch (action.kind) {
     case cb::LinkKind::ShowPicture:
-      if (!cb::IsPlainFileName(action.argument)) __builtin_trap();
+      if (!cb::IsPlainFileName(action.argument) || !cb::IsPictureFileName(action.argument)) __builtin_trap();
       break;
     case cb::LinkKind::Recall:
     case cb::LinkKind::Report:

@@ -1,5 +1,5 @@
 // The background poll's HTTP replies, fed hostile bytes: the reply's head,
-// the message blocks it counts, and a downloaded update's inflation, which
+// the message blocks it counts and keeps for the store, and a downloaded update's inflation, which
 // must give a whole executable image or nothing.
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(!reply.rest.empty());
       const int blocks = cb::CountMessageBlocks(reply.rest);
       Check(blocks >= 0 && static_cast<std::size_t>(blocks) <= reply.rest.size() / 4);
+      // What goes to the store is blocks alone: read again, it is all kept
+      // and counts the same.
+      const cb::PolledBlocks polled = cb::TakePolledBlocks(reply.rest);
+      Check(polled.Messages == static_cast<std::uint32_t>(blocks));
+      Check(polled.StoreBytes.size() <= reply.rest.size());
+      const cb::PolledBlocks again = cb::TakePolledBlocks(polled.StoreBytes);
+      Check(again.StoreBytes == polled.StoreBytes && again.Messages == polled.Messages);
       break;
     }
     case cb::PollReplyKind::kUpdate: {

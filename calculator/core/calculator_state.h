@@ -10,12 +10,15 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calculator/core/user_formula_table.h"
@@ -27,15 +30,77 @@ inline constexpr int kPadLineCount = 1000;
 // near 200 MB in UTF-16, which a 32-bit process can hold beside its undo.
 inline constexpr std::size_t kMaxPadLineLength = 100000;
 
+// The 1000 lines of the pad's document (index 0 is line 1), read like an
+// array. Every way to change them (the non-const index, iterators and
+// Change) marks the lines it reaches as changed, so that the undo ring can
+// tell the lines a keystroke changed from the others without comparing the
+// document: a keystroke then costs its line, not the document. So a line's
+// reference is taken after PushUndo, never kept across it: a write through
+// one taken before would go unmarked.
+class PadLines {
+ public:
+  using value_type = std::wstring;
+  using iterator = std::wstring*;
+  using const_iterator = const std::wstring*;
+
+  std::wstring& operator[](std::size_t i) {
+    sync_.changed.set(i);
+    return lines_[i];
+  }
+  const std::wstring& operator[](std::size_t i) const { return lines_[i]; }
+  iterator begin() { return Change(0, lines_.size()).data(); }
+  iterator end() { return begin() + lines_.size(); }
+  const_iterator begin() const { return lines_.data(); }
+  const_iterator end() const { return lines_.data() + lines_.size(); }
+  static constexpr std::size_t size() { return kPadLineCount; }
+  friend bool operator==(const PadLines& a, const PadLines& b) { return a.lines_ == b.lines_; }
+
+  // Lines `first` to `first + count - 1` (indexes), to be changed.
+  std::span<std::wstring> Change(std::size_t first, std::size_t count) {
+    for (std::size_t i = first; i < first + count; ++i) sync_.changed.set(i);
+    return std::span<std::wstring>(lines_).subspan(first, count);
+  }
+
+  // For the undo ring: the snapshot these lines were last stored as or
+  // restored from (0 when none), and whether line index i may have changed
+  // since. Const: what the ring learns about a document it stores is no change
+  // of the document.
+  std::uint64_t SyncedSnapshot() const { return sync_.snapshot; }
+  bool MayHaveChanged(std::size_t i) const { return sync_.changed.test(i); }
+  void MarkSynced(std::uint64_t snapshot) const {
+    sync_.snapshot = snapshot;
+    sync_.changed.reset();
+  }
+
+ private:
+  // A copy has the same lines, so the same relation to the snapshot; what a
+  // move leaves behind has not.
+  struct Sync {
+    std::uint64_t snapshot = 0;
+    std::bitset<kPadLineCount> changed;
+    Sync() = default;
+    Sync(const Sync&) = default;
+    Sync& operator=(const Sync&) = default;
+    Sync(Sync&& other) noexcept : snapshot(std::exchange(other.snapshot, 0)), changed(other.changed) {}
+    Sync& operator=(Sync&& other) noexcept {
+      snapshot = std::exchange(other.snapshot, 0);
+      changed = other.changed;
+      return *this;
+    }
+  };
+  std::array<std::wstring, kPadLineCount> lines_;
+  mutable Sync sync_;
+};
+
 // The pad's document, also the element of the undo ring.
 // Positions are (line, column) from 1; the selection runs from start up to,
 // not including, end; all four selection fields 0 = no selection.
 struct PadDocument {
-  std::array<std::wstring, kPadLineCount> Lines;  // Lines[0] is line 1
-  std::int32_t ScrollX = 0;                       // horizontal scroll in units of 5 pixels
-  std::int32_t FirstLine = 0;                     // line painted at the top, from 1
-  std::int32_t CaretColumn = 0;                   // caret stands before this character; may pass the line's end
-  std::int32_t CaretLine = 0;                     // 1 to 1000
+  PadLines Lines;                // Lines[0] is line 1
+  std::int32_t ScrollX = 0;      // horizontal scroll in units of 5 pixels
+  std::int32_t FirstLine = 0;    // line painted at the top, from 1
+  std::int32_t CaretColumn = 0;  // caret stands before this character; may pass the line's end
+  std::int32_t CaretLine = 0;    // 1 to 1000
   std::int32_t SelStartColumn = 0;
   std::int32_t SelStartLine = 0;
   std::int32_t SelEndColumn = 0;

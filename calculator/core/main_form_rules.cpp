@@ -24,7 +24,7 @@ std::int32_t NextPadFontSize(std::int32_t s, int command) {
   return s;
 }
 
-std::wstring ChatButtonText(std::int32_t unreadCount) {
+std::wstring ChatButtonText(std::uint32_t unreadCount) {
   if (unreadCount == 0) return L"消息";
   return L"消息(" + std::to_wstring(unreadCount) + L")";
 }

@@ -20,7 +20,7 @@ std::int32_t NextPadFontSize(std::int32_t fontSize, int command);
 
 // The chat button's text for `HostNotification`: "消息" for 0, else
 // "消息(" + count + ")".
-std::wstring ChatButtonText(std::int32_t unreadCount);
+std::wstring ChatButtonText(std::uint32_t unreadCount);
 
 // Where Form1's windowed controls go for a client area of w by h pixels;
 // `ratio` is the screen's pixels per inch over 96 (lengths in 96-DPI units

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace cb {
@@ -35,6 +36,11 @@ PadRange OrderedSelection(const PadDocument& d) {
 
 namespace {
 
+// Lines `from` to 1000, to be moved.
+std::span<std::wstring> LinesFrom(PadDocument& d, int from) {
+  return d.Lines.Change(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(kPadLineCount - from + 1));
+}
+
 // The shared start of a move by `count` lines from line `from` (bounded
 // below by 1): false when nothing moves; when the move reaches past line
 // 1000, every line from `from` on is emptied here and false returned too.
@@ -42,7 +48,7 @@ bool PrepareMove(PadDocument& d, int& from, int count) {
   if (count <= 0 || from > kPadLineCount) return false;
   from = std::max(from, 1);
   if (count < kPadLineCount - from + 1) return true;
-  std::for_each(d.Lines.begin() + (from - 1), d.Lines.end(), [](std::wstring& line) { line.clear(); });
+  for (std::wstring& line : LinesFrom(d, from)) line.clear();
   return false;
 }
 
@@ -50,16 +56,16 @@ bool PrepareMove(PadDocument& d, int& from, int count) {
 
 void MoveLinesDown(PadDocument& d, int from, int count) {
   if (!PrepareMove(d, from, count)) return;
-  auto first = d.Lines.begin() + (from - 1);
-  std::move_backward(first, d.Lines.end() - count, d.Lines.end());
-  std::for_each(first, first + count, [](std::wstring& line) { line.clear(); });
+  const std::span<std::wstring> lines = LinesFrom(d, from);
+  std::move_backward(lines.begin(), lines.end() - count, lines.end());
+  for (std::wstring& line : lines.first(static_cast<std::size_t>(count))) line.clear();
 }
 
 void MoveLinesUp(PadDocument& d, int from, int count) {
   if (!PrepareMove(d, from, count)) return;
-  auto first = d.Lines.begin() + (from - 1);
-  std::move(first + count, d.Lines.end(), first);
-  std::for_each(d.Lines.end() - count, d.Lines.end(), [](std::wstring& line) { line.clear(); });
+  const std::span<std::wstring> lines = LinesFrom(d, from);
+  std::move(lines.begin() + count, lines.end(), lines.begin());
+  for (std::wstring& line : lines.last(static_cast<std::size_t>(count))) line.clear();
 }
 
 bool LinesFitBelow(const PadDocument& d, int from, int count) {

@@ -1,25 +1,19 @@
 #include "calculator/core/tip_board_text.h"
 
-#include <mutex>
 #include <utility>
+
+#include "common/core/locked.h"
 
 namespace cb {
 
 namespace {
 
-std::mutex board_lock;
-std::string board_text;
+Locked<std::string> board_text;
 
 }  // namespace
 
-std::string TipBoardText() {
-  std::lock_guard<std::mutex> hold(board_lock);
-  return board_text;
-}
+std::string TipBoardText() { return board_text.Get(); }
 
-void PublishTipBoardText(std::string text) {
-  std::lock_guard<std::mutex> hold(board_lock);
-  board_text.swap(text);
-}
+void PublishTipBoardText(std::string text) { board_text.Set(std::move(text)); }
 
 }  // namespace cb

@@ -1,10 +1,15 @@
 #include "calculator/core/undo_ring.h"
 
+#include <atomic>
 #include <utility>
 
 namespace cb {
 
 namespace {
+
+// Identities of stored states: never reused, so a document that remembers
+// the snapshot it was stored as finds it only while that snapshot lives.
+std::atomic<std::uint64_t> nextSnapshotId{1};
 
 std::size_t TextBytes(const std::wstring& text) { return sizeof(std::wstring) + text.size() * sizeof(wchar_t); }
 
@@ -18,12 +23,27 @@ void ReleaseSlot(UndoRing& ring, int slot) {
   s = PadSnapshot{};
 }
 
+// The live snapshot of identity `id`, or null.
+const PadSnapshot* FindSnapshot(const UndoRing& ring, std::uint64_t id) {
+  if (id == 0) return nullptr;
+  for (const PadSnapshot& s : ring.Snapshots)
+    if (s.Id == id) return &s;
+  return nullptr;
+}
+
 void StoreSlot(UndoRing& ring, int slot, const PadDocument& current) {
   PadSnapshot fresh;
   fresh.Lines.resize(kPadLineCount);
   const PadSnapshot* before = slot > 1 ? &Slot(ring, slot - 1) : nullptr;
   if (before && before->Lines.size() != kPadLineCount) before = nullptr;
+  // A document stored or restored as the snapshot before shares every line
+  // it has not touched since, unread; the others are compared.
+  const bool tracked = before && before->Id != 0 && current.Lines.SyncedSnapshot() == before->Id;
   for (std::size_t i = 0; i < kPadLineCount; ++i) {
+    if (tracked && !current.Lines.MayHaveChanged(i)) {
+      fresh.Lines[i] = before->Lines[i];
+      continue;
+    }
     const std::wstring& line = current.Lines[i];
     if (line.empty()) continue;
     if (before && before->Lines[i] && *before->Lines[i] == line) {
@@ -42,16 +62,24 @@ void StoreSlot(UndoRing& ring, int slot, const PadDocument& current) {
   fresh.SelEndColumn = current.SelEndColumn;
   fresh.SelEndLine = current.SelEndLine;
   fresh.Rest = current.Rest;
+  fresh.Id = nextSnapshotId.fetch_add(1, std::memory_order_relaxed);
+  current.Lines.MarkSynced(fresh.Id);
   ReleaseSlot(ring, slot);
   Slot(ring, slot) = std::move(fresh);
 }
 
 void RestoreSlot(const UndoRing& ring, int slot, PadDocument& current) {
   const PadSnapshot& s = ring.Snapshots[static_cast<std::size_t>(slot)];
+  // Lines the document has not touched since it was stored as `synced` are
+  // that snapshot's; where both snapshots share the text they stay unread.
+  const PadSnapshot* synced = FindSnapshot(ring, current.Lines.SyncedSnapshot());
+  const std::wstring empty;
   for (std::size_t i = 0; i < kPadLineCount; ++i) {
-    const std::wstring& line = i < s.Lines.size() && s.Lines[i] ? *s.Lines[i] : std::wstring();
+    const std::wstring* text = i < s.Lines.size() ? s.Lines[i].get() : nullptr;
+    if (synced && !current.Lines.MayHaveChanged(i) && text == synced->Lines[i].get()) continue;
+    const std::wstring& line = text ? *text : empty;
     // Only changed lines are copied: an undo after a keystroke copies one line.
-    if (current.Lines[i] != line) current.Lines[i] = line;
+    if (std::as_const(current.Lines)[i] != line) current.Lines[i] = line;
   }
   current.ScrollX = s.ScrollX;
   current.FirstLine = s.FirstLine;
@@ -62,6 +90,7 @@ void RestoreSlot(const UndoRing& ring, int slot, PadDocument& current) {
   current.SelEndColumn = s.SelEndColumn;
   current.SelEndLine = s.SelEndLine;
   current.Rest = s.Rest;
+  current.Lines.MarkSynced(s.Id);
 }
 
 // Drops the oldest snapshot (slot 1); the rest move down one slot.

@@ -3,7 +3,10 @@
 //
 // A snapshot holds each line as a shared, immutable text: a line equal to
 // the same line of the snapshot pushed just before shares that text, so a
-// keystroke stores one new line, not the whole document. The ring counts the
+// keystroke stores one new line, not the whole document. The document's lines
+// remember the snapshot they were stored as or restored from and which of
+// them changed since (PadLines), so a push or an undo reads only those lines:
+// its cost follows the edit, not the document. The ring counts the
 // bytes of the distinct texts it holds and drops its oldest snapshots while
 // that count is above its cap (the newest snapshot always stays).
 #pragma once
@@ -32,6 +35,7 @@ struct PadSnapshot {
   std::int32_t SelEndColumn = 0;
   std::int32_t SelEndLine = 0;
   std::shared_ptr<const std::wstring> Rest;  // shared with the document, never copied
+  std::uint64_t Id = 0;                      // this stored state's identity; 0 in a slot never written
 
   // Line n (1 to 1000), "" when empty or never written.
   const std::wstring& Line(int n) const;

@@ -1,5 +1,7 @@
 #include "chat/core/background_poll_loop.h"
 
+#include <algorithm>
+
 #include "chat/core/chat_frames.h"
 
 namespace cb {
@@ -37,17 +39,26 @@ void ChooseAccount(PollHost& host) {
 
 }  // namespace
 
+std::uint32_t AddNewMessageCount(std::atomic<std::uint32_t>& total, std::uint32_t count) {
+  std::uint32_t old = total.load();
+  std::uint32_t sum = 0;
+  do {
+    sum = count > kMaxNewMessageCount - std::min(old, kMaxNewMessageCount) ? kMaxNewMessageCount : old + count;
+  } while (!total.compare_exchange_weak(old, sum));
+  return sum;
+}
+
 bool PollOnce(PollHost& host) {
   const std::string url = PollUrl(host.CurrentServer(), host.ServerPort());
   const std::string reply = host.Post(url, BuildPollBody(host.Account(), host.UnixNow(), host.Version()));
   const PollReply parsed = ClassifyPollReply(reply);
   switch (parsed.kind) {
     case PollReplyKind::kMessages: {
-      // Bytes without a single block are no messages: kept out of the store.
-      const int blocks = CountMessageBlocks(parsed.rest);
-      if (blocks == 0) return false;
-      host.AppendToStore(parsed.rest);
-      host.NotifyHost(host.AddNewMessages(static_cast<std::uint32_t>(blocks)));
+      // Only what decodes is stored; only message blocks are new messages.
+      const PolledBlocks polled = TakePolledBlocks(parsed.rest);
+      host.AppendToStore(polled.StoreBytes);
+      if (polled.Messages == 0) return false;
+      host.NotifyHost(host.AddNewMessages(polled.Messages));
       host.PlayMessageSound();
       return false;
     }

@@ -17,6 +17,7 @@
 //   without a request.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ namespace cb {
 inline constexpr int kPollCounterPreset = 170;
 inline constexpr int kPollCounterDue = 180;  // a turn comes when the counter passes this
 inline constexpr std::uint32_t kPollStepMs = 1000;
+// NewMessageCount stops here: a host may read the count as a signed number.
+inline constexpr std::uint32_t kMaxNewMessageCount = 0x7FFFFFFF;
 
 class PollHost {
  public:
@@ -65,7 +68,7 @@ class PollHost {
 
   // Appends message blocks to the store as they came.
   virtual void AppendToStore(std::string_view blocks) = 0;
-  // Adds to NewMessageCount and returns the new total.
+  // Adds to NewMessageCount (AddNewMessageCount) and returns the new total.
   virtual std::uint32_t AddNewMessages(std::uint32_t count) = 0;
   // Posts HostNotification with the total.
   virtual void NotifyHost(std::uint32_t total) = 0;
@@ -84,6 +87,9 @@ enum class PollEnd {
 
 // Runs the thread until it ends.
 PollEnd RunBackgroundPoll(PollHost& host);
+
+// Adds `count` to `total` at once, stopping at kMaxNewMessageCount; the new total.
+std::uint32_t AddNewMessageCount(std::atomic<std::uint32_t>& total, std::uint32_t count);
 
 // One poll with the current account; true when it wrote an update (the
 // thread then ends). The host's state says whether a poll is due.

@@ -121,11 +121,10 @@ void ChatSession::OnUserOffline(ChatHost& host, const ServerMessage& message) {
 
 void ChatSession::OnMessages(ChatHost& host, const ServerMessage& message) {
   AppendMessageStore(Store, message.bytes);
-  for (const StorePiece& piece : ReadStoreBlocks(message.bytes)) {
-    if (std::optional<StoredMessage> block = ParseMessagePiece(piece.Bytes)) {
-      if (block->RecalledMark) block->Record.Text += Utf8Literal(u8"(已经撤回)");
-      HandleMessageBlock(host, std::move(block->Record), block->ConversationIndex);
-    }
+  // The stream splitter cut one block and inflated it already.
+  if (std::optional<StoredMessage> block = ParseMessageText(message.payload)) {
+    if (message.recalled_mark) block->Record.Text += Utf8Literal(u8"(已经撤回)");
+    HandleMessageBlock(host, std::move(block->Record), block->ConversationIndex);
   }
   host.RefreshConversationList();
 }

@@ -35,11 +35,12 @@ class ChatSession {
   void OnUserBackground(ChatHost& host, const ServerMessage& message, int flag);
   void OnUserOnline(ChatHost& host, const ServerMessage& message);
   void OnUserOffline(ChatHost& host, const ServerMessage& message);
-  // "<qm><xi>": one or more message blocks. The read goes to the store as it
-  // came; each block's record goes to its conversation (a shielded group's
-  // block only to the store), to the view when its chat page is on screen,
-  // else to the unread count with the sound and the tray blink. A block of
-  // the private channel may be answered by the idle auto-reply.
+  // "<qm><xi>": one message block, as the stream splitter cut and inflated
+  // it. The block goes to the store as it came; its record goes to its
+  // conversation (a shielded group's block only to the store), to the view
+  // when its chat page is on screen, else to the unread count with the sound
+  // and the tray blink. A block of the private channel may be answered by
+  // the idle auto-reply.
   void OnMessages(ChatHost& host, const ServerMessage& message);
   // "<xj>" conversation 0x01 message id: the newest unconfirmed record of the
   // conversation takes the id, enters the store and, on screen, the view.

@@ -5,11 +5,12 @@
 namespace cb {
 namespace {
 
+wchar_t LowerAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
 bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
   if (text.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](wchar_t p, wchar_t c) {
-    return p == ((c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c);
-  });
+  return std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](wchar_t p, wchar_t c) { return p == LowerAscii(c); });
 }
 
 LinkAction Action(LinkKind kind, std::wstring_view argument, std::wstring_view file_name = {}) {
@@ -47,12 +48,29 @@ bool IsPlainFileName(std::wstring_view name) {
   });
 }
 
+bool IsPictureFileName(std::wstring_view name) {
+  const std::size_t dot = name.rfind(L'.');
+  if (dot == std::wstring_view::npos || !IsPlainFileName(name)) return false;
+  std::wstring extension(name.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(), LowerAscii);
+  for (const std::wstring_view picture : {L"jpg", L"jpeg", L"png", L"gif", L"bmp"}) {
+    if (extension == picture) return true;
+  }
+  return false;
+}
+
+bool OpensOnArrival(std::wstring_view written_path, std::wstring_view awaited_path) {
+  const std::size_t slash = written_path.rfind(L'\\');
+  return !awaited_path.empty() && written_path == awaited_path &&
+         IsPictureFileName(written_path.substr(slash == std::wstring_view::npos ? 0 : slash + 1));
+}
+
 LinkAction ParseLinkAddress(std::wstring_view address) {
   const std::wstring_view prefix = address.substr(0, 7),
                           rest = address.substr(std::min<std::size_t>(7, address.size()));
   if (prefix == L"about:@") return rest.empty() ? LinkAction{} : Action(LinkKind::Reply, rest);
   if (prefix == L"about:#") return rest.size() < 2 ? LinkAction{} : AdminAction(rest.substr(0, 2), rest.substr(2));
-  if (prefix == L"about:!") return IsPlainFileName(rest) ? Action(LinkKind::ShowPicture, rest) : LinkAction{};
+  if (prefix == L"about:!") return IsPictureFileName(rest) ? Action(LinkKind::ShowPicture, rest) : LinkAction{};
   if (prefix == L"about:&") return SaveFileAction(rest);
   if (StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://")) {
     return Action(LinkKind::WebPage, address);

@@ -10,9 +10,11 @@
 //   "http://..." or "https://..."  open in the system's browser
 // The address comes from the page, which shows server and user texts, so
 // each argument is checked before anything acts on it: message ids and file
-// keys are decimal digits, a picture name is a plain file name (it becomes a
-// path in the data folder and is handed to the shell), and only web addresses
-// reach the browser. Anything else is LinkKind::None and does nothing.
+// keys are decimal digits, a picture name is a plain file name with a picture
+// extension (it becomes a path in the data folder and the shell opens it:
+// any other name could start a program of the server's choice), and only web
+// addresses reach the browser. Anything else is LinkKind::None and does
+// nothing.
 // Window-free; never throws.
 #pragma once
 
@@ -38,6 +40,15 @@ LinkAction ParseLinkAddress(std::wstring_view address);
 // not empty, at most 200 characters, no control character, none of
 // \ / : * ? " < > |, and not only dots.
 bool IsPlainFileName(std::wstring_view name);
+
+// True for a plain file name (IsPlainFileName) whose extension, in any
+// letter case, is jpg, jpeg, png, gif or bmp.
+bool IsPictureFileName(std::wstring_view name);
+
+// Whether a data file that has just been written is opened: only the picture
+// the user clicked and waits for, at the path asked for ("up\" + "td" + its
+// name), and only when that path ends in a picture name.
+bool OpensOnArrival(std::wstring_view written_path, std::wstring_view awaited_path);
 
 // True for one or more decimal digits, at most 18 (so it fits any id field).
 bool IsDigitText(std::wstring_view text);

@@ -14,53 +14,37 @@ constexpr std::size_t kTagSize = 4;
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
-std::string InflateMessageStream(std::string_view after_tag, std::size_t& consumed) {
-  return UncompressTextPrefix(after_tag.substr(0, kMaxMessageStreamBytes), consumed, kMaxMessageTextBytes);
-}
+// The message block whose tag begins `at_tag`, inflated: its text, and the
+// size of tag, stream and a mark right after it (0 when it is none).
+struct InflatedBlock {
+  std::string text;
+  std::size_t size = 0;
+  bool marked = false;
+};
 
-// Where the piece whose tag starts at `start` ends: the next "<qm>" after its
-// zlib stream for a message block that inflates, else the next "<qm>" after
-// the tag; the end of `bytes` when none follows.
-std::size_t PieceEnd(std::string_view bytes, std::size_t start) {
-  std::size_t search_from = start;
-  if (StartsWith(bytes.substr(start), kMessageTag)) {
-    std::size_t consumed = 0;
-    InflateMessageStream(bytes.substr(start + kTagSize), consumed);
-    if (consumed != 0) search_from = start + kTagSize + consumed;
-  }
-  const std::size_t next = bytes.find(kBlockMarker, search_from);
-  return next == std::string_view::npos ? bytes.size() : next;
-}
-
-}  // namespace
-
-std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes) {
-  std::vector<StorePiece> pieces;
-  std::size_t position = 0;
-  if (StartsWith(bytes, kBlockMarker)) {
-    pieces.push_back(StorePiece{0, bytes.substr(0, 0), false});
-  } else {
-    // Piece 0: a first block without its "<qm>" (older trims), or stray bytes.
-    position = PieceEnd(bytes, 0);
-    pieces.push_back(StorePiece{0, bytes.substr(0, position), false});
-  }
-  while (position < bytes.size()) {
-    const std::size_t start = position + kBlockMarker.size();
-    const std::size_t end = PieceEnd(bytes, start);
-    pieces.push_back(StorePiece{position, bytes.substr(start, end - start), true});
-    position = end;
-  }
-  return pieces;
-}
-
-std::optional<StoredMessage> ParseMessagePiece(std::string_view piece) {
-  if (!StartsWith(piece, kMessageTag)) return std::nullopt;
+InflatedBlock InflateMessageBlock(std::string_view at_tag) {
+  InflatedBlock block;
+  if (!StartsWith(at_tag, kMessageTag)) return block;
   std::size_t consumed = 0;
-  const std::string text = InflateMessageStream(piece.substr(kTagSize), consumed);
-  if (consumed == 0) return std::nullopt;
-  const std::vector<std::string_view> fields = SplitFields(text, kFieldSeparator);
-  if (fields.size() != 9) return std::nullopt;
+  block.text = UncompressTextPrefix(at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed, kMaxMessageTextBytes);
+  if (consumed == 0) return block;
+  block.size = kTagSize + consumed;
+  block.marked = StartsWith(at_tag.substr(block.size), kRecallTag);
+  if (block.marked) block.size += kRecallTag.size();
+  return block;
+}
 
+// The piece whose tag starts at `start`. It ends at the next "<qm>" after its
+// zlib stream for a message block that inflates, else at the next "<qm>"
+// after the tag; at the end of `bytes` when none follows.
+StorePiece ReadPiece(std::string_view bytes, std::size_t offset, std::size_t start, bool marked) {
+  InflatedBlock block = InflateMessageBlock(bytes.substr(start));
+  const std::size_t next = bytes.find(kChatMagic, start + block.size);
+  const std::size_t end = next == std::string_view::npos ? bytes.size() : next;
+  return StorePiece{offset, bytes.substr(start, end - start), marked, std::move(block.text), block.size, block.marked};
+}
+
+StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
   StoredMessage message;
   message.ConversationIndex = FieldInt(fields[0]);
   MessageRecord& record = message.Record;
@@ -73,7 +57,64 @@ std::optional<StoredMessage> ParseMessagePiece(std::string_view piece) {
   record.Text = std::string(fields[6]);
   record.Guest = FieldInt(fields[7]);
   record.ProgramId = FieldInt(fields[8]);
-  message.RecalledMark = StartsWith(piece.substr(kTagSize + consumed), kRecalledMark);
+  return message;
+}
+
+}  // namespace
+
+std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep_texts) {
+  std::vector<StorePiece> pieces;
+  // At most one piece per marker, and piece 0.
+  std::size_t markers = 0;
+  for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos; at = bytes.find(kChatMagic, at + 4)) {
+    ++markers;
+  }
+  pieces.reserve(markers + 1);
+  if (StartsWith(bytes, kChatMagic)) {
+    pieces.emplace_back();
+  } else {
+    // Piece 0: a first block without its "<qm>" (older trims), or stray bytes.
+    pieces.push_back(ReadPiece(bytes, 0, 0, false));
+  }
+  std::size_t position = pieces.back().Bytes.size();
+  while (position < bytes.size()) {
+    pieces.push_back(ReadPiece(bytes, position, position + kChatMagic.size(), true));
+    position += kChatMagic.size() + pieces.back().Bytes.size();
+    // The inflater's buffer is ten times the bytes it was first fed: a file
+    // of blocks whose texts are all kept at that size would take tens of
+    // times its own size.
+    if (keep_texts == SIZE_MAX) pieces.back().Text.shrink_to_fit();
+    if (pieces.size() > keep_texts) std::string().swap(pieces[pieces.size() - 1 - keep_texts].Text);
+  }
+  return pieces;
+}
+
+std::size_t FirstWholeBlock(std::string_view bytes) {
+  for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos; at = bytes.find(kChatMagic, at + 1)) {
+    const std::string_view tagged = bytes.substr(at + kChatMagic.size());
+    if (StartsWith(tagged, kRecallTag) || InflateMessageBlock(tagged).size != 0) return at;
+  }
+  return std::string_view::npos;
+}
+
+std::optional<StoredMessage> ParseMessageText(std::string_view text) {
+  const std::vector<std::string_view> fields = SplitFields(text, kFieldSeparator);
+  if (fields.size() != 9) return std::nullopt;
+  return RecordOf(fields);
+}
+
+std::optional<StoredMessage> ParseStorePiece(const StorePiece& piece) {
+  if (piece.BlockSize == 0) return std::nullopt;
+  std::optional<StoredMessage> message = ParseMessageText(piece.Text);
+  if (message) message->RecalledMark = piece.RecalledMark;
+  return message;
+}
+
+std::optional<StoredMessage> ParseMessagePiece(std::string_view piece) {
+  InflatedBlock block = InflateMessageBlock(piece);
+  if (block.size == 0) return std::nullopt;
+  std::optional<StoredMessage> message = ParseMessageText(block.text);
+  if (message) message->RecalledMark = block.marked;
   return message;
 }
 
@@ -89,8 +130,8 @@ std::string MakeMessageBlock(const MessageRecord& record, std::int32_t index) {
   const std::string packed = CompressText(text);
   if (packed.empty()) return {};
   std::string block;
-  block.reserve(kBlockMarker.size() + kTagSize + packed.size());
-  block.append(kBlockMarker).append(kMessageTag).append(packed);
+  block.reserve(kChatMagic.size() + kTagSize + packed.size());
+  block.append(kChatMagic).append(kMessageTag).append(packed);
   return block;
 }
 

@@ -24,13 +24,9 @@
 #include <vector>
 
 #include "chat/core/conversations.h"
-#include "chat/core/server_message.h"  // kRecalledMark
+#include "chat/core/server_message.h"  // kChatMagic, kMessageTag, kRecallTag
 
 namespace cb {
-
-inline constexpr std::string_view kBlockMarker = "<qm>";
-inline constexpr std::string_view kMessageTag = "<xi>";
-inline constexpr std::string_view kRecallTag = "<ch>";
 
 // The longest zlib stream a message block may have. A message is at most 300
 // characters, a few hundred bytes once compressed; a stream that has not ended
@@ -48,11 +44,24 @@ struct StorePiece {
   std::size_t Offset = 0;  // where the piece's "<qm>" starts (piece 0: 0)
   std::string_view Bytes;  // tag and payload, and anything up to the next block
   bool Marked = false;     // false for piece 0 only
+  // A message block whose stream inflated: its text, and the length of tag,
+  // stream and a "<ch>" mark right after it (what follows up to the next
+  // block is no part of it). Otherwise Text is empty and BlockSize 0.
+  std::string Text;
+  std::size_t BlockSize = 0;
+  bool RecalledMark = false;  // the block ends with the mark
 };
 
 // Splits bytes into pieces (never fewer than one). Each message block is
-// inflated once to find its end; `Bytes` views `bytes`.
-std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes);
+// inflated once, to find its end; the newest `keep_texts` pieces keep their
+// text (older ones are released as the walk goes on). `Bytes` views `bytes`.
+std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep_texts = SIZE_MAX);
+
+// Where the first block that can be trusted begins in bytes cut at an
+// arbitrary place (the tail of a large store): the first "<qm><xi>" whose
+// stream inflates, or "<qm><ch>"; npos when there is none. A "<qm>" inside
+// compressed bytes is passed over.
+std::size_t FirstWholeBlock(std::string_view bytes);
 
 // A message block, decoded.
 struct StoredMessage {
@@ -64,6 +73,13 @@ struct StoredMessage {
 // Decodes a piece that begins with "<xi>". Empty when the tag differs, the
 // stream does not inflate, or the text does not have exactly nine fields.
 std::optional<StoredMessage> ParseMessagePiece(std::string_view piece);
+
+// Decodes a message block's inflated text (a piece's Text, or the payload the
+// stream splitter inflated); RecalledMark is left false. Empty unless the text
+// has exactly nine fields.
+std::optional<StoredMessage> ParseMessageText(std::string_view text);
+// The same for a piece already read: its text, and its mark.
+std::optional<StoredMessage> ParseStorePiece(const StorePiece& piece);
 
 // "<qm><xi>" + CompressText of the nine fields of `record` with `index` as
 // field 0 (what the confirmation of an own message appends). "" only when

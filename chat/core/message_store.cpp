@@ -14,8 +14,8 @@ constexpr std::string_view kWithdrawnText = "##[撤销]##";
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
-void LoadMessagePiece(std::string_view piece, Conversations& conversations, int& appended) {
-  std::optional<StoredMessage> message = ParseMessagePiece(piece);
+void LoadMessagePiece(const StorePiece& piece, Conversations& conversations, int& appended) {
+  std::optional<StoredMessage> message = ParseStorePiece(piece);
   if (!message) return;
   Conversation* conversation = ConversationAt(conversations, message->ConversationIndex);
   if (conversation == nullptr) return;
@@ -27,7 +27,8 @@ void LoadMessagePiece(std::string_view piece, Conversations& conversations, int&
 }  // namespace
 
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level) {
-  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes);
+  // Only the window's texts are read: the older ones are let go as the walk goes on.
+  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, static_cast<std::size_t>(kStoreWindowPieces) + 1);
   StoreLoadResult result;
   result.LastPiece = static_cast<int>(pieces.size()) - 1;
   result.FirstPiece = std::max(0, result.LastPiece - kStoreWindowPieces);
@@ -38,7 +39,7 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
     if (piece.empty() || piece == previous) continue;
     previous = piece;
     if (StartsWith(piece, kMessageTag)) {
-      LoadMessagePiece(piece, conversations, result.RecordsAppended);
+      LoadMessagePiece(pieces[i], conversations, result.RecordsAppended);
     } else if (StartsWith(piece, kRecallTag)) {
       if (const auto recall = ParseRecallBody(piece.substr(kRecallTag.size()))) {
         ApplyRecall(conversations, *recall, own_admin_level);
@@ -48,6 +49,13 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
   result.TrimDue = result.FirstPiece > kStoreTrimAfter;
   if (result.TrimDue) result.TrimOffset = pieces[static_cast<std::size_t>(result.FirstPiece)].Offset;
   return result;
+}
+
+std::size_t StoreWindowOffset(std::string_view bytes) {
+  constexpr auto kWindow = static_cast<std::size_t>(kStoreWindowPieces);
+  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes);
+  const std::size_t first = pieces.size() > kWindow + 1 ? pieces.size() - 1 - kWindow : 0;
+  return pieces[first].Offset;
 }
 
 RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall, std::int32_t own_admin_level) {
@@ -87,10 +95,10 @@ std::string RemoveConversationBlocks(std::string_view bytes, std::int32_t index)
   std::string kept;
   kept.reserve(bytes.size());
   for (const StorePiece& piece : ReadStoreBlocks(bytes)) {
-    if (const auto message = ParseMessagePiece(piece.Bytes); message && message->ConversationIndex == index) {
+    if (const auto message = ParseStorePiece(piece); message && message->ConversationIndex == index) {
       continue;
     }
-    if (piece.Marked) kept.append(kBlockMarker);
+    if (piece.Marked) kept.append(kChatMagic);
     kept.append(piece.Bytes);
   }
   return kept;

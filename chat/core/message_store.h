@@ -42,6 +42,10 @@ struct StoreLoadResult {
 // `own_admin_level` is the own account's (0 when there is none).
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level);
 
+// Where piece S begins in the bytes: what a trim keeps starts there (0 when
+// no piece precedes the window).
+std::size_t StoreWindowOffset(std::string_view bytes);
+
 // What a recall did.
 enum class RecallEffect {
   kNone,             // no record had the id, or neither rule applied

@@ -64,13 +64,21 @@ PollReply ClassifyPollReply(std::string_view reply) {
   return result;
 }
 
-int CountMessageBlocks(std::string_view blocks) {
-  int count = 0;
+PolledBlocks TakePolledBlocks(std::string_view blocks) {
+  PolledBlocks polled;
   for (const StorePiece& piece : ReadStoreBlocks(blocks)) {
-    if (piece.Marked) ++count;
+    if (!piece.Marked) continue;
+    if (ParseStorePiece(piece)) {
+      polled.StoreBytes.append(kChatMagic).append(piece.Bytes.substr(0, piece.BlockSize));
+      ++polled.Messages;
+    } else if (piece.Bytes.starts_with(kRecallTag) && ParseRecallBody(piece.Bytes.substr(kRecallTag.size()))) {
+      polled.StoreBytes.append(kChatMagic).append(piece.Bytes);
+    }
   }
-  return count;
+  return polled;
 }
+
+int CountMessageBlocks(std::string_view blocks) { return static_cast<int>(TakePolledBlocks(blocks).Messages); }
 
 std::string InflateUpdateImage(std::string_view compressed) {
   std::string image = UncompressText(compressed, kMaxUpdateImageBytes);

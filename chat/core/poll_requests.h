@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "chat/core/shared_state.h"
+
 namespace cb {
 
 inline constexpr std::string_view kPollPath = "/<qm><cc>";
@@ -30,11 +32,7 @@ inline constexpr std::string_view kUpdateReply = "<qm><up>";
 // stream still cannot take the memory of a 32-bit host.
 inline constexpr std::size_t kMaxUpdateImageBytes = 64u << 20;
 
-struct PollAccount {
-  std::string user;           // UTF-8, or the guest name in code page 936
-  std::string password_hash;  // 32 lower-case hex digits; "" for a guest
-  std::int32_t program_id = 0;
-};
+using PollAccount = Account;
 
 // "http://" + server + ":" + port + "/<qm><cc>".
 std::string PollUrl(std::string_view server, std::uint16_t port);
@@ -63,9 +61,20 @@ struct PollReply {
 
 PollReply ClassifyPollReply(std::string_view reply);
 
-// The number of blocks in message bytes, as the store's block reader finds
-// them: a block's compressed bytes that hold "<qm>" by chance do not count
-// twice, and bytes before the first "<qm>" are no block.
+// What a poll reply's blocks give the store. A block is read as the store's
+// reader reads it (compressed bytes that hold "<qm>" by chance do not cut
+// it); bytes before the first "<qm>" are no block.
+struct PolledBlocks {
+  // The message blocks that decode (each with its "<ch>" mark) and the
+  // recall blocks that decode, as they came; nothing else of the reply.
+  std::string StoreBytes;
+  // The message blocks among them: the new messages.
+  std::uint32_t Messages = 0;
+};
+
+PolledBlocks TakePolledBlocks(std::string_view blocks);
+
+// TakePolledBlocks(blocks).Messages.
 int CountMessageBlocks(std::string_view blocks);
 
 // The library of an update reply's rest: inflated with kMaxUpdateImageBytes

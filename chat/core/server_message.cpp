@@ -16,17 +16,28 @@ struct TagEntry {
 
 // The tags of "<qm>" messages, in the order the dispatcher tests them.
 constexpr TagEntry kServerTags[] = {
-    {"<dr>", ServerTag::kLoginAccepted},   {"<gj>", ServerTag::kUserBackground},
-    {"<gs>", ServerTag::kUserReturned},    {"<sc>", ServerTag::kUserOnline},
-    {"<xx>", ServerTag::kUserOffline},     {"<xc>", ServerTag::kLoggedInElsewhere},
-    {"<xi>", ServerTag::kMessages},        {"<xj>", ServerTag::kMessageConfirmed},
-    {"<ch>", ServerTag::kMessageRecalled}, {"<jy>", ServerTag::kUserMuted},
-    {"<tc>", ServerTag::kUserKicked},      {"<jk>", ServerTag::kReportAccepted},
-    {"<jb>", ServerTag::kAdminRefused},    {"<ff>", ServerTag::kTooFast},
-    {"<ok>", ServerTag::kAcknowledged},    {"<yk>", ServerTag::kGuestRefused},
-    {"<wu>", ServerTag::kNothingNew},      {"<er>", ServerTag::kErrorNotice},
-    {"<ym>", ServerTag::kLargePayload},
+    {kRefusedHead, ServerTag::kLoginAccepted},
+    {"<gj>", ServerTag::kUserBackground},
+    {"<gs>", ServerTag::kUserReturned},
+    {"<sc>", ServerTag::kUserOnline},
+    {"<xx>", ServerTag::kUserOffline},
+    {"<xc>", ServerTag::kLoggedInElsewhere},
+    {kMessageTag, ServerTag::kMessages},
+    {"<xj>", ServerTag::kMessageConfirmed},
+    {kRecallTag, ServerTag::kMessageRecalled},
+    {"<jy>", ServerTag::kUserMuted},
+    {"<tc>", ServerTag::kUserKicked},
+    {"<jk>", ServerTag::kReportAccepted},
+    {"<jb>", ServerTag::kAdminRefused},
+    {"<ff>", ServerTag::kTooFast},
+    {"<ok>", ServerTag::kAcknowledged},
+    {"<yk>", ServerTag::kGuestRefused},
+    {"<wu>", ServerTag::kNothingNew},
+    {kErrorHead, ServerTag::kErrorNotice},
+    {kLargePayloadTag, ServerTag::kLargePayload},
 };
+
+bool IsPrefixOf(std::string_view bytes, std::string_view whole) { return whole.substr(0, bytes.size()) == bytes; }
 
 // Past 19 digits a count no longer fits 64 bits (and is far past any cap).
 constexpr std::size_t kMaxSizeDigits = 19;
@@ -38,7 +49,7 @@ ServerTag ServerTagOfHead(std::string_view head) {
   const std::string_view first = head.substr(0, 4);
   if (first == kRefusedHead) return ServerTag::kLoginRefused;
   if (first == kErrorHead) return ServerTag::kServerError;
-  if (first != kServerHead || head.size() < kServerHeadSize) return ServerTag::kStray;
+  if (first != kChatMagic || head.size() < kServerHeadSize) return ServerTag::kStray;
   const std::string_view tag = head.substr(4, 4);
   for (const TagEntry& entry : kServerTags) {
     if (entry.text == tag) return entry.tag;
@@ -53,6 +64,24 @@ ServerBodyForm BodyFormOf(ServerTag tag) {
     case ServerTag::kLargePayload: return ServerBodyForm::kSized;
     default: return ServerBodyForm::kPlain;
   }
+}
+
+HeadMatch MatchKnownHead(std::string_view bytes) {
+  if (bytes.size() < 4) {
+    for (const std::string_view head : {kChatMagic, kRefusedHead, kErrorHead}) {
+      if (IsPrefixOf(bytes, head)) return HeadMatch::kMaybe;
+    }
+    return HeadMatch::kNo;
+  }
+  const std::string_view first = bytes.substr(0, 4);
+  if (first == kRefusedHead || first == kErrorHead) return HeadMatch::kYes;
+  if (first != kChatMagic) return HeadMatch::kNo;
+  const std::string_view tag = bytes.substr(4, 4);
+  for (const TagEntry& entry : kServerTags) {
+    if (entry.text == tag) return HeadMatch::kYes;
+    if (tag.size() < 4 && IsPrefixOf(tag, entry.text)) return HeadMatch::kMaybe;
+  }
+  return HeadMatch::kNo;
 }
 
 SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload, std::uint64_t& payload_size,
@@ -89,8 +118,7 @@ ServerMessage ClassifyServerMessage(std::string_view bytes) {
       std::size_t used = 0;
       if (inflater.Feed(body, &used) == InflateStatus::kEnded) {
         message.payload = inflater.TakeText();
-        message.recalled_mark =
-            message.tag == ServerTag::kMessages && body.substr(used).substr(0, kRecalledMark.size()) == kRecalledMark;
+        message.recalled_mark = message.tag == ServerTag::kMessages && body.substr(used).starts_with(kRecallTag);
       }
       break;
     }

@@ -8,7 +8,9 @@
 //               stream; an "<xi>" block may be followed by the four bytes
 //               "<ch>", the server's mark of a message recalled before delivery
 //   sized       "<ym>": decimal digits, "|", then exactly that many bytes
-//   plain       every other tag: the rest of the read
+//   plain       every other tag: up to the next known head (see
+//               MatchKnownHead); plain bodies are short field texts, which
+//               never hold one
 //
 // Window-free; nothing throws.
 #pragma once
@@ -17,6 +19,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "common/core/protocol_frame.h"  // kChatMagic
 
 namespace cb {
 
@@ -64,11 +68,16 @@ struct ServerMessage {
   bool recalled_mark = false;
 };
 
-// Heads and tags as the wire has them.
-inline constexpr std::string_view kServerHead = "<qm>";
+// Heads and tags as the wire has them. Every "<qm>" message begins with the
+// chat protocol's magic (kChatMagic); "<dr>" and "<er>" are also heads of
+// their own.
 inline constexpr std::string_view kRefusedHead = "<dr>";
 inline constexpr std::string_view kErrorHead = "<er>";
-inline constexpr std::string_view kRecalledMark = "<ch>";
+inline constexpr std::string_view kMessageTag = "<xi>";
+// The recall's tag; the same four bytes right after a message block's zlib
+// stream are the server's mark of a message recalled before delivery.
+inline constexpr std::string_view kRecallTag = "<ch>";
+inline constexpr std::string_view kLargePayloadTag = "<ym>";
 inline constexpr std::size_t kServerHeadSize = 8;
 
 // The tag of a message that begins with `head` (at least 4 bytes, 8 for
@@ -76,6 +85,12 @@ inline constexpr std::size_t kServerHeadSize = 8;
 ServerTag ServerTagOfHead(std::string_view head);
 
 ServerBodyForm BodyFormOf(ServerTag tag);
+
+enum class HeadMatch { kNo, kYes, kMaybe };
+
+// Whether `bytes` begin with a known head: "<dr>", "<er>", or "<qm>" and a
+// tag of the table. kMaybe while too few bytes have come to tell.
+HeadMatch MatchKnownHead(std::string_view bytes);
 
 enum class SizedHeadStatus { kNeedMore, kBad, kReady };
 

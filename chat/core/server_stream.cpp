@@ -10,14 +10,14 @@ namespace {
 // known or can no longer come.
 bool AwaitsHead(std::string_view bytes) {
   if (bytes.size() < 4) {
-    for (const std::string_view head : {kServerHead, kRefusedHead, kErrorHead}) {
+    for (const std::string_view head : {kChatMagic, kRefusedHead, kErrorHead}) {
       if (head.substr(0, bytes.size()) == bytes) return true;
     }
     return false;
   }
   // "<dr>" and "<er>" carry a 4-byte reason as well: the handlers need it.
   const std::string_view first = bytes.substr(0, 4);
-  return (first == kServerHead || first == kRefusedHead || first == kErrorHead) && bytes.size() < kServerHeadSize;
+  return (first == kChatMagic || first == kRefusedHead || first == kErrorHead) && bytes.size() < kServerHeadSize;
 }
 
 }  // namespace
@@ -27,6 +27,7 @@ ServerStreamSplitter::ServerStreamSplitter(std::size_t max_message) : max_messag
 void ServerStreamSplitter::Reset() {
   phase_ = Phase::kHead;
   pending_.clear();
+  undecided_ = 0;
   mark_.clear();
   inflated_.clear();
   inflater_.Reset();
@@ -49,8 +50,47 @@ void ServerStreamSplitter::Emit(std::vector<ServerMessage>& out, std::string pay
   phase_ = Phase::kHead;
 }
 
+void ServerStreamSplitter::EmitPlain(std::vector<ServerMessage>& out) {
+  // A top-level "<dr>" or "<er>" flushed early may be shorter than 8 bytes.
+  std::string payload =
+      tag_ == ServerTag::kStray ? pending_ : pending_.substr(std::min(pending_.size(), kServerHeadSize));
+  Emit(out, std::move(payload), false);
+}
+
+void ServerStreamSplitter::Flush(std::vector<ServerMessage>& out) {
+  if (phase_ == Phase::kPlainBody) EmitPlain(out);
+}
+
+bool ServerStreamSplitter::TakePlainBody(std::string_view& rest) {
+  for (std::size_t at = rest.find('<'); at != std::string_view::npos; at = rest.find('<', at + 1)) {
+    const HeadMatch match = MatchKnownHead(rest.substr(at, kServerHeadSize));
+    if (match == HeadMatch::kNo) continue;
+    pending_.append(rest.substr(0, at));
+    rest.remove_prefix(at);
+    if (match == HeadMatch::kYes) return true;
+    // Too few bytes to tell, and no later position can hold a whole head.
+    undecided_ = pending_.size();
+    pending_.append(rest);
+    rest = {};
+    return false;
+  }
+  pending_.append(rest);
+  undecided_ = pending_.size();
+  rest = {};
+  return false;
+}
+
 void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage>& out) {
   std::string_view rest = read;
+  // The last bytes of a held body may begin a head: look at them again
+  // together with this read.
+  std::string joined;
+  if (phase_ == Phase::kPlainBody && undecided_ < pending_.size()) {
+    joined.assign(pending_, undecided_);
+    joined.append(read);
+    pending_.resize(undecided_);
+    rest = joined;
+  }
   for (;;) {
     switch (phase_) {
       case Phase::kHead: {
@@ -68,15 +108,28 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
         } else if (form == ServerBodyForm::kSized) {
           phase_ = Phase::kSizedHead;
         } else {
-          // No length: the message is the rest of this read.
-          pending_.append(rest);
-          // A top-level "<dr>" or "<er>" read may be shorter than 8 bytes.
-          std::string payload =
-              tag_ == ServerTag::kStray ? pending_ : pending_.substr(std::min(pending_.size(), kServerHeadSize));
-          Emit(out, std::move(payload), false);
-          return;
+          undecided_ = pending_.size();
+          phase_ = Phase::kPlainBody;
         }
         break;
+      }
+      case Phase::kPlainBody: {
+        if (TakePlainBody(rest)) {
+          EmitPlain(out);
+          break;
+        }
+        if (pending_.size() > max_message_) {
+          Drop();
+          return;
+        }
+        if (tag_ == ServerTag::kStray) {
+          // A stray read is not held; bytes that may begin a head start the next message.
+          std::string next = pending_.substr(undecided_);
+          pending_.resize(undecided_);
+          EmitPlain(out);
+          pending_ = std::move(next);
+        }
+        return;
       }
       case Phase::kCompressed: {
         std::size_t used = 0;
@@ -107,12 +160,12 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
         break;
       }
       case Phase::kMark: {
-        while (mark_.size() < kRecalledMark.size() && !rest.empty() &&
-               kRecalledMark.substr(0, mark_.size() + 1) == std::string_view(mark_ + rest.front())) {
+        while (mark_.size() < kRecallTag.size() && !rest.empty() &&
+               kRecallTag.substr(0, mark_.size() + 1) == std::string_view(mark_ + rest.front())) {
           mark_.push_back(rest.front());
           rest.remove_prefix(1);
         }
-        if (mark_ == kRecalledMark) {
+        if (mark_ == kRecallTag) {
           pending_.append(mark_);
           mark_.clear();
           Emit(out, std::move(inflated_), true);

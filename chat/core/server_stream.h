@@ -4,18 +4,26 @@
 //   - A compressed body ends where its zlib stream ends; an "<xi>" block
 //     takes a "<ch>" mark that directly follows it.
 //   - "<qm><ym>" ends after its declared length.
-//   - Any other message (a plain tag, "<dr>", "<er>", a stray read) is the
-//     rest of the read in which its head completed: these carry no length.
-//   - Bytes left after a compressed or sized message start the next one.
+//   - A plain body (any other "<qm>" tag, "<dr>", "<er>") ends where the
+//     next known head begins (MatchKnownHead), in the same read or a later
+//     one: a server coalesces a confirmation with the broadcast after it, and
+//     a body may come in a later read than its head. A plain message with no
+//     head after it is held (Holding()) until more bytes come or the caller,
+//     after kPlainBodyWaitMs without a read or when the connection ends,
+//     calls Flush().
+//   - A stray read (none of the three heads) is passed on at the end of its
+//     read, or where a known head begins in it.
+//   - Bytes left after a message start the next one.
 //
 // A head (8 bytes: "<qm>", "<dr>" or "<er>" and the tag or reason after it)
-// is waited for only while the bytes so far can begin one. A corrupt body (damaged zlib data, a "<ym>" count that is not
-// digits up to "|", or one above the cap) is dropped at once with the rest
-// of its read, since no later boundary can be trusted; only an accepted
-// login ("<qm><dr>") with damaged data is handed over, with the rest of its
-// read and an empty payload, so that its handler can end the login wait. An incomplete body
-// waits for further reads until it passes `max_message` bytes, then it is
-// dropped too. The splitter holds at most one message in progress.
+// is waited for only while the bytes so far can begin one. A corrupt body
+// (damaged zlib data, a "<ym>" count that is not digits up to "|", or one
+// above the cap) is dropped at once with the rest of its read, since no later
+// boundary can be trusted; only an accepted login ("<qm><dr>") with damaged
+// data is handed over, with the rest of its read and an empty payload, so
+// that its handler can end the login wait. An incomplete body waits for
+// further reads until it passes `max_message` bytes, then it is dropped too.
+// The splitter holds at most one message in progress.
 //
 // One case cannot be told from the bytes alone: a "<ch>" mark that arrives
 // in a later read than its block, when the block's read ended exactly at the
@@ -41,12 +49,21 @@ namespace cb {
 // hostile or broken peer can make the client hold.
 inline constexpr std::size_t kMaxServerMessageBytes = 32u << 20;
 
+// How long a held plain message waits for more of its body.
+inline constexpr unsigned kPlainBodyWaitMs = 200;
+
 class ServerStreamSplitter {
  public:
   explicit ServerStreamSplitter(std::size_t max_message = kMaxServerMessageBytes);
 
   // Takes one read; appends every message it completes to `out`, in order.
   void Feed(std::string_view read, std::vector<ServerMessage>& out);
+
+  // Hands over a held plain message with the body it has (the line went
+  // quiet or closed). Nothing else is in progress when one is held.
+  void Flush(std::vector<ServerMessage>& out);
+  // A plain message waits for the next read or a Flush.
+  bool Holding() const { return phase_ == Phase::kPlainBody; }
 
   // Bytes of a message in progress.
   std::size_t buffered() const { return pending_.size(); }
@@ -56,17 +73,21 @@ class ServerStreamSplitter {
   void Reset();
 
  private:
-  enum class Phase { kHead, kCompressed, kMark, kSizedHead, kSizedBody };
+  enum class Phase { kHead, kPlainBody, kCompressed, kMark, kSizedHead, kSizedBody };
 
   void Emit(std::vector<ServerMessage>& out, std::string payload, bool recalled);
+  void EmitPlain(std::vector<ServerMessage>& out);
+  // Takes body bytes up to the next known head; false when `rest` ran out first.
+  bool TakePlainBody(std::string_view& rest);
   void Drop();
 
   std::size_t max_message_;
   Phase phase_ = Phase::kHead;
   ServerTag tag_ = ServerTag::kStray;
   std::string pending_;
-  std::string mark_;      // the start of a possible "<ch>" after a block
-  std::string inflated_;  // a finished block's text while its mark is awaited
+  std::size_t undecided_ = 0;  // kPlainBody: pending_ bytes from here on may begin a head
+  std::string mark_;           // the start of a possible "<ch>" after a block
+  std::string inflated_;       // a finished block's text while its mark is awaited
   std::size_t sized_head_ = 0;
   std::uint64_t sized_total_ = 0;
   TextInflater inflater_;

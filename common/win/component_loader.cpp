@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "common/core/locked.h"
 #include "common/core/pe_image.h"
 #include "common/win/file_io.h"
 #include "common/win/message_boxes.h"
@@ -23,8 +24,7 @@ Component careline{L"Careline.dll"};
 Component rosterbay{L"Rosterbay.dll"};
 std::recursive_mutex components_lock;
 
-std::mutex message_lock;
-ComponentMessageFunction message_function;
+Locked<ComponentMessageFunction> message_function;
 
 const wchar_t kCarelineOutdated[] =
     L"\x5ba2\x670d\x7ec4\x4ef6\x5df2\x7ecf\x65e7\x4e86\xff0c\x9700\x8981\x66f4\x65b0\xff01\r\n"
@@ -47,11 +47,7 @@ constexpr UINT kWarningTopmost = 0x40030;
 constexpr UINT kErrorTopmost = 0x40010;
 
 int ShowMessage(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-  ComponentMessageFunction show;
-  {
-    std::lock_guard<std::mutex> hold(message_lock);
-    show = message_function;
-  }
+  const ComponentMessageFunction show = message_function.Get();
   if (show) return show(owner, text, caption, type);
   return ShowMessageBox(owner, text, caption, type);
 }
@@ -178,10 +174,7 @@ std::string OpenRosterbay(HWND owner, INT32 value, INT32 value2, std::string_vie
   }
 }
 
-void SetComponentMessageFunctionForTesting(ComponentMessageFunction show) {
-  std::lock_guard<std::mutex> hold(message_lock);
-  message_function = std::move(show);
-}
+void SetComponentMessageFunctionForTesting(ComponentMessageFunction show) { message_function.Set(std::move(show)); }
 
 void UnloadComponentsForTesting() {
   std::lock_guard<std::recursive_mutex> hold(components_lock);

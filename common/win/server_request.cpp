@@ -13,6 +13,7 @@
 
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
+#include "common/core/locked.h"
 #include "common/core/protocol_frame.h"
 #include "common/core/scrambled_text.h"
 #include "common/core/server_request_rules.h"
@@ -25,14 +26,11 @@ namespace {
 
 // --- ServerTable -----------------------------------------------------------
 
-std::mutex table_lock;
-std::array<std::string, 3> table_override;
+Locked<std::array<std::string, 3>> table_override;
 
 std::array<std::string, 3> StoredServerTable() {
-  std::lock_guard<std::mutex> hold(table_lock);
-  if (!table_override[0].empty() || !table_override[1].empty() || !table_override[2].empty()) {
-    return table_override;
-  }
+  const std::array<std::string, 3> override = table_override.Get();
+  if (!override[0].empty() || !override[1].empty() || !override[2].empty()) return override;
   const auto& stored = StoredServerTexts();
   return {std::string(stored[0]), std::string(stored[1]), std::string(stored[2])};
 }
@@ -141,13 +139,9 @@ void ServerRequestThread(std::shared_ptr<RequestRecord> record) {
 
 // --- Waiting ---------------------------------------------------------------
 
-std::mutex hooks_lock;
-NetWaitHooks hooks;
+Locked<NetWaitHooks> hooks;
 
-NetWaitHooks CurrentHooks() {
-  std::lock_guard<std::mutex> hold(hooks_lock);
-  return hooks;
-}
+NetWaitHooks CurrentHooks() { return hooks.Get(); }
 
 std::uint32_t Now(const NetWaitHooks& h) { return h.tick_count ? h.tick_count() : GetTickCount(); }
 
@@ -283,14 +277,8 @@ std::string FetchTipBoardText(std::int32_t program_id, std::uint16_t port) {
   return text;
 }
 
-void SetServerTableForTesting(const std::array<std::string, 3>& stored) {
-  std::lock_guard<std::mutex> hold(table_lock);
-  table_override = stored;
-}
+void SetServerTableForTesting(const std::array<std::string, 3>& stored) { table_override.Set(stored); }
 
-void SetNetWaitHooksForTesting(NetWaitHooks replacement) {
-  std::lock_guard<std::mutex> hold(hooks_lock);
-  hooks = std::move(replacement);
-}
+void SetNetWaitHooksForTesting(NetWaitHooks replacement) { hooks.Set(std::move(replacement)); }
 
 }  // namespace cb

@@ -6,12 +6,12 @@
 #include <shlobj.h>
 
 #include <cwchar>
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "common/core/code_page.h"
 #include "common/core/hotkey_text.h"
+#include "common/core/locked.h"
 #include "common/core/path_text.h"
 #include "common/win/message_pump.h"
 #include "common/core/app_record.h"
@@ -20,15 +20,8 @@ namespace cb {
 
 namespace {
 
-std::mutex open_url_lock;
-OpenUrlFunction open_url_override;
-
-ExecuteFileFunction execute_file_override;
-
-OpenUrlFunction CurrentOpenUrlFunction() {
-  std::lock_guard<std::mutex> hold(open_url_lock);
-  return open_url_override;
-}
+Locked<OpenUrlFunction> open_url_override;
+Locked<ExecuteFileFunction> execute_file_override;
 
 // COM for the calling thread for as long as one call needs it.
 class ComScope {
@@ -88,11 +81,7 @@ void CreateShortcut(std::string_view linkFile, std::string_view description, std
 }
 
 INT_PTR ExecuteFile(const std::wstring& file, const std::wstring& parameters, const std::wstring& verb) {
-  ExecuteFileFunction execute;
-  {
-    std::lock_guard<std::mutex> hold(open_url_lock);
-    execute = execute_file_override;
-  }
+  const ExecuteFileFunction execute = execute_file_override.Get();
   if (execute) return execute(file, parameters, verb);
   return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, verb.empty() ? nullptr : verb.c_str(), file.c_str(),
                                                  parameters.empty() ? nullptr : parameters.c_str(), nullptr,
@@ -103,7 +92,7 @@ void OpenUrl(HWND owner, std::string_view address) {
   const bool isWindow = IsWindow(owner) != FALSE;
   if (isWindow) ShowWindow(owner, SW_HIDE);
   const std::string url(address);
-  if (const OpenUrlFunction open = CurrentOpenUrlFunction()) {
+  if (const OpenUrlFunction open = open_url_override.Get()) {
     open(owner, url);
   } else {
     const std::string folder = WideToAnsiString(AppInfo.AppPath);
@@ -113,14 +102,8 @@ void OpenUrl(HWND owner, std::string_view address) {
   if (isWindow) ShowWindow(owner, SW_SHOWNA);
 }
 
-void SetExecuteFileFunctionForTesting(ExecuteFileFunction execute) {
-  std::lock_guard<std::mutex> hold(open_url_lock);
-  execute_file_override = std::move(execute);
-}
+void SetExecuteFileFunctionForTesting(ExecuteFileFunction execute) { execute_file_override.Set(std::move(execute)); }
 
-void SetOpenUrlFunctionForTesting(OpenUrlFunction open) {
-  std::lock_guard<std::mutex> hold(open_url_lock);
-  open_url_override = std::move(open);
-}
+void SetOpenUrlFunctionForTesting(OpenUrlFunction open) { open_url_override.Set(std::move(open)); }
 
 }  // namespace cb

@@ -1,9 +1,8 @@
 #include "common/win/update_check.h"
 
-#include <mutex>
-
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
+#include "common/core/locked.h"
 #include "common/core/update_rule.h"
 #include "common/win/ini_file.h"
 #include "common/win/shell_ops.h"
@@ -13,8 +12,7 @@ namespace cb {
 
 namespace {
 
-std::mutex hooks_lock;
-UpdateCheckHooks hooks;
+Locked<UpdateCheckHooks> hooks;
 
 const wchar_t kSection[] = L"Updates";
 const wchar_t kKey[] = L"DateTime";
@@ -27,11 +25,7 @@ std::wstring TimeStamp(const SYSTEMTIME& now) {
 }  // namespace
 
 int CheckForUpdates(std::int32_t program_id, const std::wstring& settings_file) {
-  UpdateCheckHooks h;
-  {
-    std::lock_guard<std::mutex> hold(hooks_lock);
-    h = hooks;
-  }
+  const UpdateCheckHooks h = hooks.Get();
   SYSTEMTIME now{};
   if (h.local_time) {
     now = h.local_time();
@@ -70,9 +64,6 @@ int CheckForUpdates(std::int32_t program_id, const std::wstring& settings_file) 
   return 0;
 }
 
-void SetUpdateCheckHooksForTesting(UpdateCheckHooks replacement) {
-  std::lock_guard<std::mutex> hold(hooks_lock);
-  hooks = std::move(replacement);
-}
+void SetUpdateCheckHooksForTesting(UpdateCheckHooks replacement) { hooks.Set(std::move(replacement)); }
 
 }  // namespace cb

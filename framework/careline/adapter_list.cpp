@@ -3,14 +3,13 @@
 
 #include "framework/careline/adapter_list.h"
 
-#include <mutex>
+#include "common/core/locked.h"
 
 namespace cb {
 
 namespace {
 
-std::mutex seam_lock;
-std::function<bool(std::vector<AdapterEntry>&)> reader_for_testing;
+Locked<std::function<bool(std::vector<AdapterEntry>&)>> reader_for_testing;
 
 bool ReadSystemAdapters(std::vector<AdapterEntry>& adapters) {
   ULONG size = 0;
@@ -34,11 +33,7 @@ bool ReadSystemAdapters(std::vector<AdapterEntry>& adapters) {
 }  // namespace
 
 bool ReadAdapterList(std::vector<AdapterEntry>& adapters) {
-  std::function<bool(std::vector<AdapterEntry>&)> reader;
-  {
-    std::lock_guard<std::mutex> hold(seam_lock);
-    reader = reader_for_testing;
-  }
+  const std::function<bool(std::vector<AdapterEntry>&)> reader = reader_for_testing.Get();
   try {
     return reader ? reader(adapters) : ReadSystemAdapters(adapters);
   } catch (...) {
@@ -54,8 +49,7 @@ std::string LocalIpOfAdapters(const std::vector<AdapterEntry>& adapters) {
 }
 
 void SetAdapterListForTesting(std::function<bool(std::vector<AdapterEntry>&)> reader) {
-  std::lock_guard<std::mutex> hold(seam_lock);
-  reader_for_testing = std::move(reader);
+  reader_for_testing.Set(std::move(reader));
 }
 
 }  // namespace cb

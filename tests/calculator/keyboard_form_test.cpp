@@ -378,8 +378,12 @@ TEST_F(KeyboardFormTest, TwoHundredFormulasScrollInsideTheWorkAreaToTheLast) {
       << WideToUtf8(Form1.QMbunGroup1.GetItemText(kStatusItem));
   SetCursorPos(5, 760);
 
-  // To the end, then a turn over the pad away from the keyboard leaves it there.
-  Wheel(keyboard, -WHEEL_DELTA * 20, first);
+  // To the end by a turn over the keyboard that reaches the pad, which hands
+  // it on; a turn over the pad away from the keyboard leaves it there.
+  Wheel(pad_, -WHEEL_DELTA * 20, first);
+  const std::wstring helpAtTheEnd = KeyboardHelpText(kFirstFormulaCell + 5 * (40 - shown), table);
+  EXPECT_TRUE(WaitFor([&] { return Form1.QMbunGroup1.GetItemText(kStatusItem) == helpAtTheEnd; }))
+      << WideToUtf8(Form1.QMbunGroup1.GetItemText(kStatusItem));
   Wheel(pad_, WHEEL_DELTA, {k.left - 50, k.top + 50});
   Pump(50);
   const Box last = KeyboardKeyBox(kLastKeyboardKey, 40 - shown);

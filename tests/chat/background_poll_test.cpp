@@ -76,7 +76,7 @@ class BackgroundPollTest : public testing::ChatWindowFixture {
     ChatState.BackgroundDisable = false;
     ChatState.HostWindow = host_.hwnd;
     ChatState.HostMessage = kHostMessage;
-    ChatState.ProgramId = 40;
+    ChatState.Account.Update([](Account& account) { account.program_id = 40; });
   }
   void TearDown() override {
     Stop();
@@ -131,8 +131,7 @@ class BackgroundPollTest : public testing::ChatWindowFixture {
 };
 
 TEST_F(BackgroundPollTest, ProbesPollsStoresTwoBlocksAndTellsTheHostTwo) {
-  ChatState.UserName.Set("alice");
-  ChatState.PasswordHash.Set("0123456789abcdef0123456789abcdef");
+  ChatState.Account.Set({"alice", "0123456789abcdef0123456789abcdef", 40});
   const std::string blocks = test::Block(0, 11) + test::Block(0, 12);
   server_.AnswerHttp({200, "<qm><cc>" + blocks});
   max_steps_ = 150;  // the probe at step 10, the first poll at 21, the next not before 202
@@ -164,9 +163,30 @@ TEST_F(BackgroundPollTest, ProbesPollsStoresTwoBlocksAndTellsTheHostTwo) {
   EXPECT_EQ(NotifiedHost::seen, (std::vector<std::pair<WPARAM, LPARAM>>{{2, 2}}));
 }
 
+// A hostile answer of a megabyte of markers and junk around one block: the
+// block alone is stored and counted.
+TEST_F(BackgroundPollTest, AJunkAnswerNeitherCountsNorStoresItsJunk) {
+  ChatState.Account.Update([](Account& account) {
+    account.user = "alice";
+    account.password_hash = "0123456789abcdef0123456789abcdef";
+  });
+  ChatState.NewMessageCount = 5;
+  std::string markers;
+  for (int i = 0; i < 250000; ++i) markers += "<qm>";
+  const std::string block = test::Block(0, 11);
+  server_.AnswerHttp({200, "<qm><cc><qm><cc>" + markers + block + "junk<qm><xi>junk"});
+  max_steps_ = 150;
+  Start();
+  ASSERT_TRUE(WaitEnded());
+  ASSERT_TRUE(test::WaitFor([] { return !NotifiedHost::seen.empty(); }));
+  ASSERT_EQ(server_.HttpRequests().size(), 1u);
+  EXPECT_EQ(LoadFileText(DataFile(L"xiaoxi.ls")), block);
+  EXPECT_EQ(ChatState.NewMessageCount, 6u);
+  EXPECT_EQ(NotifiedHost::seen, (std::vector<std::pair<WPARAM, LPARAM>>{{6, 6}}));
+}
+
 TEST_F(BackgroundPollTest, AGuestIsPolledUnderTheGuestNameAndTheLocalAddress) {
-  ChatState.UserName.Set("");
-  ChatState.PasswordHash.Set("");
+  ChatState.Account.Set({"", "", 40});
   SetAdapterListForTesting([](std::vector<AdapterEntry>& adapters) {
     adapters = {{"10.9.8.7", "0.0.0.0"}, {"192.168.7.9", "192.168.7.1"}};
     return true;
@@ -179,14 +199,14 @@ TEST_F(BackgroundPollTest, AGuestIsPolledUnderTheGuestNameAndTheLocalAddress) {
   ASSERT_EQ(fields.size(), 7u);
   EXPECT_EQ(fields[0], "[\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC]192.168.7.9");  // "[游客登录]" in code page 936
   EXPECT_EQ(fields[1], "");
-  EXPECT_EQ(ChatState.UserName.Get(), fields[0]);
+  EXPECT_EQ(ChatState.Account.Get().user, fields[0]);
 }
 
 TEST_F(BackgroundPollTest, NoPollWhileSwitchedOffOrWhileTheChatWindowExistsButTheProbeRuns) {
   for (const bool window : {false, true}) {
     SCOPED_TRACE(window ? "chat window open" : "BackgroundDisable");
     ChatState.CurrentServer.Set("");
-    ChatState.UserName.Set("alice");
+    ChatState.Account.Update([](Account& account) { account.user = "alice"; });
     ASSERT_NE(InitDataFolder(nullptr), 0);
     IniWrite(DataFile(L"setup.ini"), L"group", L"BackgroundDisable", window ? L"0" : L"-1");
     HWND chat = window ? CreateChatWindow(ChatWindow, nullptr, false, 0) : nullptr;
@@ -207,7 +227,7 @@ TEST_F(BackgroundPollTest, NoPollWhileSwitchedOffOrWhileTheChatWindowExistsButTh
 }
 
 TEST_F(BackgroundPollTest, AnUpdateIsWrittenWholeNextToTheLibraryAndEndsTheThread) {
-  ChatState.UserName.Set("alice");
+  ChatState.Account.Update([](Account& account) { account.user = "alice"; });
   std::string image = "MZ";
   for (int i = 0; i < 200000; ++i) image += static_cast<char>(i * 7919 % 251);
   server_.AnswerHttp({200, "<qm><up>" + CompressText(image)});
@@ -218,7 +238,7 @@ TEST_F(BackgroundPollTest, AnUpdateIsWrittenWholeNextToTheLibraryAndEndsTheThrea
 }
 
 TEST_F(BackgroundPollTest, AnUpdateThatIsNoWholeImageIsNotWritten) {
-  ChatState.UserName.Set("alice");
+  ChatState.Account.Update([](Account& account) { account.user = "alice"; });
   std::string image = "MZ";
   for (int i = 0; i < 200000; ++i) image += static_cast<char>(i * 7919 % 251);
   const std::string packed = CompressText(image);
@@ -239,7 +259,7 @@ TEST_F(BackgroundPollTest, AnUpdateThatIsNoWholeImageIsNotWritten) {
 }
 
 TEST_F(BackgroundPollTest, APendingUpdateEndsTheThreadWithoutARequest) {
-  ChatState.UserName.Set("alice");
+  ChatState.Account.Update([](Account& account) { account.user = "alice"; });
   ASSERT_EQ(SaveFileBytes(program_->path() + L"Careline.dll.up", std::string("MZ pending")), kSaveOk);
   Start();
   ASSERT_TRUE(WaitEnded());

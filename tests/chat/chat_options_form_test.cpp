@@ -132,6 +132,19 @@ TEST_F(ChatOptionsFormTest, ClosingByTheCloseBoxStoresTheGroupsAsOkDoes) {
   }
 }
 
+TEST_F(ChatOptionsFormTest, ClosingLetsGoOfEveryControlAndAReopeningAttachesThemAnew) {
+  const std::pair<const char*, const Control*> controls[] = {{"ListView1", &ChatOptionsForm.ListView1},
+                                                             {"Command1", &ChatOptionsForm.Command1},
+                                                             {"Check1", &ChatOptionsForm.Check1},
+                                                             {"Check2", &ChatOptionsForm.Check2}};
+  OpenOptions();
+  Click(kOptionsCommand1);
+  ASSERT_TRUE(test::WaitFor([this] { return !IsWindow(options_); }));
+  for (const auto& [name, control] : controls) EXPECT_EQ(control->GetHwnd(), nullptr) << name;
+  OpenOptions();
+  for (const auto& [name, control] : controls) EXPECT_EQ(GetParent(control->GetHwnd()), options_) << name;
+}
+
 TEST_F(ChatOptionsFormTest, Screenshot) {
   ThreeConversations();
   // The emblem ICON_KF is a resource of the library, not of the test program.

@@ -50,8 +50,7 @@ class ChatWindowFixture : public ::testing::Test {
     ChatState.NoReconnect = true;
     // A known account: the shown event logs in by itself instead of opening
     // the modal login window. Tests of the login window clear it.
-    ChatState.UserName.Set("tester");
-    ChatState.PasswordHash.Set("5ebe2294ecd0e0f08eab7690d2a6ee69");
+    ChatState.Account.Set({"tester", "5ebe2294ecd0e0f08eab7690d2a6ee69", 0});
     ChatWindow.ViewOverride = &view_;
   }
   void TearDown() override {
@@ -62,8 +61,7 @@ class ChatWindowFixture : public ::testing::Test {
     SetChatClockSource(nullptr);
     Chat.Conversations.clear();
     Chat.Users.clear();
-    ChatState.UserName.Set("");
-    ChatState.PasswordHash.Set("");
+    ChatState.Account.Set({});
     SetEnvironmentVariableW(L"APPDATA", nullptr);
     ChatState.DataFolder.Set(L"");
     StopGdiplus();
@@ -103,8 +101,12 @@ class ChatWindowFixture : public ::testing::Test {
     DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
     return test::SaveScreenshot(path);
   }
-  // Bytes as if read from the connection.
-  void Receive(std::string_view bytes) { OnNetworkReceive(host_, Event(bytes, ChatWindow.Network1.GetClientSocket())); }
+  // Bytes as if read from the connection, with nothing after them for a
+  // while: a plain message they end is handed on too.
+  void Receive(std::string_view bytes) {
+    OnNetworkReceive(host_, Event(bytes, ChatWindow.Network1.GetClientSocket()));
+    if (IsWindow(ChatWindow.form.GetHwnd())) FlushHeldServerMessage(host_);
+  }
 
   ChatStandInServer server_;
   int connections_ = 0;

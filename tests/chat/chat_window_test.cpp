@@ -155,15 +155,15 @@ TEST_F(ChatWindowTest, OpenWithoutAUserReadsTheSavedAccountFromTheDataFolder) {
   IniWrite(ini, L"setup", L"password", L"3a" + Utf8ToWide(Base64EncodeStandard(Rc4Crypt("3a", "secret"))));
   HWND hwnd = OpenCareline(nullptr, "", "", 40);
   ASSERT_TRUE(IsWindow(hwnd));
-  EXPECT_EQ(ChatState.UserName.Get(), "alice");
-  EXPECT_EQ(ChatState.PasswordHash.Get(), Md5TextVariant("secret", 2));
-  EXPECT_EQ(ChatState.ProgramId.load(), 40);
+  EXPECT_EQ(ChatState.Account.Get().user, "alice");
+  EXPECT_EQ(ChatState.Account.Get().password_hash, Md5TextVariant("secret", 2));
+  EXPECT_EQ(ChatState.Account.Get().program_id, 40);
   DestroyWindow(hwnd);
 
   // A given user is taken as it is, with an empty password too.
   hwnd = OpenCareline(nullptr, "bob", "", 7);
-  EXPECT_EQ(ChatState.UserName.Get(), "bob");
-  EXPECT_EQ(ChatState.PasswordHash.Get(), "");
+  EXPECT_EQ(ChatState.Account.Get().user, "bob");
+  EXPECT_EQ(ChatState.Account.Get().password_hash, "");
   DestroyWindow(hwnd);
 }
 
@@ -224,6 +224,27 @@ TEST_F(ChatWindowTest, ClosingRemovesHooksTimersAndTheHandle) {
   EXPECT_EQ(ChatWindow.WinHook1.GetHook(WH_MOUSE_LL), nullptr);
   EXPECT_FALSE(ChatWindow.TrayIco1.IsShown());
   EXPECT_EQ(ChatWindow.WebBrowser1.GetHost(), nullptr);
+}
+
+// The form object outlives its window: after the close none of its controls
+// may still reach the old handle (a new window may be given it), and a
+// reopening attaches every one to the new window.
+TEST_F(ChatWindowTest, ClosingLetsGoOfEveryControlAndAReopeningAttachesThemAnew) {
+  const std::pair<const char*, const Control*> controls[] = {{"QMbunGroup1", &ChatWindow.QMbunGroup1},
+                                                             {"Text1", &ChatWindow.Text1},
+                                                             {"TabControl1", &ChatWindow.TabControl1},
+                                                             {"Picture3", &ChatWindow.Picture3},
+                                                             {"List2", &ChatWindow.List2},
+                                                             {"Picture2", &ChatWindow.Picture2},
+                                                             {"List1", &ChatWindow.List1}};
+  HWND hwnd = Open();
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  for (const auto& [name, control] : controls) EXPECT_EQ(control->GetHwnd(), nullptr) << name;
+  hwnd = Open();
+  for (const auto& [name, control] : controls) {
+    EXPECT_TRUE(IsWindow(control->GetHwnd())) << name;
+    EXPECT_EQ(GetParent(control->GetHwnd()), hwnd) << name;
+  }
 }
 
 TEST_F(ChatWindowTest, ClosingUnhooksTheInstalledHooks) {
@@ -353,8 +374,10 @@ TEST_F(ChatWindowTest, CloseExportLogsOutWithinBoundsFromAServerThatNeverCloses)
   HWND hwnd = Open();
   ChatState.CurrentServer.Set("127.0.0.1");
   ChatState.ServerPort = server_.port();
-  ChatState.UserName.Set("alice");
-  ChatState.ProgramId = 40;
+  ChatState.Account.Update([](Account& account) {
+    account.user = "alice";
+    account.program_id = 40;
+  });
   const DWORD start = GetTickCount();
   CloseCareline();
   EXPECT_LT(GetTickCount() - start, 8000u);
@@ -371,7 +394,7 @@ TEST_F(ChatWindowTest, CloseExportLogsOutWithinBoundsFromAServerThatNeverCloses)
   EXPECT_NEAR(std::stod(frames[0].fields[2]), LocalNowSerial(), 0.001);
   EXPECT_TRUE(shown_.empty());
   ChatState.CurrentServer.Set("");
-  ChatState.UserName.Set("");
+  ChatState.Account.Update([](Account& account) { account.user = ""; });
 }
 
 TEST_F(ChatWindowTest, DataFolderFallsBackAndReportsFailure) {

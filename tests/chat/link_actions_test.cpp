@@ -40,7 +40,7 @@ class LinkActionsTest : public testing::ChatWindowFixture {
     }});
     SetOpenUrlFunctionForTesting([this](HWND, const std::string& address) { urls_.push_back(address); });
     hwnd_ = Open();
-    ChatState.UserName.Set("me");
+    ChatState.Account.Update([](Account& account) { account.user = "me"; });
     view_.SetNewWindowHandler([this](std::wstring_view url) { return OnBrowserNewWindow(host_, url); });
   }
   void TearDown() override {

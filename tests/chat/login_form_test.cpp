@@ -133,7 +133,7 @@ class LoginFormTest : public testing::ChatWindowFixture {
       component_boxes_.push_back({owner, text});
       return IDOK;
     });
-    ChatState.ProgramId = 40;
+    ChatState.Account.Update([](Account& account) { account.program_id = 40; });
     ASSERT_EQ(InitDataFolder(nullptr), -1);
     ini_ = SetupIniPath();
   }
@@ -152,8 +152,10 @@ class LoginFormTest : public testing::ChatWindowFixture {
   // opens the login window; the steps run inside its modal loop, and the
   // call returns once the login window is gone.
   HWND OpenWithLoginWindow(std::vector<test::Step> steps) {
-    ChatState.UserName.Set("");
-    ChatState.PasswordHash.Set("");
+    ChatState.Account.Update([](Account& account) {
+      account.user = "";
+      account.password_hash = "";
+    });
     test::StepRunner runner(LoginHwnd, StepQueue::Wrap(std::move(steps)), kStepMs);
     HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
     EXPECT_TRUE(IsWindow(hwnd));
@@ -361,7 +363,7 @@ TEST_F(LoginFormTest, ChecksRefuseBadInputAndTheWaitEndsWithTheServersAnswer) {
   ASSERT_FALSE(nonce_.empty());
   EXPECT_EQ(nonce_[0], 'b');  // the login button's nonce
   EXPECT_EQ(ChatState.CurrentServer.Get(), "127.0.0.1");
-  EXPECT_EQ(ChatState.UserName.Get(), name20);
+  EXPECT_EQ(ChatState.Account.Get().user, name20);
   // The acceptance closed the login window: the connected chat window stays.
   EXPECT_TRUE(IsWindow(ChatWindowHandle()));
   EXPECT_EQ(server_.ConnectionCount(), 1);
@@ -500,7 +502,7 @@ TEST_F(LoginFormTest, GuestLoginSendsTheGuestNameAndSavesNothing) {
   // "[游客登录]" in code page 936, the one field not in UTF-8.
   const std::string guest = "\x5B\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC\x5D" + ChatWindow.Network1.GetLocalIP();
   EXPECT_EQ(LoginFieldsSeen(0), Drcl(guest, ""));
-  EXPECT_EQ(ChatState.PasswordHash.Get(), "");
+  EXPECT_EQ(ChatState.Account.Get().password_hash, "");
   EXPECT_EQ(IniRead(ini_, L"setup", L"password", L""), before);
 }
 
@@ -622,8 +624,10 @@ TEST_F(LoginFormTest, RefusedAutomaticLoginBringsTheLoginWindowAndANewLoginLeave
 }
 
 TEST_F(LoginFormTest, SavedAccountLogsInOnTheThirdTick) {
-  ChatState.UserName.Set("alice");
-  ChatState.PasswordHash.Set(Md5TextVariant("secret", 2));
+  ChatState.Account.Update([](Account& account) {
+    account.user = "alice";
+    account.password_hash = Md5TextVariant("secret", 2);
+  });
   HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
   test::PumpUntilIdle(hwnd);
   EXPECT_FALSE(LoginFormOpen());

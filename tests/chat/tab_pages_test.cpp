@@ -321,6 +321,30 @@ TEST_F(TabPagesTest, APictureTheUserWaitsForIsOpenedAndTheWaitEnds) {
   EXPECT_TRUE(IsWindowEnabled(chat));
 }
 
+// What a closed window asked for ends with it: a new window asks at once,
+// and the picture the old one waited for is only stored when it comes late.
+TEST_F(TabPagesTest, AReopenedWindowStartsWithoutTheLastWindowsRequests) {
+  HWND chat = OpenWithConversations(0);
+  AppendRecord(Chat.Conversations[0], Record(7, "ann", "hi"));  // role and level icons missing
+  ShowTabPage(host_, 0);
+  ASSERT_EQ(WaitForRequests(1).size(), 1u);
+  ShowProgress(chat, L"", 1, 100, true);
+  AwaitDataFile("up\\tdpic.png");
+  DestroyWindow(chat);
+
+  chat = OpenWithConversations(0);  // at the same tick
+  Chat.Conversations[0].CachedPages[0].clear();
+  ShowTabPage(host_, 0);
+  const auto requests = WaitForRequests(1);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].fields[1], "&img\\huiyun.png");
+  ShowProgress(chat, L"", 1, 100, true);  // the new window waits for something else
+  Receive(Sized("<im>up\\tdpic.png|png"));
+  EXPECT_EQ(LoadFileText(data_ + L"up\\tdpic.png"), "png");
+  EXPECT_TRUE(shell_.empty());
+  EXPECT_TRUE(ProgressVisible());
+}
+
 TEST_F(TabPagesTest, DownloadsAreSavedAtTheChosenPathAndShownInTheirFolder) {
   HWND chat = OpenWithConversations(0);
   const std::wstring path = appdata_.Path() + L"\\下载.bin";

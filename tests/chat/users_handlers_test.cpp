@@ -41,13 +41,13 @@ class UsersHandlersTest : public testing::ChatWindowFixture {
  protected:
   void SetUp() override {
     ChatWindowFixture::SetUp();
-    ChatState.ProgramId = 40;
+    ChatState.Account.Update([](Account& account) { account.program_id = 40; });
     SetChatClockSource([] { return kNow; });
   }
   void TearDown() override {
     ChatWindowFixture::TearDown();
     Chat.PrivateShielded = false;
-    ChatState.ProgramId = 0;
+    ChatState.Account.Update([](Account& account) { account.program_id = 0; });
   }
   std::wstring StorePath() const { return ChatState.DataFolder.Get() + L"xiaoxi.ls"; }
   void WriteStore(const std::string& bytes) { ASSERT_EQ(SaveFileBytes(StorePath(), bytes), kSaveOk); }

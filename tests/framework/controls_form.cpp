@@ -61,10 +61,6 @@ constexpr FormDesign kControlsFormDesign{
 void ControlsFormBuild(ControlsForm& self, HWND hwnd, LPARAM) {
   // The caption bar first: it decides the client area.
   AttachCaptionBar(self.MyDrawWin1, hwnd, kMyDrawWin1);
-  self.MyDrawWin1.CaptionHeight = ScaleYi(24);
-  self.MyDrawWin1.SideBorder = ScaleYi(3);
-  self.MyDrawWin1.BottomBorder = ScaleYi(3);
-  self.MyDrawWin1.CornerSize = ScaleYi(10);
   self.MyDrawWin1.ActiveColor = 0x00A05020;
   self.MyDrawWin1.InactiveColor = 0x00C0A080;
   self.MyDrawWin1.ShowMenuButton = 1;

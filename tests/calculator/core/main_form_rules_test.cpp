@@ -41,6 +41,9 @@ TEST(NextPadFontSize, RepeatedCommandsWalkTheWholeLadder) {
 TEST(ChatButtonText, ShowsTheUnreadCount) {
   EXPECT_EQ(cb::ChatButtonText(3), L"消息(3)");
   EXPECT_EQ(cb::ChatButtonText(0), L"消息");
+  // The count is unsigned: large ones never show with a minus sign.
+  EXPECT_EQ(cb::ChatButtonText(2147483648u), L"消息(2147483648)");
+  EXPECT_EQ(cb::ChatButtonText(0xFFFFFFFFu), L"消息(4294967295)");
 }
 
 TEST(LayOutMainForm, ControlsAroundThePad) {

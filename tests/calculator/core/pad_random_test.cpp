@@ -1,8 +1,10 @@
 // Long random sequences of keys, characters, mouse actions and edit commands:
 // after every step the caret and the selection stay inside the pad, and no
-// line holds a line break.
+// line holds a line break; undo and redo give the same states whether the
+// ring trusts the lines the pad marks as changed or compares every line.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -90,6 +92,68 @@ TEST(PadRandom, InvariantsHoldAfterEveryStep) {
         for (const std::wstring& line : rig.Doc().Lines) ASSERT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos);
       }
     }
+  }
+}
+
+// Two pads take the same keys and commands; the second one's document is
+// made to forget its stored state before every step, so its ring compares
+// every line, as a ring that trusted no marks would. Any edit path that
+// changed a line without marking it would make the first pad's undo bring
+// back a different text.
+TEST(PadRandom, UndoGivesTheSameStatesAsComparingEveryLine) {
+  struct Pad {
+    test::PadRig rig;
+    std::mt19937 results{7};
+    PadModel pad{*rig.state, *rig.ring, rig.host, rig.separators, [this](const std::string& line) {
+                   const std::string values[] = {"42", "1.5", "a\r\nb", "-12345.678"};
+                   return PadEvaluation{line.empty() ? line : values[results() % 4], EvalKind::Number};
+                 }};
+  };
+  auto trusting = std::make_unique<Pad>();
+  auto comparing = std::make_unique<Pad>();
+  std::mt19937 random(4105);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::wstring chars = L"0123456789+-*/()=. abc";
+  for (Pad* p : {trusting.get(), comparing.get()}) p->pad.ShowHelpText();
+  for (int step = 0; step < 3000; ++step) {
+    const int kind = pick(16);
+    const int line = pick(3) == 0 ? 1 + pick(kPadLineCount) : 1 + pick(12);
+    const int column = 1 + pick(10);
+    const wchar_t c = chars[static_cast<std::size_t>(pick(static_cast<int>(chars.size())))];
+    std::wstring clip;
+    for (int i = pick(4); i > 0; --i) clip += pick(3) ? L"1+2" : L"\r\n";
+    const bool shift = pick(6) == 0;
+    for (Pad* p : {trusting.get(), comparing.get()}) {
+      PadModel& pad = p->pad;
+      if (p == comparing.get()) p->rig.Doc().Lines.MarkSynced(0);
+      p->rig.host.shift = shift;
+      p->rig.host.clipboard = clip;
+      switch (kind) {
+        case 0:
+        case 1:
+        case 2: pad.PadChar(c); break;
+        case 3: pad.PadChar(8); break;
+        case 4: pad.PadChar(13); break;
+        case 5: pad.PadKeyDown(kKeyLeft + step % 4); break;
+        case 6: pad.PadKeyDown(kKeyDelete); break;
+        case 7: pad.PasteText(); break;
+        case 8: pad.CutSelection(); break;
+        case 9: pad.SelectAll(); break;
+        case 10: pad.ClearPad(); break;
+        case 11:
+        case 12: pad.UndoCommand(); break;
+        case 13: pad.RedoCommand(); break;
+        default: p->rig.SetCaret(line, column); break;
+      }
+    }
+    SCOPED_TRACE(step);
+    const PadDocument& a = trusting->rig.Doc();
+    const PadDocument& b = comparing->rig.Doc();
+    ASSERT_EQ(a.Lines, b.Lines);
+    ASSERT_EQ(a.CaretLine, b.CaretLine);
+    ASSERT_EQ(a.CaretColumn, b.CaretColumn);
+    ASSERT_EQ(a.SelStartLine, b.SelStartLine);
+    ASSERT_EQ(a.SelEndColumn, b.SelEndColumn);
   }
 }
 

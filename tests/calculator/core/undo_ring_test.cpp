@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "calculator/core/pad_document_ops.h"
 
 namespace cb {
 namespace {
@@ -173,6 +178,154 @@ TEST(UndoRing, CapDropsTheOldestSnapshotsButKeepsTheNewest) {
   PushUndo(small, Doc(L"next"));
   EXPECT_EQ(small.Index, 1);
   EXPECT_EQ(small.Snapshots[1].Line(1), L"next");
+}
+
+// The ring as plain whole copies, slot for slot: what the shared lines and
+// the lines a document marks as changed must reproduce exactly.
+struct CopyRing {
+  std::vector<PadDocument> slots = std::vector<PadDocument>(UndoRing::kSlotCount);
+  int index = 0;
+  int top = 0;
+  bool armed = false;
+
+  void Push(const PadDocument& d) {
+    if (++index > UndoRing::kTrimAbove) {
+      for (int i = 1; i + UndoRing::kTrimShift <= UndoRing::kTrimAbove; ++i) slots[i] = slots[i + UndoRing::kTrimShift];
+      index = UndoRing::kIndexAfterTrim;
+    }
+    top = index;
+    slots[index] = d;
+    armed = false;
+  }
+  bool Undo(PadDocument& d) {
+    if (top == index && !armed) {
+      armed = true;
+      top = ++index;
+      slots[index] = d;
+    }
+    if (index <= 1) return false;
+    d = slots[--index];
+    return true;
+  }
+  bool Redo(PadDocument& d) {
+    if (index >= top) return false;
+    d = slots[++index];
+    return true;
+  }
+};
+
+void ExpectSameDocument(const PadDocument& actual, const PadDocument& expected) {
+  ASSERT_EQ(actual.Lines, expected.Lines);
+  EXPECT_EQ(actual.CaretLine, expected.CaretLine);
+  EXPECT_EQ(actual.CaretColumn, expected.CaretColumn);
+}
+
+// Random edits as the pad makes them (a push, then the change) on a few
+// lines, line moves, clearing, loading, copies and moves of the document,
+// undo, redo and taking back a refused edit, for long enough to trim the
+// ring many times: the document and every stored state must equal those of
+// the ring of whole copies.
+TEST(UndoRing, SharedLinesGiveTheStatesOfWholeCopies) {
+  std::mt19937 rng(4107);
+  const auto roll = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const auto someLine = [&roll] { return roll(4) == 0 ? 1 + roll(kPadLineCount) : 995 + roll(6); };
+  PadDocument loaded;
+  for (int n = 1; n <= kPadLineCount; n += 7) loaded.Line(n) = L"loaded " + std::to_wstring(n);
+
+  UndoRing ring;
+  CopyRing copies;
+  PadDocument doc;
+  PadDocument expected;
+  for (int step = 0; step < 3000; ++step) {
+    const int kind = roll(20);
+    if (kind < 14 && roll(10) != 0) {
+      PushUndo(ring, doc);
+      copies.Push(expected);
+    }
+    const auto both = [&doc, &expected](auto&& change) {
+      change(doc);
+      change(expected);
+    };
+    if (kind < 8) {  // a keystroke: a character typed or taken away
+      const int n = someLine();
+      const wchar_t c = static_cast<wchar_t>(L'a' + roll(26));
+      const bool erase = roll(3) == 0;
+      both([&](PadDocument& d) {
+        std::wstring& line = d.Line(n);
+        if (erase && !line.empty()) line.pop_back();
+        else line += c;
+        d.CaretLine = n;
+        d.CaretColumn = static_cast<int>(line.size()) + 1;
+      });
+    } else if (kind < 10) {  // a paste over several lines
+      const int first = someLine();
+      const int count = 1 + roll(3);
+      both([&](PadDocument& d) {
+        for (int n = first; n < first + count; ++n) d.Line(n) = L"pasted" + std::to_wstring(step);
+      });
+    } else if (kind < 12) {  // Enter or Delete moving the lines below
+      const int from = someLine();
+      const bool down = roll(2) == 0;
+      both([&](PadDocument& d) { down ? MoveLinesDown(d, from, 1) : MoveLinesUp(d, from, 1); });
+    } else if (kind == 12) {  // the pad cleared
+      both([](PadDocument& d) {
+        for (std::wstring& line : d.Lines) line.clear();
+      });
+    } else if (kind == 13) {  // a document opened
+      both([&loaded](PadDocument& d) { d = loaded; });
+    } else if (kind == 14) {  // the document copied away and back
+      both([](PadDocument& d) {
+        PadDocument away = std::move(d);
+        d = away;
+      });
+    } else if (kind < 17) {
+      EXPECT_EQ(Undo(ring, doc), copies.Undo(expected));
+    } else if (kind < 19) {
+      EXPECT_EQ(Redo(ring, doc), copies.Redo(expected));
+    } else if (ring.Index > 0) {  // a refused edit takes the stored state back
+      RestoreCurrentSnapshot(ring, doc);
+      expected = copies.slots[static_cast<std::size_t>(copies.index)];
+    }
+    ASSERT_EQ(ring.Index, copies.index);
+    ASSERT_EQ(ring.TopIndex, copies.top);
+    ExpectSameDocument(doc, expected);
+    if (step % 100 == 0) {
+      for (int slot = 1; slot <= ring.TopIndex; ++slot) {
+        for (int n = 1; n <= kPadLineCount; ++n) {
+          ASSERT_EQ(ring.Snapshots[static_cast<std::size_t>(slot)].Line(n),
+                    copies.slots[static_cast<std::size_t>(slot)].Line(n))
+              << "slot " << slot << " line " << n << " at step " << step;
+        }
+      }
+    }
+    if (HasFailure()) return;
+  }
+}
+
+// A document that was not the one stored last (another copy, or one stored
+// in another ring) is compared line by line, never taken for that one.
+TEST(UndoRing, OtherDocumentsAreComparedNotTrusted) {
+  UndoRing ring;
+  PadDocument current = Doc(L"one");
+  current.Line(2) = L"two";
+  const PadDocument earlier = current;
+  PushUndo(ring, current);
+  current.Line(2) = L"changed";
+  PushUndo(ring, current);
+  PadDocument other = earlier;  // remembers no snapshot of this ring
+  other.Line(1) = L"other";
+  PushUndo(ring, other);
+  EXPECT_EQ(ring.Snapshots[3].Line(2), L"two");
+
+  UndoRing second;
+  PushUndo(second, Doc(L"a"));
+  PadDocument stored = current;  // remembers a snapshot of the first ring
+  PushUndo(second, stored);
+  EXPECT_EQ(second.Snapshots[2].Line(2), L"changed");
+  EXPECT_TRUE(Undo(second, stored));  // parks it in slot 3, restores slot 2
+  EXPECT_TRUE(Undo(second, stored));
+  EXPECT_EQ(stored.Line(1), L"a");
+  EXPECT_TRUE(stored.Line(2).empty());
 }
 
 }  // namespace

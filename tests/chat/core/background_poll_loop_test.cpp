@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chat/core/chat_frames.h"
@@ -84,7 +86,10 @@ struct FakeHost : PollHost {
     return reply;
   }
   void AppendToStore(std::string_view blocks) override { store.append(blocks); }
-  std::uint32_t AddNewMessages(std::uint32_t n) override { return count += n; }
+  std::uint32_t AddNewMessages(std::uint32_t n) override {
+    std::atomic<std::uint32_t> total{count};
+    return count = AddNewMessageCount(total, n);
+  }
   void NotifyHost(std::uint32_t total) override { notified.push_back(total); }
   void PlayMessageSound() override { ++sounds; }
   bool WriteUpdate(const std::string& image) override {
@@ -226,6 +231,41 @@ TEST(BackgroundPoll, RepliesWithoutMessagesChangeNothing) {
     EXPECT_TRUE(host.notified.empty());
     EXPECT_EQ(host.sounds, 0);
   }
+}
+
+// A hostile reply of markers and junk adds nothing to the count or the
+// store; around a block, only the block is stored and counted.
+TEST(BackgroundPoll, JunkInAReplyIsNeitherCountedNorStored) {
+  std::string markers;
+  for (int i = 0; i < 250000; ++i) markers += "<qm>";
+  FakeHost junk = PollingHost("<qm><cc><qm><cc>" + markers, 11);
+  RunBackgroundPoll(junk);
+  ASSERT_EQ(junk.posts.size(), 1u);
+  EXPECT_EQ(junk.store, "");
+  EXPECT_TRUE(junk.notified.empty());
+  EXPECT_EQ(junk.sounds, 0);
+
+  const std::string block = test::Block(0, 1);
+  FakeHost mixed = PollingHost("<qm><cc><qm><cc>" + markers + block + "junk<qm><xi>junk", 11);
+  RunBackgroundPoll(mixed);
+  EXPECT_EQ(mixed.store, block);
+  EXPECT_EQ(mixed.notified, std::vector<std::uint32_t>{1});
+}
+
+TEST(AddNewMessageCount, AddsAtOnceAndStopsAtTheLargestSignedCount) {
+  std::atomic<std::uint32_t> total{0};
+  EXPECT_EQ(AddNewMessageCount(total, 3), 3u);
+  std::thread other([&] {
+    for (int i = 0; i < 10000; ++i) AddNewMessageCount(total, 1);
+  });
+  for (int i = 0; i < 10000; ++i) AddNewMessageCount(total, 2);
+  other.join();
+  EXPECT_EQ(total.load(), 30003u);
+
+  total = kMaxNewMessageCount - 1;
+  EXPECT_EQ(AddNewMessageCount(total, 5), kMaxNewMessageCount);
+  EXPECT_EQ(AddNewMessageCount(total, 0xFFFFFFFFu), kMaxNewMessageCount);
+  EXPECT_EQ(AddNewMessageCount(total, 0), kMaxNewMessageCount);
 }
 
 TEST(BackgroundPoll, AnUpdateIsWrittenAndEndsTheThread) {

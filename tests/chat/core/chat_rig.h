@@ -4,6 +4,7 @@
 // store file is a string.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -123,17 +124,22 @@ struct RecordingChatHost : ChatHost {
 };
 
 struct ChatRig {
-  // Bytes as if read from the connection: whole messages go to the session.
+  // Bytes as if read from the connection, with nothing after them for a
+  // while: whole messages go to the session, a held plain one too.
   void Receive(std::string_view bytes) {
     std::vector<ServerMessage> messages;
     splitter.Feed(bytes, messages);
+    splitter.Flush(messages);
     for (const ServerMessage& message : messages) session.OnServerMessage(host, message);
   }
 
   std::string store;  // the store file
   RecordingChatHost host;
   ChatSession session{MessageStoreFile{
-      [this] { return store; },
+      [this](std::size_t max_bytes) {
+        const std::size_t count = std::min(max_bytes, store.size());
+        return std::optional<StoreTail>(StoreTail{store.substr(store.size() - count), store.size()});
+      },
       [this](std::string_view bytes) {
         store += bytes;
         return true;

@@ -71,7 +71,7 @@ TEST_F(ChatSessionTest, ThreeBlocksInOneReadEnterRecordsViewAndStore) {
   Host().in_front = true;
   const std::size_t scripts = View().Scripts().size();
   const std::string read = Block(0, 11, "bob", "one") + Block(0, 12, "ann", "two") + Block(0, 13, "bob", "three") +
-                           std::string(kRecalledMark);
+                           std::string(kRecallTag);
   Receive(read);
 
   const Conversation& conversation = Tables()[0];

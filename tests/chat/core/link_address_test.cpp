@@ -44,6 +44,30 @@ TEST(ParseLinkAddress, GivesTheActionAndItsArgument) {
       {L"about:!..", LinkKind::None, L"", L""},
       {L"about:!", LinkKind::None, L"", L""},
       {L"about:!a\"b.png", LinkKind::None, L"", L""},
+      // Only pictures: the shell opens the file, and any other name could run a program.
+      {L"about:!A.JPG", LinkKind::ShowPicture, L"A.JPG", L""},
+      {L"about:!a.Jpeg", LinkKind::ShowPicture, L"a.Jpeg", L""},
+      {L"about:!a.gif", LinkKind::ShowPicture, L"a.gif", L""},
+      {L"about:!a.bmp", LinkKind::ShowPicture, L"a.bmp", L""},
+      {L"about:!x.jpg.png", LinkKind::ShowPicture, L"x.jpg.png", L""},
+      {L"about:!evil.exe", LinkKind::None, L"", L""},
+      {L"about:!x.jpg.exe", LinkKind::None, L"", L""},
+      {L"about:!run.bat", LinkKind::None, L"", L""},
+      {L"about:!run.CMD", LinkKind::None, L"", L""},
+      {L"about:!run.com", LinkKind::None, L"", L""},
+      {L"about:!run.scr", LinkKind::None, L"", L""},
+      {L"about:!run.lnk", LinkKind::None, L"", L""},
+      {L"about:!run.hta", LinkKind::None, L"", L""},
+      {L"about:!run.js", LinkKind::None, L"", L""},
+      {L"about:!run.vbs", LinkKind::None, L"", L""},
+      {L"about:!run.msi", LinkKind::None, L"", L""},
+      {L"about:!run.dll", LinkKind::None, L"", L""},
+      {L"about:!run.ps1", LinkKind::None, L"", L""},
+      {L"about:!noextension", LinkKind::None, L"", L""},
+      {L"about:!png", LinkKind::None, L"", L""},
+      {L"about:!a.png.", LinkKind::None, L"", L""},
+      {L"about:!a.png ", LinkKind::None, L"", L""},
+      {L"about:!a.pngx", LinkKind::None, L"", L""},
       {L"about:&9|报告.doc", LinkKind::SaveFile, L"9", L"报告.doc"},
       {L"about:&12|a|b", LinkKind::SaveFile, L"12", L"a|b"},
       {L"about:&9报告.doc", LinkKind::None, L"", L""},
@@ -66,6 +90,29 @@ TEST(ParseLinkAddress, GivesTheActionAndItsArgument) {
     EXPECT_EQ(action.kind, c.kind);
     EXPECT_EQ(action.argument, c.argument);
     EXPECT_EQ(action.file_name, c.file_name);
+  }
+}
+
+// The large-payload receiver opens a file it writes only when it is the
+// picture the click asked for.
+TEST(OpensOnArrival, OnlyThePictureTheClickAskedFor) {
+  const struct {
+    const wchar_t* written;
+    const wchar_t* awaited;
+    bool opens;
+  } cases[] = {
+      {L"up\\td123.png", L"up\\td123.png", true},
+      {L"up\\td照片.JPEG", L"up\\td照片.JPEG", true},
+      {L"up\\td123.png", L"", false},
+      {L"up\\td124.png", L"up\\td123.png", false},
+      {L"up\\tx123.jpg", L"up\\td123.png", false},  // a thumbnail arriving meanwhile
+      {L"img\\evil.exe", L"up\\td123.png", false},
+      {L"up\\tdevil.exe", L"up\\tdevil.exe", false},  // asked for, but no picture
+      {L"up\\tdnote", L"up\\tdnote", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.written));
+    EXPECT_EQ(OpensOnArrival(c.written, c.awaited), c.opens);
   }
 }
 

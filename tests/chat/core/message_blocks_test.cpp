@@ -181,5 +181,51 @@ TEST(ReadStoreBlocks, KeepsTheRecalledMarkAndStrayBytesWithTheirBlock) {
   EXPECT_EQ(PieceTexts(a + "xyz" + b), (std::vector<std::string>{"", a.substr(4) + "xyz", b.substr(4)}));
 }
 
+// The reader inflates each block once and hands on its text: the loader and
+// the poll decode the fields from it without inflating again.
+TEST(ReadStoreBlocks, KeepsEachBlocksTextSizeAndMark) {
+  const std::string a = "<qm><xi>" + kPackedFields, b = test::Block(1, 2);
+  const std::string recall = test::RecallBlockBytes(5, 1, "boss");
+  const std::vector<StorePiece> pieces = ReadStoreBlocks(a + "<ch>junk" + recall + b);
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces[1].Text, kPlainFields);
+  EXPECT_EQ(pieces[1].BlockSize, a.size() - 4 + 4);  // tag, stream and mark: not the junk
+  EXPECT_TRUE(pieces[1].RecalledMark);
+  EXPECT_EQ(pieces[2].BlockSize, 0u);
+  EXPECT_EQ(pieces[2].Text, "");
+  EXPECT_FALSE(pieces[3].RecalledMark);
+
+  const auto first = ParseStorePiece(pieces[1]);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->Record.MessageId, 12345u);
+  EXPECT_TRUE(first->RecalledMark);
+  EXPECT_FALSE(ParseStorePiece(pieces[2]).has_value());
+  EXPECT_EQ(ParseStorePiece(pieces[3])->ConversationIndex, 1);
+
+  const auto from_text = ParseMessageText(kPlainFields);
+  ASSERT_TRUE(from_text.has_value());
+  EXPECT_EQ(from_text->Record.Text, "你好");
+  EXPECT_FALSE(from_text->RecalledMark);
+  EXPECT_FALSE(ParseMessageText("1\x01"
+                                "2")
+                   .has_value());
+}
+
+// Bytes cut anywhere inside a block resume at the next block that decodes;
+// markers inside compressed bytes are passed over.
+TEST(FirstWholeBlock, SkipsACutBlockAndMarkersInsideItsStream) {
+  const std::string inner = test::StoredBlock(0, 7, "look: <qm><xi> and <qm><qm>x");
+  const std::string b = test::Block(0, 2), recall = test::RecallBlockBytes(5, 2, "boss");
+  const std::string bytes = inner + b + recall;
+  for (std::size_t cut = 1; cut <= inner.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(FirstWholeBlock(std::string_view(bytes).substr(cut)), inner.size() - cut);
+  }
+  EXPECT_EQ(FirstWholeBlock(bytes), 0u);
+  EXPECT_EQ(FirstWholeBlock(recall), 0u);
+  EXPECT_EQ(FirstWholeBlock(b.substr(1)), std::string_view::npos);
+  EXPECT_EQ(FirstWholeBlock("<qm><xi>not zlib<qm>"), std::string_view::npos);
+}
+
 }  // namespace
 }  // namespace cb

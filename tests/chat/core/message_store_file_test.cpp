@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +19,9 @@ namespace {
 struct FakeStoreFile {
   std::string content;
   bool fail_replace = false;
+  bool unreadable = false;  // the file exists but cannot be read
   int replaces = 0;
+  std::size_t largest_read = 0;
   std::atomic<int> inside{0};
   std::atomic<bool> overlapped{false};
 
@@ -26,14 +30,19 @@ struct FakeStoreFile {
   }
   void Leave() { inside.fetch_sub(1); }
 
-  MessageStoreFile Seam() {
+  MessageStoreFile Seam(std::size_t read_bytes = kStoreReadBytes, std::uint64_t cap = kStoreFileCap) {
     MessageStoreFile file;
-    file.ReadAll = [this] {
+    file.ReadTail = [this](std::size_t max_bytes) {
       Enter();
-      std::string copy = content;
+      std::optional<StoreTail> tail;
+      if (!unreadable) {
+        const std::size_t count = std::min(max_bytes, content.size());
+        largest_read = std::max(largest_read, count);
+        tail = StoreTail{content.substr(content.size() - count), content.size()};
+      }
       std::this_thread::yield();
       Leave();
-      return copy;
+      return tail;
     };
     file.Append = [this](std::string_view bytes) {
       Enter();
@@ -48,14 +57,90 @@ struct FakeStoreFile {
       Leave();
       return !fail_replace;
     };
+    file.ReadBytes = read_bytes;
+    file.CapBytes = cap;
     return file;
   }
 };
 
-std::string Store(std::uint32_t count) {
+std::string Store(std::uint32_t count, std::uint32_t first = 1) {
   std::string bytes;
-  for (std::uint32_t id = 1; id <= count; ++id) bytes += test::Block(0, id);
+  for (std::uint32_t id = first; id < first + count; ++id) bytes += test::Block(0, id);
   return bytes;
+}
+
+std::vector<std::uint32_t> IdRange(std::uint32_t first, std::uint32_t last) {
+  std::vector<std::uint32_t> ids;
+  for (std::uint32_t id = first; id <= last; ++id) ids.push_back(id);
+  return ids;
+}
+
+// A large store is read from its end only, from the first whole block there
+// (a block cut by the read, and a "<qm>" inside compressed bytes, are passed
+// over), and cut back to what was read.
+TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
+  const std::string older = Store(1000) + test::StoredBlock(0, 1001, "x<qm><xi>y");
+  const std::string newer = Store(1200, 1002);
+  FakeStoreFile fake;
+  fake.content = older + newer;
+  const std::size_t read_bytes = newer.size() + 6;  // the read starts inside the stored block
+  Conversations conversations(1);
+  const StoreFileLoad load = LoadMessageStoreFile(fake.Seam(read_bytes), conversations, 0);
+  EXPECT_TRUE(load.Partial);
+  EXPECT_EQ(fake.largest_read, read_bytes);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(1201, 2201));
+  ASSERT_TRUE(load.Trimmed);
+  EXPECT_EQ(fake.content, newer);
+
+  // The file now fits the read: loaded whole, not cut again.
+  conversations.assign(1, Conversation{});
+  fake.replaces = 0;
+  const StoreFileLoad again = LoadMessageStoreFile(fake.Seam(read_bytes), conversations, 0);
+  EXPECT_FALSE(again.Partial);
+  EXPECT_EQ(fake.replaces, 0);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(1201, 2201));
+}
+
+// A store that cannot be read (too large for memory, locked) is never taken
+// for an empty one: nothing is loaded and nothing rewritten.
+TEST(LoadMessageStoreFile, AnUnreadableFileIsNotTakenAsEmpty) {
+  FakeStoreFile fake;
+  fake.content = Store(1600);
+  fake.unreadable = true;
+  Conversations conversations(1);
+  const StoreFileLoad load = LoadMessageStoreFile(fake.Seam(), conversations, 0);
+  EXPECT_EQ(load.Load.RecordsAppended, 0);
+  EXPECT_FALSE(ClearConversationInStore(fake.Seam(), 0));
+  EXPECT_TRUE(AppendMessageStore(fake.Seam(), test::Block(0, 1601)));
+  EXPECT_EQ(fake.replaces, 0);
+  EXPECT_EQ(fake.content, Store(1601));
+
+  // Nor is the end of a file in which no whole block can be found.
+  fake.unreadable = false;
+  fake.content = Store(3) + std::string(5000, 'z');
+  const StoreFileLoad junk = LoadMessageStoreFile(fake.Seam(100), conversations, 0);
+  EXPECT_EQ(junk.Load.RecordsAppended, 0);
+  EXPECT_EQ(fake.replaces, 0);
+}
+
+// Appends alone keep the file bounded: past the cap it is cut back to its
+// newest 1001 pieces, the block just appended among them.
+TEST(AppendMessageStore, TrimsTheFileToItsNewestBlocksOncePastTheCap) {
+  FakeStoreFile fake;
+  fake.content = Store(1500);
+  const std::uint64_t cap = fake.content.size() + test::Block(0, 1501).size();
+  const MessageStoreFile file = fake.Seam(kStoreReadBytes, cap);
+  ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 1501)));  // at the cap, not past it
+  EXPECT_EQ(fake.replaces, 0);
+  ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 1502)));
+  EXPECT_EQ(fake.replaces, 1);
+  EXPECT_EQ(fake.content, Store(1001, 502));
+
+  // A file past the cap that is cleared keeps the other conversations of its newest bytes.
+  fake.content = Store(5) + test::Block(1, 9) + test::Block(0, 10);
+  const std::uint64_t newest = test::Block(1, 9).size() + test::Block(0, 10).size() + 3;
+  EXPECT_TRUE(ClearConversationInStore(fake.Seam(kStoreReadBytes, newest), 0));
+  EXPECT_EQ(fake.content, test::Block(1, 9));
 }
 
 TEST(LoadMessageStoreFile, TrimsOnlyWhenMoreThan500PiecesPrecedeTheWindow) {

@@ -59,7 +59,8 @@ TEST(PollReply, IsClassifiedByItsHead) {
 }
 
 // Splitting at every "<qm>" would count the empty text before the first
-// marker, and a block whose compressed bytes hold "<qm>" twice.
+// marker, and a block whose compressed bytes hold "<qm>" twice. Only what
+// decodes as a message block is a new message.
 TEST(CountMessageBlocks, CountsBlocksAsTheStoreReadsThem) {
   const struct {
     const char* label;
@@ -69,7 +70,8 @@ TEST(CountMessageBlocks, CountsBlocksAsTheStoreReadsThem) {
       {"two blocks", Block(0, 1) + Block(0, 2), 2},
       {"one block", Block(1, 9), 1},
       {"a block holding <qm> in its stream", StoredBlock(0, 3, "a<qm>b") + Block(0, 4), 2},
-      {"a recall block", Block(0, 5) + RecallBlockBytes(1, 5, "bob"), 2},
+      {"a recall block is no new message", Block(0, 5) + RecallBlockBytes(1, 5, "bob"), 1},
+      {"markers without blocks", "<qm><qm><qm><xi>x<qm><ch>" + Block(0, 7) + "<qm>", 1},
       {"no marker at all", "garbage", 0},
       {"junk before the first block", "junk" + Block(0, 6), 1},
       {"nothing", "", 0},
@@ -78,6 +80,24 @@ TEST(CountMessageBlocks, CountsBlocksAsTheStoreReadsThem) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(CountMessageBlocks(c.bytes), c.blocks);
   }
+}
+
+// A reply of junk around the blocks stores the blocks alone, each with its
+// recalled mark, and the recalls that decode.
+TEST(TakePolledBlocks, KeepsOnlyTheBlocksThatDecode) {
+  const std::string marked = Block(0, 1) + "<ch>";
+  const std::string recall = RecallBlockBytes(1, 5, "bob");
+  const std::string reply = "junk" + marked + "trailing junk" + std::string(1000, 'q') + "<qm><cc>" +
+                            std::string(50, '<') + "<qm><qm><xi>not zlib" + recall + "<qm><ch>1" + Block(1, 2);
+  const PolledBlocks polled = TakePolledBlocks(reply);
+  EXPECT_EQ(polled.Messages, 2u);
+  EXPECT_EQ(polled.StoreBytes, marked + recall + Block(1, 2));
+
+  std::string markers;
+  for (int i = 0; i < 250000; ++i) markers += "<qm>";
+  const PolledBlocks none = TakePolledBlocks("<qm><cc>" + markers);
+  EXPECT_EQ(none.Messages, 0u);
+  EXPECT_EQ(none.StoreBytes, "");
 }
 
 TEST(InflateUpdateImage, KeepsOnlyAWholeExecutableImage) {

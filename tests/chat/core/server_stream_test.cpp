@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ struct Expected {
 std::vector<ServerMessage> FeedReads(ServerStreamSplitter& splitter, const std::vector<std::string>& reads) {
   std::vector<ServerMessage> out;
   for (const std::string& read : reads) splitter.Feed(read, out);
+  return out;
+}
+
+// The reads, then the line goes quiet: a held plain message is handed on.
+std::vector<ServerMessage> FeedAndFlush(ServerStreamSplitter& splitter, const std::vector<std::string>& reads) {
+  std::vector<ServerMessage> out = FeedReads(splitter, reads);
+  splitter.Flush(out);
+  EXPECT_FALSE(splitter.Holding());
   return out;
 }
 
@@ -76,7 +85,22 @@ const std::string kPage =
     "1\x01"
     "2\x01<p>page</p>";
 
-std::vector<StreamCase> SelfDelimitedCases() {
+const std::string kConfirmed =
+    "0\x01"
+    "77";
+const std::string kOnline =
+    "amy\x01"
+    "120\x01"
+    "0\x01"
+    "40\x01"
+    "0\x01"
+    "0";
+const std::string kRecall =
+    "5\x01"
+    "77\x01"
+    "boss";
+
+std::vector<StreamCase> StreamCases() {
   const std::string payload(10000, 'p');
   return {
       {"one block", {{ServerTag::kMessages, Block(kText1), kText1}}},
@@ -90,10 +114,37 @@ std::vector<StreamCase> SelfDelimitedCases() {
        {{ServerTag::kLargePayload, Sized("<wz>" + Zlib(kPage)), "<wz>" + Zlib(kPage)},
         {ServerTag::kMessages, Block(kText2), kText2},
         {ServerTag::kLargePayload, Sized(""), ""}}},
-      // A self-delimited stream may end in a plain message: its head
-      // completes somewhere, and the rest of the stream is its body.
       {"block then acknowledgement",
        {{ServerTag::kMessages, Block(kText1), kText1}, {ServerTag::kAcknowledged, "<qm><ok>", ""}}},
+      // Plain bodies end where the next known head begins: a server sends a
+      // confirmation and the broadcast of the same message back to back.
+      {"confirmation then its broadcast",
+       {{ServerTag::kMessageConfirmed, "<qm><xj>" + kConfirmed, kConfirmed},
+        {ServerTag::kMessages, Block(kText1), kText1}}},
+      {"user online then a block",
+       {{ServerTag::kUserOnline, "<qm><sc>" + kOnline, kOnline}, {ServerTag::kMessages, Block(kText2), kText2}}},
+      {"block, acknowledgement, block",
+       {{ServerTag::kMessages, Block(kText1), kText1},
+        {ServerTag::kAcknowledged, "<qm><ok>", ""},
+        {ServerTag::kMessages, Block(kText2), kText2}}},
+      {"recall, recalled block, confirmation, offline",
+       {{ServerTag::kMessageRecalled, "<qm><ch>" + kRecall, kRecall},
+        {ServerTag::kMessages, Block(kText1) + "<ch>", kText1, true},
+        {ServerTag::kMessageConfirmed, "<qm><xj>" + kConfirmed, kConfirmed},
+        {ServerTag::kUserOffline,
+         "<qm><xx>amy\x01"
+         "40",
+         "amy\x01"
+         "40"}}},
+      {"mute then a large payload then a kick",
+       {{ServerTag::kUserMuted, "<qm><jy>bob", "bob"},
+        {ServerTag::kLargePayload, Sized("<wj>ab"), "<wj>ab"},
+        {ServerTag::kUserKicked, "<qm><tc>bob", "bob"}}},
+      {"an unknown tag's body, then an error and a refusal",
+       {{ServerTag::kUnknownTag, "<qm><zz>x<qm><cc>y", "x<qm><cc>y"},
+        {ServerTag::kErrorNotice, "<qm><er>busy", "busy"},
+        {ServerTag::kServerError, "<er><xy>down", "down"},
+        {ServerTag::kLoginRefused, "<dr><zz>wrong password", "wrong password"}}},
   };
 }
 
@@ -103,34 +154,86 @@ std::string StreamOf(const StreamCase& c) {
   return stream;
 }
 
+// Where the stream has a "<ch>" mark right after a block: a read that ends
+// exactly before it is the one split a stream cannot show (see below).
+std::vector<std::size_t> MarkSplits(const StreamCase& c) {
+  std::vector<std::size_t> splits;
+  std::size_t at = 0;
+  for (const Expected& m : c.messages) {
+    at += m.bytes.size();
+    if (m.recalled) splits.push_back(at - 4);
+  }
+  return splits;
+}
+
 TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
-  for (const StreamCase& c : SelfDelimitedCases()) {
+  for (const StreamCase& c : StreamCases()) {
     const std::string stream = StreamOf(c);
+    const std::vector<std::size_t> mark_splits = MarkSplits(c);
     {
       SCOPED_TRACE(std::string(c.name) + ": one read");
       ServerStreamSplitter splitter;
-      ExpectMessages(FeedReads(splitter, {stream}), c.messages);
+      ExpectMessages(FeedAndFlush(splitter, {stream}), c.messages);
       EXPECT_EQ(splitter.buffered(), 0u);
     }
-    // Byte by byte splits a "<ch>" mark from its block (see below).
-    if (!c.messages.front().recalled) {
+    // Byte by byte splits a "<ch>" mark from its block.
+    if (mark_splits.empty()) {
       SCOPED_TRACE(std::string(c.name) + ": byte by byte");
       ServerStreamSplitter splitter;
       std::vector<std::string> reads;
       for (const char byte : stream) reads.emplace_back(1, byte);
-      ExpectMessages(FeedReads(splitter, reads), c.messages);
+      ExpectMessages(FeedAndFlush(splitter, reads), c.messages);
     }
-    // Two reads, cut at every byte. The one split a stream cannot show is a
-    // "<ch>" mark that arrives after a read ended exactly at its block's end.
-    const std::size_t mark_split = c.messages.front().recalled ? c.messages.front().bytes.size() - 4 : 0;
+    // Two reads, cut at every byte.
     for (std::size_t cut = 1; cut < stream.size(); ++cut) {
-      if (cut == mark_split) continue;
+      if (std::find(mark_splits.begin(), mark_splits.end(), cut) != mark_splits.end()) continue;
       SCOPED_TRACE(std::string(c.name) + ": cut at " + std::to_string(cut));
       ServerStreamSplitter splitter;
-      ExpectMessages(FeedReads(splitter, {stream.substr(0, cut), stream.substr(cut)}), c.messages);
+      ExpectMessages(FeedAndFlush(splitter, {stream.substr(0, cut), stream.substr(cut)}), c.messages);
       EXPECT_EQ(splitter.dropped(), 0u);
     }
   }
+}
+
+// Everything before a held plain message is handed on at once; the plain
+// message itself waits for its next head or a flush.
+TEST(ServerStreamSplitter, OnlyAPlainMessageThatEndsTheReadIsHeld) {
+  ServerStreamSplitter splitter;
+  std::vector<ServerMessage> out;
+  splitter.Feed("<qm><xj>" + kConfirmed + Block(kText1) + "<qm><jy>bo", out);
+  ExpectMessages(out, {{ServerTag::kMessageConfirmed, "<qm><xj>" + kConfirmed, kConfirmed},
+                       {ServerTag::kMessages, Block(kText1), kText1}});
+  EXPECT_TRUE(splitter.Holding());
+  out.clear();
+  splitter.Feed("b", out);
+  EXPECT_TRUE(out.empty());
+  splitter.Flush(out);
+  ExpectMessages(out, {{ServerTag::kUserMuted, "<qm><jy>bob", "bob"}});
+  EXPECT_FALSE(splitter.Holding());
+  out.clear();
+  splitter.Flush(out);  // nothing held: nothing to hand on
+  splitter.Feed(Block(kText2), out);
+  ExpectMessages(out, {{ServerTag::kMessages, Block(kText2), kText2}});
+  EXPECT_FALSE(splitter.Holding());
+}
+
+TEST(ServerStreamSplitter, EveryMessageOfALongCoalescedReadArrives) {
+  constexpr int kCount = 100000;
+  std::string read;
+  for (int i = 0; i < kCount; ++i) read += "<qm><ok>";
+  ServerStreamSplitter splitter;
+  const std::vector<ServerMessage> out = FeedAndFlush(splitter, {read});
+  ASSERT_EQ(out.size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(out.back().bytes, "<qm><ok>");
+}
+
+// A held body that never meets a head stops at the cap like any other.
+TEST(ServerStreamSplitter, AHeldBodyPastTheCapIsDropped) {
+  ServerStreamSplitter splitter(64);
+  ExpectMessages(FeedReads(splitter, {"<qm><jy>" + std::string(40, 'a'), std::string(40, 'b')}), {});
+  EXPECT_EQ(splitter.dropped(), 1u);
+  EXPECT_FALSE(splitter.Holding());
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><tc>bob"}), {{ServerTag::kUserKicked, "<qm><tc>bob", "bob"}});
 }
 
 TEST(ServerStreamSplitter, AMarkSplitFromItsBlockAtTheStreamEndArrivesAsAStrayRead) {
@@ -140,22 +243,25 @@ TEST(ServerStreamSplitter, AMarkSplitFromItsBlockAtTheStreamEndArrivesAsAStrayRe
                  {{ServerTag::kMessages, block, kText1}, {ServerTag::kStray, "<ch>", "<ch>"}});
 }
 
-TEST(ServerStreamSplitter, APlainMessageIsTheRestOfItsRead) {
+// A body that comes in a later read than its head is still its body; the
+// next known head ends it, also inside the same read.
+TEST(ServerStreamSplitter, APlainBodyEndsAtTheNextKnownHeadInAnyRead) {
   ServerStreamSplitter splitter;
-  // Split inside the head: the head is waited for.
-  ExpectMessages(FeedReads(splitter, {"<q", "m><jy>", "bob"}),
-                 {{ServerTag::kUserMuted, "<qm><jy>", ""}, {ServerTag::kStray, "bob", "bob"}});
-  ExpectMessages(FeedReads(splitter, {"<qm><gj>bob\x01"
-                                      "40<qm><ok>"}),
+  // Split inside the head: the head is waited for, then the body.
+  ExpectMessages(FeedAndFlush(splitter, {"<q", "m><jy>", "bob"}), {{ServerTag::kUserMuted, "<qm><jy>bob", "bob"}});
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><gj>bob\x01"
+                                         "40<qm><ok>"}),
                  {{ServerTag::kUserBackground,
                    "<qm><gj>bob\x01"
-                   "40<qm><ok>",
+                   "40",
                    "bob\x01"
-                   "40<qm><ok>"}});
-  ExpectMessages(FeedReads(splitter, {"<er>", "<tc>kicked"}), {{ServerTag::kServerError, "<er><tc>kicked", "kicked"}});
-  ExpectMessages(FeedReads(splitter, {"<dr>", "<g", "x>"}), {{ServerTag::kLoginRefused, "<dr><gx>", ""}});
-  ExpectMessages(FeedReads(splitter, {Block(kText1) + "<qm><xj>0\x01"
-                                                      "77"}),
+                   "40"},
+                  {ServerTag::kAcknowledged, "<qm><ok>", ""}});
+  ExpectMessages(FeedAndFlush(splitter, {"<er>", "<tc>kicked"}),
+                 {{ServerTag::kServerError, "<er><tc>kicked", "kicked"}});
+  ExpectMessages(FeedAndFlush(splitter, {"<dr>", "<g", "x>"}), {{ServerTag::kLoginRefused, "<dr><gx>", ""}});
+  ExpectMessages(FeedAndFlush(splitter, {Block(kText1) + "<qm><xj>0\x01"
+                                                         "77"}),
                  {{ServerTag::kMessages, Block(kText1), kText1},
                   {ServerTag::kMessageConfirmed,
                    "<qm><xj>0\x01"
@@ -172,6 +278,9 @@ TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
   ExpectMessages(FeedReads(splitter, {"<"}), {});  // may still become a head
   EXPECT_EQ(splitter.buffered(), 1u);
   ExpectMessages(FeedReads(splitter, {"a>"}), {{ServerTag::kStray, "<a>", "<a>"}});
+  // A known head ends a stray read too.
+  ExpectMessages(FeedAndFlush(splitter, {"<sj>answer<qm><ok>"}),
+                 {{ServerTag::kStray, "<sj>answer", "<sj>answer"}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
 }
 
 TEST(ServerStreamSplitter, ALargePayloadCompletesOnItsLastRead) {
@@ -189,7 +298,7 @@ TEST(ServerStreamSplitter, ALargePayloadCompletesOnItsLastRead) {
 
 TEST(ServerStreamSplitter, BytesAfterALargePayloadStartTheNextMessage) {
   ServerStreamSplitter splitter;
-  ExpectMessages(FeedReads(splitter, {Sized("<wj>ab") + "<qm><ok>"}),
+  ExpectMessages(FeedAndFlush(splitter, {Sized("<wj>ab") + "<qm><ok>"}),
                  {{ServerTag::kLargePayload, Sized("<wj>ab"), "<wj>ab"}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
 }
 
@@ -207,7 +316,7 @@ TEST(ServerStreamSplitter, DropsACorruptBodyAtOnce) {
     ExpectMessages(FeedReads(splitter, {bytes}), {});
     EXPECT_EQ(splitter.dropped(), 1u);
     EXPECT_EQ(splitter.buffered(), 0u);
-    ExpectMessages(FeedReads(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
+    ExpectMessages(FeedAndFlush(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
   }
 }
 
@@ -217,7 +326,7 @@ TEST(ServerStreamSplitter, ADamagedAcceptedLoginIsHandedOverWithNoData) {
   const std::string bytes = "<qm><dr>\x78\x9c\xff\xff\xff\xff";
   ExpectMessages(FeedReads(splitter, {bytes}), {{ServerTag::kLoginAccepted, bytes, ""}});
   EXPECT_EQ(splitter.buffered(), 0u);
-  ExpectMessages(FeedReads(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
 }
 
 TEST(ServerStreamSplitter, AnIncompleteBodyWaitsWithinTheCap) {
@@ -248,7 +357,7 @@ TEST(ServerStreamSplitter, ResetForgetsAMessageInProgress) {
   ExpectMessages(FeedReads(splitter, {"<qm><ym>50|abc"}), {});
   splitter.Reset();
   EXPECT_EQ(splitter.buffered(), 0u);
-  ExpectMessages(FeedReads(splitter, {"<qm><wu>"}), {{ServerTag::kNothingNew, "<qm><wu>", ""}});
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><wu>"}), {{ServerTag::kNothingNew, "<qm><wu>", ""}});
 }
 
 }  // namespace
