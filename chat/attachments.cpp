@@ -205,7 +205,8 @@ void KeepBurst(const SpeedBurst& burst) {
 
 }  // namespace
 
-void SendAttachment(ChatForm& self, HWND owner, const std::wstring& path) {
+void SendAttachment(ChatWindowHost& host, HWND owner, const std::wstring& path) {
+  ChatForm& self = host.Form();
   if (self.Network1.GetClientSocket() == 0) return;
   SpeedBurst burst;
   const TextSendDecision decision = DecideUpload(self, burst);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "chat/chat_window.h"
+#include "chat/chat_window_host.h"
 
 namespace cb {
 
@@ -22,7 +22,7 @@ namespace cb {
 // image. A screenshot or thumbnail that cannot be written and read back, or
 // a file that cannot be read, stops with an error and nothing is sent.
 // Message boxes go over `owner`.
-void SendAttachment(ChatForm& self, HWND owner, const std::wstring& path);
+void SendAttachment(ChatWindowHost& host, HWND owner, const std::wstring& path);
 
 // What reading a file as a picture gave.
 struct LoadedPicture {

@@ -7,13 +7,14 @@
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/message_store_files.h"
-#include "chat/chat_window.h"
+#include "chat/chat_form.h"
+#include "chat/component_update.h"
 #include "chat/core/background_poll_loop.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/message_store_file.h"
 #include "chat/core/poll_requests.h"
 #include "chat/data_folder.h"
-#include "chat/incoming_messages.h"
+#include "chat/message_sound.h"
 #include "chat/service_resources.h"
 #include "common/core/app_record.h"
 #include "common/core/locked.h"
@@ -28,8 +29,6 @@
 namespace cb {
 namespace {
 
-constexpr UINT kUpdateNoticeBox = 0x40030;  // warning icon, topmost
-
 Locked<std::function<bool(std::uint32_t)>> SleepSeam;
 
 bool PollSleep(std::uint32_t ms) {
@@ -37,18 +36,6 @@ bool PollSleep(std::uint32_t ms) {
   if (sleep) return sleep(ms);
   Sleep(ms);
   return true;
-}
-
-bool FileExists(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::int32_t UnixTimeNow() { return DateToUnixTime(ChatNow(), LocalTimeBiasMinutes()); }
-
-std::string ComponentVersion() {
-  const auto& version = AppInfo.ProductVersion;
-  return VersionFieldText(version[0], version[1], version[2]);
 }
 
 // The chat client's state, network and files as the poll's schedule uses
@@ -87,7 +74,7 @@ class ChatPollHost final : public PollHost {
 
   bool BackgroundDisabled() override { return ChatState.BackgroundDisable; }
   bool ChatWindowExists() override { return IsWindow(ChatWindowHandle()) != FALSE; }
-  bool UpdatePending() override { return FileExists(UpdateFilePath()); }
+  bool UpdatePending() override { return cb::UpdatePending(); }
   std::int32_t UnixNow() override { return UnixTimeNow(); }
   std::string Version() override { return ComponentVersion(); }
   std::string Post(const std::string& url, const std::string& body) override { return HttpPost(url, body, "", "", ""); }
@@ -138,25 +125,6 @@ void BackgroundPollThread() {
   } catch (...) {
     // Nothing leaves a thread of the library.
   }
-}
-
-std::wstring UpdateFilePath() { return AppInfo.AppPath + L"Careline.dll.up"; }
-
-bool WriteUpdateFile(const std::string& image) { return SaveFileBytes(UpdateFilePath(), image) == kSaveOk; }
-
-void OnComponentOutdated(HWND chat_window) {
-  const std::string server = ChatState.CurrentServer.Get();
-  if (!server.empty() && !FileExists(UpdateFilePath())) {
-    const std::string url = PollUrl(server, ChatState.ServerPort);
-    const std::string reply = HttpPost(url, BuildUpdateRequestBody(UnixTimeNow(), ComponentVersion()), "", "", "");
-    const PollReply parsed = ClassifyPollReply(reply);
-    if (parsed.kind == PollReplyKind::kUpdate) {
-      const std::string image = InflateUpdateImage(parsed.rest);
-      if (!image.empty()) WriteUpdateFile(image);
-    }
-  }
-  ShowChatMessage(chat_window, L"客服组件已经旧了，需要更新！\r\n重新开启主软件后会更新，请重启软件。",
-                  kUpdateNoticeBox);
 }
 
 void SetBackgroundPollSleep(std::function<bool(std::uint32_t ms)> sleep) { SleepSeam.Set(std::move(sleep)); }

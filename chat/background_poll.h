@@ -20,19 +20,6 @@ void StartBackgroundPoll();
 // pending or just written). Never throws.
 void BackgroundPollThread();
 
-// The library's folder + "Careline.dll.up".
-std::wstring UpdateFilePath();
-
-// Writes `image` as the update file through a temporary name and a rename,
-// so the loader never finds a partly written one. True when it is in place.
-bool WriteUpdateFile(const std::string& image);
-
-// The login refusal "<gx>", on the chat window's GUI thread: unless an
-// update is already pending, asks the server in use for it and writes it
-// when it arrives whole; then tells the user to restart the host, in a
-// warning box over `chat_window`. The caller closes the window.
-void OnComponentOutdated(HWND chat_window);
-
 // Test seam: how the poll thread waits one step of its schedule (Sleep by
 // default); returning false ends the thread. An empty function restores it.
 void SetBackgroundPollSleep(std::function<bool(std::uint32_t ms)> sleep);

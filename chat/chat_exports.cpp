@@ -7,7 +7,7 @@
 #include "chat/chat_window.h"
 #include "chat/core/chat_frames.h"
 #include "chat/data_folder.h"
-#include "chat/server_dispatch.h"
+#include "chat/chat_session.h"
 #include "common/core/code_page.h"
 #include "common/core/protocol_frame.h"
 #include "common/win/ini_file.h"

@@ -5,10 +5,8 @@
 #include <string>
 
 #include "chat/chat_session.h"
-#include "chat/core/chat_time.h"
 #include "chat/core/list_glyphs.h"
 #include "chat/core/product_tags.h"
-#include "chat/core/text_send_rules.h"
 #include "common/core/code_page.h"
 #include "framework/draw_context.h"
 
@@ -102,8 +100,60 @@ void DrawUserRow(DrawContext& context, RowSize row, const UserRecord& user, bool
   context.DrawText(2 * H + 2, 0, W - 2 * H, H, user.Name + Utf8ToWide(FindProductTag(user.ProgramId)), kRowText);
 }
 
-// Fills the part of the list's window below its last row with white.
-LRESULT EraseBelowRows(HWND list, UINT message, WPARAM wParam) {
+}  // namespace
+
+LRESULT DrawConversationItem(const DRAWITEMSTRUCT& item) {
+  if (item.itemID == static_cast<UINT>(-1)) return 0;
+  DrawContext context;
+  const RowSize row = BeginRow(context, item);
+  LRESULT answer = 0;
+  const Conversation* conversation = ConversationAt(Chat.Conversations, static_cast<int>(item.itemID));
+  if (DrawsRow(item) && conversation) {
+    DrawConversationRow(context, row, static_cast<int>(item.itemID), *conversation,
+                        (item.itemState & ODS_SELECTED) != 0);
+    answer = -1;
+  }
+  context.End();
+  return answer;
+}
+
+LRESULT DrawUserItem(bool conversation_selected, const DRAWITEMSTRUCT& item) {
+  if (item.itemID == static_cast<UINT>(-1)) return 0;
+  DrawContext context;
+  const RowSize row = BeginRow(context, item);
+  LRESULT answer = -1;
+  if (conversation_selected && item.itemID < Chat.Users.size()) {
+    if (DrawsRow(item)) {
+      DrawUserRow(context, row, Chat.Users[item.itemID], (item.itemState & ODS_SELECTED) != 0);
+    } else {
+      answer = 0;
+    }
+  }
+  context.End();
+  return answer;
+}
+
+LRESULT PaintConversationGlyph(int conversation, HWND picture) {
+  DrawContext context;
+  context.Begin(picture, GetSysColor(COLOR_BTNFACE), true);
+  DrawGlyph(context, ConversationGlyph(conversation), 100, kBlack, 0, 0, 177, 133);
+  context.End();
+  return -1;
+}
+
+LRESULT PaintAccountPanel(HWND picture) {
+  DrawContext context;
+  context.Begin(picture, GetSysColor(COLOR_BTNFACE), true);
+  context.SetTextColor(kBlack);
+  if (!Chat.Users.empty()) {
+    const std::array<std::wstring, 3> lines = AccountPanelLines(Chat.Users[0]);
+    for (std::size_t i = 0; i < lines.size(); ++i) context.TextOut(5, 3 + 15 * static_cast<int>(i), lines[i]);
+  }
+  context.End();
+  return -1;
+}
+
+LRESULT EraseListBackground(HWND list, UINT message, WPARAM wParam) {
   if (message != WM_ERASEBKGND) return 0;
   RECT outer{};
   GetWindowRect(list, &outer);
@@ -120,100 +170,6 @@ LRESULT EraseBelowRows(HWND list, UINT message, WPARAM wParam) {
     context.End();
   }
   return -1;
-}
-
-void RepaintUserList(ChatForm& self) { InvalidateRect(self.List2.GetHwnd(), nullptr, TRUE); }
-
-}  // namespace
-
-LRESULT DrawConversationItem(ChatForm&, const DRAWITEMSTRUCT& item) {
-  if (item.itemID == static_cast<UINT>(-1)) return 0;
-  DrawContext context;
-  const RowSize row = BeginRow(context, item);
-  LRESULT answer = 0;
-  const Conversation* conversation = ConversationAt(Chat.Conversations, static_cast<int>(item.itemID));
-  if (DrawsRow(item) && conversation) {
-    DrawConversationRow(context, row, static_cast<int>(item.itemID), *conversation,
-                        (item.itemState & ODS_SELECTED) != 0);
-    answer = -1;
-  }
-  context.End();
-  return answer;
-}
-
-LRESULT DrawUserItem(ChatForm& self, const DRAWITEMSTRUCT& item) {
-  if (item.itemID == static_cast<UINT>(-1)) return 0;
-  DrawContext context;
-  const RowSize row = BeginRow(context, item);
-  LRESULT answer = -1;
-  if (self.List1.GetListIndex() >= 0 && item.itemID < Chat.Users.size()) {
-    if (DrawsRow(item)) {
-      DrawUserRow(context, row, Chat.Users[item.itemID], (item.itemState & ODS_SELECTED) != 0);
-    } else {
-      answer = 0;
-    }
-  }
-  context.End();
-  return answer;
-}
-
-LRESULT PaintConversationGlyph(ChatForm& self, HWND picture) {
-  DrawContext context;
-  context.Begin(picture, GetSysColor(COLOR_BTNFACE), true);
-  DrawGlyph(context, ConversationGlyph(self.List1.GetListIndex()), 100, kBlack, 0, 0, 177, 133);
-  context.End();
-  return -1;
-}
-
-LRESULT PaintAccountPanel(ChatForm&, HWND picture) {
-  DrawContext context;
-  context.Begin(picture, GetSysColor(COLOR_BTNFACE), true);
-  context.SetTextColor(kBlack);
-  if (!Chat.Users.empty()) {
-    const std::array<std::wstring, 3> lines = AccountPanelLines(Chat.Users[0]);
-    for (std::size_t i = 0; i < lines.size(); ++i) context.TextOut(5, 3 + 15 * static_cast<int>(i), lines[i]);
-  }
-  context.End();
-  return -1;
-}
-
-LRESULT EraseConversationListBackground(ChatForm&, HWND list, UINT message, WPARAM wParam, LPARAM) {
-  return EraseBelowRows(list, message, wParam);
-}
-
-LRESULT EraseUserListBackground(ChatForm&, HWND list, UINT message, WPARAM wParam, LPARAM) {
-  return EraseBelowRows(list, message, wParam);
-}
-
-void OnUserSelected(ChatForm& self) { self.Text1.SetFocus(); }
-
-void UpdateOnlineCounts(ChatForm& self) {
-  ControlRecord* label = self.Label1.Record();
-  if (label == nullptr) return;
-  label->Caption = OnlineCountsText(Chat.Users);
-  const RECT area = self.Label1.PixelRect();
-  InvalidateRect(self.Label1.GetParentHwnd(), &area, TRUE);
-}
-
-void MuteCountdownTick(ChatForm& self) {
-  const double now = ChatNow();
-  for (std::size_t i = 0; i < Chat.Users.size(); ++i) {
-    UserRecord& user = Chat.Users[i];
-    if (IsMuted(user.MuteUntil, now)) {
-      if (i == 0) self.Text1.SetText(Utf8ToWide(MuteCountdownText(user.MuteUntil, now)));
-      continue;
-    }
-    if (user.MuteUntil == 0) continue;
-    // Also a mute-until that is no usable date: it counts as ended.
-    user.MuteUntil = 0;
-    RepaintUserList(self);
-    if (i == 0) {
-      self.Timer3.SetEnabled(0);
-      self.Text1.SetEnabled(true);
-      self.QMbunGroup1.SetEnabled(true);
-      InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
-    }
-  }
 }
 
 }  // namespace cb

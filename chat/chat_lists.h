@@ -1,24 +1,19 @@
 // Drawing of the conversation list List1, the user list List2, the account
-// panel Picture2 and the conversation glyph Picture3; the online counts in
-// Label1 and the mute countdown. The drawing routines answer -1 when they
-// handled the message and 0 otherwise.
+// panel Picture2 and the conversation glyph Picture3, from the session's
+// tables. The drawing routines answer -1 when they handled the message and 0
+// otherwise.
 #pragma once
 
-#include "chat/chat_window.h"
+#include <windows.h>
 
 namespace cb {
 
-LRESULT DrawConversationItem(ChatForm& self, const DRAWITEMSTRUCT& item);
-LRESULT DrawUserItem(ChatForm& self, const DRAWITEMSTRUCT& item);
-LRESULT PaintConversationGlyph(ChatForm& self, HWND picture);
-LRESULT PaintAccountPanel(ChatForm& self, HWND picture);
-LRESULT EraseConversationListBackground(ChatForm& self, HWND list, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT EraseUserListBackground(ChatForm& self, HWND list, UINT message, WPARAM wParam, LPARAM lParam);
-// LBN_SELCHANGE of List2.
-void OnUserSelected(ChatForm& self);
-// Writes the online counts into Label1.
-void UpdateOnlineCounts(ChatForm& self);
-// Timer3, every 300 ms while the own account is muted.
-void MuteCountdownTick(ChatForm& self);
+LRESULT DrawConversationItem(const DRAWITEMSTRUCT& item);
+// `conversation_selected`: a row of List1 is selected (no user row is drawn before).
+LRESULT DrawUserItem(bool conversation_selected, const DRAWITEMSTRUCT& item);
+LRESULT PaintConversationGlyph(int conversation, HWND picture);
+LRESULT PaintAccountPanel(HWND picture);
+// WM_ERASEBKGND of either list: the part below the last row is white.
+LRESULT EraseListBackground(HWND list, UINT message, WPARAM wParam);
 
 }  // namespace cb

@@ -7,7 +7,7 @@
 
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
-#include "chat/chat_window.h"
+#include "chat/chat_form.h"
 #include "chat/data_folder.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"
@@ -252,8 +252,7 @@ LRESULT OnBackgroundOptionClick(OptionsForm& self) {
 LRESULT OnSoundOptionClick(OptionsForm& self) {
   if (Chat.Conversations.empty()) return 0;
   const bool silent = !self.Check2.GetValue();
-  Chat.Conversations[0].Shield = silent ? -1 : 0;
-  ChatState.PrivateShielded = silent;
+  Chat.ShieldConversation(0, silent);
   RepaintConversationList();
   IniWrite(SetupIniPath(), L"group", L"shield0", FlagText(silent));
   return 0;
@@ -264,7 +263,7 @@ LRESULT OptionsFormClose(OptionsForm& self) {
   Conversations& conversations = Chat.Conversations;
   for (std::size_t n = 1; n < conversations.size(); ++n) {
     const bool received = self.ListView1.GetItemChecked(static_cast<int>(n - 1));
-    conversations[n].Shield = received ? 0 : -1;
+    Chat.ShieldConversation(static_cast<int>(n), !received);
     IniWrite(SetupIniPath(), L"group", L"shield" + std::to_wstring(n), FlagText(!received));
   }
   RepaintConversationList();

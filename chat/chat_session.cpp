@@ -1,14 +1,15 @@
 #include "chat/chat_session.h"
 
 #include <windows.h>
+#include <oleauto.h>
 
 #include <utility>
 
-#include "chat/server_dispatch.h"
+#include "chat/message_store_files.h"
 
 namespace cb {
 
-ChatSession Chat;
+ChatSession Chat{ChatMessageStoreFile()};
 
 namespace {
 
@@ -20,6 +21,14 @@ std::function<double()> ClockSource;
 std::uint32_t ChatTickCount() { return TickSource ? TickSource() : static_cast<std::uint32_t>(GetTickCount()); }
 
 double ChatNow() { return ClockSource ? ClockSource() : LocalNowSerial(); }
+
+double LocalNowSerial() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  double serial = 0;
+  SystemTimeToVariantTime(&now, &serial);
+  return serial;
+}
 
 void SetChatTickSource(std::function<std::uint32_t()> source) { TickSource = std::move(source); }
 

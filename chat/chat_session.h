@@ -1,26 +1,17 @@
-// The chat client's tables and the clocks its rules read. The tables are
-// module-wide and outlive the chat window: filled by an accepted login,
-// changed by the message handlers, read by the lists and the view. They
-// belong to the GUI thread; the only thing the background poll thread reads
-// of them is the private channel's shield flag, kept in an atomic copy in
-// ChatState (chat/chat_state.h).
+// The chat client's one session (chat/core/chat_session.h) and the clocks
+// the window side gives it. The session outlives the chat window: its
+// tables are filled by an accepted login, changed by the message handlers,
+// read by the lists and the view. They belong to the GUI thread; the only
+// thing the background poll thread reads of them is the private channel's
+// shield flag, kept in an atomic copy.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 
-#include "chat/core/conversations.h"
-#include "chat/core/users.h"
+#include "chat/core/chat_session.h"
 
 namespace cb {
-
-struct ChatSession {
-  cb::Conversations Conversations;  // GUI thread only
-  cb::Users Users;                  // GUI thread only
-  // The tick of the last keyboard or mouse input anywhere on the desktop.
-  std::atomic<std::uint32_t> LastInputTick{0};
-};
 
 extern ChatSession Chat;
 
@@ -28,6 +19,8 @@ extern ChatSession Chat;
 std::uint32_t ChatTickCount();
 // The local time now as a date serial, or the test's.
 double ChatNow();
+// The local time now as a date serial, always the real clock.
+double LocalNowSerial();
 
 // Test seams: an empty function restores the real clock.
 void SetChatTickSource(std::function<std::uint32_t()> source);

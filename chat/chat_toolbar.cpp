@@ -11,11 +11,9 @@
 #include "chat/chat_prompts.h"
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
-#include "chat/conversation_select.h"
 #include "chat/message_store_files.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/emoji_form.h"
-#include "chat/send_text.h"
 #include "chat/service_resources.h"
 #include "common/core/code_page.h"
 #include "common/core/colour_model.h"
@@ -48,14 +46,14 @@ std::wstring ChooseFile(HWND owner, const std::wstring& title, const std::wstrin
   return OpenFileDialog(owner, title, L"", L"", filter, L"", 0, true);
 }
 
-void SendChosenFile(ChatForm& self, HWND hwnd) {
+void SendChosenFile(ChatWindowHost& host, HWND hwnd) {
   const std::wstring path = ChooseFile(hwnd, L"选择一个文件发送，最大不超过2MB", L"任意文件(*.*)|*.*");
   if (path.empty()) return;
   if (GetFileSize64(path) > kMaxAttachmentBytes) {
     ShowChatMessage(hwnd, L"文件太大，最多为 2MB 大小的文件。", MB_ICONERROR);
     return;
   }
-  SendAttachment(self, hwnd, path);
+  SendAttachment(host, hwnd, path);
 }
 
 bool StartsWith(const wchar_t* name, const std::wstring& prefix) { return std::wstring_view(name).starts_with(prefix); }
@@ -77,7 +75,8 @@ void DeleteTransferredFiles(const Conversation& conversation, const std::wstring
   }
 }
 
-void ClearSelectedHistory(ChatForm& self, HWND hwnd) {
+void ClearSelectedHistory(ChatWindowHost& host, HWND hwnd) {
+  ChatForm& self = host.Form();
   const int index = self.List1.GetListIndex();
   Conversation* conversation = ConversationAt(Chat.Conversations, index);
   if (!conversation) return;
@@ -87,7 +86,7 @@ void ClearSelectedHistory(ChatForm& self, HWND hwnd) {
   // Only this conversation's blocks leave the file: blocks older than the
   // load window and those of conversations this login lacks stay.
   const bool rewritten = ClearConversationHistory(index);
-  OnConversationSelected(self);
+  host.ShowSelectedConversation();
   self.List1.Refresh();
   if (!rewritten) {
     ShowChatMessage(hwnd, L"无法改写聊天记录文件，清除的记录下次登录时会再次出现。", kChatErrorBox);
@@ -106,25 +105,31 @@ void SetupToolbar(ChatForm& self) {
                items);
 }
 
-LRESULT OnToolbarClick(ChatForm& self, int item) {
+LRESULT OnToolbarClick(ChatWindowHost& host, int item) {
+  ChatForm& self = host.Form();
   HWND hwnd = self.form.GetHwnd();
   switch (item) {
     case kToolbarEmoji: OpenEmojiWindow(hwnd); break;
-    case kToolbarScreenshot: SendAttachment(self, hwnd, L""); break;
-    case kToolbarFile: SendChosenFile(self, hwnd); break;
-    case kToolbarClearHistory: ClearSelectedHistory(self, hwnd); break;
+    case kToolbarScreenshot: SendAttachment(host, hwnd, L""); break;
+    case kToolbarFile: SendChosenFile(host, hwnd); break;
+    case kToolbarClearHistory: ClearSelectedHistory(host, hwnd); break;
     case kToolbarOptions: OpenChatOptionsWindow(hwnd); break;
-    case kToolbarSend: SendTextMessage(self, hwnd); break;
+    case kToolbarSend: {
+      ChatWindowHost sender(self, hwnd);
+      Chat.SendText(sender);
+      break;
+    }
     default: break;
   }
   return 0;
 }
 
-void OnTrayClick(ChatForm& self) { self.form.SetVisible(!self.form.GetVisible()); }
+void OnTrayClick(ChatWindowHost& host) { host.Form().form.SetVisible(!host.Form().form.GetVisible()); }
 
-void OnTrayRightClick(ChatForm& self) { self.PopupMenu1.Popup(self.form.GetHwnd(), 0, 0); }
+void OnTrayRightClick(ChatWindowHost& host) { host.Form().PopupMenu1.Popup(host.Window(), 0, 0); }
 
-void OnTrayMenuCommand(ChatForm& self, int id) {
+void OnTrayMenuCommand(ChatWindowHost& host, int id) {
+  ChatForm& self = host.Form();
   switch (id) {
     case kChatMenuShow: self.form.SetVisible(true); break;
     case kChatMenuHide: self.form.SetVisible(false); break;
@@ -133,7 +138,8 @@ void OnTrayMenuCommand(ChatForm& self, int id) {
   }
 }
 
-void BlinkTrayIcon(ChatForm& self) {
+void BlinkTrayIcon(ChatWindowHost& host) {
+  ChatForm& self = host.Form();
   self.TrayIco1.SetOwner(self.form.GetHwnd());
   const bool lit = self.Timer2.GetUserData(0) == 0;
   self.Timer2.SetUserData(0, lit ? -1 : 0);

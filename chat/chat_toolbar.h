@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "chat/chat_window.h"
+#include "chat/chat_window_host.h"
 
 namespace cb {
 
@@ -28,16 +28,16 @@ inline constexpr std::uint64_t kMaxAttachmentBytes = 2097152;
 void SetupToolbar(ChatForm& self);
 // A click on toolbar item `item`; always 0, so the framework's toggle runs
 // (it leaves items in state 0 and 2 alone).
-LRESULT OnToolbarClick(ChatForm& self, int item);
+LRESULT OnToolbarClick(ChatWindowHost& host, int item);
 // Left button down on the tray icon: shows a hidden chat window, hides a shown one.
-void OnTrayClick(ChatForm& self);
+void OnTrayClick(ChatWindowHost& host);
 // Right button down on the tray icon: PopupMenu1 at the cursor.
-void OnTrayRightClick(ChatForm& self);
+void OnTrayRightClick(ChatWindowHost& host);
 // WM_COMMAND ids 108 to 112 of PopupMenu1: 108 shows, 109 hides, 111 closes.
-void OnTrayMenuCommand(ChatForm& self, int id);
+void OnTrayMenuCommand(ChatWindowHost& host, int id);
 // Timer2, every 300 ms while a message waits unseen: the tray picture
 // alternates between "ICON_KF2" and "AAAAA_APPICON" (phase in Timer2's slot 0).
-void BlinkTrayIcon(ChatForm& self);
+void BlinkTrayIcon(ChatWindowHost& host);
 
 // Test seam: the file item's open dialog (OpenFileDialog by default), given
 // the owner, title and filter; an empty function restores it.

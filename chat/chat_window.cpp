@@ -13,7 +13,7 @@
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/chat_toolbar.h"
-#include "chat/conversation_select.h"
+#include "chat/chat_window_host.h"
 #include "chat/link_actions.h"
 #include "chat/login_form.h"
 #include "chat/progress_form.h"
@@ -138,7 +138,10 @@ void CreateChatBrowser(ChatForm& self, HWND hwnd) {
   self.WebBrowser1.Create(hwnd, kChatBrowser, ScaleXi(static_cast<float>(kRect.left)),
                           ScaleYi(static_cast<float>(kRect.top)), ScaleXi(static_cast<float>(kRect.width)),
                           ScaleYi(static_cast<float>(kRect.height)), WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE);
-  self.View.SetNewWindowHandler([&self](std::wstring_view url) { return OnBrowserNewWindow(self, url); });
+  self.View.SetNewWindowHandler([&self](std::wstring_view url) {
+    ChatWindowHost host(self);
+    return OnBrowserNewWindow(host, url);
+  });
 }
 
 void CreateChatControls(ChatForm& self, HWND hwnd) {
@@ -257,21 +260,23 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
 }
 
 // False when a handler destroyed the window.
-bool RouteServerMessages(ChatForm& self, const std::vector<ServerMessage>& messages) {
+bool RouteServerMessages(ChatWindowHost& host, const std::vector<ServerMessage>& messages) {
+  ChatForm& self = host.Form();
   for (const ServerMessage& message : messages) {
     if (!IsWindow(self.form.GetHwnd())) return false;
-    RouteServerMessage(self, self.form.GetHwnd(), message);
+    RouteServerMessage(host, message);
   }
   return IsWindow(self.form.GetHwnd()) != FALSE;
 }
 
 }  // namespace
 
-void OnNetworkReceive(ChatForm& self, const NetEvent& event) {
+void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event) {
+  ChatForm& self = host.Form();
   if (!IsCurrentConnection(self, event)) return;
   std::vector<ServerMessage> messages;
   self.splitter.Feed(event.data, messages);
-  if (!RouteServerMessages(self, messages)) return;
+  if (!RouteServerMessages(host, messages)) return;
   // Armed after the handlers ran, so a tick in one of their message boxes
   // cannot hand on the held message before the ones cut ahead of it.
   if (self.splitter.Holding()) {
@@ -281,17 +286,19 @@ void OnNetworkReceive(ChatForm& self, const NetEvent& event) {
   }
 }
 
-void FlushHeldServerMessage(ChatForm& self) {
+void FlushHeldServerMessage(ChatWindowHost& host) {
+  ChatForm& self = host.Form();
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
   self.splitter.Flush(messages);
-  RouteServerMessages(self, messages);
+  RouteServerMessages(host, messages);
 }
 
-void OnNetworkClosed(ChatForm& self, const NetEvent& event) {
+void OnNetworkClosed(ChatWindowHost& host, const NetEvent& event) {
+  ChatForm& self = host.Form();
   if (!IsCurrentConnection(self, event)) return;
   // The server's last message comes before the loss of its connection.
-  FlushHeldServerMessage(self);
+  FlushHeldServerMessage(host);
   if (!IsCurrentConnection(self, event)) return;
   HWND hwnd = self.form.GetHwnd();
   if (ProgressVisible()) CloseProgress();
@@ -329,32 +336,34 @@ Answer RunTick(HWND hwnd, UINT_PTR id, Handler handler) {
 }
 
 Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
+  ChatWindowHost host(self);
   switch (id) {
     case kChatTimer4: return DispatchTimerTick(hwnd, id, [&] { return ProgressTimeoutTick(self); });
     case kChatTimer5: return RunTick(hwnd, id, [&] { ReconnectTimerTick(self); });
-    case kChatTimer3: return RunTick(hwnd, id, [&] { MuteCountdownTick(self); });
-    case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(self); });
+    case kChatTimer3: return RunTick(hwnd, id, [&] { Chat.MuteCountdownTick(host); });
+    case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(host); });
     case kChatTimer1: return RunTick(hwnd, id, [&] { KeepAliveTick(self); });
-    case kChatStreamTimer: FlushHeldServerMessage(self); return 0;
+    case kChatStreamTimer: FlushHeldServerMessage(host); return 0;
     default: return std::nullopt;
   }
 }
 
 Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
+  ChatWindowHost host(self);
   switch (header.idFrom) {
-    case kChatToolbar: return OnToolbarClick(self, static_cast<int>(header.code));
+    case kChatToolbar: return OnToolbarClick(host, static_cast<int>(header.code));
     // The tabs have no page windows: the page is the message view's.
     case kChatTabs:
       if (header.code == static_cast<UINT>(TCN_SELCHANGE)) self.TabControl1.SetFocus();
-      if (header.code == static_cast<UINT>(NM_CLICK)) OnTabChanged(self);
+      if (header.code == static_cast<UINT>(NM_CLICK)) OnTabChanged(host);
       return header.code == static_cast<UINT>(NM_CLICK) || header.code == static_cast<UINT>(TCN_SELCHANGE) ||
                      header.code == static_cast<UINT>(TCN_SELCHANGING)
                  ? std::optional<LRESULT>(0)
                  : std::nullopt;
     case kChatNetwork: {
       const auto& event = reinterpret_cast<const NetEvent&>(header);
-      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(self, event);
-      if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(self, event);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(host, event);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(host, event);
       return 0;
     }
     default: return std::nullopt;
@@ -362,21 +371,22 @@ Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
 }
 
 Answer ChatFormCommand(ChatForm& self, HWND hwnd, int id, int code) {
+  ChatWindowHost host(self);
   if (id == kChatInput && code == EN_CHANGE) {
-    OnInputChanged(self);
+    OnInputChanged(host);
     return 0;
   }
   if (id == kChatUserList && code == LBN_SELCHANGE) {
-    OnUserSelected(self);
+    self.Text1.SetFocus();
     return 0;
   }
   if (id == kChatConversationList && code == LBN_SELCHANGE) {
-    OnConversationSelected(self);
+    host.ShowSelectedConversation();
     return 0;
   }
   if (id >= kChatMenuShow && id <= kChatPopupMenu1) {
     self.PopupMenu1.SetOwner(hwnd);
-    OnTrayMenuCommand(self, id);
+    OnTrayMenuCommand(host, id);
     return 0;
   }
   return std::nullopt;
@@ -392,15 +402,17 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_COMMAND: return ChatFormCommand(self, hwnd, LOWORD(wParam), HIWORD(wParam));
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      const LRESULT done = wParam == kChatUserList           ? DrawUserItem(self, item)
-                           : wParam == kChatConversationList ? DrawConversationItem(self, item)
+      const LRESULT done = wParam == kChatUserList           ? DrawUserItem(self.List1.GetListIndex() >= 0, item)
+                           : wParam == kChatConversationList ? DrawConversationItem(item)
                                                              : 0;
       return done ? Answer(done) : std::nullopt;
     }
-    case kChatTrayMessage:
-      if (LOWORD(lParam) == WM_LBUTTONDOWN) OnTrayClick(self);
-      if (LOWORD(lParam) == WM_RBUTTONDOWN) OnTrayRightClick(self);
+    case kChatTrayMessage: {
+      ChatWindowHost host(self);
+      if (LOWORD(lParam) == WM_LBUTTONDOWN) OnTrayClick(host);
+      if (LOWORD(lParam) == WM_RBUTTONDOWN) OnTrayRightClick(host);
       return 0;
+    }
     default: return std::nullopt;
   }
 }
@@ -409,17 +421,20 @@ Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPA
   LRESULT done = 0;
   switch (id) {
     case kChatInput:
-      if (message == WM_KEYDOWN) OnInputKeyDown(self, control, wParam, lParam);
+      if (message == WM_KEYDOWN) {
+        ChatWindowHost host(self);
+        OnInputKeyDown(host, wParam);
+      }
       break;  // the key still goes to the edit control
     case kChatPicture2:
-      if (message == WM_PAINT) done = PaintAccountPanel(self, control);
+      if (message == WM_PAINT) done = PaintAccountPanel(control);
       break;
     case kChatPicture3:
-      if (message == WM_PAINT) done = PaintConversationGlyph(self, control);
+      if (message == WM_PAINT) done = PaintConversationGlyph(self.List1.GetListIndex(), control);
       break;
     case kChatToolbar: done = ButtonGroupProc(self.QMbunGroup1, control, message, wParam, lParam); break;
-    case kChatUserList: done = EraseUserListBackground(self, control, message, wParam, lParam); break;
-    case kChatConversationList: done = EraseConversationListBackground(self, control, message, wParam, lParam); break;
+    case kChatUserList:
+    case kChatConversationList: done = EraseListBackground(control, message, wParam); break;
     default: break;
   }
   return done ? Answer(done) : std::nullopt;

@@ -1,108 +1,20 @@
-// Form1, the chat window: the conversation list on the left, the message
-// area with the toolbar and the input box in the middle, the conversation's
-// picture, the online counts and the user list on the right. One
-// process-wide form object; its window handle is 0 while no chat window
-// exists.
+// Creating the chat window (the form is in chat/chat_form.h) and the events
+// of its connection.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
-
-#include "chat/browser_chat_view.h"
 #include "chat/careline_messages.h"
+#include "chat/chat_form.h"
 #include "chat/chat_state.h"
-#include "chat/core/server_stream.h"
-#include "framework/button_group.h"
+#include "chat/chat_window_host.h"
 #include "framework/careline/net_event.h"
-#include "framework/careline/network_control.h"
-#include "framework/careline/tab_control.h"
-#include "framework/careline/web_browser.h"
-#include "framework/careline/win_hook.h"
-#include "framework/control.h"
-#include "framework/form.h"
-#include "framework/popup_menu.h"
-#include "framework/standard_controls.h"
-#include "framework/timer.h"
-#include "framework/tray_icon.h"
-#include "framework/windowless_control.h"
 
 namespace cb {
-
-inline constexpr wchar_t kChatWindowClass[] = L"澄禾软件客服用户端_Form1";
-
-// Control ids.
-inline constexpr int kChatLabel1 = 102;
-inline constexpr int kChatToolbar = 103;  // QMbunGroup1
-inline constexpr int kChatInput = 104;    // Text1
-inline constexpr int kChatTimer5 = 105;   // reconnect, 1 s
-inline constexpr int kChatTimer4 = 106;   // progress time-out, 30 s
-inline constexpr int kChatTabs = 107;     // TabControl1
-inline constexpr int kChatMenuShow = 108;
-inline constexpr int kChatMenuHide = 109;
-inline constexpr int kChatMenuSeparator = 110;
-inline constexpr int kChatMenuExit = 111;
-inline constexpr int kChatPopupMenu1 = 112;
-inline constexpr int kChatTimer3 = 113;  // mute countdown, 300 ms
-inline constexpr int kChatTimer2 = 114;  // tray blink, 300 ms
-inline constexpr int kChatTimer1 = 115;  // keep-alive, 100 s
-inline constexpr int kChatPicture3 = 116;
-inline constexpr int kChatUserList = 117;  // List2
-inline constexpr int kChatPicture2 = 118;
-inline constexpr int kChatConversationList = 119;  // List1
-inline constexpr int kChatBrowser = 120;           // WebBrowser1
-inline constexpr int kChatNetwork = 121;           // Network1
-inline constexpr int kChatTrayIcon = 122;          // TrayIco1
-inline constexpr int kChatWinHook = 123;           // WinHook1
-// A plain timer, no control: a held plain server message waits on it.
-inline constexpr int kChatStreamTimer = 200;
-
-struct ChatForm {
-  Form form;
-  WindowlessControl Label1;
-  ButtonGroup QMbunGroup1;
-  TextBox Text1;
-  Timer Timer5;
-  Timer Timer4;
-  TabControl TabControl1;
-  PopupMenu PopupMenu1;
-  Timer Timer3;
-  Timer Timer2;
-  Timer Timer1;
-  Control Picture3;
-  ListBox List2;
-  Control Picture2;
-  ListBox List1;
-  WebBrowser WebBrowser1;
-  NetworkControl Network1;
-  TrayIcon TrayIco1;
-  WinHook WinHook1;
-
-  // The message view over WebBrowser1, for the handlers that show messages.
-  BrowserChatView View{WebBrowser1};
-  // Tests put an in-memory view here; MessageView() then returns it.
-  ChatView* ViewOverride = nullptr;
-
-  // Cuts the connection's reads into whole server messages.
-  ServerStreamSplitter splitter;
-};
-
-// The view the handlers write to: the test's view when one is set, else View.
-inline ChatView& MessageView(ChatForm& self) { return self.ViewOverride ? *self.ViewOverride : self.View; }
-
-// The chat window's one form object.
-extern ChatForm ChatWindow;
 
 // Creates and shows the chat window over `owner` without a modal loop, or
 // brings an existing one forward; its handle, or null when it cannot be made.
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param);
-
-// Gives a window of the chat the icon "ICON_KF" at 48 and 32 pixels.
-void SetChatIcons(HWND hwnd);
-
-// The chat window's DisconnectExplained flag (user-data slot 0 of its record).
-bool DisconnectExplained(HWND window);
-void SetDisconnectExplained(HWND window);
 
 // Events of the chat window's network control: a read, and the close of
 // the connection. Events of any socket but the connection's current one (a
@@ -110,11 +22,8 @@ void SetDisconnectExplained(HWND window);
 // A plain message that ends a read is held by the splitter until more bytes
 // come, kPlainBodyWaitMs pass without a read (kChatStreamTimer), or the
 // connection closes: FlushHeldServerMessage hands it on.
-void OnNetworkReceive(ChatForm& self, const NetEvent& event);
-void OnNetworkClosed(ChatForm& self, const NetEvent& event);
-void FlushHeldServerMessage(ChatForm& self);
-
-// Closes the chat window's connection when one is open.
-void CloseConnection(ChatForm& self);
+void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event);
+void OnNetworkClosed(ChatWindowHost& host, const NetEvent& event);
+void FlushHeldServerMessage(ChatWindowHost& host);
 
 }  // namespace cb

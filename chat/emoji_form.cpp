@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "chat/chat_window.h"
+#include "chat/chat_form.h"
 #include "chat/core/emoji_grid.h"
 #include "common/core/code_page.h"
 #include "framework/app_info.h"

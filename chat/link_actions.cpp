@@ -116,7 +116,7 @@ void ShowPicture(ChatForm& self, const std::wstring& name) {
   }
   StartTransfer(self);
   AwaitDataFile(WideToAnsiString(L"up\\" + file));
-  RequestResource(self, WideToUtf8(L"&up\\" + file));
+  RequestResource(WideToUtf8(L"&up\\" + file));
 }
 
 // The chosen path waits in the chat window's tag for the file to arrive.
@@ -125,7 +125,7 @@ void SaveFile(ChatForm& self, const std::wstring& key, const std::wstring& file_
   if (path.empty()) return;
   StartTransfer(self);
   self.form.SetTag(path);
-  RequestResource(self, WideToUtf8(L"#" + key));
+  RequestResource(WideToUtf8(L"#" + key));
 }
 
 void ActOnLink(ChatForm& self, const LinkAction& action) {
@@ -144,7 +144,8 @@ void ActOnLink(ChatForm& self, const LinkAction& action) {
 
 }  // namespace
 
-bool OnBrowserNewWindow(ChatForm& self, std::wstring_view url) {
+bool OnBrowserNewWindow(ChatWindowHost& host, std::wstring_view url) {
+  ChatForm& self = host.Form();
   try {
     if (IsWindow(self.form.GetHwnd())) ActOnLink(self, ParseLinkAddress(url));
   } catch (...) {

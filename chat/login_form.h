@@ -19,7 +19,7 @@
 #include <array>
 #include <string>
 
-#include "chat/chat_window.h"
+#include "chat/chat_form.h"
 #include "framework/careline/line_control.h"
 #include "framework/control.h"
 #include "framework/form.h"

@@ -4,7 +4,7 @@
 
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
-#include "chat/chat_window.h"
+#include "chat/chat_form.h"
 #include "chat/tab_pages.h"
 #include "common/core/code_page.h"
 
@@ -20,7 +20,7 @@ RenderHost ChatRenderHost() {
     const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   };
-  host.request_resource = [](const std::string& path) { RequestResource(ChatWindow, path); };
+  host.request_resource = [](const std::string& path) { RequestResource(path); };
   return host;
 }
 

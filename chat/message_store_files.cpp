@@ -70,11 +70,6 @@ StoreFileLoad LoadChatMessageStore(Conversations& conversations, std::int32_t ow
   return LoadMessageStoreFile(ChatMessageStoreFile(), conversations, own_admin_level);
 }
 
-bool ClearConversationHistory(int index) {
-  Conversation* conversation = ConversationAt(Chat.Conversations, index);
-  if (conversation == nullptr) return false;
-  ClearConversationRecords(*conversation);
-  return ClearConversationInStore(ChatMessageStoreFile(), index);
-}
+bool ClearConversationHistory(int index) { return Chat.ClearHistory(index); }
 
 }  // namespace cb

@@ -1,16 +1,16 @@
-// Sending what the user typed in Text1.
+// The input box Text1: Enter sends (the session's sending rules), and the
+// toolbar's status item counts what has been typed.
 #pragma once
 
-#include "chat/chat_window.h"
+#include <windows.h>
+
+#include "chat/chat_window_host.h"
 
 namespace cb {
 
-// Sends Text1's text to the selected conversation under the sending rules;
-// message boxes go over `owner`.
-void SendTextMessage(ChatForm& self, HWND owner);
 // Every WM_KEYDOWN of Text1 before the edit control gets it.
-void OnInputKeyDown(ChatForm& self, HWND edit, WPARAM key, LPARAM data);
+void OnInputKeyDown(ChatWindowHost& host, WPARAM key);
 // Every EN_CHANGE of Text1.
-void OnInputChanged(ChatForm& self);
+void OnInputChanged(ChatWindowHost& host);
 
 }  // namespace cb

@@ -1,19 +1,17 @@
 #include "chat/server_dispatch.h"
 
-#include <oleauto.h>
-
 #include <cstdlib>
 #include <string>
 
-#include "chat/background_poll.h"
+#include "chat/component_update.h"
 #include "chat/chat_prompts.h"
 #include "chat/chat_state.h"
-#include "chat/chat_window.h"
+#include "chat/chat_session.h"
+#include "chat/chat_form.h"
+#include "chat/chat_window_host.h"
 #include "chat/core/chat_time.h"
-#include "chat/incoming_messages.h"
 #include "chat/login_form.h"
 #include "chat/tab_pages.h"
-#include "chat/users_handlers.h"
 #include "common/core/code_page.h"
 
 namespace cb {
@@ -34,7 +32,8 @@ std::string_view AfterTag(const ServerMessage& message) {
 
 void CloseChatWindow(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 
-void OnLoginRefused(ChatForm& self, HWND window, const ServerMessage& message) {
+void OnLoginRefused(ChatWindowHost& host, HWND window, const ServerMessage& message) {
+  ChatForm& self = host.Form();
   if (message.tag_text == "<gx>") {
     SetDisconnectExplained(window);
     OnComponentOutdated(window);
@@ -71,9 +70,11 @@ void OnServerError(HWND window, const ServerMessage& message) {
 
 }  // namespace
 
-void RouteServerMessage(ChatForm& self, HWND window, const ServerMessage& message) {
+void RouteServerMessage(ChatWindowHost& host, const ServerMessage& message) {
+  if (Chat.OnServerMessage(host, message)) return;
+  HWND window = host.Window();
   switch (message.tag) {
-    case ServerTag::kLoginRefused: OnLoginRefused(self, window, message); break;
+    case ServerTag::kLoginRefused: OnLoginRefused(host, window, message); break;
     case ServerTag::kServerError:
       SetDisconnectExplained(window);
       OnServerError(window, message);
@@ -104,17 +105,18 @@ void RouteServerMessage(ChatForm& self, HWND window, const ServerMessage& messag
     case ServerTag::kErrorNotice:
       ShowChatMessage(window, L"通信出错！！\r\n" + Text936(AfterTag(message)), kChatErrorBox);
       break;
-    case ServerTag::kLoginAccepted: OnLoginAccepted(self, message); break;
-    case ServerTag::kUserBackground: OnUserBackground(self, message, 1); break;
-    case ServerTag::kUserReturned: OnUserBackground(self, message, 0); break;
-    case ServerTag::kUserOnline: OnUserOnline(self, message); break;
-    case ServerTag::kUserOffline: OnUserOffline(self, message); break;
-    case ServerTag::kMessages: OnMessages(self, message); break;
-    case ServerTag::kMessageConfirmed: OnMessageConfirmed(self, message); break;
-    case ServerTag::kMessageRecalled: OnMessageRecalled(self, message); break;
-    case ServerTag::kUserMuted: OnUserMuted(self, message); break;
-    case ServerTag::kUserKicked: OnUserKicked(self, message); break;
-    case ServerTag::kLargePayload: OnLargePayload(self, message); break;
+    case ServerTag::kLargePayload: OnLargePayload(host, message); break;
+    // The session's tags never reach here.
+    case ServerTag::kLoginAccepted:
+    case ServerTag::kUserBackground:
+    case ServerTag::kUserReturned:
+    case ServerTag::kUserOnline:
+    case ServerTag::kUserOffline:
+    case ServerTag::kMessages:
+    case ServerTag::kMessageConfirmed:
+    case ServerTag::kMessageRecalled:
+    case ServerTag::kUserMuted:
+    case ServerTag::kUserKicked:
     case ServerTag::kStray:
     case ServerTag::kAcknowledged:
     case ServerTag::kNothingNew:
@@ -131,14 +133,6 @@ long long BanSecondsLeft(std::string_view end_text, double now) {
   const auto from = DateSerialSeconds(now);
   if (!until || !from) return 0;
   return *until - *from;
-}
-
-double LocalNowSerial() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  double serial = 0;
-  SystemTimeToVariantTime(&now, &serial);
-  return serial;
 }
 
 }  // namespace cb

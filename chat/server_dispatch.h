@@ -9,17 +9,14 @@
 
 namespace cb {
 
-struct ChatForm;
+class ChatWindowHost;
 
 // Routes one whole server message (cut by the stream splitter) of the chat
-// window `window`.
-void RouteServerMessage(ChatForm& self, HWND window, const ServerMessage& message);
+// window: the session's tags to the session, the rest here.
+void RouteServerMessage(ChatWindowHost& host, const ServerMessage& message);
 
 // The whole seconds from `now` to the ban end (date serials), negative when
 // the ban has passed; an end text that is not a number counts as serial 0.
 long long BanSecondsLeft(std::string_view end_text, double now);
-
-// The local time now as a date serial.
-double LocalNowSerial();
 
 }  // namespace cb

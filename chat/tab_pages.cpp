@@ -128,7 +128,8 @@ void TakeInformationPage(ChatForm& self, std::string_view payload) {
 
 }  // namespace
 
-void ShowTabPage(ChatForm& self, int tab) {
+void ShowTabPage(ChatWindowHost& host, int tab) {
+  ChatForm& self = host.Form();
   if (tab < 0 || tab >= kConversationTabCount) return;
   const int index = self.List1.GetListIndex();
   Conversation* conversation = ConversationAt(Chat.Conversations, index);
@@ -149,9 +150,10 @@ void ShowTabPage(ChatForm& self, int tab) {
   self.Network1.Send(BuildTabPageRequestFrame(Stamp(), index, tab));
 }
 
-void OnTabChanged(ChatForm& self) { ShowTabPage(self, self.TabControl1.GetSelectedTab()); }
+void OnTabChanged(ChatWindowHost& host) { ShowTabPage(host, host.Form().TabControl1.GetSelectedTab()); }
 
-void OnLargePayload(ChatForm& self, const ServerMessage& message) {
+void OnLargePayload(ChatWindowHost& host, const ServerMessage& message) {
+  ChatForm& self = host.Form();
   const std::string_view payload = message.payload;
   switch (PayloadKindOf(payload)) {
     case PayloadKind::kDownloadCompressed: SaveDownload(self, payload, true); break;
@@ -161,11 +163,11 @@ void OnLargePayload(ChatForm& self, const ServerMessage& message) {
   }
 }
 
-void RequestResource(ChatForm& self, const std::string& path) {
+void RequestResource(const std::string& path) {
   const std::uint32_t now = ChatTickCount();
   if (Requests.lastTick && now - *Requests.lastTick < kResourceRequestGapMs) return;
   Requests.lastTick = now;
-  self.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
+  ChatWindow.Network1.Send(BuildResourceRequestFrame(Stamp(), path));
 }
 
 void AwaitDataFile(const std::string& relative_path) { Requests.awaitedDataFile = relative_path; }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "chat/chat_window.h"
+#include "chat/chat_window_host.h"
 #include "chat/core/message_html.h"
 #include "chat/core/server_message.h"
 
@@ -16,16 +16,16 @@ namespace cb {
 // cache or built from the records (then its unread count is 0 and the tray
 // stops blinking); an information tab from its cache, or its waiting page
 // while the server is asked for it.
-void ShowTabPage(ChatForm& self, int tab);
+void ShowTabPage(ChatWindowHost& host, int tab);
 // NM_CLICK of TabControl1: shows the tab it selected.
-void OnTabChanged(ChatForm& self);
+void OnTabChanged(ChatWindowHost& host);
 // A whole "<qm><ym>" payload: a download, a file for the data folder or an
 // information page.
-void OnLargePayload(ChatForm& self, const ServerMessage& message);
+void OnLargePayload(ChatWindowHost& host, const ServerMessage& message);
 
-// Asks the server for a file by its resource path ("&img\..." UTF-8) with
+// Asks the server for a file by its resource path on the chat window's connection ("&img\..." UTF-8) with
 // XZYM; at most one request per 500 ms, the others are dropped.
-void RequestResource(ChatForm& self, const std::string& path);
+void RequestResource(const std::string& path);
 
 // The data-folder file ("up\td..." in code page 936) a link asked to see:
 // when it arrives while the progress window waits, it is opened.

@@ -20,7 +20,7 @@ namespace cb {
 struct MessageRecord {
   std::uint32_t MessageId = 0;  // 0: an own message not confirmed yet, or a local notice
   double Time = 0;              // date serial of the sending moment
-  std::string Sender;           // account name, UTF-8 (code page 936 in the two local notices)
+  std::string Sender;           // account name, UTF-8
   std::int32_t Points = 0;
   std::int32_t Level = 0;       // PointsToLevel(Points), set when the record is made
   std::int32_t AdminLevel = 0;  // 0 for an ordinary user

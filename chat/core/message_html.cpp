@@ -118,8 +118,7 @@ std::string NoticeHtml(const MessageRecord& message) {
         Utf8Literal(u8"<font color=\"#4682B4\">## "
                     u8"澄禾不在线，消息已保存，澄禾上线后就能看你的消息，需要回复你，请留下电子邮件。 ##</font>")));
   }
-  // The mute and kick notices carry the user's name in code page 936.
-  const std::string name = AnsiToUtf8(EscapeHtml(message.Sender));
+  const std::string name = EscapeHtml(message.Sender);
   if (t == Utf8Literal(u8"##[禁言]##")) {
     return NoticeLine("<font color=\"#4682B4\">##&nbsp;" + name +
                       std::string(Utf8Literal(u8"&nbsp;被管理员禁言2小时 ##</font>")));

@@ -45,8 +45,7 @@ std::string FolderAddress(std::string_view data_folder_ansi);
 // & < > " as &amp; &lt; &gt; &quot;; every other byte unchanged.
 std::string EscapeHtml(std::string_view text);
 
-// The fragment of one message record, UTF-8, ending in CR LF. The sender
-// is UTF-8, except in the local mute and kick notices (code page 936). Missing role and level
+// The fragment of one message record, UTF-8, ending in CR LF. Missing role and level
 // icons are requested even for a notice line.
 std::string MessageToHtml(const MessageRecord& message, const RenderHost& host);
 

@@ -40,9 +40,6 @@ struct ChatClientState {
   // Message blocks the poll found since the chat window last opened.
   std::atomic<std::uint32_t> NewMessageCount{0};
   std::atomic<bool> BackgroundDisable{false};
-  // The private channel's shield flag ("no sound"), as the poll thread may
-  // read it while the GUI thread rebuilds the conversation table.
-  std::atomic<bool> PrivateShielded{false};
   // Stored (scrambled) server addresses; slots 1 and 2 are connected to.
   std::array<Locked<std::string>, 3> ServerTable;
   // The port of the framed protocol and of the HTTP poll.

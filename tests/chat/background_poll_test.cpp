@@ -166,7 +166,10 @@ TEST_F(BackgroundPollTest, ProbesPollsStoresTwoBlocksAndTellsTheHostTwo) {
 // A hostile answer of a megabyte of markers and junk around one block: the
 // block alone is stored and counted.
 TEST_F(BackgroundPollTest, AJunkAnswerNeitherCountsNorStoresItsJunk) {
-  ChatState.Account.Set({"alice", "0123456789abcdef0123456789abcdef", 40});
+  ChatState.Account.Update([](Account& account) {
+    account.user = "alice";
+    account.password_hash = "0123456789abcdef0123456789abcdef";
+  });
   ChatState.NewMessageCount = 5;
   std::string markers;
   for (int i = 0; i < 250000; ++i) markers += "<qm>";

@@ -159,12 +159,13 @@ class ChatListsTest : public testing::ChatWindowFixture {
 
   // Draws conversation row `row` into a fresh canvas; the handler's answer in `answer`.
   void DrawConversation(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
-    answer_ = DrawConversationItem(ChatWindow, Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action,
-                                                    selected, kConversationRowHeight));
+    answer_ = DrawConversationItem(
+        Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
   }
   void DrawUser(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawUserItem(
-        ChatWindow, Item(canvas, ChatWindow.List2.GetHwnd(), static_cast<UINT>(row), action, selected, kUserRowHeight));
+        ChatWindow.List1.GetListIndex() >= 0,
+        Item(canvas, ChatWindow.List2.GetHwnd(), static_cast<UINT>(row), action, selected, kUserRowHeight));
   }
   // Fills the lists' rows from the tables.
   void FillRows() {
@@ -333,16 +334,14 @@ TEST_F(ChatListsTest, EraseFillsOnlyBelowTheRows) {
   FillRows();
   const struct {
     HWND list;
-    LRESULT (*erase)(ChatForm&, HWND, UINT, WPARAM, LPARAM);
     int covered;
-  } cases[] = {{ChatWindow.List1.GetHwnd(), EraseConversationListBackground, 3 * 50},
-               {ChatWindow.List2.GetHwnd(), EraseUserListBackground, 1 * 20}};
+  } cases[] = {{ChatWindow.List1.GetHwnd(), 3 * 50}, {ChatWindow.List2.GetHwnd(), 1 * 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.covered);
     Canvas canvas(150, 400, kUntouched);
-    EXPECT_EQ(c.erase(ChatWindow, c.list, WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc()), 0), 0);
+    EXPECT_EQ(EraseListBackground(c.list, WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc())), 0);
     EXPECT_EQ(canvas.At(10, 300), kUntouched);
-    EXPECT_EQ(c.erase(ChatWindow, c.list, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc()), 0), -1);
+    EXPECT_EQ(EraseListBackground(c.list, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc())), -1);
     EXPECT_EQ(canvas.Count(0, 0, 150, c.covered, kUntouched), 150 * c.covered);
     EXPECT_EQ(canvas.Count(0, c.covered, 150, 360, kWhite), 150 * (360 - c.covered));
   }

@@ -31,12 +31,12 @@ class ChatOptionsFormTest : public testing::ChatWindowFixture {
     ChatWindowFixture::SetUp();
     ASSERT_NE(InitDataFolder(nullptr), 0);
     ChatState.BackgroundDisable = false;
-    ChatState.PrivateShielded = false;
+    Chat.PrivateShielded = false;
   }
   void TearDown() override {
     if (IsWindow(options_)) DestroyWindow(options_);
     ChatState.BackgroundDisable = false;
-    ChatState.PrivateShielded = false;
+    Chat.PrivateShielded = false;
     ChatWindowFixture::TearDown();
   }
   // The private channel and two groups, the second shielded.
@@ -91,7 +91,7 @@ TEST_F(ChatOptionsFormTest, EachClickOfTheTwoBoxesIsStoredAtOnce) {
     Click(kOptionsCheck2);
     EXPECT_EQ(Setting(L"shield0"), off ? L"-1" : L"0");
     EXPECT_EQ(Chat.Conversations[0].Shield, off ? -1 : 0);
-    EXPECT_EQ(ChatState.PrivateShielded.load(), off);
+    EXPECT_EQ(Chat.PrivateShielded.load(), off);
   }
   // The groups are not written until the window closes.
   EXPECT_EQ(Setting(L"shield1"), L"absent");
@@ -102,7 +102,7 @@ TEST_F(ChatOptionsFormTest, WithoutConversationsTheSoundBoxChangesNothingAndClos
   EXPECT_EQ(ChatOptionsForm.ListView1.GetItemCount(), 0);
   Click(kOptionsCheck2);
   EXPECT_EQ(Setting(L"shield0"), L"absent");
-  EXPECT_FALSE(ChatState.PrivateShielded.load());
+  EXPECT_FALSE(Chat.PrivateShielded.load());
   Click(kOptionsCommand1);
   test::PumpUntilIdle();
   EXPECT_FALSE(IsWindow(options_));

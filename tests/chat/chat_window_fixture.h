@@ -14,6 +14,7 @@
 #include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
+#include "chat/chat_window_host.h"
 #include "chat/core/memory_chat_view.h"
 #include "chat/login_form.h"
 #include "common/core/app_record.h"
@@ -103,8 +104,8 @@ class ChatWindowFixture : public ::testing::Test {
   // Bytes as if read from the connection, with nothing after them for a
   // while: a plain message they end is handed on too.
   void Receive(std::string_view bytes) {
-    OnNetworkReceive(ChatWindow, Event(bytes, ChatWindow.Network1.GetClientSocket()));
-    if (IsWindow(ChatWindow.form.GetHwnd())) FlushHeldServerMessage(ChatWindow);
+    OnNetworkReceive(host_, Event(bytes, ChatWindow.Network1.GetClientSocket()));
+    if (IsWindow(ChatWindow.form.GetHwnd())) FlushHeldServerMessage(host_);
   }
 
   ChatStandInServer server_;
@@ -113,6 +114,7 @@ class ChatWindowFixture : public ::testing::Test {
   std::vector<ShownBox> shown_;
   int box_answer_ = IDOK;  // what every recorded message box answers
   MemoryChatView view_;
+  ChatWindowHost host_{ChatWindow};
 };
 
 }  // namespace cb::testing

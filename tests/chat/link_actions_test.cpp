@@ -41,7 +41,7 @@ class LinkActionsTest : public testing::ChatWindowFixture {
     SetOpenUrlFunctionForTesting([this](HWND, const std::string& address) { urls_.push_back(address); });
     hwnd_ = Open();
     ChatState.Account.Update([](Account& account) { account.user = "me"; });
-    view_.SetNewWindowHandler([](std::wstring_view url) { return OnBrowserNewWindow(ChatWindow, url); });
+    view_.SetNewWindowHandler([this](std::wstring_view url) { return OnBrowserNewWindow(host_, url); });
   }
   void TearDown() override {
     SetLinkShellForTesting({});

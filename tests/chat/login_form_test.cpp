@@ -530,7 +530,7 @@ TEST_F(LoginFormTest, ConnectionEndingWhileTheLoginWindowWaitsWritesNoNoticeAndS
                                      Click(LoginWindow.Command3);
                                    },
                                    [&] {
-                                     OnNetworkClosed(ChatWindow, Event("", ChatWindow.Network1.GetClientSocket()));
+                                     OnNetworkClosed(host_, Event("", ChatWindow.Network1.GetClientSocket()));
                                      input = ChatWindow.Text1.GetText();
                                      timer = ChatWindow.Timer5.GetEnabled();
                                    },

@@ -1,15 +1,13 @@
-// Sending what the user typed: Enter and the sending rules in the chat
-// window with the stand-in server, the unconfirmed record, failed sends and
-// the toolbar's status item. The clock is the test's.
-#include <winsock2.h>
-
+// Sending what the user typed in the chat window with the stand-in server:
+// Enter and Ctrl+Enter, the boxes of a refusal over the right window, and the
+// toolbar's status item. The clock is the test's. The sending rules are
+// tested natively (tests/chat/core/chat_session_send_test.cpp).
 #include "chat/send_text.h"
+#include "chat/chat_window_host.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/chat/core/session_fixtures.h"
 #include "tests/support/win/pump.h"
 
 namespace cb {
@@ -72,7 +71,7 @@ class SendTextTest : public testing::ChatWindowFixture {
   void SendAt(double seconds, const std::wstring& text) {
     now_ = At(seconds);
     ChatWindow.Text1.SetText(text);
-    SendTextMessage(ChatWindow, hwnd_);
+    SendFrom(hwnd_);
   }
 
   // Waits for `count` XIXI frames on the connection and returns them all.
@@ -87,6 +86,11 @@ class SendTextTest : public testing::ChatWindowFixture {
     return sent;
   }
 
+  // Sends the input as an action started over `owner` does.
+  static void SendFrom(HWND owner) {
+    ChatWindowHost host(ChatWindow, owner);
+    Chat.SendText(host);
+  }
   std::wstring InputText() { return ChatWindow.Text1.GetText(); }
   std::int32_t Records(int conversation) { return Chat.Conversations[conversation].MessageCount; }
 
@@ -146,60 +150,11 @@ TEST_F(SendTextTest, CtrlEnterOnlyBreaksTheLine) {
   EXPECT_EQ(sent[0].text, "abc");
 }
 
-TEST_F(SendTextTest, TheTenthMessageWithinAMinuteIsRefusedAndRefusalsKeepCounting) {
-  OpenAs(0, 1);
-  for (int i = 0; i < 9; ++i) SendAt(i, L"m" + std::to_wstring(i));
-  EXPECT_TRUE(shown_.empty());
-  SendAt(9, L"tenth");
-  SendAt(30, L"eleventh");
-  ASSERT_EQ(shown_.size(), 2u);
-  EXPECT_EQ(shown_[0].text, L"你的发言速度太快，请放慢速度。\r\n剩余时间：51秒");
-  EXPECT_EQ(shown_[0].type, kChatErrorBox);
-  EXPECT_EQ(shown_[0].owner, hwnd_);
-  EXPECT_EQ(shown_[1].text, L"你的发言速度太快，请放慢速度。\r\n剩余时间：30秒");
-  EXPECT_EQ(InputText(), L"eleventh");
-  EXPECT_EQ(Chat.Users[0].BurstCount, 11);
-  // 60 seconds after the burst's first message a new burst begins.
-  SendAt(60, L"new burst");
-  EXPECT_EQ(Chat.Users[0].BurstCount, 1);
-  const std::vector<Sent> sent = SentFrames(10);
-  ASSERT_EQ(sent.size(), 10u);
-  EXPECT_EQ(sent[8].text, "m8");
-  EXPECT_EQ(sent[9].text, "new burst");
-  EXPECT_EQ(Records(1), 10);
-}
-
-TEST_F(SendTextTest, AdministratorsAreNeverLimited) {
-  OpenAs(2, 1);
-  for (int i = 0; i < 15; ++i) SendAt(i, L"m" + std::to_wstring(i));
-  EXPECT_TRUE(shown_.empty());
-  EXPECT_EQ(SentFrames(15).size(), 15u);
-}
-
 TEST_F(SendTextTest, RefusalsShowTheirMessageAndKeepTheText) {
-  struct Case {
-    const char* label;
-    int admin_level;
-    int guest;
-    double mute_seconds;  // from now; 0 none
-    int conversation;
-    std::wstring text;
-    std::wstring message;
-    bool owned_by_chat_window;
-  };
-  const Case cases[] = {
-      {"muted", 0, 0, 3600, 1, L"hi", L"你被禁言中，请解禁后再发消息。", false},
-      {"guest in a group", 0, 1, 0, 1, L"hi",
-       L"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n"
-       L"需要和大家对话，请先登录。",
-       true},
-      {"301 characters", 0, 0, 0, 1, std::wstring(301, L'x'), L"输入的文字太多，请减少点文字后再发消息。", false},
-      {"administrator addressing nobody", 1, 0, 0, 0, L"hi", L"先在右边选择一个客户，再发消息。", false},
-  };
   OpenAs(0, 1);
   HWND caller = ChatWindow.Text1.GetHwnd();
   double seconds = 0;
-  for (const Case& c : cases) {
+  for (const test::SendRefusalCase& c : test::SendRefusalCases()) {
     SCOPED_TRACE(c.label);
     seconds += 61;
     now_ = At(seconds);
@@ -210,7 +165,7 @@ TEST_F(SendTextTest, RefusalsShowTheirMessageAndKeepTheText) {
     ChatWindow.List2.SetListIndex(-1);
     ChatWindow.Text1.SetText(c.text);
     shown_.clear();
-    SendTextMessage(ChatWindow, caller);
+    SendFrom(caller);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].text, c.message);
     EXPECT_EQ(shown_[0].type, kChatErrorBox);
@@ -218,95 +173,6 @@ TEST_F(SendTextTest, RefusalsShowTheirMessageAndKeepTheText) {
     EXPECT_EQ(InputText(), c.text);
     EXPECT_EQ(Records(0) + Records(1), 0);
   }
-}
-
-TEST_F(SendTextTest, TextsAsTheyGoOnTheWire) {
-  struct Case {
-    const char* label;
-    int admin_level;
-    int guest;
-    double mute_until;
-    int conversation;
-    int selected_user;
-    std::wstring text;
-    std::string sent;
-  };
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Case cases[] = {
-      {"guest in the private channel", 0, 1, 0, 0, -1, L"hi", "hi"},
-      {"300 characters", 0, 0, 0, 1, -1, std::wstring(300, L'x'), std::string(300, 'x')},
-      {"administrator addressing the selected user", 1, 0, 0, 0, 1, L"hi", "@bob hi"},
-      {"administrator's text already addressed", 1, 0, 0, 0, 1, L"@carol hi", "@carol hi"},
-      {"line breaks at the end", 0, 0, 0, 1, -1, L"abc\r\n\r\n", "abc"},
-      {"line break inside", 0, 0, 0, 1, -1, L"a\r\nb", "a\r\nb"},
-      {"pasted field separator", 0, 0, 0, 1, -1,
-       L"a\x01"
-       L"b",
-       "ab"},
-      {"mute-until not a number", 0, 0, nan, 1, -1, L"free", "free"},
-      {"mute-until out of range", 0, 0, 1e308, 1, -1, L"free", "free"},
-      {"mute over", 0, 0, kStart, 1, -1, L"over", "over"},
-  };
-  OpenAs(0, 1);
-  double seconds = 0;
-  std::size_t count = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    seconds += 61;
-    Chat.Users[0].AdminLevel = c.admin_level;
-    Chat.Users[0].Guest = c.guest;
-    Chat.Users[0].MuteUntil = c.mute_until;
-    ChatWindow.List1.SetListIndex(c.conversation);
-    ChatWindow.List2.SetListIndex(c.selected_user);
-    SendAt(seconds, c.text);
-    EXPECT_TRUE(shown_.empty());
-    const std::vector<Sent> sent = SentFrames(++count);
-    ASSERT_EQ(sent.size(), count);
-    EXPECT_EQ(sent.back().conversation, std::to_string(c.conversation));
-    EXPECT_EQ(sent.back().text, c.sent);
-    const Conversation& conversation = Chat.Conversations[c.conversation];
-    ASSERT_GT(conversation.MessageCount, 0);
-    EXPECT_EQ(conversation.Records[conversation.MessageCount - 1].Text, c.sent);
-    EXPECT_EQ(InputText(), L"");
-  }
-}
-
-TEST_F(SendTextTest, NothingIsSentWithoutTextConversationOrConnection) {
-  OpenAs(0, 1);
-  SendAt(0, L"\r\n\r\n");
-  EXPECT_EQ(InputText(), L"\r\n\r\n");
-
-  // With no conversation selected the checks still count the message.
-  ChatWindow.List1.SetListIndex(-1);
-  SendAt(1, L"nowhere");
-  EXPECT_EQ(InputText(), L"nowhere");
-  EXPECT_EQ(Chat.Users[0].BurstCount, 2);
-  ChatWindow.List1.SetListIndex(1);
-
-  SendAt(2, L"last");
-  const std::vector<Sent> sent = SentFrames(1);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].text, "last");
-
-  ChatWindow.Network1.Disconnect();
-  SendAt(3, L"offline");
-  EXPECT_EQ(InputText(), L"offline");
-  EXPECT_EQ(Chat.Users[0].BurstCount, 3);  // not even counted
-  EXPECT_EQ(Records(1), 1);
-  EXPECT_TRUE(shown_.empty());
-}
-
-TEST_F(SendTextTest, AFailedSendTakesTheRecordBackAndKeepsTheText) {
-  OpenAs(0, 1);
-  SendAt(0, L"first");
-  ASSERT_EQ(SentFrames(1).size(), 1u);
-  ASSERT_EQ(Records(1), 1);
-  // The connection can no longer send: Send gives fewer bytes than the frame.
-  ASSERT_EQ(shutdown(static_cast<SOCKET>(ChatWindow.Network1.GetClientSocket()), SD_SEND), 0);
-  SendAt(1, L"second");
-  EXPECT_EQ(Records(1), 1);
-  EXPECT_EQ(Chat.Conversations[1].Records[0].Text, "first");
-  EXPECT_EQ(InputText(), L"second");
 }
 
 TEST_F(SendTextTest, StatusItemCountsTheCharactersTyped) {

@@ -131,7 +131,6 @@ TEST(MessageToHtml, MissingIconsComeFromTheServerAndAreRequestedEvenForANotice) 
 TEST(MessageToHtml, NoticeLinesReplaceTheWholeFragment) {
   const std::string open = "<div class=\"sf\"><font color=\"#4682B4\">";
   const std::string close = "</font></div></div>\r\n";
-  const std::string ansi_name = Utf8ToAnsi(U8(u8"小明"));
   struct Case {
     std::string text, sender, expected;
   } cases[] = {
@@ -139,8 +138,8 @@ TEST(MessageToHtml, NoticeLinesReplaceTheWholeFragment) {
       {U8(u8"##[撤回]##"), "bob", open + U8(u8"## 本消息已经被管理员撤回 ##") + close},
       {U8(u8"##[不在]##"), "bob",
        open + U8(u8"## 澄禾不在线，消息已保存，澄禾上线后就能看你的消息，需要回复你，请留下电子邮件。 ##") + close},
-      {U8(u8"##[禁言]##"), ansi_name, open + U8(u8"##&nbsp;小明&nbsp;被管理员禁言2小时 ##") + close},
-      {U8(u8"##[踢出]##"), ansi_name,
+      {U8(u8"##[禁言]##"), U8(u8"小明"), open + U8(u8"##&nbsp;小明&nbsp;被管理员禁言2小时 ##") + close},
+      {U8(u8"##[踢出]##"), U8(u8"小明"),
        open + U8(u8"##&nbsp;小明&nbsp;被管理员踢出客服，并且24小时内同账号和IP无法登录 ##") + close},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,144 @@
+#include "chat/chat_window_host.h"
+
+#include "chat/chat_prompts.h"
+#include "chat/chat_session.h"
+#include "chat/chat_state.h"
+#include "chat/core/field_text.h"
+#include "chat/data_folder.h"
+#include "chat/login_form.h"
+#include "chat/message_render_host.h"
+#include "chat/message_sound.h"
+#include "chat/progress_form.h"
+#include "chat/tab_pages.h"
+#include "common/core/code_page.h"
+#include "common/win/ini_file.h"
+#include "common/win/message_pump.h"
+
+namespace cb {
+
+void ChatWindowHost::ShowSelectedConversation() {
+  const Conversation* conversation = ConversationAt(Chat.Conversations, form_.List1.GetListIndex());
+  if (conversation == nullptr) return;
+  int tab = conversation->CurrentTab;
+  if (tab < 0 || tab >= kConversationTabCount) tab = 0;
+  form_.TabControl1.SelectTab(tab);
+  // Showing a page may pump messages: nothing below reads the table again.
+  ShowTabPage(*this, tab);
+  if (!IsWindow(form_.form.GetHwnd())) return;
+  form_.Picture3.Refresh();
+  form_.Text1.SetFocus();
+}
+
+int ChatWindowHost::SelectedConversation() { return form_.List1.GetListIndex(); }
+
+void ChatWindowHost::SelectConversation(int index) {
+  form_.List1.SetListIndex(index);
+  ShowSelectedConversation();
+}
+
+int ChatWindowHost::SelectedUser() { return form_.List2.GetListIndex(); }
+
+void ChatWindowHost::SelectUser(int index) { form_.List2.SetListIndex(index); }
+
+void ChatWindowHost::FillLists(const Conversations& conversations, const Users& users) {
+  // One repaint at the end instead of one per row: thousands of users are online.
+  form_.List1.SetRedraw(false);
+  form_.List2.SetRedraw(false);
+  form_.List1.Clear();
+  form_.List2.Clear();
+  SendMessageW(form_.List2.GetHwnd(), LB_INITSTORAGE, users.size(), 0);
+  for (std::size_t i = 0; i < users.size(); ++i) form_.List2.AddItem(L"");
+  for (const Conversation& conversation : conversations) form_.List1.AddItem(AnsiToWide(conversation.Name));
+  form_.List1.SetRedraw(true);
+  form_.List2.SetRedraw(true);
+  InvalidateRect(form_.List1.GetHwnd(), nullptr, TRUE);
+  InvalidateRect(form_.List2.GetHwnd(), nullptr, TRUE);
+}
+
+void ChatWindowHost::SetUserRowCount(std::size_t rows) {
+  ListBox& list = form_.List2;
+  if (!IsWindow(list.GetHwnd())) return;
+  for (auto count = static_cast<std::size_t>(list.GetCount()); count < rows; ++count) list.AddItem(L"");
+  for (auto count = static_cast<std::size_t>(list.GetCount()); count > rows; --count) {
+    list.RemoveItem(static_cast<int>(count) - 1);
+  }
+}
+
+void ChatWindowHost::RefreshConversationList() { form_.List1.Refresh(); }
+
+void ChatWindowHost::RefreshUserList() { InvalidateRect(form_.List2.GetHwnd(), nullptr, TRUE); }
+
+void ChatWindowHost::ShowOnlineCounts(const std::wstring& text) {
+  ControlRecord* label = form_.Label1.Record();
+  if (label == nullptr) return;
+  label->Caption = text;
+  const RECT area = form_.Label1.PixelRect();
+  InvalidateRect(form_.Label1.GetParentHwnd(), &area, TRUE);
+}
+
+void ChatWindowHost::RefreshAccountPanel() { form_.Picture2.Refresh(); }
+
+bool ChatWindowHost::WindowInFront() { return GetForegroundWindow() == Window(); }
+
+bool ChatWindowHost::WindowAlive() { return IsWindow(Window()) != FALSE; }
+
+ChatView& ChatWindowHost::View() { return MessageView(form_); }
+
+RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(); }
+
+void ChatWindowHost::Pump() { PumpMessages(); }
+
+void ChatWindowHost::PlayMessageSound() { cb::PlayMessageSound(); }
+
+void ChatWindowHost::StartBlink() { form_.Timer2.SetEnabled(-1); }
+
+void ChatWindowHost::FlashTaskbar() {
+  FLASHWINFO flash{sizeof(FLASHWINFO), Window(), FLASHW_TRAY, 1, 0};
+  FlashWindowEx(&flash);
+}
+
+bool ChatWindowHost::ProgressVisible() { return cb::ProgressVisible(); }
+
+void ChatWindowHost::CloseProgress() { cb::CloseProgress(); }
+
+void ChatWindowHost::CloseLogin() { CloseLoginForm(); }
+
+void ChatWindowHost::SetInputEnabled(bool enabled) {
+  form_.QMbunGroup1.SetEnabled(enabled);
+  InvalidateRect(form_.QMbunGroup1.GetHwnd(), nullptr, TRUE);
+  form_.Text1.SetEnabled(enabled);
+}
+
+std::wstring ChatWindowHost::InputText() { return form_.Text1.GetText(); }
+
+void ChatWindowHost::SetInputText(const std::wstring& text) { form_.Text1.SetText(text); }
+
+void ChatWindowHost::FocusInput() { form_.Text1.SetFocus(); }
+
+void ChatWindowHost::SendInput() {
+  ChatWindowHost host(form_);
+  Chat.SendText(host);
+}
+
+void ChatWindowHost::SetMuteCountdown(bool running) { form_.Timer3.SetEnabled(running ? -1 : 0); }
+
+bool ChatWindowHost::Connected() { return form_.Network1.GetClientSocket() != 0; }
+
+int ChatWindowHost::SendFrame(std::string_view frame) { return form_.Network1.Send(frame); }
+
+void ChatWindowHost::ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) {
+  HWND owner = over_window || box_owner_ == nullptr ? Window() : box_owner_;
+  ShowChatMessage(owner, text, kind == ChatBox::kError ? kChatErrorBox : kChatInfoBox);
+}
+
+std::int32_t ChatWindowHost::ShieldSetting(int index) {
+  return FieldInt(WideToUtf8(IniRead(SetupIniPath(), L"group", L"shield" + std::to_wstring(index), L"0")));
+}
+
+std::int32_t ChatWindowHost::ProgramId() { return ChatState.Account.Get().program_id; }
+
+double ChatWindowHost::Now() { return ChatNow(); }
+
+std::uint32_t ChatWindowHost::TickCount() { return ChatTickCount(); }
+
+}  // namespace cb

@@ -1,0 +1,65 @@
+// The chat window as the session's host: the session's requests carried out
+// on the window's controls. The window's own handlers (tabs, toolbar, links,
+// attachments, the connection upkeep) take this host too and reach the
+// controls through Form().
+#pragma once
+
+#include <windows.h>
+
+#include "chat/chat_form.h"
+#include "chat/core/chat_host.h"
+
+namespace cb {
+
+class ChatWindowHost final : public ChatHost {
+ public:
+  // Message boxes of the action go over `box_owner`; null: the chat window.
+  explicit ChatWindowHost(ChatForm& form, HWND box_owner = nullptr) : form_(form), box_owner_(box_owner) {}
+
+  ChatForm& Form() { return form_; }
+  HWND Window() const { return form_.form.GetHwnd(); }
+  // Shows the selected conversation's current tab, repaints its glyph and
+  // gives the input box the focus; nothing when no row of the table is selected.
+  void ShowSelectedConversation();
+
+  int SelectedConversation() override;
+  void SelectConversation(int index) override;
+  int SelectedUser() override;
+  void SelectUser(int index) override;
+  void FillLists(const Conversations& conversations, const Users& users) override;
+  void SetUserRowCount(std::size_t rows) override;
+  void RefreshConversationList() override;
+  void RefreshUserList() override;
+  void ShowOnlineCounts(const std::wstring& text) override;
+  void RefreshAccountPanel() override;
+  bool WindowInFront() override;
+  bool WindowAlive() override;
+  ChatView& View() override;
+  RenderHost Renderer() override;
+  void Pump() override;
+  void PlayMessageSound() override;
+  void StartBlink() override;
+  void FlashTaskbar() override;
+  bool ProgressVisible() override;
+  void CloseProgress() override;
+  void CloseLogin() override;
+  void SetInputEnabled(bool enabled) override;
+  std::wstring InputText() override;
+  void SetInputText(const std::wstring& text) override;
+  void FocusInput() override;
+  void SendInput() override;
+  void SetMuteCountdown(bool running) override;
+  bool Connected() override;
+  int SendFrame(std::string_view frame) override;
+  void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) override;
+  std::int32_t ShieldSetting(int index) override;
+  std::int32_t ProgramId() override;
+  double Now() override;
+  std::uint32_t TickCount() override;
+
+ private:
+  ChatForm& form_;
+  HWND box_owner_;
+};
+
+}  // namespace cb

@@ -1,0 +1,88 @@
+// What the chat session asks of its window: the selections, the view, the
+// lists, the input box, sound and blink, the connection and message boxes,
+// and the clocks. The chat window implements it over its controls; tests use
+// a recording host (tests/chat/core/chat_rig.h). Window-free.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "chat/core/chat_view.h"
+#include "chat/core/conversations.h"
+#include "chat/core/message_html.h"
+#include "chat/core/users.h"
+
+namespace cb {
+
+enum class ChatBox { kError, kInfo };
+
+class ChatHost {
+ public:
+  virtual ~ChatHost() = default;
+
+  // The selected row of the conversation list; -1 when none.
+  virtual int SelectedConversation() = 0;
+  // Selects conversation `index` and shows its current tab. May dispatch
+  // window messages.
+  virtual void SelectConversation(int index) = 0;
+  // The selected row of the user list; -1 when none.
+  virtual int SelectedUser() = 0;
+  virtual void SelectUser(int index) = 0;
+  // Clears both lists and gives them one row per entry of the tables.
+  virtual void FillLists(const Conversations& conversations, const Users& users) = 0;
+  // Adds or removes rows at the end of the user list until it has `rows`.
+  virtual void SetUserRowCount(std::size_t rows) = 0;
+  virtual void RefreshConversationList() = 0;
+  virtual void RefreshUserList() = 0;
+  virtual void ShowOnlineCounts(const std::wstring& text) = 0;
+  virtual void RefreshAccountPanel() = 0;
+
+  // True when the chat window is the foreground window.
+  virtual bool WindowInFront() = 0;
+  // False once the chat window has been destroyed (inside a dispatch).
+  virtual bool WindowAlive() = 0;
+  virtual ChatView& View() = 0;
+  // How records render: the data folder, the server, the missing-image request.
+  virtual RenderHost Renderer() = 0;
+  // Lets the window take in what was written to the view (dispatches messages).
+  virtual void Pump() = 0;
+  // The call sound, unless the private channel is shielded.
+  virtual void PlayMessageSound() = 0;
+  // The tray blink of an unseen message.
+  virtual void StartBlink() = 0;
+  // One flash of the taskbar button.
+  virtual void FlashTaskbar() = 0;
+  virtual bool ProgressVisible() = 0;
+  // Closes the transfer progress window (dispatches messages).
+  virtual void CloseProgress() = 0;
+  // The login window closes: the login was accepted.
+  virtual void CloseLogin() = 0;
+
+  // The input box and the toolbar together.
+  virtual void SetInputEnabled(bool enabled) = 0;
+  virtual std::wstring InputText() = 0;
+  virtual void SetInputText(const std::wstring& text) = 0;
+  virtual void FocusInput() = 0;
+  // Sends what the input box holds, as the user's Enter does.
+  virtual void SendInput() = 0;
+  // The own account's mute countdown timer.
+  virtual void SetMuteCountdown(bool running) = 0;
+
+  virtual bool Connected() = 0;
+  // Sends one frame; the number of bytes sent, negative on failure.
+  virtual int SendFrame(std::string_view frame) = 0;
+  // A message box over the chat window (`over_window`) or over whoever
+  // started the action.
+  virtual void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) = 0;
+
+  // "shield<index>" of the settings; non-zero = shielded.
+  virtual std::int32_t ShieldSetting(int index) = 0;
+  // The program id this client logs in with.
+  virtual std::int32_t ProgramId() = 0;
+  // The local time as a date serial, and the tick count in milliseconds.
+  virtual double Now() = 0;
+  virtual std::uint32_t TickCount() = 0;
+};
+
+}  // namespace cb

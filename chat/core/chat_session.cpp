@@ -1,0 +1,353 @@
+#include "chat/core/chat_session.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "chat/core/chat_frames.h"
+#include "chat/core/field_text.h"
+#include "chat/core/list_glyphs.h"
+#include "chat/core/login_payload.h"
+#include "chat/core/message_blocks.h"
+#include "chat/core/message_store.h"
+#include "chat/core/text_send_rules.h"
+#include "chat/core/utf8_literal.h"
+#include "common/core/code_page.h"
+#include "common/core/protocol_frame.h"
+
+namespace cb {
+namespace {
+
+constexpr double kMuteDays = 2.0 / 24;
+
+// A text that begins and ends with "##" is shown once and not kept.
+bool IsShownOnceText(std::string_view text) { return text.starts_with("##") && text.ends_with("##"); }
+
+bool MentionsTransfer(std::string_view text) {
+  return text.find("[i=p") != std::string_view::npos || text.find("[i=f") != std::string_view::npos;
+}
+
+MessageRecord OwnRecord(const UserRecord& own, double now, std::string text) {
+  MessageRecord record;
+  record.Time = now;
+  record.Sender = WideToUtf8(own.Name);
+  record.Points = own.Points;
+  record.Level = PointsToLevel(own.Points);
+  record.AdminLevel = own.AdminLevel;
+  record.ProgramId = own.ProgramId;
+  record.Guest = own.Guest;
+  record.Text = std::move(text);
+  return record;
+}
+
+}  // namespace
+
+void AppendRecordToView(ChatHost& host, const MessageRecord& record) {
+  host.View().WriteDocument(Utf8ToWide(MessageToHtml(record, host.Renderer())), false);
+  host.Pump();
+  host.View().ExecScript(L"window.scrollTo(0,document.body.scrollHeight)", L"JavaScript");
+}
+
+bool ChatSession::OnServerMessage(ChatHost& host, const ServerMessage& message) {
+  switch (message.tag) {
+    case ServerTag::kLoginAccepted: OnLoginAccepted(host, message); return true;
+    case ServerTag::kUserBackground: OnUserBackground(host, message, 1); return true;
+    case ServerTag::kUserReturned: OnUserBackground(host, message, 0); return true;
+    case ServerTag::kUserOnline: OnUserOnline(host, message); return true;
+    case ServerTag::kUserOffline: OnUserOffline(host, message); return true;
+    case ServerTag::kMessages: OnMessages(host, message); return true;
+    case ServerTag::kMessageConfirmed: OnMessageConfirmed(host, message); return true;
+    case ServerTag::kMessageRecalled: OnMessageRecalled(host, message); return true;
+    case ServerTag::kUserMuted: OnUserMuted(host, message); return true;
+    case ServerTag::kUserKicked: OnUserKicked(host, message); return true;
+    default: return false;
+  }
+}
+
+void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) {
+  // A payload that does not inflate or is short leaves both tables as they
+  // were (loading the store again would show every message twice), and the
+  // lists with them, so that row i still draws entry i.
+  if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, host.ProgramId())) {
+    ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
+    PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
+    LoadMessageStoreFile(Store, Conversations, OwnAdminLevel(Users));
+    host.FillLists(Conversations, Users);
+    host.ShowOnlineCounts(OnlineCountsText(Users));
+    host.RefreshConversationList();
+  }
+  // Without an own account (a first login whose payload was unusable) there
+  // is no mute to honour.
+  const bool muted = IsOwnAccountMuted(Users, host.Now());
+
+  host.SelectConversation(0);
+  if (!host.WindowAlive()) return;
+  if (muted) host.SetMuteCountdown(true);
+  host.SetInputEnabled(!muted);
+  if (!muted) host.SetInputText(L"");
+  host.RefreshAccountPanel();
+  host.CloseLogin();
+}
+
+void ChatSession::OnUserBackground(ChatHost& host, const ServerMessage& message, int flag) {
+  const UserNotice notice = ParseUserNotice(message.payload);
+  SetUserBackground(Users, notice.Name, notice.ProgramId, flag);
+  host.ShowOnlineCounts(OnlineCountsText(Users));
+  host.RefreshUserList();
+}
+
+void ChatSession::OnUserOnline(ChatHost& host, const ServerMessage& message) {
+  std::optional<UserRecord> user = ParseUserOnline(message.payload);
+  // Before the own account is known a stranger must not become entry 0.
+  if (!user || Users.empty()) return;
+  const int selected = AddOnlineUser(Users, std::move(*user), host.SelectedUser());
+  host.SetUserRowCount(Users.size());
+  host.ShowOnlineCounts(OnlineCountsText(Users));
+  host.SelectUser(selected);
+  host.RefreshUserList();
+}
+
+void ChatSession::OnUserOffline(ChatHost& host, const ServerMessage& message) {
+  const UserNotice notice = ParseUserNotice(message.payload);
+  const UserRemoval removal = RemoveOnlineUser(Users, notice.Name, notice.ProgramId, host.SelectedUser());
+  if (removal.RemovedIndex > 0) {
+    // The rows hold no data: with one row fewer, row i draws entry i again.
+    host.SetUserRowCount(Users.size());
+    host.ShowOnlineCounts(OnlineCountsText(Users));
+  }
+  host.SelectUser(removal.Selected);
+  host.RefreshUserList();
+}
+
+void ChatSession::OnMessages(ChatHost& host, const ServerMessage& message) {
+  AppendMessageStore(Store, message.bytes);
+  // The stream splitter cut one block and inflated it already.
+  if (std::optional<StoredMessage> block = ParseMessageText(message.payload)) {
+    if (message.recalled_mark) block->Record.Text += Utf8Literal(u8"(已经撤回)");
+    HandleMessageBlock(host, std::move(block->Record), block->ConversationIndex);
+  }
+  host.RefreshConversationList();
+}
+
+void ChatSession::HandleMessageBlock(ChatHost& host, MessageRecord record, int index) {
+  if (const Conversation* conversation = ConversationAt(Conversations, index)) {
+    // A shielded group's messages are only in the store, loaded at the next login.
+    if (index >= 1 && conversation->Shield != 0) return;
+    ShowIncomingRecord(host, index, record);
+  }
+  AutoReplyWhenIdle(host, index, record);
+}
+
+// Takes back the record appended as number `count` - 1, shown once. When
+// another handler appended behind it meanwhile, lowering the count would drop
+// that record instead: the shown-once record then stays.
+void ChatSession::TakeBackShownRecord(int index, std::int32_t count) {
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (!conversation) return;
+  if (conversation->MessageCount == count) conversation->MessageCount = count - 1;
+  conversation->CachedPages[0].clear();
+}
+
+// A block's record in its conversation: on screen it enters the view (and
+// sounds only with the chat window behind others), else it counts as unread.
+void ChatSession::ShowIncomingRecord(ChatHost& host, int index, const MessageRecord& record) {
+  Conversation& conversation = Conversations[static_cast<std::size_t>(index)];
+  AppendRecord(conversation, record);
+  const bool on_screen = ChatPageOnScreen(host, index);
+  const bool in_front = host.WindowInFront();
+  if (on_screen && IsShownOnceText(record.Text)) {
+    TakeBackShownRecord(index, conversation.MessageCount);
+  } else if (!on_screen) {
+    conversation.UnreadCount += 1;
+  }
+  conversation.CachedPages[0].clear();
+
+  if (MentionsTransfer(record.Text) && host.ProgressVisible()) host.CloseProgress();
+  if (on_screen) {
+    AppendRecordToView(host, record);
+    if (!in_front) host.PlayMessageSound();
+  } else {
+    host.PlayMessageSound();
+    host.StartBlink();
+  }
+  if (!in_front) host.FlashTaskbar();
+}
+
+// An administrator away from the keyboard answers a block of the private
+// channel, from the private channel.
+void ChatSession::AutoReplyWhenIdle(ChatHost& host, int index, const MessageRecord& record) {
+  if (Users.empty()) return;
+  const std::string own_name = WideToUtf8(Users.front().Name);
+  const IdleReplyCheck check{
+      index, OwnAdminLevel(Users), own_name, record.Sender, record.Text, host.TickCount(), LastInputTick.load()};
+  if (!ShouldAutoReply(check)) return;
+  host.SelectConversation(0);
+  host.RefreshConversationList();
+  host.SetInputText(Utf8ToWide(AutoReplyText(record.Sender)));
+  host.SendInput();
+}
+
+// A local notice (mute or kick) in the current conversation: shown on its
+// chat tab, then taken back. `name` is UTF-8 as every sender.
+void ChatSession::ShowLocalNotice(ChatHost& host, std::string_view name, std::string_view text) {
+  const int index = host.SelectedConversation();
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (!conversation) return;
+  MessageRecord notice;
+  notice.Time = host.Now();
+  notice.Sender = std::string(name);
+  notice.Text = std::string(text);
+  AppendRecord(*conversation, notice);
+  const bool on_chat_tab = conversation->CurrentTab == 0;
+  TakeBackShownRecord(index, conversation->MessageCount);
+  if (on_chat_tab) AppendRecordToView(host, notice);
+}
+
+void ChatSession::OnMessageConfirmed(ChatHost& host, const ServerMessage& message) {
+  const std::vector<std::string_view> fields = SplitFields(message.payload, kFieldSeparator);
+  if (fields.size() != 2) return;
+  const int index = FieldInt(fields[0]);
+  const std::uint32_t id = FieldUint(fields[1]);
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (!conversation) return;
+  for (std::int32_t i = conversation->MessageCount - 1; i >= 0; --i) {
+    MessageRecord& record = conversation->Records[static_cast<std::size_t>(i)];
+    if (record.MessageId != 0) continue;
+    record.MessageId = id;
+    const MessageRecord confirmed = record;
+    // The chat page cached before the confirmation lacks the record's id.
+    conversation->CachedPages[0].clear();
+    AppendMessageStore(Store, MakeMessageBlock(confirmed, index));
+    if (ChatPageOnScreen(host, index)) AppendRecordToView(host, confirmed);
+    host.RefreshConversationList();
+    return;
+  }
+}
+
+void ChatSession::OnMessageRecalled(ChatHost& host, const ServerMessage& message) {
+  AppendMessageStore(Store, message.bytes);
+  const std::optional<RecallBlock> recall = ParseRecallBody(message.payload);
+  if (!recall) return;
+  const std::int32_t own_admin_level = OwnAdminLevel(Users);
+  const RecallOutcome outcome = ApplyRecall(Conversations, *recall, own_admin_level);
+  if (outcome.Effect == RecallEffect::kNone) return;
+  const MessageRecord& record = Conversations[static_cast<std::size_t>(outcome.ConversationIndex)]
+                                    .Records[static_cast<std::size_t>(outcome.RecordIndex)];
+  std::string html;
+  if (own_admin_level != 0) {
+    html = MessageToHtml(record, host.Renderer());
+  } else if (outcome.Effect == RecallEffect::kByAdministrator) {
+    html = AdminRecallLineHtml();
+  } else {
+    html = SenderRecallLineHtml(recall->Name);
+  }
+  if (host.SelectedConversation() == outcome.ConversationIndex) {
+    host.View().SetElementHtml(std::to_wstring(recall->MessageId), Utf8ToWide(html));
+  }
+}
+
+void ChatSession::OnUserMuted(ChatHost& host, const ServerMessage& message) {
+  const std::wstring name = Utf8ToWide(message.payload);
+  for (std::size_t i = 0; i < Users.size(); ++i) {
+    if (Users[i].Name != name) continue;
+    Users[i].MuteUntil = host.Now() + kMuteDays;
+    if (i == 0) {
+      host.SetMuteCountdown(true);
+      host.SetInputEnabled(false);
+    }
+    host.RefreshUserList();
+    break;
+  }
+  ShowLocalNotice(host, message.payload, Utf8Literal(u8"##[禁言]##"));
+}
+
+void ChatSession::OnUserKicked(ChatHost& host, const ServerMessage& message) {
+  ShowLocalNotice(host, message.payload, Utf8Literal(u8"##[踢出]##"));
+}
+
+bool ChatSession::ChatPageOnScreen(ChatHost& host, int index) const {
+  const Conversation* conversation = ConversationAt(Conversations, index);
+  return conversation && host.SelectedConversation() == index && conversation->CurrentTab == 0;
+}
+
+void ChatSession::SendText(ChatHost& host) {
+  // Without the own account (no accepted login) there is nobody to send as.
+  if (!host.Connected() || Users.empty()) return;
+  TextSendRequest request;
+  request.now = host.Now();
+  request.connected = true;
+  request.conversation = host.SelectedConversation();
+  request.conversation_count = static_cast<int>(Conversations.size());
+  const std::wstring text = host.InputText();
+  request.text_units = text.size();
+  request.text = WideToUtf8(text);
+  const int user = host.SelectedUser();
+  request.user_selected = user >= 0 && user < static_cast<int>(Users.size());
+  if (request.user_selected) request.selected_user = WideToUtf8(Users[static_cast<std::size_t>(user)].Name);
+
+  UserRecord& own = Users[0];
+  SpeedBurst burst{own.BurstStart, own.BurstCount};
+  const TextSendDecision decision =
+      DecideTextSend(request, SenderAccount{own.AdminLevel, own.MuteUntil, own.Guest}, burst);
+  own.BurstStart = burst.start;
+  own.BurstCount = burst.count;
+
+  if (const std::string refusal = TextSendRefusal(decision); !refusal.empty()) {
+    const bool guest = decision.verdict == TextSendVerdict::kGuestOutsidePrivate;
+    host.ShowMessage(Utf8ToWide(refusal), ChatBox::kError, guest);
+    host.FocusInput();
+    return;
+  }
+  if (decision.verdict != TextSendVerdict::kSend) return;
+
+  const int c = request.conversation;
+  Conversation& conversation = Conversations[static_cast<std::size_t>(c)];
+  AppendRecord(conversation, OwnRecord(own, request.now, decision.text));
+  const std::int32_t count = conversation.MessageCount;
+  const std::string frame = BuildTextMessageFrame(FrameStamp{MakeNonceText(), request.now}, c, decision.text);
+  const int sent = host.SendFrame(frame);
+  if (sent < 0 || static_cast<std::size_t>(sent) < frame.size()) {
+    // Not sent: no confirmation will come, and the user can send it again.
+    Conversation* entry = ConversationAt(Conversations, c);
+    if (entry && entry->MessageCount == count) entry->MessageCount = count - 1;
+    return;
+  }
+  host.SetInputText(L"");
+  host.FocusInput();
+}
+
+bool ChatSession::ShieldConversation(int index, bool shielded) {
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (conversation == nullptr) return false;
+  conversation->Shield = shielded ? -1 : 0;
+  if (index == 0) PrivateShielded = shielded;
+  return true;
+}
+
+bool ChatSession::ClearHistory(int index) {
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (conversation == nullptr) return false;
+  ClearConversationRecords(*conversation);
+  return ClearConversationInStore(Store, index);
+}
+
+void ChatSession::MuteCountdownTick(ChatHost& host) {
+  const double now = host.Now();
+  for (std::size_t i = 0; i < Users.size(); ++i) {
+    UserRecord& user = Users[i];
+    if (IsMuted(user.MuteUntil, now)) {
+      if (i == 0) host.SetInputText(Utf8ToWide(MuteCountdownText(user.MuteUntil, now)));
+      continue;
+    }
+    if (user.MuteUntil == 0) continue;
+    // Also a mute-until that is no usable date: it counts as ended.
+    user.MuteUntil = 0;
+    host.RefreshUserList();
+    if (i == 0) {
+      host.SetMuteCountdown(false);
+      host.SetInputEnabled(true);
+    }
+  }
+}
+
+}  // namespace cb

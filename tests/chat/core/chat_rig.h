@@ -1,0 +1,155 @@
+// A chat session over a recording host, as the chat window would drive it:
+// reads are cut by the stream splitter and handed to the session; the host
+// records what the session asks of the window, the view is in memory and the
+// store file is a string.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chat/core/chat_host.h"
+#include "chat/core/chat_session.h"
+#include "chat/core/memory_chat_view.h"
+#include "chat/core/server_stream.h"
+#include "common/core/code_page.h"
+
+namespace cb::test {
+
+struct ShownChatBox {
+  std::wstring text;
+  ChatBox kind;
+  bool over_window;
+};
+
+struct RecordingChatHost : ChatHost {
+  int SelectedConversation() override { return conversation; }
+  void SelectConversation(int index) override {
+    conversation = index;
+    ++selections;
+  }
+  int SelectedUser() override { return user; }
+  void SelectUser(int index) override { user = index; }
+  void FillLists(const Conversations& conversations, const Users& users) override {
+    conversation_rows.clear();
+    for (const Conversation& entry : conversations) conversation_rows.push_back(AnsiToWide(entry.Name));
+    user_rows = users.size();
+    ++fills;
+  }
+  void SetUserRowCount(std::size_t rows) override { user_rows = rows; }
+  void RefreshConversationList() override { ++conversation_list_refreshes; }
+  void RefreshUserList() override { ++user_list_refreshes; }
+  void ShowOnlineCounts(const std::wstring& text) override { counts = text; }
+  void RefreshAccountPanel() override { ++account_panel_refreshes; }
+  bool WindowInFront() override { return in_front; }
+  bool WindowAlive() override { return alive; }
+  ChatView& View() override { return view; }
+  RenderHost Renderer() override {
+    RenderHost host;
+    host.data_folder = "C:\\data\\";
+    host.server = "chat.example.invalid";
+    host.file_exists = [](const std::string&) { return true; };
+    host.request_resource = [](const std::string&) {};
+    return host;
+  }
+  void Pump() override { ++pumps; }
+  void PlayMessageSound() override { ++sounds; }
+  void StartBlink() override { blinking = true; }
+  void FlashTaskbar() override { ++flashes; }
+  bool ProgressVisible() override { return progress_visible; }
+  void CloseProgress() override {
+    progress_visible = false;
+    ++progress_closes;
+  }
+  void CloseLogin() override { ++login_closes; }
+  void SetInputEnabled(bool enabled) override { input_enabled = enabled; }
+  std::wstring InputText() override { return input; }
+  void SetInputText(const std::wstring& text) override { input = text; }
+  void FocusInput() override { ++focuses; }
+  void SendInput() override { replies.push_back(input); }
+  void SetMuteCountdown(bool running) override { mute_countdown = running; }
+  bool Connected() override { return connected; }
+  int SendFrame(std::string_view frame) override {
+    frames.emplace_back(frame);
+    return send_answer ? *send_answer : static_cast<int>(frame.size());
+  }
+  void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) override {
+    boxes.push_back({text, kind, over_window});
+  }
+  std::int32_t ShieldSetting(int index) override {
+    const auto found = shields.find(index);
+    return found == shields.end() ? 0 : found->second;
+  }
+  std::int32_t ProgramId() override { return program_id; }
+  double Now() override { return now; }
+  std::uint32_t TickCount() override { return tick; }
+
+  int conversation = -1;
+  int user = -1;
+  int selections = 0;
+  std::vector<std::wstring> conversation_rows;
+  std::size_t user_rows = 0;
+  int fills = 0;
+  int conversation_list_refreshes = 0;
+  int user_list_refreshes = 0;
+  std::wstring counts;
+  int account_panel_refreshes = 0;
+  bool in_front = true;
+  bool alive = true;
+  MemoryChatView view;
+  int pumps = 0;
+  int sounds = 0;
+  bool blinking = false;
+  int flashes = 0;
+  bool progress_visible = false;
+  int progress_closes = 0;
+  int login_closes = 0;
+  bool input_enabled = true;
+  std::wstring input;
+  int focuses = 0;
+  std::vector<std::wstring> replies;  // the input box's text at each SendInput
+  bool mute_countdown = false;
+  bool connected = true;
+  std::vector<std::string> frames;
+  std::optional<int> send_answer;  // none: every byte is sent
+  std::vector<ShownChatBox> boxes;
+  std::map<int, std::int32_t> shields;
+  std::int32_t program_id = 40;
+  double now = 0;
+  std::uint32_t tick = 0;
+};
+
+struct ChatRig {
+  // Bytes as if read from the connection, with nothing after them for a
+  // while: whole messages go to the session, a held plain one too.
+  void Receive(std::string_view bytes) {
+    std::vector<ServerMessage> messages;
+    splitter.Feed(bytes, messages);
+    splitter.Flush(messages);
+    for (const ServerMessage& message : messages) session.OnServerMessage(host, message);
+  }
+
+  std::string store;  // the store file
+  RecordingChatHost host;
+  ChatSession session{MessageStoreFile{
+      [this](std::size_t max_bytes) {
+        const std::size_t count = std::min(max_bytes, store.size());
+        return std::optional<StoreTail>(StoreTail{store.substr(store.size() - count), store.size()});
+      },
+      [this](std::string_view bytes) {
+        store += bytes;
+        return true;
+      },
+      [this](std::string_view bytes) {
+        store = std::string(bytes);
+        return true;
+      },
+  }};
+  ServerStreamSplitter splitter;
+};
+
+}  // namespace cb::test

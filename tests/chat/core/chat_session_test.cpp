@@ -1,0 +1,405 @@
+// Messages and notices arriving at the chat session: records, the view,
+// the store file, unread counts, the call sound, the tray blink, recalls,
+// mutes, kicks and the idle auto-reply. The tables are filled by hand as an
+// accepted login would.
+#include "chat/core/chat_session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/core/message_blocks.h"
+#include "chat/core/utf8_literal.h"
+#include "tests/chat/core/chat_rig.h"
+
+namespace cb {
+namespace {
+
+constexpr double kNow = 46368.5;  // 2026-12-12 12:00
+
+std::string U8(std::u8string_view text) { return std::string(Utf8Literal(text)); }
+
+MessageRecord Record(std::uint32_t id, std::string sender, std::string text) {
+  MessageRecord record;
+  record.MessageId = id;
+  record.Time = kNow;
+  record.Sender = std::move(sender);
+  record.Points = 2500;
+  record.Level = PointsToLevel(record.Points);
+  record.ProgramId = 40;
+  record.Text = std::move(text);
+  return record;
+}
+
+std::string Block(int conversation, std::uint32_t id, std::string sender = "bob", std::string text = "hello") {
+  return MakeMessageBlock(Record(id, std::move(sender), std::move(text)), conversation);
+}
+
+class ChatSessionTest : public ::testing::Test {
+ protected:
+  // The own account "me" and bob, conversations 0 to `count` - 1 and
+  // conversation `selected` on screen.
+  test::ChatRig& OpenWith(int count, int selected, std::int32_t own_admin_level = 0) {
+    rig_ = std::make_unique<test::ChatRig>();
+    rig_->host.now = kNow;
+    UserRecord own;
+    own.Name = L"me";
+    own.AdminLevel = own_admin_level;
+    UserRecord bob;
+    bob.Name = L"bob";
+    rig_->session.Users = {own, bob};
+    rig_->session.Conversations.assign(static_cast<std::size_t>(count), Conversation{});
+    for (int i = 0; i < count; ++i)
+      rig_->session.Conversations[static_cast<std::size_t>(i)].Name = "group" + std::to_string(i);
+    rig_->host.conversation = selected;
+    return *rig_;
+  }
+  void Receive(std::string_view bytes) { rig_->Receive(bytes); }
+  Conversations& Tables() { return rig_->session.Conversations; }
+  Users& People() { return rig_->session.Users; }
+  MemoryChatView& View() { return rig_->host.view; }
+  const std::string& Store() const { return rig_->store; }
+  test::RecordingChatHost& Host() { return rig_->host; }
+
+  std::unique_ptr<test::ChatRig> rig_;
+};
+
+TEST_F(ChatSessionTest, ThreeBlocksInOneReadEnterRecordsViewAndStore) {
+  OpenWith(2, 0);
+  Host().in_front = true;
+  const std::size_t scripts = View().Scripts().size();
+  const std::string read = Block(0, 11, "bob", "one") + Block(0, 12, "ann", "two") + Block(0, 13, "bob", "three") +
+                           std::string(kRecallTag);
+  Receive(read);
+
+  const Conversation& conversation = Tables()[0];
+  ASSERT_EQ(conversation.MessageCount, 3);
+  EXPECT_EQ(conversation.Records[0].Text, "one");
+  EXPECT_EQ(conversation.Records[1].Sender, "ann");
+  EXPECT_EQ(conversation.Records[2].Text, "three" + U8(u8"(已经撤回)"));
+  EXPECT_EQ(conversation.UnreadCount, 0);
+  for (const wchar_t* id : {L"<div id=\"11\">", L"<div id=\"12\">", L"<div id=\"13\">"}) {
+    EXPECT_NE(View().Document().find(id), std::wstring::npos) << id;
+  }
+  EXPECT_LT(View().Document().find(L"id=\"11\""), View().Document().find(L"id=\"13\""));
+  ASSERT_EQ(View().Scripts().size(), scripts + 3);
+  EXPECT_EQ(View().Scripts().back().script, L"window.scrollTo(0,document.body.scrollHeight)");
+  EXPECT_EQ(View().Scripts().back().language, L"JavaScript");
+  EXPECT_EQ(Store(), read);
+  EXPECT_EQ(Host().sounds, 0);  // on screen with the chat window in front
+  EXPECT_FALSE(Host().blinking);
+}
+
+TEST_F(ChatSessionTest, CompressedBytesHoldingTheMarkerDoNotCutTheRead) {
+  OpenWith(1, 0);
+  // Bytes that do not compress are stored as they are, "<qm><xi>" included.
+  std::string text;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    text += static_cast<char>(0x20 + (seed >> 16) % 0xD0);
+    if (i == 150) text += "<qm><xi>";
+  }
+  const std::string block = Block(0, 21, "bob", text);
+  ASSERT_NE(block.find("<qm><xi>", 8), std::string::npos);
+  Receive(block + Block(0, 22));
+  ASSERT_EQ(Tables()[0].MessageCount, 2);
+  EXPECT_EQ(Tables()[0].Records[0].Text, text);
+  EXPECT_EQ(Tables()[0].Records[1].MessageId, 22u);
+}
+
+TEST_F(ChatSessionTest, AnotherConversationsMessageCountsAsUnreadSoundsAndBlinks) {
+  OpenWith(3, 0);
+  const std::wstring before = View().Document();
+  Receive(Block(2, 31));
+  EXPECT_EQ(Tables()[2].MessageCount, 1);
+  EXPECT_EQ(Tables()[2].UnreadCount, 1);
+  EXPECT_EQ(Tables()[0].UnreadCount, 0);
+  EXPECT_EQ(Host().sounds, 1);
+  EXPECT_TRUE(Host().blinking);
+  EXPECT_EQ(View().Document(), before);
+  EXPECT_EQ(Store(), Block(2, 31));
+}
+
+TEST_F(ChatSessionTest, AnotherTabOfTheSelectedConversationIsNotItsChatPage) {
+  OpenWith(1, 0);
+  Tables()[0].CurrentTab = 2;
+  Receive(Block(0, 32));
+  EXPECT_EQ(Tables()[0].UnreadCount, 1);
+  EXPECT_EQ(View().Document(), L"");
+}
+
+TEST_F(ChatSessionTest, TheCallSoundsForAMessageOnScreenOnlyWithTheChatWindowBehind) {
+  OpenWith(1, 0);
+  Host().in_front = true;
+  Receive(Block(0, 41));
+  EXPECT_EQ(Host().sounds, 0);
+  EXPECT_EQ(Host().flashes, 0);
+  Host().in_front = false;
+  Receive(Block(0, 42));
+  EXPECT_EQ(Host().sounds, 1);
+  EXPECT_EQ(Tables()[0].UnreadCount, 0);
+  EXPECT_FALSE(Host().blinking);
+  EXPECT_EQ(Host().flashes, 1);  // the taskbar button flashes behind others
+}
+
+TEST_F(ChatSessionTest, AShieldedGroupsMessageIsOnlyStored) {
+  OpenWith(2, 0);
+  Tables()[1].Shield = 1;
+  Receive(Block(1, 51));
+  EXPECT_EQ(Tables()[1].MessageCount, 0);
+  EXPECT_EQ(Tables()[1].UnreadCount, 0);
+  EXPECT_EQ(Host().sounds, 0);
+  EXPECT_FALSE(Host().blinking);
+  EXPECT_EQ(Store(), Block(1, 51));
+}
+
+TEST_F(ChatSessionTest, AMessageOfAConversationTheLoginDidNotGiveIsOnlyStored) {
+  OpenWith(2, 0);
+  Receive(Block(7, 52) + Block(-1, 53));
+  EXPECT_EQ(Tables()[0].MessageCount + Tables()[1].MessageCount, 0);
+  EXPECT_EQ(Host().sounds, 0);
+  EXPECT_EQ(Store(), Block(7, 52) + Block(-1, 53));
+}
+
+TEST_F(ChatSessionTest, AHashFramedTextOnScreenIsShownOnceAndNotKept) {
+  OpenWith(2, 0);
+  Receive(Block(0, 61, "bob", "##note##"));
+  EXPECT_NE(View().Document().find(L"##note##"), std::wstring::npos);
+  EXPECT_EQ(Tables()[0].MessageCount, 0);
+  EXPECT_EQ(Store(), Block(0, 61, "bob", "##note##"));
+
+  Receive(Block(1, 62, "bob", "##note##"));  // not on screen: kept and unread
+  EXPECT_EQ(Tables()[1].MessageCount, 1);
+  EXPECT_EQ(Tables()[1].UnreadCount, 1);
+}
+
+TEST_F(ChatSessionTest, AMessageAboutATransferClosesTheProgressWindow) {
+  OpenWith(2, 0);
+  Host().progress_visible = true;
+  Receive(Block(1, 63, "bob", "hi"));
+  EXPECT_EQ(Host().progress_closes, 0);
+  Receive(Block(1, 64, "bob", "[i=p12.jpg]"));
+  EXPECT_EQ(Host().progress_closes, 1);
+}
+
+TEST_F(ChatSessionTest, AConfirmationGivesTheNewerUnconfirmedRecordItsIdViewAndBlock) {
+  OpenWith(2, 0);
+  AppendRecord(Tables()[0], Record(0, "me", "older"));
+  AppendRecord(Tables()[0], Record(0, "me", "newer"));
+  Receive(std::string("<qm><xj>0\x01") + "4000000001");
+
+  const Conversation& conversation = Tables()[0];
+  EXPECT_EQ(conversation.Records[0].MessageId, 0u);
+  EXPECT_EQ(conversation.Records[1].MessageId, 4000000001u);
+  EXPECT_NE(View().Document().find(L"<div id=\"4000000001\">"), std::wstring::npos);
+  EXPECT_NE(View().Document().find(L"newer"), std::wstring::npos);
+  EXPECT_EQ(Store(), MakeMessageBlock(conversation.Records[1], 0));
+}
+
+TEST_F(ChatSessionTest, AConfirmationOffScreenOrWithoutAnUnconfirmedRecordChangesNoView) {
+  OpenWith(2, 0);
+  AppendRecord(Tables()[1], Record(0, "me", "sent"));
+  AppendRecord(Tables()[0], Record(9, "me", "confirmed"));
+  Receive(std::string("<qm><xj>1\x01") + "70");
+  EXPECT_EQ(Tables()[1].Records[0].MessageId, 70u);
+  EXPECT_EQ(View().Document(), L"");
+  EXPECT_EQ(Store(), MakeMessageBlock(Tables()[1].Records[0], 1));
+
+  for (const char* body : {"0\x01"
+                           "71",
+                           "5\x01"
+                           "72",
+                           "-1\x01"
+                           "73",
+                           "0",
+                           "0\x01"
+                           "1\x01"
+                           "2"}) {
+    SCOPED_TRACE(body);
+    Receive(std::string("<qm><xj>") + body);
+  }
+  EXPECT_EQ(Tables()[0].Records[0].MessageId, 9u);
+  EXPECT_EQ(View().Document(), L"");
+  EXPECT_EQ(Store(), MakeMessageBlock(Tables()[1].Records[0], 1));
+}
+
+struct RecallCase {
+  const char* what;
+  std::int32_t own_admin_level;
+  std::string body;  // level 0x01 id 0x01 name
+  std::string text;
+  std::wstring element;
+};
+
+TEST_F(ChatSessionTest, ARecallReplacesTheElementOfTheRecordInTheCurrentConversation) {
+  const RecallCase cases[] = {
+      {"by its sender, seen by an ordinary user", 0, std::string("0\x01") + "81\x01" + "bob", U8(u8"##[撤销]##"),
+       L"<font color=\"#C0C0C0\">## bob 撤回了一条消息 ##</font>"},
+      {"by an administrator, seen by an ordinary user", 0, std::string("5\x01") + "81\x01" + "boss", U8(u8"##[撤回]##"),
+       L"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"},
+      {"by its sender, seen by an administrator", 3, std::string("0\x01") + "81\x01" + "bob",
+       "hello" + U8(u8"(已经撤回)"), L"hello(已经撤回)"},
+      {"by an administrator, seen by an administrator", 3, std::string("5\x01") + "81\x01" + "boss",
+       "hello" + U8(u8"(已经被管理员撤回)"), L"hello(已经被管理员撤回)"},
+  };
+  for (const RecallCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ChatRig& rig = OpenWith(2, 1, c.own_admin_level);
+    View().Navigate(L"about:blank");
+    AppendRecord(Tables()[1], Record(81, "bob", "hello"));
+    AppendRecordToView(rig.host, Tables()[1].Records[0]);
+    const std::string read = "<qm><ch>" + c.body;
+    Receive(read);
+    EXPECT_EQ(Tables()[1].Records[0].Text, c.text);
+    const std::wstring& document = View().Document();
+    const std::size_t element = document.find(L"<div id=\"81\">");
+    ASSERT_NE(element, std::wstring::npos);
+    EXPECT_NE(document.find(c.element, element), std::wstring::npos);
+    EXPECT_EQ(document.find(L"<div class=\"nr\">hello</div>"), std::wstring::npos);
+    EXPECT_EQ(Store(), read);
+  }
+}
+
+TEST_F(ChatSessionTest, ARecallOfAnotherConversationOrAnUnknownIdLeavesTheView) {
+  OpenWith(2, 0);
+  AppendRecord(Tables()[1], Record(91, "bob", "hello"));
+  View().WriteDocument(L"<div id=\"91\">kept</div>", false);
+  Receive(std::string("<qm><ch>0\x01") + "91\x01" + "bob");
+  EXPECT_EQ(Tables()[1].Records[0].Text, U8(u8"##[撤销]##"));
+  Receive(std::string("<qm><ch>0\x01") + "99\x01" + "bob");
+  Receive(std::string("<qm><ch>0\x01") + "91");
+  EXPECT_EQ(View().Document(), L"<div id=\"91\">kept</div>");
+}
+
+TEST_F(ChatSessionTest, TheOwnAccountsMuteDisablesInputAndStartsTheCountdown) {
+  OpenWith(2, 1);
+  Receive("<qm><jy>me");
+  EXPECT_DOUBLE_EQ(People()[0].MuteUntil, kNow + 2.0 / 24);
+  EXPECT_FALSE(Host().input_enabled);
+  EXPECT_TRUE(Host().mute_countdown);
+  EXPECT_NE(View().Document().find(L"##&nbsp;me&nbsp;被管理员禁言2小时 ##"), std::wstring::npos);
+  EXPECT_EQ(Tables()[1].MessageCount, 0);
+}
+
+TEST_F(ChatSessionTest, AnotherUsersMuteOrKickShowsItsNoticeOnly) {
+  OpenWith(2, 0);
+  Receive("<qm><jy>bob");
+  EXPECT_DOUBLE_EQ(People()[1].MuteUntil, kNow + 2.0 / 24);
+  EXPECT_EQ(People()[0].MuteUntil, 0);
+  EXPECT_TRUE(Host().input_enabled);
+  EXPECT_FALSE(Host().mute_countdown);
+
+  Receive("<qm><tc>" + U8(u8"小明<b>"));  // not online: the notice still shows
+  EXPECT_NE(View().Document().find(L"##&nbsp;小明&lt;b&gt;&nbsp;被管理员踢出客服，并且24小时内同账号和IP无法登录 ##"),
+            std::wstring::npos);
+  EXPECT_EQ(Tables()[0].MessageCount, 0);
+  EXPECT_EQ(People().size(), 2u);
+  EXPECT_EQ(Store(), "");  // notices are not stored
+}
+
+TEST_F(ChatSessionTest, ANoticeKeepsANameThatNoEightBitCodePageWrites) {
+  OpenWith(1, 0);
+  People()[1].Name = L"김철수😀";
+  Receive("<qm><jy>" + U8(u8"김철수😀"));
+  EXPECT_DOUBLE_EQ(People()[1].MuteUntil, kNow + 2.0 / 24);
+  EXPECT_NE(View().Document().find(L"##&nbsp;김철수😀&nbsp;被管理员禁言2小时 ##"), std::wstring::npos);
+  Receive("<qm><tc>" + U8(u8"Ĳsbrand"));
+  EXPECT_NE(View().Document().find(L"##&nbsp;Ĳsbrand&nbsp;被管理员踢出客服"), std::wstring::npos);
+}
+
+TEST_F(ChatSessionTest, ANoticeOnAnotherTabIsNotWrittenNorKept) {
+  OpenWith(1, 0);
+  Tables()[0].CurrentTab = 1;
+  Receive("<qm><tc>bob");
+  EXPECT_EQ(View().Document(), L"");
+  EXPECT_EQ(Tables()[0].MessageCount, 0);
+  ASSERT_GE(Tables()[0].Records.size(), 1u);  // the array keeps the element
+}
+
+TEST_F(ChatSessionTest, TheIdleAutoReplyAnswersAfterMoreThanThreeMinutes) {
+  struct Case {
+    const char* what;
+    std::uint32_t idle;
+    std::string sender, text;
+    std::size_t replies;
+  } cases[] = {
+      {"idle 180000 ms", 180000, "bob", "hi", 0},
+      {"idle 180001 ms", 180001, "bob", "hi", 1},
+      {"the own account's message", 200000, "me", "hi", 0},
+      {"another auto-reply", 200000, "bob", "@me " + U8(u8"（自动回复）暂时离开"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ChatRig& rig = OpenWith(2, 1, 1);
+    rig.session.LastInputTick = 1000;
+    Host().tick = 1000 + c.idle;
+    Receive(Block(0, 101, c.sender, c.text));
+    ASSERT_EQ(Host().replies.size(), c.replies);
+    if (c.replies != 0) {
+      EXPECT_EQ(Host().replies[0],
+                L"@bob （自动回复）暂时离开，回来后再回复你，如果你要下线，需要我主动回复你，请留下你的电子邮件。");
+      EXPECT_EQ(Host().conversation, 0);  // switched to the private channel first
+    } else {
+      EXPECT_EQ(Host().conversation, 1);
+    }
+  }
+}
+
+TEST_F(ChatSessionTest, EveryBlockOfTheReadGetsItsOwnAutoReply) {
+  test::ChatRig& rig = OpenWith(1, 0, 1);
+  rig.session.LastInputTick = 0;
+  Host().tick = 200000u;
+  Receive(Block(0, 111, "bob") + Block(0, 112, "ann") + Block(1, 113, "cat") + Block(0, 114, "dan"));
+  ASSERT_EQ(Host().replies.size(), 3u);
+  EXPECT_EQ(Host().replies[0].substr(0, 5), L"@bob ");
+  EXPECT_EQ(Host().replies[1].substr(0, 5), L"@ann ");
+  EXPECT_EQ(Host().replies[2].substr(0, 5), L"@dan ");
+}
+
+TEST_F(ChatSessionTest, AnOrdinaryUserNeverAutoReplies) {
+  test::ChatRig& rig = OpenWith(1, 0, 0);
+  rig.session.LastInputTick = 0;
+  Host().tick = 900000u;
+  Receive(Block(0, 121));
+  EXPECT_TRUE(Host().replies.empty());
+}
+
+TEST_F(ChatSessionTest, ShieldingTheChannelSilencesItAndAGroupKeepsItsMessagesInTheStore) {
+  test::ChatRig& rig = OpenWith(2, 0);
+  EXPECT_TRUE(rig.session.ShieldConversation(0, true));
+  EXPECT_TRUE(rig.session.PrivateShielded.load());
+  EXPECT_EQ(Tables()[0].Shield, -1);
+  EXPECT_TRUE(rig.session.ShieldConversation(1, true));
+  Receive(Block(1, 131));
+  EXPECT_EQ(Tables()[1].MessageCount, 0);
+  EXPECT_EQ(Store(), Block(1, 131));
+  EXPECT_TRUE(rig.session.ShieldConversation(0, false));
+  EXPECT_FALSE(rig.session.PrivateShielded.load());
+  EXPECT_FALSE(rig.session.ShieldConversation(2, true));
+  EXPECT_FALSE(rig.session.ShieldConversation(-1, true));
+}
+
+TEST_F(ChatSessionTest, ClearingAHistoryRewritesOnlyItsBlocks) {
+  test::ChatRig& rig = OpenWith(2, 0);
+  Receive(Block(0, 141) + Block(1, 142) + Block(0, 143));
+  Tables()[1].CachedPages[0] = "<p>page</p>";
+  EXPECT_TRUE(rig.session.ClearHistory(1));
+  EXPECT_EQ(Tables()[1].MessageCount, 0);
+  EXPECT_EQ(Tables()[1].CachedPages[0], "");
+  EXPECT_EQ(Tables()[0].MessageCount, 2);
+  EXPECT_EQ(Store(), Block(0, 141) + Block(0, 143));
+  EXPECT_FALSE(rig.session.ClearHistory(2));
+  EXPECT_FALSE(rig.session.ClearHistory(-1));
+
+  // A store that cannot be rewritten stays as it was; the records go all the same.
+  rig.session.Store.Replace = [](std::string_view) { return false; };
+  EXPECT_FALSE(rig.session.ClearHistory(0));
+  EXPECT_EQ(Tables()[0].MessageCount, 0);
+  EXPECT_EQ(Store(), Block(0, 141) + Block(0, 143));
+}
+
+}  // namespace
+}  // namespace cb
