@@ -99,8 +99,6 @@ function(cb_test_folder name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} cb_test_support GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE CB_TEST_DATA_DIR="${CB_ROOT}/tests/${folder}"
-    CB_ROOT_DIR="${CB_ROOT}" CB_BINARY_DIR="${CMAKE_BINARY_DIR}")
   cb_unity_build(${name})
   if(CB_WINDOWS AND NOT ARG_LABEL STREQUAL "unit")
     cb_precompile(${name} test_windows HEADERS ${CB_PCH_TEST_WINDOWS} DEPS GTest::gtest)

@@ -86,7 +86,7 @@ win32_stage() {
 fuzz_stage() {
   cmake --preset fuzz -DCB_WERROR=ON >/dev/null
   cmake --build --preset fuzz -j "$jobs"
-  tools/run-fuzzers.sh build/fuzz "$fuzz_seconds"
+  CB_JOBS="$jobs" tools/run-fuzzers.sh build/fuzz "$fuzz_seconds"
 }
 
 step "setup"

@@ -34,6 +34,7 @@
 #include "tests/common/win/component_test_folder.h"
 #include "tests/common/win/fixtures/stand_in_state.h"
 #include "tests/common/win/stand_in_server.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/saved_account_fixture.h"
 #include "tests/support/win/screenshot.h"
 
@@ -221,7 +222,7 @@ class AboutFormTest : public ::testing::Test {
 };
 
 void SaveShot(const char* name) {
-  const std::string folder = std::string(CB_BINARY_DIR) + "/screenshots";
+  const std::string folder = cb::test::BuildDir() + "/screenshots";
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/" + name + ".png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());

@@ -15,6 +15,7 @@
 #include "common/win/file_io.h"
 #include "common/win/ini_file.h"
 #include "tests/calculator/calcboard_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 
 namespace {
@@ -30,7 +31,7 @@ class CalcboardExe : public testing::Test {
     folder_ = fs::temp_directory_path() / L"cb_calcboard_exe";
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    fs::copy_file(L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/calcboard.exe", folder_ / L"calcboard.exe");
+    fs::copy_file(L"Z:" + cb::Utf8ToWide(cb::test::BuildDir()) + L"/calcboard.exe", folder_ / L"calcboard.exe");
   }
   void TearDown() override {
     std::error_code ignored;
@@ -39,7 +40,8 @@ class CalcboardExe : public testing::Test {
 
   // Starts calcboard.exe in its folder; with `window`, waits for its shown main window.
   void Start(Process& p, HWND* window = nullptr) {
-    ASSERT_TRUE(cb::test::LaunchCalcboard(p, (folder_ / L"calcboard.exe").wstring(), folder_.wstring()));
+    ASSERT_TRUE(cb::test::LaunchCalcboard(p, (folder_ / L"calcboard.exe").wstring(), folder_.wstring()))
+        << "CreateProcess failed, error " << GetLastError();
     if (!window) return;
     *window = cb::test::WaitForMainWindow(p);
     ASSERT_NE(*window, nullptr) << "calcboard's main window did not appear";
@@ -113,7 +115,7 @@ TEST_F(CalcboardExe, TypesEvaluatesSavesAndRestores) {
       GetWindowRect(main, &placed);
       return placed.left == 130 && placed.top == 90;
     }));
-    const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/calcboard_exe_typed.png";
+    const std::string shot = cb::test::BuildDir() + "/screenshots/calcboard_exe_typed.png";
     DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());  // the saver waits for a complete PNG at the path
     cb::test::SaveScreenshot(shot);
     PostMessageW(main, WM_CLOSE, 0, 0);

@@ -10,6 +10,7 @@
 #include "calculator/core/main_commands.h"
 #include "common/core/code_page.h"
 #include "tests/calculator/calcboard_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 
 namespace {
@@ -25,7 +26,7 @@ TEST(ChatCommandProcess, OpensTheRealChatWindowInCalcboardsProcess) {
   const fs::path folder = fs::temp_directory_path() / L"cb_chat_command";
   fs::remove_all(folder);
   fs::create_directories(folder / L"appdata");
-  const std::wstring build = L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR);
+  const std::wstring build = L"Z:" + cb::Utf8ToWide(cb::test::BuildDir());
   fs::copy_file(build + L"/calcboard.exe", folder / L"calcboard.exe");
   fs::copy_file(build + L"/Careline.dll", folder / L"Careline.dll");
   SetEnvironmentVariableW(L"APPDATA", (folder / L"appdata").wstring().c_str());
@@ -46,7 +47,7 @@ TEST(ChatCommandProcess, OpensTheRealChatWindowInCalcboardsProcess) {
         },
         20000));
     EXPECT_TRUE(fs::exists(folder / L"appdata" / L"ChengHe" / L"CustomerService" / L"img"));
-    cb::test::SaveScreenshot(std::string(CB_BINARY_DIR) + "/screenshots/calcboard_chat_window.png");
+    cb::test::SaveScreenshot(cb::test::BuildDir() + "/screenshots/calcboard_chat_window.png");
   }
   SetEnvironmentVariableW(L"APPDATA", nullptr);
   std::error_code ignored;

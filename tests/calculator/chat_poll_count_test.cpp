@@ -12,6 +12,7 @@
 #include "common/core/code_page.h"
 #include "common/core/compressed_text.h"
 #include "tests/calculator/form1_rig.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/temp_folder.h"
 
@@ -47,7 +48,7 @@ TEST_F(ChatPollCountTest, TheChatButtonShowsTheMessagesTheLibraryFetchedInTheBac
   ASSERT_TRUE(server.listening());
   server.Answer("<sj>", {"<sj>", {}, 0, testing::AfterAnswer::kClose});
   server.AnswerHttp({200, "<qm><cc>" + MessageBlock(1, "hello") + MessageBlock(2, "again")});
-  const std::wstring built = L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"\\Careline.dll";
+  const std::wstring built = L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"\\Careline.dll";
   ASSERT_TRUE(CopyFileW(built.c_str(), (folder_->path() + L"Careline.dll").c_str(), FALSE));
   TempFolder appdata;
   SetEnvironmentVariableW(L"APPDATA", appdata.Path().c_str());

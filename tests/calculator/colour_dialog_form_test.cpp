@@ -16,6 +16,7 @@
 #include "common/win/message_pump.h"
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/step_runner.h"
 
@@ -145,7 +146,7 @@ class ColorDialogWine : public testing::Test {
   static void SetUpTestSuite() {
     // The page buttons' glyphs come from the project's icon font, which the
     // test program has no resource of: the built font file stands in.
-    AddFontResourceExW((L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE,
+    AddFontResourceExW((L"Z:" + cb::Utf8ToWide(cb::test::BuildDir()) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE,
                        nullptr);
   }
   void SetUp() override {
@@ -240,7 +241,7 @@ TEST_F(ColorDialogWine, FivePagesShowWhatTheyStandFor) {
     SCOPED_TRACE(names[page]);
     Command(cb::kColorOption1Id + page, BN_CLICKED);
     cb::SleepPumping(150);
-    const std::string path = std::string(CB_BINARY_DIR) + "/colour_dialog_" + names[page] + ".png";
+    const std::string path = cb::test::BuildDir() + "/colour_dialog_" + names[page] + ".png";
     std::remove(path.c_str());
     EXPECT_TRUE(cb::test::SaveScreenshot(path)) << path;
   }

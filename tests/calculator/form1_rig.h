@@ -23,6 +23,7 @@
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
 #include "tests/common/win/component_test_folder.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/window_pixels.h"
@@ -37,7 +38,7 @@ class Form1Rig : public ::testing::Test {
     ASSERT_TRUE(StartGdiplus());
     // calcboard.exe registers its icon font from its resources; the test program has none.
     static const int iconFont = AddFontResourceExW(
-        (L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE, nullptr);
+        (L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE, nullptr);
     (void)iconFont;
     UnloadComponentsForTesting();
     folder_ = std::make_unique<testing::ProgramFolder>();
@@ -114,7 +115,7 @@ class Form1Rig : public ::testing::Test {
   }
 
   static void Shot(const char* name) {
-    const std::string folder = std::string(CB_BINARY_DIR) + "/screenshots";
+    const std::string folder = cb::test::BuildDir() + "/screenshots";
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/" + name + ".png";
     DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());

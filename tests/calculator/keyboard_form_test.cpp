@@ -27,6 +27,7 @@
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
 #include "tests/calculator/calcboard_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/window_pixels.h"
 
@@ -45,7 +46,7 @@ void Pump(int ms) {
 }
 
 void Shot(const std::string& name) {
-  const std::string folder = std::string(CB_BINARY_DIR) + "/screenshots";
+  const std::string folder = cb::test::BuildDir() + "/screenshots";
   std::error_code ignored;
   fs::create_directories(L"Z:" + Utf8ToWide(folder), ignored);
   const std::string path = folder + "/" + name + ".png";

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "calculator/core/main_commands.h"
-#include "calculator/core/pad_geometry.h"
 #include "calculator/app_startup.h"
 #include "calculator/core/colour_schemes.h"
 #include "calculator/core/document_file.h"
+#include "calculator/core/main_commands.h"
+#include "calculator/core/pad_geometry.h"
 #include "calculator/main_form.h"
 #include "calculator/main_settings.h"
 #include "calculator/pad_window.h"
@@ -27,6 +27,7 @@
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
 #include "framework/window_layer.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/window_pixels.h"
@@ -40,7 +41,7 @@ using cb::test::PumpFor;
 // Saves the display as screenshots/<name>.png; an old file goes first, since
 // the saver waits only until a complete PNG is at the path.
 void Shot(const char* name) {
-  const std::string path = std::string(CB_BINARY_DIR) + "/screenshots/" + name + ".png";
+  const std::string path = cb::test::BuildDir() + "/screenshots/" + name + ".png";
   DeleteFileW((L"Z:" + cb::Utf8ToWide(path)).c_str());
   cb::test::SaveScreenshot(path);
 }
@@ -66,7 +67,7 @@ class MainFormTest : public testing::Test {
     ASSERT_TRUE(cb::StartGdiplus());
     // calcboard.exe registers its icon font from its resources; the test program has none.
     static const int iconFont = AddFontResourceExW(
-        (L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE, nullptr);
+        (L"Z:" + cb::Utf8ToWide(cb::test::BuildDir()) + L"/resources/iconfont.ttf").c_str(), FR_PRIVATE, nullptr);
     (void)iconFont;
     folder_ = fs::temp_directory_path() /
               (L"cb_form1_" + cb::Utf8ToWide(testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -78,7 +79,7 @@ class MainFormTest : public testing::Test {
     cb::TheUndoRing() = cb::UndoRing{};
     cb::FunctionNameList.clear();
     cb::SeparatorSet.clear();
-    fs::create_directories(std::string(CB_BINARY_DIR) + "/screenshots");
+    fs::create_directories(cb::test::BuildDir() + "/screenshots");
     hwnd_ = reinterpret_cast<HWND>(cb::ShowMainForm(cb::Form1, nullptr, false, 0));
     ASSERT_TRUE(IsWindow(hwnd_));
     SetForegroundWindow(hwnd_);

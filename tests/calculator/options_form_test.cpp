@@ -34,6 +34,7 @@
 #include "framework/gdiplus_session.h"
 #include "framework/shadow_window.h"
 #include "tests/common/win/fixtures/stand_in_state.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 
 namespace {
@@ -257,8 +258,8 @@ TEST_F(OptionsFormTest, OpensOnceFilledFromTheStateAndMarksTheToolbar) {
 
   SetForegroundWindow(form4);
   RedrawWindow(form4, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/form4_options.png";
-  fs::create_directories(std::string(CB_BINARY_DIR) + "/screenshots");
+  const std::string shot = cb::test::BuildDir() + "/screenshots/form4_options.png";
+  fs::create_directories(cb::test::BuildDir() + "/screenshots");
   DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());
   EXPECT_TRUE(cb::test::SaveScreenshot(shot));
 
@@ -489,7 +490,7 @@ TEST_F(OptionsFormTest, AStartupFolderThatCannotBeWrittenShowsTheFailure) {
 }
 
 TEST_F(OptionsFormTest, ChatButtonOpensCarelineWithTheProgramsOwnAccount) {
-  const std::wstring fixture = cb::Utf8ToWide(CB_BINARY_DIR) + L"/fixtures/careline_plain.dll";
+  const std::wstring fixture = cb::Utf8ToWide(cb::test::BuildDir()) + L"/fixtures/careline_plain.dll";
   ASSERT_TRUE(CopyFileW((L"Z:" + fixture).c_str(), (cb::AppInfo.AppPath + L"Careline.dll").c_str(), FALSE));
   OpenForm4();
   Click(Item(cb::kCommand5Id));

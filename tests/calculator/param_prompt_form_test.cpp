@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "common/core/code_page.h"
-#include "framework/control_record.h"
 #include "framework/app_info.h"
+#include "framework/control_record.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/step_runner.h"
 
@@ -201,7 +202,7 @@ TEST_F(ParamPromptForm, AskArgumentsCompletesACall) {
                      [] { EXPECT_EQ(cb::Form2.Text1.GetText(), L""); },  // the old answer is no pre-fill
                      Type(L"3"), Press(VK_RETURN), Type(L"四"), [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {},
                      [] {
-                       const std::string path = std::string(CB_BINARY_DIR) + "/param_prompt_form.png";
+                       const std::string path = cb::test::BuildDir() + "/param_prompt_form.png";
                        DeleteFileW((L"Z:" + cb::Utf8ToWide(path)).c_str());
                        EXPECT_TRUE(cb::test::SaveScreenshot(path)) << path;
                      },

@@ -15,6 +15,7 @@
 
 #include "common/core/code_page.h"
 #include "framework/app_info.h"
+#include "tests/support/build_paths.h"
 
 namespace cb {
 namespace {
@@ -24,7 +25,7 @@ class SoundPlayer : public testing::Test {
   // The program folder is the build folder, where the build made "声音\".
   void SetUp() override {
     saved_ = AppInfo.AppPath;
-    AppInfo.AppPath = L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/";
+    AppInfo.AppPath = L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/";
   }
   void TearDown() override { AppInfo.AppPath = saved_; }
   std::wstring saved_;

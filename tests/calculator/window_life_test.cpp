@@ -18,6 +18,7 @@
 #include "common/win/ini_file.h"
 #include "framework/app_info.h"
 #include "tests/calculator/calcboard_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/test_form.h"
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr int kTrayIconId = 105;
 
 void Screenshot(const std::string& name) {
-  const std::string folder = std::string(CB_BINARY_DIR) + "/screenshots";
+  const std::string folder = cb::test::BuildDir() + "/screenshots";
   std::error_code ignored;
   fs::create_directories(L"Z:" + Utf8ToWide(folder), ignored);
   SaveScreenshot(folder + "/" + name);
@@ -93,7 +94,7 @@ class WindowLife : public testing::Test {
               (L"cb_life_" + Utf8ToWide(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    fs::copy_file(L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/calcboard.exe", folder_ / L"calcboard.exe");
+    fs::copy_file(L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/calcboard.exe", folder_ / L"calcboard.exe");
   }
   void TearDown() override {
     if (other_) DestroyWindow(other_);

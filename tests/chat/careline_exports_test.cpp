@@ -15,10 +15,11 @@
 #include "framework/careline/core/base64_standard.h"
 #include "framework/careline/core/rc4_crypt.h"
 #include "tests/common/win/component_test_folder.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
-#include "tests/support/win/window_pixels.h"
 #include "tests/support/win/temp_folder.h"
+#include "tests/support/win/window_pixels.h"
 
 namespace cb {
 namespace {
@@ -26,7 +27,7 @@ namespace {
 constexpr UINT kHostMessage = 0x505;
 
 std::wstring BuiltCareline() {
-  std::wstring path = L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll";
+  std::wstring path = L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/Careline.dll";
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }
@@ -112,7 +113,7 @@ TEST(CarelineExports, TheRealLibraryOpensItsWindowAndTellsTheHost) {
   SetWindowPos(chat, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   test::PumpUntilIdle(chat);
   test::PumpFor(300, chat);
-  EXPECT_TRUE(test::SaveScreenshot(std::string(CB_BINARY_DIR) + "/chat_window.png"));
+  EXPECT_TRUE(test::SaveScreenshot(cb::test::BuildDir() + "/chat_window.png"));
   const test::WindowPixels pixels = test::CaptureClient(chat);
   EXPECT_EQ(pixels.At(60, 200), GetSysColor(COLOR_WINDOW));   // List1
   EXPECT_EQ(pixels.At(700, 300), GetSysColor(COLOR_WINDOW));  // List2

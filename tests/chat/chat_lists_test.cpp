@@ -19,6 +19,7 @@
 #include "common/core/date_text.h"
 #include "common/win/resource_data.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/window_pixels.h"
@@ -36,7 +37,7 @@ constexpr COLORREF kUntouched = RGB(1, 2, 3);
 // The icon font as the chat window has it: from the built library's resource.
 void RegisterIconFontOnce() {
   static const bool registered = [] {
-    std::wstring path = L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"\\Careline.dll";
+    std::wstring path = L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"\\Careline.dll";
     HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     static const std::string font = library ? LoadResourceData("FONT_ICONFONT", library) : std::string();
     DWORD installed = 0;
@@ -458,7 +459,7 @@ TEST_F(ChatListsTest, Screenshot) {
   EXPECT_EQ(pixels.At(list2.x + 100, list2.y + 41), RGB(179, 217, 255));                        // List2's selected row
   EXPECT_EQ(pixels.At(list2.x + 60, list2.y + 300), kWhite);                                    // below the rows
 
-  const std::string path = std::string(CB_BINARY_DIR) + "/chat_lists.png";
+  const std::string path = cb::test::BuildDir() + "/chat_lists.png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(test::SaveScreenshot(path)) << path;
 }

@@ -12,6 +12,7 @@
 #include "common/core/code_page.h"
 #include "common/win/ini_file.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/window_pixels.h"
 
@@ -148,8 +149,8 @@ TEST_F(ChatOptionsFormTest, ClosingLetsGoOfEveryControlAndAReopeningAttachesThem
 TEST_F(ChatOptionsFormTest, Screenshot) {
   ThreeConversations();
   // The emblem ICON_KF is a resource of the library, not of the test program.
-  HMODULE library =
-      LoadLibraryExW((L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE library = LoadLibraryExW((L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/Careline.dll").c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_TRUE(library);
   OpenOptions();
   // Only while it paints: the window's class belongs to the test program.
@@ -159,7 +160,7 @@ TEST_F(ChatOptionsFormTest, Screenshot) {
   RedrawWindow(options_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   test::PumpUntilIdle(options_);
   test::PumpFor(300, options_);
-  const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/chat_options_form.png";
+  const std::string shot = cb::test::BuildDir() + "/screenshots/chat_options_form.png";
   DeleteFileW((L"Z:" + Utf8ToWide(shot)).c_str());  // the helper waits for a whole file: never an old one
   EXPECT_TRUE(test::SaveScreenshot(shot));
   const test::WindowPixels pixels = test::CaptureClient(options_);

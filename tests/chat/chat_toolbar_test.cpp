@@ -15,12 +15,13 @@
 #include "chat/core/message_blocks.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/emoji_form.h"
-#include "common/core/code_page.h"
 #include "common/core/app_record.h"
+#include "common/core/code_page.h"
 #include "common/core/colour_model.h"
 #include "common/win/resource_data.h"
 #include "framework/tray_icon.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/temp_folder.h"
@@ -31,8 +32,8 @@ namespace {
 
 // The built library's resources: the test program has none of its own.
 HMODULE CarelineResources() {
-  static HMODULE library = LoadLibraryExW((L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll").c_str(), nullptr,
-                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  static HMODULE library = LoadLibraryExW((L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/Careline.dll").c_str(),
+                                          nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   return library;
 }
 
@@ -402,7 +403,7 @@ TEST_F(ChatToolbarTest, Screenshot) {
   EXPECT_GT(items[6].Left, items[4].Left);
   EXPECT_GT(pixels.Count(items[6].Left, 0, items[6].Left + items[6].Width, pixels.height, glyph), 50);
 
-  const std::string path = std::string(CB_BINARY_DIR) + "/chat_toolbar.png";
+  const std::string path = cb::test::BuildDir() + "/chat_toolbar.png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(test::SaveScreenshot(path)) << path;
 }

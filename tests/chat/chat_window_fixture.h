@@ -22,6 +22,7 @@
 #include "framework/app_info.h"
 #include "framework/careline/net_event.h"
 #include "framework/gdiplus_session.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
@@ -97,7 +98,7 @@ class ChatWindowFixture : public ::testing::Test {
   }
   // Saves the display as `name` in the build folder; true when written.
   static bool SaveShot(const std::string& name) {
-    const std::string path = std::string(CB_BINARY_DIR) + "/" + name;
+    const std::string path = cb::test::BuildDir() + "/" + name;
     DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
     return test::SaveScreenshot(path);
   }

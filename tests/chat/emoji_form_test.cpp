@@ -15,6 +15,7 @@
 #include "common/core/code_page.h"
 #include "framework/app_info.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/window_pixels.h"
@@ -158,7 +159,7 @@ TEST_F(EmojiFormTest, OpensAboveTheCursorAndNamesTheHoveredEmoji) {
   MoveTo(Cell(5), 5);
 
   const test::WindowPixels pixels = test::CaptureClient(emoji_);
-  const std::string path = std::string(CB_BINARY_DIR) + "/emoji_window.png";
+  const std::string path = cb::test::BuildDir() + "/emoji_window.png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(test::SaveScreenshot(path)) << path;
   // The hovered cell's frame, in the frame's blue, around emoji 5 at (117, 5).

@@ -24,6 +24,7 @@
 #include "framework/careline/core/rc4_crypt.h"
 #include "tests/chat/chat_window_fixture.h"
 #include "tests/common/win/component_test_folder.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/saved_account_fixture.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
@@ -219,7 +220,7 @@ TEST_F(LoginFormTest, Form2LooksAsDesigned) {
                        },
                        [&] {
                          pixels = test::CaptureClient(LoginHwnd());
-                         const std::string path = std::string(CB_BINARY_DIR) + "/login_form.png";
+                         const std::string path = cb::test::BuildDir() + "/login_form.png";
                          DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
                          EXPECT_TRUE(test::SaveScreenshot(path)) << path;
                        },

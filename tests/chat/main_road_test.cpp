@@ -21,6 +21,7 @@
 #include "framework/careline/core/md5.h"
 #include "framework/careline/core/rc4_crypt.h"
 #include "tests/calculator/calcboard_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/temp_folder.h"
@@ -30,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring Built(const wchar_t* name) { return L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/" + name; }
+std::wstring Built(const wchar_t* name) { return L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/" + name; }
 
 std::string Joined(const std::vector<std::string>& items) {
   std::string text;

@@ -16,6 +16,7 @@
 #include "common/core/code_page.h"
 #include "common/win/ini_file.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/support/build_paths.h"
 
 namespace cb {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(MessageSoundTest, TheSoundFollowsThePrivateChannelsShield) {
 // The call sound is a resource of the library itself, as PlaySound with
 // SND_RESOURCE over the library's module finds it.
 TEST(CarelineCallSound, IsAWaveResourceOfTheLibrary) {
-  const std::wstring path = L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/Careline.dll";
+  const std::wstring path = L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/Careline.dll";
   HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_TRUE(library);
   HRSRC found = FindResourceW(library, L"WAV_CALL", L"WAVE");

@@ -16,6 +16,7 @@
 #include "framework/control_record.h"
 #include "tests/chat/chat_window_fixture.h"
 #include "tests/common/win/test_window.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/window_pixels.h"
@@ -200,7 +201,7 @@ TEST_F(ProgressFormTest, Screenshot) {
   EXPECT_GT(pixels.Count(9, 58, 426, 98, GetSysColor(COLOR_WINDOWTEXT)), 40);  // the statistics
   // The bar's left half is filled, its right end is not.
   EXPECT_NE(pixels.At(100, 37), pixels.At(480, 37));
-  const std::string path = std::string(CB_BINARY_DIR) + "/progress_window.png";
+  const std::string path = cb::test::BuildDir() + "/progress_window.png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(test::SaveScreenshot(path)) << path;
 }

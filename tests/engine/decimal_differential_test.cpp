@@ -10,6 +10,7 @@
 
 #include "common/core/code_page.h"
 #include "engine/decimal_arithmetic.h"
+#include "tests/support/build_paths.h"
 
 namespace cb {
 namespace {
@@ -20,7 +21,7 @@ struct FixtureCase {
 
 std::vector<FixtureCase> ReadFixture() {
   std::vector<FixtureCase> cases;
-  std::ifstream in(std::string(CB_TEST_DATA_DIR) + "/decimal_fixture.txt", std::ios::binary);
+  std::ifstream in(cb::test::SourceDir() + "/tests/engine/decimal_fixture.txt", std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> fields;

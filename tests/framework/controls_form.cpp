@@ -297,6 +297,7 @@ void ControlsFormUnload(ControlsForm& self, HWND hwnd) {
 
 #include "common/core/code_page.h"
 #include "framework/gdiplus_session.h"
+#include "tests/support/build_paths.h"
 
 namespace cb::test {
 
@@ -329,7 +330,7 @@ HWND ControlsFormTest::Open() {
 
 void CalcboardResourcesTest::SetUp() {
   ControlsFormTest::SetUp();
-  const std::wstring exe = L"Z:" + Utf8ToWide(std::string(CB_BINARY_DIR) + "/calcboard.exe");
+  const std::wstring exe = L"Z:" + Utf8ToWide(cb::test::BuildDir() + "/calcboard.exe");
   resources_ = LoadLibraryExW(exe.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
   if (!resources_) GTEST_SKIP() << "calcboard.exe is not built";
   savedInstance_ = AppInfo.hInstance;

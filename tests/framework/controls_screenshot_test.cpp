@@ -10,6 +10,7 @@
 #include "framework/button_group.h"
 #include "framework/control_record.h"
 #include "tests/framework/controls_form.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 
 namespace cb::test {
@@ -25,7 +26,7 @@ TEST_F(ControlsScreenshot, FormWithEveryControl) {
   self.Group1.SetItemState(1, 10);
   PostMessageW(self.Group1.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(self.Group1.Items()[0].Left + 3, 12));
   PumpMessages(hwnd, 600);  // the shadow shows after its start delay
-  const std::string path = std::string(CB_BINARY_DIR) + "/controls_form.png";
+  const std::string path = cb::test::BuildDir() + "/controls_form.png";
   // SaveScreenshot waits for a complete PNG at the path: an old one must go first.
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(SaveScreenshot(path)) << path;

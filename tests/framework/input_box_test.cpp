@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/core/code_page.h"
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
-#include "common/core/code_page.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 #include "tests/support/win/step_runner.h"
 #include "tests/support/win/window_pixels.h"
@@ -74,7 +75,7 @@ TEST_F(InputBoxWine, ShowsTitlePromptAndTheDefaultTextSelectedOverADisabledOwner
   bool ownerEnabled = true, editFocused = false;
   int promptPixels = 0;
   Ask({[&] {
-         const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/input_box.png";
+         const std::string shot = cb::test::BuildDir() + "/screenshots/input_box.png";
          DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());
          EXPECT_TRUE(cb::test::SaveScreenshot(shot));
          promptPixels = cb::test::CaptureClient(Box()).Count(10, 10, 268, 70, GetSysColor(COLOR_BTNTEXT));
@@ -163,7 +164,7 @@ TEST_F(InputBoxWine, HasTheToolWindowsCaptionBarInTheAskersColours) {
                 captionHit = SendMessageW(box, WM_NCHITTEST, 0, MAKELPARAM(window.left + 200, window.top + 10));
                 closeHit = SendMessageW(box, WM_NCHITTEST, 0, MAKELPARAM(window.right - 16, window.top + 12));
                 if (c.asked != CLR_INVALID) {
-                  const std::string shot = std::string(CB_BINARY_DIR) + "/screenshots/input_box_caption.png";
+                  const std::string shot = cb::test::BuildDir() + "/screenshots/input_box_caption.png";
                   DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());
                   EXPECT_TRUE(cb::test::SaveScreenshot(shot));
                 }

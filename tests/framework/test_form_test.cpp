@@ -9,11 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/core/code_page.h"
 #include "framework/app_info.h"
 #include "framework/control_record.h"
 #include "framework/gdiplus_session.h"
 #include "framework/window_layer.h"
-#include "common/core/code_page.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/screenshot.h"
 
@@ -253,7 +254,7 @@ TEST_F(TestFormTest, ScreenshotShowsTheForm) {
   SetWindowPos(hwnd, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
   SetWindowTextW(form.Text1.GetHwnd(), L"中文输入 abc 123");
   PumpFor(300);
-  std::string path = std::string(CB_BINARY_DIR) + "/framework-test-form.png";
+  std::string path = cb::test::BuildDir() + "/framework-test-form.png";
   // SaveScreenshot waits for a complete PNG at the path: an old one must go first.
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(SaveScreenshot(path));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/core/code_page.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST(WineEnvironment, ChineseFacesHaveGlyphs) {
 }
 
 TEST(WineEnvironment, ScreenshotOfDisplay) {
-  std::string path = std::string(CB_BINARY_DIR) + "/harness-screenshot.png";
+  std::string path = cb::test::BuildDir() + "/harness-screenshot.png";
   DeleteFileW((L"Z:" + cb::Utf8ToWide(path)).c_str());
   EXPECT_TRUE(cb::test::SaveScreenshot(path));
 }

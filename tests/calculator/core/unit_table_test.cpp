@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "common/core/code_page.h"
+#include "tests/support/build_paths.h"
 
 namespace cb {
 namespace {
 
 // The published lines, one a line, UTF-8.
 std::vector<std::string> FixtureLines() {
-  std::ifstream in(std::string(CB_TEST_DATA_DIR) + "/unit_table_lines.txt", std::ios::binary);
+  std::ifstream in(cb::test::SourceDir() + "/tests/calculator/core/unit_table_lines.txt", std::ios::binary);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/core/code_page.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/step_runner.h"
 
 namespace {
@@ -48,7 +49,7 @@ class StepRunner : public cb::test::StepRunner {
 class ColorDialogExport : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    module_ = LoadLibraryW((L"Z:" + cb::Utf8ToWide(CB_BINARY_DIR) + L"/calcboard.exe").c_str());
+    module_ = LoadLibraryW((L"Z:" + cb::Utf8ToWide(cb::test::BuildDir()) + L"/calcboard.exe").c_str());
     if (!module_) return;
     FARPROC found = GetProcAddress(module_, "OPENCOLORDIALOG@8");
     open_ = reinterpret_cast<OpenColorDialogExport>(reinterpret_cast<void*>(found));

@@ -4,12 +4,13 @@
 
 #include "common/core/code_page.h"
 #include "framework/app_info.h"
+#include "tests/support/build_paths.h"
 
 namespace cb::testing {
 
 std::wstring FixturePath(const wchar_t* fixture) {
   // Drive Z: is the Linux root in every Wine prefix.
-  std::wstring path = L"Z:" + Utf8ToWide(CB_BINARY_DIR) + L"/fixtures/" + fixture;
+  std::wstring path = L"Z:" + Utf8ToWide(cb::test::BuildDir()) + L"/fixtures/" + fixture;
   for (wchar_t& c : path) {
     if (c == L'/') c = L'\\';
   }

@@ -8,6 +8,7 @@
 
 #include "common/core/code_page.h"
 #include "tests/framework/careline/careline_form.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/win/screenshot.h"
 
 namespace cb::test {
@@ -40,7 +41,7 @@ TEST_F(CarelineScreenshot, FormWithEveryChatControl) {
   EXPECT_EQ(blue, RGB(0, 0, 255));
   EXPECT_NE(above, RGB(255, 0, 0));
 
-  const std::string path = std::string(CB_BINARY_DIR) + "/careline_controls_form.png";
+  const std::string path = cb::test::BuildDir() + "/careline_controls_form.png";
   DeleteFileW((L"Z:" + Utf8ToWide(path)).c_str());
   EXPECT_TRUE(SaveScreenshot(path)) << path;
 }

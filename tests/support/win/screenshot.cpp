@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/core/code_page.h"
+#include "tests/support/build_paths.h"
 
 namespace cb::test {
 namespace {
@@ -25,7 +26,7 @@ bool IsCompletePng(const std::wstring& path) {
 
 bool SaveScreenshot(const std::string& pngPath) {
   // Wine's start.exe runs a Linux program given by its Unix path and waits for it.
-  std::string script = std::string(CB_ROOT_DIR) + "/tools/wine/screenshot.sh";
+  std::string script = cb::test::SourceDir() + "/tools/wine/screenshot.sh";
   // start.exe takes the Unix path unquoted: the paths must hold no blanks.
   std::wstring command = L"start.exe /wait /unix " + Utf8ToWide(script) + L" " + Utf8ToWide(pngPath);
   STARTUPINFOW startup{};
