@@ -389,6 +389,11 @@ TEST_F(KeyboardFormTest, TwoHundredFormulasScrollInsideTheWorkAreaToTheLast) {
   Pump(50);
   const Box last = KeyboardKeyBox(kLastKeyboardKey, 40 - shown);
   EXPECT_LT(last.top + last.height, k.bottom - k.top) << "the 200th formula's cell is in the window";
+  // The real pointer rests on the cell as well: off the keyboard, the hover's
+  // leave notice could reach the keyboard's thread between press and release.
+  POINT onLast{last.left + last.width / 2, last.top + last.height / 2};
+  ClientToScreen(keyboard, &onLast);
+  SetCursorPos(onLast.x, onLast.y);
   SendMessageW(keyboard, WM_MOUSEMOVE, 0, CentreOf(last));
   EXPECT_EQ(Form1.QMbunGroup1.GetItemText(kStatusItem), L"公式：a*2\r\n末");
   Click(keyboard, CentreOf(last), CentreOf(last));
