@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds all presets and runs every test: the native
 # tests (ASan + UBSan), the Windows tests under Wine on Xvfb, the checks of the
-# 32-bit deliverables and a short fuzz run. At its end it prints how long each
-# stage took.
+# 32-bit deliverables and a short fuzz run (its programs side by side). At its
+# end it prints how long each stage took.
 #
 # The Wine tests spend much of their time waiting on windows, so the 32-bit
 # build and the fuzz build and run go on beside them, at a lower priority, with

@@ -388,9 +388,19 @@ TEST_F(ChatToolbarTest, Screenshot) {
   SetForegroundWindow(hwnd);
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   test::PumpFor(300, hwnd);
-  const test::WindowPixels pixels = test::CaptureClient(ChatWindow.QMbunGroup1.GetHwnd());
   const COLORREF face = GetSysColor(COLOR_BTNFACE), glyph = GetSysColor(COLOR_GRAYTEXT);
   const auto& items = ChatWindow.QMbunGroup1.Items();
+  // Under load the moved window may not have settled when first read: read
+  // until the items show their faces (or the wait ends and the checks say why).
+  test::WindowPixels pixels;
+  test::WaitFor([&] {
+    pixels = test::CaptureClient(ChatWindow.QMbunGroup1.GetHwnd());
+    for (int i = 0; i < 6; ++i) {
+      const ButtonGroupItem& item = items[static_cast<std::size_t>(i)];
+      if (pixels.At(item.Left + 1, item.Top + 1) != face) return false;
+    }
+    return true;
+  });
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     const ButtonGroupItem& item = items[static_cast<std::size_t>(i)];
