@@ -61,6 +61,14 @@ RECT WindowRect(HWND hwnd) {
 }
 
 LPARAM CentreOf(const Box& b) { return MAKELPARAM(b.left + b.width / 2, b.top + b.height / 2); }
+// Puts the real pointer on the centre of `box` in `window`'s client area; the
+// screen point it went to.
+POINT PointerTo(HWND window, const Box& box) {
+  POINT at{box.left + box.width / 2, box.top + box.height / 2};
+  ClientToScreen(window, &at);
+  SetCursorPos(at.x, at.y);
+  return at;
+}
 LPARAM KeyPoint(int key) { return CentreOf(KeyboardKeyBox(key)); }
 
 // The work area of a 1280 x 800 desktop while it lives; the old one comes back.
@@ -362,11 +370,7 @@ TEST_F(KeyboardFormTest, TwoHundredFormulasScrollInsideTheWorkAreaToTheLast) {
   EXPECT_NE(p.At(192, trackBottom - 4), face) << "the track shows more rows below";
 
   // A real notch over the keyboard: the pad has the focus and hands it on.
-  POINT first{0, 0};
-  const Box firstCell = KeyboardKeyBox(kFirstFormulaCell);
-  first = {firstCell.left + firstCell.width / 2, firstCell.top + firstCell.height / 2};
-  ClientToScreen(keyboard, &first);
-  SetCursorPos(first.x, first.y);
+  const POINT first = PointerTo(keyboard, KeyboardKeyBox(kFirstFormulaCell));
   INPUT wheel{};
   wheel.type = INPUT_MOUSE;
   wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
@@ -391,9 +395,7 @@ TEST_F(KeyboardFormTest, TwoHundredFormulasScrollInsideTheWorkAreaToTheLast) {
   EXPECT_LT(last.top + last.height, k.bottom - k.top) << "the 200th formula's cell is in the window";
   // The real pointer rests on the cell as well: off the keyboard, the hover's
   // leave notice could reach the keyboard's thread between press and release.
-  POINT onLast{last.left + last.width / 2, last.top + last.height / 2};
-  ClientToScreen(keyboard, &onLast);
-  SetCursorPos(onLast.x, onLast.y);
+  PointerTo(keyboard, last);
   SendMessageW(keyboard, WM_MOUSEMOVE, 0, CentreOf(last));
   EXPECT_EQ(Form1.QMbunGroup1.GetItemText(kStatusItem), L"公式：a*2\r\n末");
   Click(keyboard, CentreOf(last), CentreOf(last));

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -393,18 +394,16 @@ TEST_F(ChatToolbarTest, Screenshot) {
   // Under load the moved window may not have settled when first read: read
   // until the items show their faces (or the wait ends and the checks say why).
   test::WindowPixels pixels;
+  const auto insideCorner = [&](const ButtonGroupItem& item) { return pixels.At(item.Left + 1, item.Top + 1); };
   test::WaitFor([&] {
     pixels = test::CaptureClient(ChatWindow.QMbunGroup1.GetHwnd());
-    for (int i = 0; i < 6; ++i) {
-      const ButtonGroupItem& item = items[static_cast<std::size_t>(i)];
-      if (pixels.At(item.Left + 1, item.Top + 1) != face) return false;
-    }
-    return true;
+    return std::all_of(items.begin(), items.begin() + 6,
+                       [&](const ButtonGroupItem& item) { return insideCorner(item) == face; });
   });
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     const ButtonGroupItem& item = items[static_cast<std::size_t>(i)];
-    EXPECT_EQ(pixels.At(item.Left + 1, item.Top + 1), face);  // filled, no frame
+    EXPECT_EQ(insideCorner(item), face);  // filled, no frame
     // The glyph: pixels in the text colour inside the item.
     EXPECT_GT(pixels.Count(item.Left, item.Top, item.Left + 26, item.Top + item.Height, glyph), 10);
   }
