@@ -75,6 +75,15 @@ function(cb_folder_library name folder)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     if(ARG_WINDOWS)
       cb_precompile(${name} product_windows HEADERS ${CB_PCH_WINDOWS})
+      # GDI+'s headers on top of the precompiled Windows headers use up GCC's
+      # column numbers: GCC then stops checking indentation in the file and
+      # says so in a note on every build. Such files leave that check out.
+      foreach(source IN LISTS sources)
+        file(STRINGS ${source} gdiplus REGEX "^#include <gdiplus\\.h>" LIMIT_COUNT 1)
+        if(gdiplus)
+          set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -Wno-misleading-indentation)
+        endif()
+      endforeach()
     endif()
   else()
     add_library(${name} INTERFACE)
