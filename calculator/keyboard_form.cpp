@@ -60,8 +60,8 @@ std::atomic<HWND> keyboardWindow{nullptr};
 // act: two threads would share Form3 and its records.
 std::atomic<bool> keyboardThreadRuns{false};
 std::atomic<int> keyboardPage{0};
-// The height in pixels the page shown wants (page 2: every row), set by the
-// keyboard's thread as it sizes the window; 0 while it has not.
+// WantedPageHeight of the page shown, set by the keyboard's thread as it
+// sizes the window; 0 while it has not.
 std::atomic<int> keyboardWantedHeight{0};
 std::atomic<DWORD> creationDelay{0};
 
@@ -131,10 +131,9 @@ KeyboardAnchor CaretAnchor() {
 // record: the GUI thread places a window of the keyboard's thread. A move
 // alone leaves the size untouched (SWP_NOSIZE) rather than writing back a
 // size read earlier: the keyboard's thread may be sizing the window between
-// that read and this write.
-// The place keeps the keyboard inside the work area of the main window's
-// monitor, for the height its page wants (page 2 with every row; a shown
-// part of it is only the rows that fit).
+// that read and this write. The place keeps the keyboard inside the work
+// area of the main window's monitor, for the height its page needs there
+// (WantedPageHeight).
 void PlaceKeyboardWindow(HWND keyboard, HWND main, int position, KeyboardAnchor anchor, int width, int height) {
   const RECT m = WindowRectOf(main);
   anchor.Main = {m.left, m.top, m.right, m.bottom};
@@ -536,9 +535,15 @@ Answer KeyboardCaptureLost(KeyboardForm& self) {
   return std::nullopt;
 }
 
-// The height of the page shown with every row, in pixels.
+// The height in pixels the page shown needs inside the work area: its whole
+// height; but a formula page taller than the work area shows the rows that
+// fit below the keyboard's top and scrolls, so one row of it.
 int WantedPageHeight(const KeyboardForm& self) {
-  return ScaleYi(static_cast<float>(KeyboardPageHeight(KeyboardPage(), self.Formulas)));
+  const int page = KeyboardPage();
+  const int whole = ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas)));
+  const RECT work = WorkAreaOf(self.form.GetHwnd());
+  if (whole <= work.bottom - work.top) return whole;
+  return ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas, {0, 1})));
 }
 
 // Page 2 keeps its whole height while it ends inside the work area below
@@ -546,8 +551,8 @@ int WantedPageHeight(const KeyboardForm& self) {
 void SizeKeyboardForPage(KeyboardForm& self) {
   const int page = KeyboardPage();
   HWND hwnd = self.form.GetHwnd();
-  // A page of another height may no longer fit where the keyboard is: the GUI
-  // thread, which knows the caret, places it again.
+  // A page that needs another height may no longer fit where the keyboard
+  // is: the GUI thread, which knows the caret, places it again.
   if (const int wanted = WantedPageHeight(self); keyboardWantedHeight.exchange(wanted) != wanted)
     PostMessageW(self.Pad, kPadPlaceKeyboard, 0, 0);
   self.List1.SetVisible(KeyboardShowsUnitList(page));
