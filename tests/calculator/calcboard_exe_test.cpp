@@ -94,6 +94,18 @@ class CalcboardExe : public testing::Test {
     }
     return lines;
   }
+  // A visible message box of `p`, or nullptr after 20 seconds.
+  static HWND WaitForBox(Process& p) {
+    HWND box = nullptr;
+    cb::test::WaitFor(
+        [&] {
+          for (HWND found : cb::test::WindowsOfClass(p.info.dwProcessId, L"#32770"))
+            if (IsWindowVisible(found)) box = found;
+          return box != nullptr;
+        },
+        20000);
+    return box;
+  }
   std::wstring Setting(const wchar_t* key) { return cb::IniRead((folder_ / L"zir.ini").wstring(), L"设置", key, L"?"); }
 
   fs::path folder_;
@@ -305,15 +317,8 @@ TEST_F(CalcboardExe, DocumentThatCannotBeReadWholeIsKeptOnClose) {
   HWND main = nullptr;
   ASSERT_NO_FATAL_FAILURE(Start(p, &main));
   PostMessageW(main, WM_CLOSE, 0, 0);
-  HWND box = nullptr;
-  ASSERT_TRUE(cb::test::WaitFor(
-      [&] {
-        for (HWND found : cb::test::WindowsOfClass(p.info.dwProcessId, L"#32770"))
-          if (IsWindowVisible(found)) box = found;
-        return box != nullptr;
-      },
-      20000))
-      << "the close did not say that it kept the document";
+  HWND box = WaitForBox(p);
+  ASSERT_NE(box, nullptr) << "the close did not say that it kept the document";
   const std::wstring told = cb::test::MessageBoxText(box);
   EXPECT_NE(told.find(L"zir.TXT"), std::wstring::npos);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -397,15 +402,8 @@ TEST_F(CalcboardExe, AFailedSaveOnCloseIsToldAndTheWorkKept) {
   PostMessageW(main, WM_COMMAND, cb::kCommandClearPad, 0);
   Type(pad, L"5+5\r");
   PostMessageW(main, WM_CLOSE, 0, 0);
-  HWND box = nullptr;
-  ASSERT_TRUE(cb::test::WaitFor(
-      [&] {
-        for (HWND found : cb::test::WindowsOfClass(p.info.dwProcessId, L"#32770"))
-          if (IsWindowVisible(found)) box = found;
-        return box != nullptr;
-      },
-      20000))
-      << "the failed save was not told";
+  HWND box = WaitForBox(p);
+  ASSERT_NE(box, nullptr) << "the failed save was not told";
   const std::wstring text = cb::test::MessageBoxText(box);
   EXPECT_NE(text.find(L"保存文档失败"), std::wstring::npos) << cb::WideToUtf8(text);
   EXPECT_NE(text.find(L"无法创建文件"), std::wstring::npos) << cb::WideToUtf8(text);
@@ -429,15 +427,8 @@ TEST_F(CalcboardExe, AFailedSaveOnCloseIsToldAndTheWorkKept) {
   PostMessageW(main, WM_CLOSE, 0, 0);
   for (UINT press : {IDTRYAGAIN, IDCONTINUE}) {
     SCOPED_TRACE(press);
-    HWND settingsBox = nullptr;
-    ASSERT_TRUE(cb::test::WaitFor(
-        [&] {
-          for (HWND found : cb::test::WindowsOfClass(p.info.dwProcessId, L"#32770"))
-            if (IsWindowVisible(found)) settingsBox = found;
-          return settingsBox != nullptr;
-        },
-        20000))
-        << "the failed settings save was not told";
+    HWND settingsBox = WaitForBox(p);
+    ASSERT_NE(settingsBox, nullptr) << "the failed settings save was not told";
     const std::wstring said = cb::test::MessageBoxText(settingsBox);
     EXPECT_NE(said.find(L"保存设置失败"), std::wstring::npos) << cb::WideToUtf8(said);
     EXPECT_NE(said.find(settings), std::wstring::npos) << cb::WideToUtf8(said);
