@@ -126,8 +126,10 @@ KeyboardAnchor CaretAnchor() {
   return anchor;
 }
 
-// One SetWindowPos without activation or z-order change; a width or height
-// of 0 or below keeps the current one. Touches the window only, never its
+// One SetWindowPos without activation, on top of the topmost windows (the
+// main window's shadow, restacked as the main window moves, would otherwise
+// lie over a keyboard docked on its left); a width or height of 0 or below
+// keeps the current one. Touches the window only, never its
 // record: the GUI thread places a window of the keyboard's thread. A move
 // alone leaves the size untouched (SWP_NOSIZE) rather than writing back a
 // size read earlier: the keyboard's thread may be sizing the window between
@@ -144,9 +146,10 @@ void PlaceKeyboardWindow(HWND keyboard, HWND main, int position, KeyboardAnchor 
   const RECT work = WorkAreaOf(main);
   const KeyboardOrigin at = PlaceKeyboardOnScreen(position, anchor, placedWidth, placedHeight,
                                                   {work.left, work.top, work.right, work.bottom}, DisplayScale());
-  UINT flags = SWP_NOACTIVATE | SWP_NOZORDER;
+  UINT flags = SWP_NOACTIVATE;
   if (width <= 0 && height <= 0) flags |= SWP_NOSIZE;
-  SetWindowPos(keyboard, nullptr, at.Left, at.Top, placedWidth, height > 0 ? height : now.bottom - now.top, flags);
+  SetWindowPos(keyboard, HWND_TOPMOST, at.Left, at.Top, placedWidth, height > 0 ? height : now.bottom - now.top,
+               flags);
 }
 
 // Form1's toolbar belongs to the GUI thread: its items change by its own

@@ -271,7 +271,9 @@ TEST_F(CalcboardExe, ForeignDocumentsKeepTheirTextThroughAClose) {
     ASSERT_EQ(cb::SaveFileBytes(document, c.bytes), cb::kSaveOk);
     ASSERT_NO_FATAL_FAILURE(RunOnce(folder_));
     const std::string after = cb::LoadFileText(document);
-    if (!c.after.empty()) EXPECT_TRUE(after == c.after) << after.size() << " bytes";
+    if (!c.after.empty()) {
+      EXPECT_TRUE(after == c.after) << after.size() << " bytes";
+    }
     EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
     if (c.backup) EXPECT_TRUE(cb::LoadFileText(backup) == c.bytes);
     else EXPECT_EQ(GetFileAttributesW(backup.c_str()), INVALID_FILE_ATTRIBUTES);

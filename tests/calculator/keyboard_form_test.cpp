@@ -467,6 +467,8 @@ TEST_F(KeyboardFormTest, FollowsTheMainWindowAndTheCaret) {
   EXPECT_EQ(Doc().CaretLine, 1);
   EXPECT_TRUE(atCaret());
 
+  // Room on the left (EveryPageStaysInsideTheWorkArea docks where there is none).
+  SetWindowPos(main_, nullptr, 300, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   TheCalculatorState.KeyboardPosition = 1;
   SendMessageW(main_, WM_MOVE, 0, 0);
   EXPECT_EQ(WindowRect(keyboard).left, WindowRect(main_).left - kKeyboardWidth);
@@ -499,11 +501,18 @@ TEST_F(KeyboardFormTest, EveryPageStaysInsideTheWorkArea) {
   POINT border{equals.left + equals.width - 1, equals.top + equals.height / 2};
   ClientToScreen(keyboard, &border);
   EXPECT_EQ(GetPixel(screen, border.x, border.y), kBlack) << "the right border of the \"＝\" key";
+  // Nothing lies over the keyboard's right edge (the main window's shadow did).
+  POINT inside{equals.left + equals.width - 4, equals.top + 4};
+  ClientToScreen(keyboard, &inside);
+  EXPECT_EQ(GetPixel(screen, inside.x, inside.y), GetSysColor(COLOR_BTNFACE)) << "inside the \"＝\" key";
   POINT tab{closeTab.left, closeTab.top};
   ClientToScreen(keyboard, &tab);
   int ink = 0;
   for (int y = tab.y; y < tab.y + 20; ++y)
-    for (int x = tab.x; x < tab.x + closeTab.width; ++x) ink += GetPixel(screen, x, y) == kBlack ? 1 : 0;
+    for (int x = tab.x; x < tab.x + closeTab.width; ++x) {
+      const COLORREF c = GetPixel(screen, x, y);
+      ink += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128 ? 1 : 0;
+    }
   EXPECT_GT(ink, 10) << "the \"关闭\" tab's text";
   ReleaseDC(nullptr, screen);
   EXPECT_LE(k.right, 1280);
