@@ -20,6 +20,15 @@ bool AwaitsHead(std::string_view bytes) {
   return (first == kChatMagic || first == kRefusedHead || first == kErrorHead) && bytes.size() < kServerHeadSize;
 }
 
+// Where a known head, or the start of one, begins inside `bytes` after their
+// first byte; npos when none does.
+std::size_t HeadInside(std::string_view bytes) {
+  for (std::size_t at = bytes.find('<', 1); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+    if (MatchKnownHead(bytes.substr(at)) != HeadMatch::kNo) return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 ServerStreamSplitter::ServerStreamSplitter(std::size_t max_message) : max_message_(max_message) {}
@@ -131,6 +140,20 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
           rest.remove_prefix(1);
         }
         tag_ = ServerTagOfHead(pending_);
+        if (tag_ == ServerTag::kStray || tag_ == ServerTag::kUnknownTag) {
+          // A known head inside bytes that are no head, or inside the tag of
+          // "<qm>", wins as it would inside a body: what comes before it is
+          // a stray read.
+          const std::size_t at = HeadInside(pending_);
+          if (at != std::string_view::npos) {
+            std::string next = pending_.substr(at);
+            pending_.resize(at);
+            tag_ = ServerTag::kStray;
+            EmitPlain(out);
+            pending_ = std::move(next);
+            break;
+          }
+        }
         const ServerBodyForm form = BodyFormOf(tag_);
         if (form == ServerBodyForm::kCompressed) {
           inflater_.Reset();

@@ -14,7 +14,8 @@
 //     name of <jy>, <tc> and <ch>, the texts of "<qm><er>", "<dr>" and
 //     "<er>"), a head inside it still ends the message there and starts the
 //     next one: the bytes cannot tell it from a coalesced message. A body
-//     that lacks a separator takes in what follows until one comes.
+//     short of its separators is incomplete, not held: it takes in what
+//     follows until they come.
 //   - A message whose end the bytes so far cannot show is held (Holding()):
 //     a plain body in its last field, or a block followed by the start of a
 //     possible "<ch>". It waits until more bytes come or the caller, after
@@ -27,7 +28,9 @@
 //   - Bytes left after a message start the next one.
 //
 // A head (8 bytes: "<qm>", "<dr>" or "<er>" and the tag or reason after it)
-// is waited for only while the bytes so far can begin one. A corrupt body
+// is waited for only while the bytes so far can begin one; a known head that
+// begins inside bytes that turned out no head, or inside an unknown tag,
+// starts the next message as it would inside a body. A corrupt body
 // (damaged zlib data, a "<ym>" count that is not digits up to "|", or one
 // above the cap) is dropped at once with the rest of its read, since no later
 // boundary can be trusted; only an accepted login ("<qm><dr>") with damaged
@@ -60,7 +63,7 @@ namespace cb {
 // hostile or broken peer can make the client hold.
 inline constexpr std::size_t kMaxServerMessageBytes = 32u << 20;
 
-// How long a held plain message waits for more of its body.
+// How long a held message waits for the bytes that would show its end.
 inline constexpr unsigned kPlainBodyWaitMs = 200;
 
 class ServerStreamSplitter {

@@ -438,6 +438,39 @@ TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
                  {{ServerTag::kStray, "<sj>answer", "<sj>answer"}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
 }
 
+// Bytes that looked like the start of a head and were not, or "<qm>" with a
+// tag that is none: a head beginning inside them is still a head.
+TEST(ServerStreamSplitter, AHeadInsideBytesThatAreNoHeadStartsTheNextMessage) {
+  const std::string block = Block(kText1);
+  for (const std::string before : {"<", "<q", "<qm>x", "<qm><qm>", "<qm>ab<q", "<dr"}) {
+    SCOPED_TRACE(before);
+    std::vector<std::string> bytes;
+    for (const char byte : before + block) bytes.emplace_back(1, byte);
+    for (const std::vector<std::string>& reads : {std::vector<std::string>{before + block}, bytes}) {
+      ServerStreamSplitter splitter;
+      const std::vector<ServerMessage> out = FeedAndFlush(splitter, reads);
+      ASSERT_FALSE(out.empty());
+      ExpectMessages({out.back()}, {{ServerTag::kMessages, block, kText1}});
+      std::string strays;
+      for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        EXPECT_EQ(out[i].tag, ServerTag::kStray);
+        strays += out[i].bytes;
+      }
+      EXPECT_EQ(strays, before);
+    }
+  }
+  // The start of a head kept by a quiet line turns out to be none.
+  ServerStreamSplitter splitter;
+  std::vector<ServerMessage> out;
+  splitter.Feed("<qm><jy>ab<qm><x", out);
+  splitter.Flush(out);
+  splitter.Feed("<qm><xi>", out);
+  splitter.Feed(block.substr(8), out);
+  ExpectMessages(out, {{ServerTag::kUserMuted, "<qm><jy>ab", "ab"},
+                       {ServerTag::kStray, "<qm><x", "<qm><x"},
+                       {ServerTag::kMessages, block, kText1}});
+}
+
 TEST(ServerStreamSplitter, ALargePayloadCompletesOnItsLastRead) {
   const std::string message = Sized("<wj>" + std::string(9996, 'f'));
   const std::size_t head = message.size() - 10000;
