@@ -392,7 +392,9 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
           EXPECT_GE(out[0].bytes.size(), last_field);
           std::string joined;
           for (std::size_t i = 0; i < out.size(); ++i) {
-            if (i > 0) EXPECT_EQ(out[i].tag, ServerTag::kStray);
+            if (i > 0) {
+              EXPECT_EQ(out[i].tag, ServerTag::kStray);
+            }
             joined += out[i].bytes;
           }
           EXPECT_EQ(joined, message);
