@@ -24,6 +24,17 @@ void LoadMessagePiece(const StorePiece& piece, Conversations& conversations, int
   ++appended;
 }
 
+// Where the window begins: the piece of the 1001st whole block from the
+// end (0 when there are fewer). Damaged pieces among the newest blocks do
+// not push older blocks out of it.
+std::size_t WindowStart(const std::vector<StorePiece>& pieces) {
+  std::size_t whole = 0;
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    if (IsWholeBlock(pieces[i]) && ++whole == static_cast<std::size_t>(kStoreWindowPieces) + 1) return i;
+  }
+  return 0;
+}
+
 }  // namespace
 
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level) {
@@ -31,7 +42,7 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
   const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, static_cast<std::size_t>(kStoreWindowPieces) + 1);
   StoreLoadResult result;
   result.LastPiece = static_cast<int>(pieces.size()) - 1;
-  result.FirstPiece = std::max(0, result.LastPiece - kStoreWindowPieces);
+  result.FirstPiece = static_cast<int>(WindowStart(pieces));
 
   std::optional<std::string_view> previous;
   for (std::size_t i = static_cast<std::size_t>(result.FirstPiece); i < pieces.size(); ++i) {
@@ -52,10 +63,21 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
 }
 
 std::size_t StoreWindowOffset(std::string_view bytes) {
-  constexpr auto kWindow = static_cast<std::size_t>(kStoreWindowPieces);
-  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes);
-  const std::size_t first = pieces.size() > kWindow + 1 ? pieces.size() - 1 - kWindow : 0;
-  return pieces[first].Offset;
+  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, 0);
+  return pieces[WindowStart(pieces)].Offset;
+}
+
+bool HoldsStoreWindow(std::string_view bytes) {
+  constexpr auto kWindow = static_cast<std::size_t>(kStoreWindowPieces) + 1;
+  // Every whole block begins at a marker: too few of them settle it without inflating.
+  std::size_t markers = 0;
+  for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos && markers < kWindow;
+       at = bytes.find(kChatMagic, at + kChatMagic.size())) {
+    ++markers;
+  }
+  if (markers < kWindow) return false;
+  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, 0);
+  return std::count_if(pieces.begin(), pieces.end(), IsWholeBlock) >= static_cast<std::ptrdiff_t>(kWindow);
 }
 
 RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall, std::int32_t own_admin_level) {
