@@ -76,10 +76,11 @@ StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& 
   StoreFileLoad result;
   const std::lock_guard<std::mutex> lock(MessageStoreMutex());
   const std::optional<StoreView> view = ReadStoreEnd(file, file.ReadBytes);
-  if (!view || view->whole().empty()) return result;
-  const std::string_view whole = view->whole();
+  if (!view) return result;
   result.Partial = view->partial;
   result.WindowComplete = view->window_complete;
+  const std::string_view whole = view->whole();
+  if (whole.empty()) return result;
   result.Load = LoadMessageStore(whole, conversations, own_admin_level);
   // Only a window that lies whole in what was read may be written back:
   // anything else would delete blocks no one has looked at.
