@@ -23,13 +23,11 @@
 namespace cb {
 namespace {
 
-constexpr double kNow = 46368.5;  // 2026-12-12 12:00
-
 class MessageStoreLoginsTest : public testing::ChatWindowFixture {
  protected:
+  // Silent: a call sound for each of hundreds of messages is no part of what is measured here.
   void SetUp() override {
     ChatWindowFixture::SetUp();
-    SetChatClockSource([] { return kNow; });
     SetMessageSoundPlayer([] {});
   }
   void TearDown() override {
