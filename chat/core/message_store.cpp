@@ -62,22 +62,10 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
   return result;
 }
 
-std::size_t StoreWindowOffset(std::string_view bytes) {
+StoreWindowSpan FindStoreWindow(std::string_view bytes) {
   const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, 0);
-  return pieces[WindowStart(pieces)].Offset;
-}
-
-bool HoldsStoreWindow(std::string_view bytes) {
-  constexpr auto kWindow = static_cast<std::size_t>(kStoreWindowPieces) + 1;
-  // Every whole block begins at a marker: too few of them settle it without inflating.
-  std::size_t markers = 0;
-  for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos && markers < kWindow;
-       at = bytes.find(kChatMagic, at + kChatMagic.size())) {
-    ++markers;
-  }
-  if (markers < kWindow) return false;
-  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, 0);
-  return std::count_if(pieces.begin(), pieces.end(), IsWholeBlock) >= static_cast<std::ptrdiff_t>(kWindow);
+  const std::size_t first = WindowStart(pieces);
+  return StoreWindowSpan{pieces[first].Offset, first > 0};
 }
 
 RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall, std::int32_t own_admin_level) {

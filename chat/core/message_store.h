@@ -46,13 +46,15 @@ struct StoreLoadResult {
 // `own_admin_level` is the own account's (0 when there is none).
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level);
 
-// Where piece S begins in the bytes: what a trim keeps starts there (0 when
-// no piece precedes the window).
-std::size_t StoreWindowOffset(std::string_view bytes);
-
-// True when bytes that begin with a whole block hold the whole window: what
-// precedes them, read or not, is older than every piece a load keeps.
-bool HoldsStoreWindow(std::string_view bytes);
+// Where the window lies in the bytes.
+struct StoreWindowSpan {
+  std::size_t Offset = 0;  // where piece S begins: what a trim keeps starts there
+  // S > 0: the newest 1001 whole blocks all follow piece 0. In bytes that
+  // begin with a whole block, what precedes them, read or not, is older than
+  // every piece a load keeps.
+  bool Complete = false;
+};
+StoreWindowSpan FindStoreWindow(std::string_view bytes);
 
 // What a recall did.
 enum class RecallEffect {
