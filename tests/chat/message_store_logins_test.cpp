@@ -48,6 +48,16 @@ class MessageStoreLoginsTest : public testing::ChatWindowFixture {
   static std::vector<std::uint32_t> Ids() { return test::Ids(Chat.Conversations[0]); }
 };
 
+// CPU time of the calling thread, user and kernel.
+double ThreadCpuSeconds() {
+  FILETIME created, ended, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+}
+
 std::vector<std::uint32_t> IdRange(std::uint32_t first, std::uint32_t last) {
   std::vector<std::uint32_t> ids;
   for (std::uint32_t id = first; id <= last; ++id) ids.push_back(id);
@@ -64,9 +74,9 @@ TEST_F(MessageStoreLoginsTest, AStoreFollowedByJunkSurvivesTwoLoginsWithAMessage
     store += test::Block(0, id, "message " + std::to_string(id) + " " + test::RandomText(120, id));
   }
   const std::string junk = test::RandomText(20u << 20, 99);
-  ASSERT_EQ(SaveFileBytes(StorePath(), store + junk), kSaveOk);
 
   HWND hwnd = Open();
+  ASSERT_EQ(SaveFileBytes(StorePath(), store + junk), kSaveOk);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
   ASSERT_TRUE(LogIn(hwnd, 1001)) << "records after the first login: "
                                  << (Chat.Conversations.empty() ? -1 : Chat.Conversations[0].MessageCount);
@@ -75,7 +85,7 @@ TEST_F(MessageStoreLoginsTest, AStoreFollowedByJunkSurvivesTwoLoginsWithAMessage
   const std::string next = test::Block(0, kBlocks + 1, "after the junk", "bob");
   ASSERT_TRUE(server_.Push(Connection(), next));
   ASSERT_TRUE(test::WaitFor([] { return Chat.Conversations[0].MessageCount == 1002; }, 10000, hwnd));
-  EXPECT_NE(view_.Document().find(L"after the junk"), std::wstring::npos);
+  EXPECT_NE(view_.Document().find(L"after&nbsp;the&nbsp;junk"), std::wstring::npos);
 
   ASSERT_TRUE(LogIn(hwnd, 1001)) << "records after the second login: " << Chat.Conversations[0].MessageCount;
   EXPECT_EQ(Ids(), IdRange(kBlocks - 999, kBlocks + 1));
@@ -103,18 +113,21 @@ TEST_F(MessageStoreLoginsTest, TwoHundredLargeMessagesAreStoredAndShown) {
   ASSERT_GE(blocks.size(), kMessages * 40u * 1000);
 
   const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = ThreadCpuSeconds();
   std::thread pusher([&] { server_.Push(Connection(), blocks); });
   const bool all = test::WaitFor(
       [&] { return Chat.Conversations[0].MessageCount == static_cast<int>(kMessages); }, 120000, hwnd);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ThreadCpuSeconds() - cpu_start;
   pusher.join();
-  std::printf("%u messages of %zu bytes in %.2f s\n", kMessages, blocks.size() / kMessages, seconds);
+  std::printf("%u messages of %zu bytes in %.2f s (the window's thread busy %.2f s)\n", kMessages,
+              blocks.size() / kMessages, seconds, cpu);
   RecordProperty("seconds", std::to_string(seconds));
   ASSERT_TRUE(all) << Chat.Conversations[0].MessageCount << " of " << kMessages << " arrived";
 
   EXPECT_TRUE(StoreFile() == blocks);
   for (const std::uint32_t id : {1u, kMessages}) {
-    EXPECT_NE(view_.Document().find(L"large " + std::to_wstring(id) + L" "), std::wstring::npos) << id;
+    EXPECT_NE(view_.Document().find(L"large&nbsp;" + std::to_wstring(id) + L"&nbsp;"), std::wstring::npos) << id;
   }
 }
 

@@ -154,7 +154,9 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
     Conversations login(1);
     LoadMessageStoreFile(rig_->session.Store, login, 0);
     ASSERT_EQ(login[0].MessageCount, c.shown ? 1 : 0);
-    if (c.shown) EXPECT_EQ(login[0].Records[0].Text, c.text);
+    if (c.shown) {
+      EXPECT_EQ(login[0].Records[0].Text, c.text);
+    }
 
     Receive(Block(0, 2));
     login.assign(1, Conversation{});
