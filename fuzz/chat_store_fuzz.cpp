@@ -1,7 +1,8 @@
 // The chat client's stored and received message data, fed hostile bytes: the
 // message store file (piece reader, loader, recalls, the removal of one
-// conversation; the end of a file larger than the part a login reads, and the
-// trim of a file past its cap) and the bodies of the login payload ("<dr>"), a user coming
+// conversation; the end of a file larger than the part a login reads, behind
+// a junk tail or of blocks larger than that part, and the trim of a file past
+// its cap) and the bodies of the login payload ("<dr>"), a user coming
 // online ("<sc>") and going offline ("<xx>"), applied to live tables.
 #include <cstddef>
 #include <cstdint>
@@ -56,10 +57,8 @@ void FuzzStore(std::string_view bytes, std::int32_t own_admin_level) {
   }
 }
 
-// The bytes as a store file larger than the part read (`read_bytes`) and
-// than its cap (twice that).
-void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t own_admin_level) {
-  std::string content(bytes);
+// A store file held in `content`; `replaces`, when given, counts the rewrites.
+cb::MessageStoreFile MemoryStoreFile(std::string& content, int* replaces = nullptr) {
   cb::MessageStoreFile file;
   file.ReadTail = [&content](std::size_t max_bytes) {
     const std::size_t count = std::min(max_bytes, content.size());
@@ -69,10 +68,19 @@ void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t 
     content.append(more);
     return true;
   };
-  file.Replace = [&content](std::string_view whole) {
+  file.Replace = [&content, replaces](std::string_view whole) {
+    if (replaces) ++*replaces;
     content.assign(whole);
     return true;
   };
+  return file;
+}
+
+// The bytes as a store file larger than the part read (`read_bytes`) and
+// than its cap (twice that).
+void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t own_admin_level) {
+  std::string content(bytes);
+  cb::MessageStoreFile file = MemoryStoreFile(content);
   file.ReadBytes = read_bytes;
   file.CapBytes = 2 * read_bytes;
 
@@ -80,7 +88,14 @@ void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t 
   const cb::StoreFileLoad load = cb::LoadMessageStoreFile(file, conversations, own_admin_level);
   Check(content.size() <= bytes.size());
   Check(!load.Trimmed || load.Load.TrimDue || load.Partial);
-  if (load.Partial && load.Trimmed) Check(content.size() <= read_bytes);
+  // A login writes back only a window it holds whole.
+  Check(!load.Trimmed || load.WindowComplete);
+  if (load.Partial && load.Trimmed) Check(content.size() <= file.CapBytes);
+  if (!load.Partial) {
+    // Read whole in steps: the records of a single whole read.
+    cb::Conversations whole(3);
+    Check(cb::LoadMessageStore(bytes, whole, own_admin_level).RecordsAppended == load.Load.RecordsAppended);
+  }
   if (load.Trimmed) {
     // What is left loads the same records again, and whole.
     cb::Conversations again(3);
@@ -89,11 +104,35 @@ void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t 
     Check(!reload.Partial);
   }
 
-  // An append past the cap cuts the file back, unless its end holds no whole block.
+  // An append past the cap cuts the file back, unless no whole block lies
+  // within its reach.
   cb::AppendMessageStore(file, bytes.substr(0, std::min<std::size_t>(bytes.size(), 64)));
   if (content.size() > file.CapBytes) {
-    Check(cb::FirstWholeBlock(std::string_view(content).substr(content.size() - read_bytes)) == std::string_view::npos);
+    Check(cb::FirstWholeBlock(std::string_view(content).substr(content.size() - file.CapBytes)) ==
+          std::string_view::npos);
   }
+}
+
+// The bytes followed by a tail of zeros longer than a login's first read, as
+// a torn disk write leaves: the login reads back past it and loads what a
+// whole read of the file loads, and writes nothing back unless due.
+void FuzzJunkTail(std::string_view bytes, std::size_t junk, std::int32_t own_admin_level) {
+  const std::string content = std::string(bytes) + std::string(junk, '\0');
+  std::string file_bytes = content;
+  int replaces = 0;
+  cb::MessageStoreFile file = MemoryStoreFile(file_bytes, &replaces);
+  file.ReadBytes = std::max<std::size_t>(junk / 2, 1);
+  file.CapBytes = content.size();
+
+  cb::Conversations conversations(3);
+  const cb::StoreFileLoad load = cb::LoadMessageStoreFile(file, conversations, own_admin_level);
+  cb::Conversations whole(3);
+  const cb::StoreLoadResult expected = cb::LoadMessageStore(content, whole, own_admin_level);
+  // Stopping short of the whole file takes the whole window in what was read.
+  Check(!load.Partial || load.WindowComplete);
+  if (load.Partial) return;
+  Check(load.Load.RecordsAppended == expected.RecordsAppended);
+  Check(replaces == (expected.TrimDue ? 1 : 0));
 }
 
 void FuzzUserBodies(std::string_view bytes) {
@@ -131,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzStore(bytes, own_admin_level);
   // The rest of the first byte picks how much of the file a login reads.
   FuzzStoreFile(bytes, 64 + static_cast<std::size_t>(data[0] >> 1) * 64, own_admin_level);
+  FuzzJunkTail(bytes, 64 + static_cast<std::size_t>(data[0] >> 1) * 256, own_admin_level);
   FuzzUserBodies(bytes);
   return 0;
 }

@@ -121,9 +121,10 @@ void ChatSession::OnUserOffline(ChatHost& host, const ServerMessage& message) {
 
 void ChatSession::OnMessages(ChatHost& host, const ServerMessage& message) {
   AppendMessageStore(Store, message.bytes);
-  // The stream splitter cut one block and inflated it already.
-  if (std::optional<StoredMessage> block = ParseMessageText(message.payload)) {
-    if (message.recalled_mark) block->Record.Text += Utf8Literal(u8"(已经撤回)");
+  // The stream splitter cut one block; it is read by the store's rule, so
+  // that what is shown now is loaded again at the next login.
+  if (std::optional<StoredMessage> block = ParseReceivedBlock(message.bytes)) {
+    if (block->RecalledMark) block->Record.Text += Utf8Literal(u8"(已经撤回)");
     HandleMessageBlock(host, std::move(block->Record), block->ConversationIndex);
   }
   host.RefreshConversationList();

@@ -27,7 +27,11 @@ InflatedBlock InflateMessageBlock(std::string_view at_tag) {
   if (!StartsWith(at_tag, kMessageTag)) return block;
   std::size_t consumed = 0;
   block.text = UncompressTextPrefix(at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed, kMaxMessageTextBytes);
-  if (consumed == 0) return block;
+  // consumed is at most kMaxMessageStreamBytes: ten times it fits 32 bits.
+  if (consumed == 0 || block.text.size() > consumed * kMaxMessageInflateRatio) {
+    block.text.clear();
+    return block;
+  }
   block.size = kTagSize + consumed;
   block.marked = StartsWith(at_tag.substr(block.size), kRecallTag);
   if (block.marked) block.size += kRecallTag.size();
@@ -77,17 +81,27 @@ std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep
     pieces.push_back(ReadPiece(bytes, 0, 0, false));
   }
   std::size_t position = pieces.back().Bytes.size();
-  while (position < bytes.size()) {
+  std::size_t held = pieces.back().BlockSize != 0 ? 1 : 0;  // texts kept
+  std::size_t release_at = 0;                               // no text is kept before this piece
+  for (;;) {
+    while (held > keep_texts) {
+      while (pieces[release_at].BlockSize == 0) ++release_at;
+      std::string().swap(pieces[release_at++].Text);
+      --held;
+    }
+    if (position >= bytes.size()) break;
     pieces.push_back(ReadPiece(bytes, position, position + kChatMagic.size(), true));
     position += kChatMagic.size() + pieces.back().Bytes.size();
     // The inflater's buffer is ten times the bytes it was first fed: a file
     // of blocks whose texts are all kept at that size would take tens of
     // times its own size.
     if (keep_texts == SIZE_MAX) pieces.back().Text.shrink_to_fit();
-    if (pieces.size() > keep_texts) std::string().swap(pieces[pieces.size() - 1 - keep_texts].Text);
+    if (pieces.back().BlockSize != 0) ++held;
   }
   return pieces;
 }
+
+bool IsWholeBlock(const StorePiece& piece) { return piece.BlockSize != 0 || StartsWith(piece.Bytes, kRecallTag); }
 
 std::size_t FirstWholeBlock(std::string_view bytes) {
   for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos; at = bytes.find(kChatMagic, at + 1)) {
@@ -108,6 +122,11 @@ std::optional<StoredMessage> ParseStorePiece(const StorePiece& piece) {
   std::optional<StoredMessage> message = ParseMessageText(piece.Text);
   if (message) message->RecalledMark = piece.RecalledMark;
   return message;
+}
+
+std::optional<StoredMessage> ParseReceivedBlock(std::string_view message) {
+  if (!StartsWith(message, kChatMagic)) return std::nullopt;
+  return ParseMessagePiece(message.substr(kChatMagic.size()));
 }
 
 std::optional<StoredMessage> ParseMessagePiece(std::string_view piece) {

@@ -25,16 +25,20 @@
 
 #include "chat/core/conversations.h"
 #include "chat/core/server_message.h"  // kChatMagic, kMessageTag, kRecallTag
+#include "chat/core/server_stream.h"   // kMaxServerMessageBytes
+#include "common/core/compressed_text.h"
 
 namespace cb {
 
-// The longest zlib stream a message block may have. A message is at most 300
-// characters, a few hundred bytes once compressed; a stream that has not ended
-// within 64 KiB is damaged, and the cap keeps a file of damaged blocks from
-// costing each block a long inflate.
-inline constexpr std::size_t kMaxMessageStreamBytes = 65536;
-// What a message block's text may inflate to: far beyond any typed message.
-inline constexpr std::size_t kMaxMessageTextBytes = 1u << 20;
+// What a message block may hold: one rule for the live path and the store,
+// so that every message shown when it came is loaded again at the next login
+// and a block the store would refuse is not shown live either. Its zlib
+// stream may be as long as the connection lets a server message be; its text
+// at most what the connection inflates, and at most ten times the stream
+// (UncompressText's bound), so a small block cannot unfold into a large text.
+inline constexpr std::size_t kMaxMessageStreamBytes = kMaxServerMessageBytes - kServerHeadSize;
+inline constexpr std::size_t kMaxMessageTextBytes = kUncompressLimit;
+inline constexpr std::size_t kMaxMessageInflateRatio = 10;
 
 // One piece of a store file or of a message reply: the bytes between two
 // block starts, without the leading "<qm>". Piece 0 is what precedes the
@@ -53,9 +57,14 @@ struct StorePiece {
 };
 
 // Splits bytes into pieces (never fewer than one). Each message block is
-// inflated once, to find its end; the newest `keep_texts` pieces keep their
-// text (older ones are released as the walk goes on). `Bytes` views `bytes`.
+// inflated once, to find its end; the newest `keep_texts` message blocks keep
+// their text (older ones are released as the walk goes on). `Bytes` views
+// `bytes`.
 std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep_texts = SIZE_MAX);
+
+// A message block whose stream inflated, or a recall block: a piece that
+// is neither (damage, junk, an unknown tag) holds no message.
+bool IsWholeBlock(const StorePiece& piece);
 
 // Where the first block that can be trusted begins in bytes cut at an
 // arbitrary place (the tail of a large store): the first "<qm><xi>" whose
@@ -71,8 +80,14 @@ struct StoredMessage {
 };
 
 // Decodes a piece that begins with "<xi>". Empty when the tag differs, the
-// stream does not inflate, or the text does not have exactly nine fields.
+// stream does not inflate within the bounds above, or the text does not have
+// exactly nine fields.
 std::optional<StoredMessage> ParseMessagePiece(std::string_view piece);
+
+// Decodes a "<qm><xi>" message the connection received whole (its block and a
+// "<ch>" mark right after it) by the store's rule: what this shows is what
+// the store loads from the same bytes.
+std::optional<StoredMessage> ParseReceivedBlock(std::string_view message);
 
 // Decodes a message block's inflated text (a piece's Text, or the payload the
 // stream splitter inflated); RecalledMark is left false. Empty unless the text

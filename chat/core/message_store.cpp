@@ -24,6 +24,17 @@ void LoadMessagePiece(const StorePiece& piece, Conversations& conversations, int
   ++appended;
 }
 
+// Where the window begins: the piece of the 1001st whole block from the
+// end (0 when there are fewer). Damaged pieces among the newest blocks do
+// not push older blocks out of it.
+std::size_t WindowStart(const std::vector<StorePiece>& pieces) {
+  std::size_t whole = 0;
+  for (std::size_t i = pieces.size(); i-- > 0;) {
+    if (IsWholeBlock(pieces[i]) && ++whole == static_cast<std::size_t>(kStoreWindowPieces) + 1) return i;
+  }
+  return 0;
+}
+
 }  // namespace
 
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level) {
@@ -31,7 +42,7 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
   const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, static_cast<std::size_t>(kStoreWindowPieces) + 1);
   StoreLoadResult result;
   result.LastPiece = static_cast<int>(pieces.size()) - 1;
-  result.FirstPiece = std::max(0, result.LastPiece - kStoreWindowPieces);
+  result.FirstPiece = static_cast<int>(WindowStart(pieces));
 
   std::optional<std::string_view> previous;
   for (std::size_t i = static_cast<std::size_t>(result.FirstPiece); i < pieces.size(); ++i) {
@@ -51,11 +62,10 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
   return result;
 }
 
-std::size_t StoreWindowOffset(std::string_view bytes) {
-  constexpr auto kWindow = static_cast<std::size_t>(kStoreWindowPieces);
-  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes);
-  const std::size_t first = pieces.size() > kWindow + 1 ? pieces.size() - 1 - kWindow : 0;
-  return pieces[first].Offset;
+StoreWindowSpan FindStoreWindow(std::string_view bytes) {
+  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, 0);
+  const std::size_t first = WindowStart(pieces);
+  return StoreWindowSpan{pieces[first].Offset, first > 0};
 }
 
 RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall, std::int32_t own_admin_level) {

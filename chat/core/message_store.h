@@ -4,8 +4,11 @@
 // message_store_file.h) or touches a window.
 //
 // Loading reads only the newest pieces: with pieces 0 to L (piece 0 being
-// what precedes the first "<qm>"), S = max(0, L - 1000) and pieces S to L are
-// walked. An empty piece, and a piece equal byte for byte to the last
+// what precedes the first "<qm>"), pieces S to L are walked, S being the
+// piece of the 1001st whole block from the end (0 when there are fewer): in
+// a store of whole blocks S = max(0, L - 1000), and damaged pieces among the
+// newest blocks (a torn write, another program's bytes) do not push older
+// messages out. An empty piece, and a piece equal byte for byte to the last
 // non-empty piece before it (the same block appended twice in a row, by the
 // chat window and by the poll), are skipped. When S > 500 the file is to be
 // trimmed to pieces S to L; the trimmed file begins with piece S's "<qm>".
@@ -21,7 +24,8 @@
 
 namespace cb {
 
-// The newest pieces loaded; older ones are ignored.
+// The window holds the newest whole blocks, this many after its first; older
+// ones are ignored.
 inline constexpr int kStoreWindowPieces = 1000;
 // A trim waits until this many older pieces precede the window, so that the
 // file is rewritten once every 500 appends at most, not at every login.
@@ -42,9 +46,15 @@ struct StoreLoadResult {
 // `own_admin_level` is the own account's (0 when there is none).
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level);
 
-// Where piece S begins in the bytes: what a trim keeps starts there (0 when
-// no piece precedes the window).
-std::size_t StoreWindowOffset(std::string_view bytes);
+// Where the window lies in the bytes.
+struct StoreWindowSpan {
+  std::size_t Offset = 0;  // where piece S begins: what a trim keeps starts there
+  // S > 0: the newest 1001 whole blocks all follow piece 0. In bytes that
+  // begin with a whole block, what precedes them, read or not, is older than
+  // every piece a load keeps.
+  bool Complete = false;
+};
+StoreWindowSpan FindStoreWindow(std::string_view bytes);
 
 // What a recall did.
 enum class RecallEffect {

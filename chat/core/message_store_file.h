@@ -4,11 +4,16 @@
 // it. Each operation here holds MessageStoreMutex() from its read to its
 // write, so no append can land between the read and the rewrite and be lost.
 //
-// The file is never read whole when it is large: a login reads its last
-// ReadBytes (the newest blocks, far more than the 1001 a login keeps) and
-// starts at the first whole block in them, and an append that takes the file
-// past CapBytes trims it to its newest blocks. A file that cannot be read is
-// never taken for an empty one: nothing is loaded and nothing is written.
+// The file is never read whole when it is large: a login reads its end,
+// ReadBytes first (the newest blocks, far more than the 1001 a login keeps
+// when messages are short), and reads further back, twice as much at a time
+// up to CapBytes, while what it read holds neither the whole file nor the
+// 1001 newest pieces after its first whole block (a torn or foreign tail,
+// large blocks). It rewrites the file only when those pieces lie whole in
+// what it read; an append that takes the file past CapBytes trims it the
+// same way. Nothing that a login could still load is ever dropped. A file
+// that cannot be read is never taken for an empty one: nothing is loaded and
+// nothing is written.
 // Window-free: the Windows side supplies the three file operations and takes
 // the same lock.
 #pragma once
@@ -26,11 +31,11 @@
 
 namespace cb {
 
-// A login reads at most this much of the store's end; the 1001 newest blocks
-// of ordinary messages take well under 1 MiB.
+// A login's first read of the store's end; the 1001 newest blocks of
+// ordinary messages take well under 1 MiB.
 inline constexpr std::size_t kStoreReadBytes = 8u << 20;
-// Past this size an append trims the store to its newest blocks: far below
-// what the 32-bit build can read in one piece.
+// The most any read of the store takes, and the size past which an append
+// trims it: far below what the 32-bit build can read in one piece.
 inline constexpr std::uint64_t kStoreFileCap = 32u << 20;
 
 // The end of the file.
@@ -57,21 +62,24 @@ struct MessageStoreFile {
 std::mutex& MessageStoreMutex();
 
 // Appends bytes as they came (a message reply, a recall, a confirmed own
-// message, a poll reply); when the file has passed CapBytes it is then
-// trimmed to its newest blocks. Empty bytes write nothing. False when the
-// append failed.
+// message, a poll reply). When the file has passed CapBytes it is then
+// trimmed to its 1001 newest pieces, or, when those reach back beyond
+// CapBytes, to every whole block within its last CapBytes. Empty bytes
+// write nothing. False when the append failed.
 bool AppendMessageStore(const MessageStoreFile& file, std::string_view bytes);
 
 struct StoreFileLoad {
   StoreLoadResult Load;
   bool Partial = false;  // the file was larger than the part read
+  bool WindowComplete = false;  // the pieces loaded lie whole in what was read
   bool Trimmed = false;  // the file was replaced by the pieces just read
 };
 
-// Reads the file's end and loads it (LoadMessageStore). The file is replaced
-// by the pieces just read when the trim is due, or when it was larger than
-// the part read. An empty or unreadable file loads nothing and is left as it
-// is; so is a failed trim, which keeps the loaded records.
+// Reads the file's end and loads it (LoadMessageStore). When the pieces
+// loaded lie whole in what was read, the file is replaced by them if the trim
+// is due or the file was larger than the part read; otherwise it is left as
+// it is. An empty or unreadable file loads nothing and is left as it is; so
+// is a failed trim, which keeps the loaded records.
 StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& conversations,
                                    std::int32_t own_admin_level);
 

@@ -12,6 +12,8 @@
 
 #include "chat/core/message_blocks.h"
 #include "chat/core/utf8_literal.h"
+#include "common/core/compressed_text.h"
+#include "tests/chat/core/store_fixtures.h"
 #include "tests/chat/core/chat_rig.h"
 
 namespace cb {
@@ -108,6 +110,60 @@ TEST_F(ChatSessionTest, CompressedBytesHoldingTheMarkerDoNotCutTheRead) {
   ASSERT_EQ(Tables()[0].MessageCount, 2);
   EXPECT_EQ(Tables()[0].Records[0].Text, text);
   EXPECT_EQ(Tables()[0].Records[1].MessageId, 22u);
+}
+
+// A text of random bytes and then a run of one letter, the run just long
+// enough (`over`) or one letter short of it for the text to inflate to more
+// than ten times its block's zlib stream.
+std::string TextAtTheInflateBound(bool over) {
+  const std::string start = test::RandomText(300, 7);
+  const auto past_bound = [&](std::size_t run) {
+    const std::string block = Block(0, 1, "bob", start + std::string(run, 'a'));
+    return UncompressText(block.substr(8)).size() > (block.size() - 8) * kMaxMessageInflateRatio;
+  };
+  // past_bound(low) is false and past_bound(high) true: halve the gap.
+  std::size_t low = 0, high = 1u << 16;
+  while (high - low > 1) (past_bound((low + high) / 2) ? high : low) = (low + high) / 2;
+  return start + std::string(over ? high : low, 'a');
+}
+
+// One size rule on both paths: a message shown when it came is loaded again
+// at the next login, and one the store would not load is not shown either.
+TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
+  struct Case {
+    const char* label;
+    std::string text;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"a short text", "hello", true},
+      {"100 KB of random text, its block past 64 KiB", test::RandomText(100 * 1000), true},
+      {"1.5 MiB of random text", test::RandomText(3u << 19), true},
+      {"2 MiB of one letter, a block of 2 KB", std::string(2u << 20, 'x'), false},
+      {"ten times its stream", TextAtTheInflateBound(false), true},
+      {"just past ten times its stream", TextAtTheInflateBound(true), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OpenWith(1, 0);
+    const std::string block = Block(0, 1, "bob", c.text);
+    Receive(block);
+    EXPECT_EQ(Store(), block);
+    EXPECT_EQ(Tables()[0].MessageCount, c.shown ? 1 : 0);
+
+    Conversations login(1);
+    LoadMessageStoreFile(rig_->session.Store, login, 0);
+    ASSERT_EQ(login[0].MessageCount, c.shown ? 1 : 0);
+    if (c.shown) {
+      EXPECT_EQ(login[0].Records[0].Text, c.text);
+    }
+
+    Receive(Block(0, 2));
+    login.assign(1, Conversation{});
+    LoadMessageStoreFile(rig_->session.Store, login, 0);
+    const std::vector<std::uint32_t> ids = c.shown ? std::vector<std::uint32_t>{1, 2} : std::vector<std::uint32_t>{2};
+    EXPECT_EQ(test::Ids(login[0]), ids);
+  }
 }
 
 TEST_F(ChatSessionTest, AnotherConversationsMessageCountsAsUnreadSoundsAndBlinks) {
@@ -219,7 +275,7 @@ TEST_F(ChatSessionTest, AConfirmationOffScreenOrWithoutAnUnconfirmedRecordChange
                            "1\x01"
                            "2"}) {
     SCOPED_TRACE(body);
-    Receive(std::string("<qm><xj>") + body);
+    rig_->ReceiveAlone(std::string("<qm><xj>") + body);
   }
   EXPECT_EQ(Tables()[0].Records[0].MessageId, 9u);
   EXPECT_EQ(View().Document(), L"");
@@ -270,7 +326,7 @@ TEST_F(ChatSessionTest, ARecallOfAnotherConversationOrAnUnknownIdLeavesTheView) 
   Receive(std::string("<qm><ch>0\x01") + "91\x01" + "bob");
   EXPECT_EQ(Tables()[1].Records[0].Text, U8(u8"##[撤销]##"));
   Receive(std::string("<qm><ch>0\x01") + "99\x01" + "bob");
-  Receive(std::string("<qm><ch>0\x01") + "91");
+  rig_->ReceiveAlone(std::string("<qm><ch>0\x01") + "91");
   EXPECT_EQ(View().Document(), L"<div id=\"91\">kept</div>");
 }
 

@@ -115,12 +115,137 @@ TEST(LoadMessageStoreFile, AnUnreadableFileIsNotTakenAsEmpty) {
   EXPECT_EQ(fake.replaces, 0);
   EXPECT_EQ(fake.content, Store(1601));
 
-  // Nor is the end of a file in which no whole block can be found.
+  // Nor is the end of a file in which no whole block can be found as far
+  // back as a read reaches.
   fake.unreadable = false;
   fake.content = Store(3) + std::string(5000, 'z');
-  const StoreFileLoad junk = LoadMessageStoreFile(fake.Seam(100), conversations, 0);
+  const StoreFileLoad junk = LoadMessageStoreFile(fake.Seam(100, 4000), conversations, 0);
   EXPECT_EQ(junk.Load.RecordsAppended, 0);
+  EXPECT_EQ(fake.largest_read, 4000u);
   EXPECT_EQ(fake.replaces, 0);
+}
+
+// What a torn disk write or another program can leave after the blocks.
+struct JunkTail {
+  const char* label;
+  std::string bytes;
+};
+
+std::vector<JunkTail> JunkTails(std::size_t size) {
+  std::string cut_blocks;
+  while (cut_blocks.size() < size) cut_blocks += test::Block(0, 9999).substr(0, 20);
+  return {{"zeros", std::string(size, '\0')},
+          {"random bytes", test::RandomText(size)},
+          {"blocks cut short", cut_blocks.substr(0, size)}};
+}
+
+// A tail with no whole block in the first read sends the login further back
+// instead of deleting the blocks before it; they load again after a message
+// has been appended behind the junk.
+TEST(LoadMessageStoreFile, ReadsPastAJunkTailAndKeepsTheBlocksBeforeIt) {
+  constexpr std::size_t kRead = 4096;
+  for (const std::uint32_t blocks : {1200u, 1600u}) {
+    for (const JunkTail& junk : JunkTails(64 * 1024)) {
+      SCOPED_TRACE(std::string(junk.label) + ", blocks " + std::to_string(blocks));
+      const std::string original = Store(blocks) + junk.bytes;
+      FakeStoreFile fake;
+      fake.content = original;
+      Conversations conversations(1);
+      LoadMessageStoreFile(fake.Seam(kRead, 1u << 20), conversations, 0);
+      EXPECT_EQ(test::Ids(conversations[0]), IdRange(blocks - 1000, blocks));
+      // Cut back at most to the window, junk included.
+      const std::string window = Store(1001, blocks - 1000) + junk.bytes;
+      EXPECT_TRUE(fake.content.ends_with(window) && original.ends_with(fake.content));
+
+      const std::string next = test::Block(0, blocks + 1);
+      ASSERT_TRUE(AppendMessageStore(fake.Seam(kRead, 1u << 20), next));
+      conversations.assign(1, Conversation{});
+      LoadMessageStoreFile(fake.Seam(kRead, 1u << 20), conversations, 0);
+      EXPECT_EQ(test::Ids(conversations[0]), IdRange(blocks - 999, blocks + 1));
+      EXPECT_TRUE(fake.content.ends_with(window.substr(test::Block(0, blocks - 1000).size()) + next) &&
+                  (original + next).ends_with(fake.content));
+    }
+  }
+}
+
+// Blocks of a kilobyte each: the first read holds a few dozen of the 1001 a
+// login keeps. The login reads on until it has them all, and writes back no
+// fewer.
+TEST(LoadMessageStoreFile, KeepsTheWholeWindowOfLargeBlocks) {
+  std::string large, window;
+  for (std::uint32_t id = 1; id <= 1600; ++id) {
+    const std::string block = test::Block(0, id, test::RandomText(1000, id));
+    large += block;
+    if (id >= 600) window += block;
+  }
+  FakeStoreFile fake;
+  fake.content = large;
+  const MessageStoreFile file = fake.Seam(64 * 1024, 4u << 20);
+  Conversations conversations(1);
+  const StoreFileLoad first = LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(600, 1600));
+  ASSERT_TRUE(first.Trimmed);
+  EXPECT_TRUE(fake.content.ends_with(window) && large.ends_with(fake.content));
+
+  const std::string next = test::Block(0, 1601, test::RandomText(1000, 1601));
+  ASSERT_TRUE(AppendMessageStore(file, next));
+  conversations.assign(1, Conversation{});
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(601, 1601));
+  EXPECT_TRUE(fake.content.ends_with(window.substr(test::Block(0, 600, test::RandomText(1000, 600)).size()) + next));
+  ASSERT_EQ(conversations[0].MessageCount, 1001);
+  EXPECT_EQ(conversations[0].Records[1000].Text, test::RandomText(1000, 1601));
+}
+
+// When the newest 1001 pieces reach back beyond what any read takes, a login
+// loads the blocks within reach and leaves the file; the append that passes
+// the cap keeps every one of them.
+TEST(AppendMessageStore, KeepsEveryWholeBlockWithinReachWhenTheWindowIsLarger) {
+  std::string large;
+  for (std::uint32_t id = 1; id <= 40; ++id) large += test::Block(0, id, test::RandomText(1000, id));
+  FakeStoreFile fake;
+  fake.content = large;
+  const MessageStoreFile file = fake.Seam(2048, 16 * 1024);
+  Conversations conversations(1);
+  const StoreFileLoad first = LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_TRUE(first.Partial);
+  EXPECT_FALSE(first.WindowComplete);
+  EXPECT_EQ(fake.replaces, 0);
+  EXPECT_EQ(fake.largest_read, 16u * 1024);
+  const std::vector<std::uint32_t> shown = test::Ids(conversations[0]);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 40u);
+  EXPECT_EQ(shown, IdRange(shown.front(), 40));
+
+  ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 41)));
+  EXPECT_EQ(fake.replaces, 1);
+  EXPECT_LE(fake.content.size(), 16u * 1024);
+  conversations.assign(1, Conversation{});
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(shown.front(), 41));
+}
+
+// Past the cap an append trims the file, but junk at its end does not make
+// it drop the blocks that precede the junk within its reach.
+TEST(AppendMessageStore, TrimsPastAJunkTailWithoutDroppingTheBlocksBeforeIt) {
+  constexpr std::uint64_t kCap = 64 * 1024;
+  for (const JunkTail& junk : JunkTails(40 * 1024)) {
+    SCOPED_TRACE(junk.label);
+    FakeStoreFile fake;
+    fake.content = Store(300) + junk.bytes;
+    ASSERT_LT(fake.content.size(), kCap);
+    const MessageStoreFile file = fake.Seam(1024, kCap);
+    std::uint32_t id = 301;
+    while (fake.replaces == 0 && id < 2000) ASSERT_TRUE(AppendMessageStore(file, test::Block(0, id++)));
+    ASSERT_EQ(fake.replaces, 1);
+    Conversations conversations(1);
+    LoadMessageStoreFile(file, conversations, 0);
+    const std::vector<std::uint32_t> ids = test::Ids(conversations[0]);
+    ASSERT_FALSE(ids.empty());
+    // Only what lay beyond the reach's first whole block went.
+    EXPECT_LE(ids.front(), 1 + (id - 301) + 1);
+    EXPECT_EQ(ids, IdRange(ids.front(), id - 1));
+  }
 }
 
 // Appends alone keep the file bounded: past the cap it is cut back to its

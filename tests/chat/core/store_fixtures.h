@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,15 @@ inline std::string StoredBlock(std::int32_t index, std::uint32_t id, std::string
             static_cast<uLong>(plain.size()), 0);
   packed.resize(size);
   return "<qm><xi>" + packed;
+}
+
+// Printable ASCII at random: a text that compresses hardly at all, the same
+// for a given seed.
+inline std::string RandomText(std::size_t size, std::uint32_t seed = 1) {
+  std::mt19937 rng(seed);
+  std::string text(size, '\0');
+  for (char& c : text) c = static_cast<char>('!' + rng() % 94);
+  return text;
 }
 
 inline std::string RecallBlockBytes(std::uint32_t level, std::uint32_t id, std::string_view name) {

@@ -41,7 +41,9 @@ bool WaitFor(const std::function<bool()>& done, int deadlineMs, HWND form) {
     PumpUntilIdle(form);
     if (done()) return true;
     if (!Before(deadline)) return false;
-    Sleep(5);
+    // Woken by a message as the program's own loops are: another thread's
+    // SendMessage (each network read) does not wait out a sleep.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
 }
 
