@@ -39,4 +39,11 @@ inline constexpr UINT kPadTypeKeyboardKeys = WM_APP + 16;
 //   answer  1 when the copy was made, 0 (nothing written) otherwise.
 inline constexpr UINT kPadCopyFormulas = WM_APP + 17;
 
+// The keyboard's page changed its height: posted by the keyboard's thread to
+// Picture1, whose procedure places the keyboard again on the GUI thread
+// (PlaceKeyboard), which keeps it inside the work area.
+//   wParam, lParam  0
+//   answer  0
+inline constexpr UINT kPadPlaceKeyboard = WM_APP + 18;
+
 }  // namespace cb

@@ -60,6 +60,9 @@ std::atomic<HWND> keyboardWindow{nullptr};
 // act: two threads would share Form3 and its records.
 std::atomic<bool> keyboardThreadRuns{false};
 std::atomic<int> keyboardPage{0};
+// WantedPageHeight of the page shown, set by the keyboard's thread as it
+// sizes the window; 0 while it has not.
+std::atomic<int> keyboardWantedHeight{0};
 std::atomic<DWORD> creationDelay{0};
 
 LRESULT CALLBACK KeyboardFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -80,6 +83,7 @@ Answer KeyboardCaptureLost(KeyboardForm& self);
 Answer KeyboardMouseWheel(KeyboardForm& self, HWND hwnd, int delta, int screenX, int screenY);
 Answer KeyboardFormMoved(KeyboardForm& self, HWND hwnd);
 void SizeKeyboardForPage(KeyboardForm& self);
+int WantedPageHeight(const KeyboardForm& self);
 
 constexpr FormShell<KeyboardForm> kKeyboardFormShell{.events = KeyboardFormEvents,
                                                      .shown = KeyboardFormShown,
@@ -122,21 +126,30 @@ KeyboardAnchor CaretAnchor() {
   return anchor;
 }
 
-// One SetWindowPos without activation or z-order change; a width or height
-// of 0 or below keeps the current one. Touches the window only, never its
+// One SetWindowPos without activation, on top of the topmost windows (the
+// main window's shadow, restacked as the main window moves, would otherwise
+// lie over a keyboard docked on its left); a width or height of 0 or below
+// keeps the current one. Touches the window only, never its
 // record: the GUI thread places a window of the keyboard's thread. A move
 // alone leaves the size untouched (SWP_NOSIZE) rather than writing back a
 // size read earlier: the keyboard's thread may be sizing the window between
-// that read and this write.
+// that read and this write. The place keeps the keyboard inside the work
+// area of the main window's monitor, for the height its page needs there
+// (WantedPageHeight).
 void PlaceKeyboardWindow(HWND keyboard, HWND main, int position, KeyboardAnchor anchor, int width, int height) {
   const RECT m = WindowRectOf(main);
   anchor.Main = {m.left, m.top, m.right, m.bottom};
-  const KeyboardOrigin at = PlaceKeyboardOrigin(position, anchor, DisplayScale());
-  UINT flags = SWP_NOACTIVATE | SWP_NOZORDER;
-  if (width <= 0 && height <= 0) flags |= SWP_NOSIZE;
   const RECT now = WindowRectOf(keyboard);
-  SetWindowPos(keyboard, nullptr, at.Left, at.Top, width > 0 ? width : now.right - now.left,
-               height > 0 ? height : now.bottom - now.top, flags);
+  const int placedWidth = width > 0 ? width : now.right - now.left;
+  const int wanted = keyboardWantedHeight.load();
+  const int placedHeight = wanted > 0 ? wanted : height > 0 ? height : now.bottom - now.top;
+  const RECT work = WorkAreaOf(main);
+  const KeyboardOrigin at = PlaceKeyboardOnScreen(position, anchor, placedWidth, placedHeight,
+                                                  {work.left, work.top, work.right, work.bottom}, DisplayScale());
+  UINT flags = SWP_NOACTIVATE;
+  if (width <= 0 && height <= 0) flags |= SWP_NOSIZE;
+  SetWindowPos(keyboard, HWND_TOPMOST, at.Left, at.Top, placedWidth, height > 0 ? height : now.bottom - now.top,
+               flags);
 }
 
 // Form1's toolbar belongs to the GUI thread: its items change by its own
@@ -319,10 +332,11 @@ LRESULT CALLBACK KeyboardControlProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 void KeyboardFormCreate(KeyboardForm& self, HWND hwnd, const KeyboardHandOver& handOver) {
   self.FormulaView = {};
   self.WheelRemainder = 0;
+  RefreshFormulas(self);
+  keyboardWantedHeight.store(WantedPageHeight(self));
   PlaceKeyboardWindow(hwnd, handOver.Main, handOver.Position, handOver.Caret, ScaleXi(kKeyboardWidth),
                       ScaleYi(kKeyboardHeight));
   self.HoverKey = 0;
-  RefreshFormulas(self);
   SizeKeyboardForPage(self);
 }
 
@@ -410,6 +424,7 @@ void PaintKeyboard(KeyboardForm& self, HWND, DrawContext& c) {
 
 void KeyboardFormUnload(KeyboardForm& self, HWND) {
   keyboardWindow.store(nullptr);
+  keyboardWantedHeight.store(0);
   self.form.Destruct();
   self.List1.Destruct();
   self.List1.Attach(nullptr);
@@ -523,11 +538,26 @@ Answer KeyboardCaptureLost(KeyboardForm& self) {
   return std::nullopt;
 }
 
+// The height in pixels the page shown needs inside the work area: its whole
+// height; but a formula page taller than the work area shows the rows that
+// fit below the keyboard's top and scrolls, so one row of it.
+int WantedPageHeight(const KeyboardForm& self) {
+  const int page = KeyboardPage();
+  const int whole = ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas)));
+  const RECT work = WorkAreaOf(self.form.GetHwnd());
+  if (whole <= work.bottom - work.top) return whole;
+  return ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas, {0, 1})));
+}
+
 // Page 2 keeps its whole height while it ends inside the work area below
 // the keyboard's top; otherwise it shows the rows that do and scrolls.
 void SizeKeyboardForPage(KeyboardForm& self) {
   const int page = KeyboardPage();
   HWND hwnd = self.form.GetHwnd();
+  // A page that needs another height may no longer fit where the keyboard
+  // is: the GUI thread, which knows the caret, places it again.
+  if (const int wanted = WantedPageHeight(self); keyboardWantedHeight.exchange(wanted) != wanted)
+    PostMessageW(self.Pad, kPadPlaceKeyboard, 0, 0);
   self.List1.SetVisible(KeyboardShowsUnitList(page));
   const RECT window = WindowRectOf(hwnd);
   if (page == kFormulaPage)

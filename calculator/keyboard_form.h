@@ -1,10 +1,13 @@
 // Form3, the on-screen keyboard: a small topmost window beside the main
 // window that never takes the activation, with five tabs over four pages
 // (standard keys, functions, user formulas, the unit table in List1). It
-// runs on a thread of its own with its own modal loop. The formula page
-// ends inside its monitor's work area: when its rows do not all fit below
-// the keyboard's top it shows those that do, marks that there are more, and
-// scrolls by rows with the mouse wheel.
+// runs on a thread of its own with its own modal loop. Every page stays
+// inside the work area of the main window's monitor: docked on the other
+// side of the main window when its own side has no room, shifted inside
+// when neither has (PlaceKeyboardOnScreen). The formula page ends inside the
+// work area: when its rows do not all fit below the keyboard's top it shows
+// those that do, marks that there are more, and scrolls by rows with the
+// mouse wheel.
 //
 // Threads. The keyboard's thread owns Form3's window, List1, their records
 // and the form object, and never touches the pad: each key's whole input
@@ -68,8 +71,9 @@ HWND OpenKeyboard(KeyboardForm& self, HWND parent, int modal, LPARAM param);
 HWND KeyboardWindow();
 
 // Moves the keyboard beside Form1 by 键盘位置 (GUI thread): right of it, left
-// of it by the keyboard's fixed width, below it, or below the pad caret; a
-// width or height above 0 also sizes it (pixels). Nothing without a keyboard.
+// of it by the keyboard's fixed width, below it, or below the pad caret,
+// kept inside the work area as PlaceKeyboardOnScreen says; a width or height
+// above 0 also sizes it (pixels). Nothing without a keyboard.
 void PlaceKeyboard(int width, int height);
 
 // True from the start of a keyboard thread until the thread has ended (its

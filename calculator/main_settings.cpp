@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calculator/core/close_save.h"
 #include "calculator/core/document_commands.h"
 #include "calculator/core/document_file.h"
 #include "calculator/core/settings_load.h"
@@ -124,27 +125,58 @@ void LoadSettings() {
   CheckForUpdates(kProgramId, L"zir.ini");
 }
 
+namespace {
+
+// The answer of a failed close save's box: the document's box has 是 (save
+// elsewhere), 否 (close without it) and 取消; the settings' box 重试, 继续
+// (close without them) and 取消.
+CloseAnswer AskAfterFailedSave(HWND window, CloseFailure failure, const std::wstring& text) {
+  if (failure == CloseFailure::Document) {
+    switch (ShowMessageBox(window, text, kSaveFailedCaption, MB_YESNOCANCEL | MB_ICONERROR)) {
+      case IDYES: return CloseAnswer::SaveElsewhere;
+      case IDNO: return CloseAnswer::CloseAnyway;
+      default: return CloseAnswer::StayOpen;
+    }
+  }
+  switch (ShowMessageBox(window, text, kSaveFailedCaption, MB_CANCELTRYCONTINUE | MB_ICONERROR)) {
+    case IDTRYAGAIN: return CloseAnswer::Retry;
+    case IDCONTINUE: return CloseAnswer::CloseAnyway;
+    default: return CloseAnswer::StayOpen;
+  }
+}
+
+}  // namespace
+
 LRESULT MainFormClose(HWND window) {
+  const std::wstring settings = SettingsFilePath();
+  CloseSaveSeams seams;
+  seams.SaveFile = [](const std::wstring& path, const std::string& bytes) { return SaveFileBytes(path, bytes); };
+  seams.FileExists = [](const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
   // The keys of the close go into a copy of zir.ini that replaces it in one
   // step: writing them in place, a process killed meanwhile left the file
-  // empty or cut short. Without a copy they are written in place as before.
-  const std::wstring settings = SettingsFilePath();
-  const std::wstring copy = IniBatchCopy(settings);
-  const std::wstring target = copy.empty() ? settings : copy;
-  Form1.form.SavePlacement(target, L"Form1");
-  // The atomic save: a failed write leaves the previous zir.TXT in place.
-  const std::wstring path = AppInfo.AppPath + kDocumentFileName;
-  const auto writeKey = [&target](std::wstring_view section, std::wstring_view key, std::wstring_view value) {
-    IniWrite(target, std::wstring(section), std::wstring(key), std::wstring(value));
+  // empty or cut short. Without a copy they are written in place.
+  seams.SaveSettings = [&settings](bool viewKeys) {
+    const std::wstring copy = IniBatchCopy(settings);
+    const std::wstring target = copy.empty() ? settings : copy;
+    bool written = Form1.form.SavePlacement(target, L"Form1");
+    if (viewKeys) {
+      WriteViewKeys(TheCalculatorState.Document,
+                    [&](std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+                      written = IniWrite(target, std::wstring(section), std::wstring(key), std::wstring(value)) && written;
+                    });
+    }
+    return copy.empty() ? written : IniBatchCommit(copy, settings);
   };
-  if (TheCalculatorState.SaveOnClose != 0 && !DocumentFileReadWhole()) {
-    ShowMessageBox(window, kDocumentKeptText, kSaveFailedCaption, MB_OK | MB_ICONWARNING);
-  } else {
-    SaveDocumentOnClose(
-        TheCalculatorState, [&path](const std::string& image) { return SaveFileBytes(path, image) == kSaveOk; },
-        writeKey);
-  }
-  if (!copy.empty()) IniBatchCommit(copy, settings);
+  seams.ChooseSavePath = [](const std::wstring& proposed) { return ChooseDocumentPath(true, proposed); };
+  seams.Ask = [window](CloseFailure failure, const std::wstring& text) {
+    return AskAfterFailedSave(window, failure, text);
+  };
+  seams.Tell = [window](const std::wstring& text) {
+    ShowMessageBox(window, text, kSaveFailedCaption, MB_OK | MB_ICONWARNING);
+  };
+  const CloseSaveFiles files{AppInfo.AppPath, settings, DocumentFileReadWhole(), AnsiToWide(FormatNow(1))};
+  // A refusal keeps the window, and the work in it, open.
+  if (!SaveForClose(TheCalculatorState, files, seams)) return 1;
   CLOSECARELINE(window);
   return 0;
 }

@@ -27,9 +27,12 @@ SectionReader SettingsSectionReader();
 // the update check.
 void LoadSettings();
 
-// WM_CLOSE of Form1: the placement to section "Form1"; with 关闭时保存 on the
-// document through the atomic save and the four pad-position keys; the chat
-// component told. Returns 0: the close goes on.
+// WM_CLOSE of Form1 (SaveForClose, calculator/core/close_save.h): with
+// 关闭时保存 on the document through the atomic save (to a side file when
+// start-up could not read zir.TXT whole); the placement to section "Form1"
+// and the four pad-position keys in one step; the chat component told.
+// Returns 0 when the close goes on, 1 when the user chose after a failed save
+// to keep the window open.
 LRESULT MainFormClose(HWND window);
 
 // The file dialogs of Save As and Open: `save` true for the save dialog with

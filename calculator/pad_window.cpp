@@ -288,6 +288,9 @@ std::optional<LRESULT> PadMessage(HWND form, HWND pad, UINT message, WPARAM wPar
     case WM_CHAR: return PadChar(static_cast<int>(wParam));
     case kPadTypeKeyboardKeys: return PadTypeKeyboardKeys(wParam, reinterpret_cast<const PadInput*>(lParam));
     case kPadCopyFormulas: return PadCopyFormulas(reinterpret_cast<std::vector<std::string>*>(lParam));
+    case kPadPlaceKeyboard:
+      Parts().host.PlaceKeyboard();
+      return 0;
     default: return std::nullopt;
   }
 }

@@ -62,6 +62,21 @@ function(cb_unity_build target)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources} ${CB_ROOT}/cmake/unity_groups.py)
 endfunction()
 
+# cb_gdiplus_sources(<out> <sources...>): the sources that include <gdiplus.h>.
+# GDI+'s headers on top of the precompiled Windows headers use up GCC's
+# column numbers: GCC then stops checking indentation in that translation
+# unit and says so in a note on every build. Those units leave the check out.
+function(cb_gdiplus_sources out)
+  set(found)
+  foreach(source IN LISTS ARGN)
+    file(STRINGS ${source} line REGEX "^#include <gdiplus\\.h>" LIMIT_COUNT 1)
+    if(line)
+      list(APPEND found ${source})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # cb_folder_library(<name> <folder> [WINDOWS] [DEPS <targets...>])
 # A static library of every .cpp in <folder> (not recursive). A folder without
 # sources yet gives an interface library, so dependents link either way.
@@ -75,6 +90,10 @@ function(cb_folder_library name folder)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     if(ARG_WINDOWS)
       cb_precompile(${name} product_windows HEADERS ${CB_PCH_WINDOWS})
+      cb_gdiplus_sources(gdiplus ${sources})
+      if(gdiplus)
+        set_source_files_properties(${gdiplus} PROPERTIES COMPILE_OPTIONS -Wno-misleading-indentation)
+      endif()
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -100,6 +119,11 @@ function(cb_test_folder name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} cb_test_support GTest::gtest_main)
   cb_unity_build(${name})
+  # Test programs build as unity units, which a per-file option would split.
+  cb_gdiplus_sources(gdiplus ${sources})
+  if(CB_WINDOWS AND gdiplus)
+    target_compile_options(${name} PRIVATE -Wno-misleading-indentation)
+  endif()
   if(CB_WINDOWS AND NOT ARG_LABEL STREQUAL "unit")
     cb_precompile(${name} test_windows HEADERS ${CB_PCH_TEST_WINDOWS} DEPS GTest::gtest)
   else()

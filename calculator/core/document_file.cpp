@@ -146,16 +146,4 @@ DocumentRead OpenDocumentImage(std::string_view bytes, PadDocument& document) {
   return read;
 }
 
-bool SaveDocumentOnClose(const CalculatorState& state, const DocumentSaver& save, const SettingsWriter& write) {
-  if (state.SaveOnClose == 0) return true;
-  const bool saved = save(EncodeDocumentImage(state.Document));
-  const PadDocument& d = state.Document;
-  namespace k = setting_keys;
-  write(k::kSection, k::kFirstLine, std::to_wstring(d.FirstLine));
-  write(k::kSection, k::kScrollX, std::to_wstring(d.ScrollX));
-  write(k::kSection, k::kCaretColumn, std::to_wstring(d.CaretColumn));
-  write(k::kSection, k::kCaretLine, std::to_wstring(d.CaretLine));
-  return saved;
-}
-
 }  // namespace cb

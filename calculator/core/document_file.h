@@ -29,10 +29,6 @@ inline constexpr const wchar_t* kSaveFailedText = L"保存文件失败！";
 inline constexpr const wchar_t* kSaveFailedCaption = L"发生错误！";
 // Open reports a file it could not read whole with this message (same caption).
 inline constexpr const wchar_t* kOpenFailedText = L"打开文件失败：文件无法完整读出，文档没有改变。";
-// The close tells why it did not save a "zir.TXT" that start-up could not read whole.
-inline constexpr const wchar_t* kDocumentKeptText =
-    L"启动时 zir.TXT 无法完整读出，关闭时没有保存文档，以免覆盖原文件。";
-
 // The file image of the document's 1000 lines, then `Rest` as it was read
 // (the view fields are not part of it). Characters beyond the BMP become surrogate pairs in the native
 // build, where wide texts are UTF-32. Never throws but for allocation.
@@ -76,15 +72,5 @@ DocumentRead OpenDocumentImage(std::string_view bytes, PadDocument& document);
 // The name next to the document file that keeps its original bytes when
 // start-up read it lossily, before the close first saves over it.
 inline constexpr const wchar_t* kDocumentBackupSuffix = L".bak";
-
-// Writes `image` to the target file whole, replacing it; false on failure.
-using DocumentSaver = std::function<bool(const std::string& image)>;
-
-// The close step of the main window: when SaveOnClose is on, saves the
-// image of the document through `save` (the program folder's "zir.TXT") and
-// writes the four view keys of section "设置" (滚动条Y, 滚动条X, 光标x, 光标y)
-// as decimal texts; with SaveOnClose 0 nothing is saved or written. Returns
-// false only when the save was attempted and failed.
-bool SaveDocumentOnClose(const CalculatorState& state, const DocumentSaver& save, const SettingsWriter& write);
 
 }  // namespace cb

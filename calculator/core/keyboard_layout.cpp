@@ -160,4 +160,43 @@ KeyboardOrigin PlaceKeyboardOrigin(int keyboardPosition, const KeyboardAnchor& a
   }
 }
 
+namespace {
+
+bool InsideSpan(int start, int size, int low, int high) {
+  return start >= low && static_cast<long long>(start) + size <= high;
+}
+
+int ShiftInside(int start, int size, int low, int high) {
+  long long at = start;
+  if (at + size > high) at = static_cast<long long>(high) - size;
+  if (at < low) at = low;
+  return static_cast<int>(at);
+}
+
+int DockInside(int docked, int otherSide, int size, int low, int high) {
+  if (InsideSpan(docked, size, low, high)) return docked;
+  if (InsideSpan(otherSide, size, low, high)) return otherSide;
+  return ShiftInside(docked, size, low, high);
+}
+
+}  // namespace
+
+KeyboardOrigin PlaceKeyboardOnScreen(int keyboardPosition, const KeyboardAnchor& a, int width, int height,
+                                     const Rect& work, KeyboardScale s) {
+  const KeyboardOrigin docked = PlaceKeyboardOrigin(keyboardPosition, a, s);
+  const Rect& m = a.Main;
+  const int across = ShiftInside(docked.Left, width, work.left, work.right);
+  const int down = ShiftInside(docked.Top, height, work.top, work.bottom);
+  switch (keyboardPosition) {
+    case 0: return {DockInside(docked.Left, m.left - width, width, work.left, work.right), down};
+    case 1: return {DockInside(docked.Left, m.right, width, work.left, work.right), down};
+    case 2: return {across, DockInside(docked.Top, m.top - height, height, work.top, work.bottom)};
+    default: {
+      // Above the caret line: the keyboard's bottom where that line's top is.
+      const int lineTop = static_cast<int>(std::nearbyint(static_cast<double>(24 * s.X) + a.CaretY + m.top));
+      return {across, DockInside(docked.Top, lineTop - height, height, work.top, work.bottom)};
+    }
+  }
+}
+
 }  // namespace cb

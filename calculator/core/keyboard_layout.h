@@ -113,12 +113,25 @@ struct KeyboardAnchor {
 // rint(main left - 197 scaled), whatever width the keyboard has now; 2 below
 // it, left edges aligned; any other value at the caret:
 // rint(6 scaled + caret x + main left), rint(24 scaled + caret y + main top
-// + line height), both offsets scaled horizontally. Not clamped to the screen.
+// + line height), both offsets scaled horizontally. Not held to the screen
+// (PlaceKeyboardOnScreen is).
 struct KeyboardOrigin {
   int Left = 0;
   int Top = 0;
   bool operator==(const KeyboardOrigin&) const = default;
 };
 KeyboardOrigin PlaceKeyboardOrigin(int keyboardPosition, const KeyboardAnchor& anchor, KeyboardScale scale);
+
+// The keyboard's place on the screen: PlaceKeyboardOrigin kept inside
+// `work`, the work area of the main window's monitor, for a keyboard of
+// `width` x `height` pixels. On the axis it docks on (across for 0 and 1,
+// down for 2 and 3) the docked place holds while the keyboard lies inside
+// the area there; otherwise the other side (left of the main window for 0,
+// right of it for 1, above it for 2, above the caret line for 3) when the
+// keyboard lies inside there; otherwise the docked place shifted inside. On
+// the other axis the place is shifted inside. A keyboard larger than the
+// area starts at its left or top edge.
+KeyboardOrigin PlaceKeyboardOnScreen(int keyboardPosition, const KeyboardAnchor& anchor, int width, int height,
+                                     const Rect& work, KeyboardScale scale);
 
 }  // namespace cb

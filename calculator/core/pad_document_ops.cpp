@@ -83,6 +83,13 @@ int LastNonEmptyLine(const PadDocument& d) {
   return 0;
 }
 
+bool SelectionDeletionFits(const PadDocument& d) {
+  if (!d.HasDeletableSelection()) return true;
+  const PadRange r = OrderedSelection(d);
+  return LinePrefix(d.Line(r.Start.Line), r.Start.Column - 1).size() + LineFrom(d.Line(r.End.Line), r.End.Column).size() <=
+         kMaxPadLineLength;
+}
+
 bool DeleteSelectedText(PadDocument& d) {
   if (!d.HasDeletableSelection()) return false;
   PadRange r = OrderedSelection(d);

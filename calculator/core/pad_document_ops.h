@@ -61,6 +61,10 @@ bool LinesFitBelow(const PadDocument& document, int from, int count);
 // The last line (from 1000 down) that is not empty; 0 when every line is empty.
 int LastNonEmptyLine(const PadDocument& document);
 
+// Whether the line that DeleteSelectedText would leave stays within
+// kMaxPadLineLength (true without a selection).
+bool SelectionDeletionFits(const PadDocument& document);
+
 // Removes the selected text (when SelStartColumn > 0 and SelStartLine > 0):
 // the start line keeps what stands before the start and takes the end line
 // from the end column on; the lines in between and the end line are removed.

@@ -79,7 +79,7 @@ bool PastedLinesFit(std::wstring_view line, std::int32_t column, const std::vect
 
 void PadModel::PasteText() {
   PushSnapshot();
-  DeleteSelection();
+  if (!DeleteSelection()) return;
   std::wstring text = host_.GetClipboardText();
   if (text.empty()) return;
   PadDocument& d = Document();

@@ -117,8 +117,14 @@ void PadModel::ScrollCaretIntoView() {
   host_.Repaint();
 }
 
-void PadModel::DeleteSelection() {
-  if (DeleteSelectedText(Document())) UpdatePadMetrics();
+bool PadModel::DeleteSelection() {
+  PadDocument& d = Document();
+  if (d.HasDeletableSelection() && !SelectionDeletionFits(d)) {
+    host_.Beep();
+    return false;
+  }
+  if (DeleteSelectedText(d)) UpdatePadMetrics();
+  return true;
 }
 
 bool PadModel::MoveCaret(int key) {
@@ -219,7 +225,9 @@ void PadModel::PadKeyDown(int key) {
       if (d.HasDeletableSelection()) {
         DeleteSelection();
       } else if (static_cast<std::int64_t>(line.size()) < d.CaretColumn) {
-        if (d.CaretLine < kPadLineCount) {
+        if (d.CaretLine < kPadLineCount && line.size() + d.Line(d.CaretLine + 1).size() > kMaxPadLineLength) {
+          host_.Beep();  // the joined line would be longer than the pad holds
+        } else if (d.CaretLine < kPadLineCount) {
           line += d.Line(d.CaretLine + 1);
           MoveLinesUp(d, d.CaretLine + 1, 1);
           UpdatePadMetrics();

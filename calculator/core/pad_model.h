@@ -63,6 +63,14 @@ struct PadInput {
   int Code = 0;
 };
 
+// What Enter writes for a result that would make its line longer than
+// kMaxPadLineLength (UTF-8; the pad writes it as the engine's 8-bit errors).
+inline constexpr const char* kResultTooLongText = "错误：结果太长";
+
+// No edit makes a line longer than kMaxPadLineLength, the bound a load and a
+// paste take too: a result past it is written as kResultTooLongText, and a
+// join, a typed character or a deleted selection that would pass it is
+// refused with a beep, so every saved line reads back whole.
 class PadModel {
  public:
   // Lines never typed past this length except at column 1.
@@ -99,7 +107,9 @@ class PadModel {
   void UpdatePadMetrics();
   void UpdateCaret();
   void ScrollCaretIntoView();
-  void DeleteSelection();
+  // Removes the selection; false (with a beep, the selection kept) when the
+  // line it leaves would pass kMaxPadLineLength.
+  bool DeleteSelection();
 
   // Edit commands of the menu and the Ctrl shortcuts.
   void UndoCommand();

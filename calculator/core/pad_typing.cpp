@@ -19,6 +19,25 @@ std::wstring_view TrimBlanks(std::wstring_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// The lines of a result text (split at CR LF), as the pad writes them.
+std::vector<std::wstring> ResultLines(const std::string& result) {
+  std::vector<std::string> pieces;
+  SplitText(result, "\r\n", pieces);
+  std::vector<std::wstring> lines;
+  lines.reserve(pieces.size());
+  for (const std::string& piece : pieces) lines.push_back(AnsiToWide(piece));
+  return lines;
+}
+
+// Whether "=" and the result's first line fit behind a line of `lineLength`
+// characters, and each further line of the result fits a line of its own.
+bool ResultFits(std::size_t lineLength, const std::vector<std::wstring>& pieces) {
+  if (lineLength + 1 + (pieces.empty() ? 0 : pieces[0].size()) > kMaxPadLineLength) return false;
+  for (std::size_t i = 1; i < pieces.size(); ++i)
+    if (pieces[i].size() > kMaxPadLineLength) return false;
+  return true;
+}
+
 }  // namespace
 
 void PadModel::PlayKeySound(wchar_t c) {
@@ -40,14 +59,16 @@ void PadModel::PadChar(int code) {
 }
 
 void PadModel::Enter() {
-  DeleteSelection();
+  if (!DeleteSelection()) return;
   PadDocument& d = Document();
   std::wstring& line = d.Line(d.CaretLine);
   if (static_cast<std::int64_t>(d.CaretColumn) - 1 == static_cast<std::int64_t>(line.size())) {
     std::string request = ArgumentRequest(line, separators_, state_.UserFormulaTable);
     if (!request.empty()) {
       std::wstring answer = host_.AskArguments(AnsiToWide(request));
-      if (!answer.empty()) {
+      if (!answer.empty() && line.size() + answer.size() > kMaxPadLineLength) {
+        host_.Beep();
+      } else if (!answer.empty()) {
         d.Line(d.CaretLine) += answer;
         d.CaretColumn = AddColumns(d.CaretColumn, static_cast<std::int64_t>(answer.size()));
         ScrollCaretIntoView();
@@ -125,7 +146,22 @@ void PadModel::EvaluateCaretLine(const std::string& text) {
 void PadModel::WriteResult(const std::string& result) {
   PadDocument& d = Document();
   std::wstring& line = d.Line(d.CaretLine);
-  if (result.empty()) {
+  bool copyable = IsPlainNumber(result);
+  std::vector<std::wstring> pieces;
+  if (!result.empty()) pieces = ResultLines(result);
+  // A result that would make a line longer than the pad holds (and a file
+  // could not give back whole) is refused like the engine's own errors; a
+  // line with no room even for that keeps its text, and the beep says so.
+  if (!ResultFits(line.size(), pieces)) {
+    pieces = ResultLines(Utf8ToAnsi(kResultTooLongText));
+    copyable = false;
+    if (!ResultFits(line.size(), pieces)) {
+      host_.Beep();
+      d.CaretColumn = EndColumnOf(line);
+      return;
+    }
+  }
+  if (pieces.empty()) {
     line += L'=';
     if (d.CaretLine < kPadLineCount) {
       d.CaretLine += 1;
@@ -135,11 +171,9 @@ void PadModel::WriteResult(const std::string& result) {
     }
     return;
   }
-  std::vector<std::string> pieces;
-  SplitText(result, "\r\n", pieces);  // result is not empty here
   const int n = static_cast<int>(std::min<std::size_t>(pieces.size(), kPadLineCount));
   line += L'=';
-  line += AnsiToWide(pieces[0]);
+  line += pieces[0];
   if (d.CaretLine >= kPadLineCount) {
     d.CaretColumn = AddColumns(0, static_cast<std::int64_t>(line.size()));
     return;
@@ -154,10 +188,10 @@ void PadModel::WriteResult(const std::string& result) {
     return;
   }
   MoveLinesDown(d, d.CaretLine + 1, n);
-  for (int i = 1; i < n; ++i) d.Line(d.CaretLine + i) = AnsiToWide(pieces[static_cast<std::size_t>(i)]);
+  for (int i = 1; i < n; ++i) d.Line(d.CaretLine + i) = std::move(pieces[static_cast<std::size_t>(i)]);
   d.CaretLine += n;
   std::wstring& next = d.Line(d.CaretLine);
-  if (n == 1 && (state_.CopyResult != 0 || host_.IsCtrlHeld()) && IsPlainNumber(result)) {
+  if (n == 1 && (state_.CopyResult != 0 || host_.IsCtrlHeld()) && copyable) {
     next = AnsiToWide(result);
     d.CaretColumn = EndColumnOf(next);
   } else {
@@ -176,6 +210,8 @@ void PadModel::Backspace() {
     if (static_cast<std::int64_t>(d.CaretColumn) - 1 <= static_cast<std::int64_t>(line.size()))
       line.erase(static_cast<std::size_t>(d.CaretColumn - 2), 1);
     d.CaretColumn -= 1;
+  } else if (d.CaretLine > 1 && d.Line(d.CaretLine - 1).size() + line.size() > kMaxPadLineLength) {
+    host_.Beep();  // the joined line would be longer than the pad holds
   } else if (d.CaretLine > 1) {
     std::wstring& previous = d.Line(d.CaretLine - 1);
     d.CaretColumn = EndColumnOf(previous);
@@ -190,12 +226,12 @@ void PadModel::Backspace() {
 }
 
 void PadModel::TypeCharacter(wchar_t c) {
-  DeleteSelection();
+  if (!DeleteSelection()) return;
   c = MapTypedCharacter(c, state_);
   PadDocument& d = Document();
   std::wstring& line = d.Line(d.CaretLine);
   bool inserted = true;
-  if (d.CaretColumn == 1) {
+  if (d.CaretColumn == 1 && line.size() < kMaxPadLineLength) {
     line.insert(line.begin(), c);
   } else if (line.size() >= static_cast<std::size_t>(kTypingLineLimit)) {
     host_.Beep();

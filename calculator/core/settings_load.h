@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculator/core/calculator_state.h"
+#include "calculator/core/options_rules.h"
 
 namespace cb {
 
@@ -18,7 +19,9 @@ namespace cb {
 inline constexpr std::int32_t kMaxStoredCaretColumn = 1000000;  // far past any typed line
 inline constexpr std::int32_t kMaxStoredScrollX = 1000000;      // 5 000 000 pixels: x × 5 stays in range
 inline constexpr std::int32_t kMaxStoredPadMargin = 1000;       // wider than any screen
-inline constexpr std::int32_t kMaxStoredFontSize = 1000;        // 1000 lines of it still fit an int
+// The largest pad font the options window offers: a larger one leaves no
+// line on the pad, and the font commands step down from 60 only.
+inline constexpr std::int32_t kMaxStoredFontSize = kFontSizeOption.Max;
 inline constexpr std::int32_t kDefaultFontSize = 12;
 
 // The keys the main window's creation reads (字体名, 字体尺寸, 行号) with the

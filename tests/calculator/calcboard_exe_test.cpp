@@ -12,6 +12,7 @@
 
 #include "calculator/core/main_commands.h"
 #include "common/core/code_page.h"
+#include "common/win/clipboard.h"
 #include "common/win/file_io.h"
 #include "common/win/ini_file.h"
 #include "tests/calculator/calcboard_process.h"
@@ -35,6 +36,9 @@ class CalcboardExe : public testing::Test {
   }
   void TearDown() override {
     std::error_code ignored;
+    // A test that made a file read-only may have stopped before undoing it.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, ignored))
+      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(folder_, ignored);
   }
 
@@ -89,6 +93,18 @@ class CalcboardExe : public testing::Test {
       lines.push_back(text.substr(at, end - at));
     }
     return lines;
+  }
+  // A visible message box of `p`, or nullptr after 20 seconds.
+  static HWND WaitForBox(Process& p) {
+    HWND box = nullptr;
+    cb::test::WaitFor(
+        [&] {
+          for (HWND found : cb::test::WindowsOfClass(p.info.dwProcessId, L"#32770"))
+            if (IsWindowVisible(found)) box = found;
+          return box != nullptr;
+        },
+        20000);
+    return box;
   }
   std::wstring Setting(const wchar_t* key) { return cb::IniRead((folder_ / L"zir.ini").wstring(), L"设置", key, L"?"); }
 
@@ -255,7 +271,9 @@ TEST_F(CalcboardExe, ForeignDocumentsKeepTheirTextThroughAClose) {
     ASSERT_EQ(cb::SaveFileBytes(document, c.bytes), cb::kSaveOk);
     ASSERT_NO_FATAL_FAILURE(RunOnce(folder_));
     const std::string after = cb::LoadFileText(document);
-    if (!c.after.empty()) EXPECT_TRUE(after == c.after) << after.size() << " bytes";
+    if (!c.after.empty()) {
+      EXPECT_TRUE(after == c.after) << after.size() << " bytes";
+    }
     EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
     if (c.backup) EXPECT_TRUE(cb::LoadFileText(backup) == c.bytes);
     else EXPECT_EQ(GetFileAttributesW(backup.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -276,7 +294,8 @@ TEST_F(CalcboardExe, FormulasWithoutACountAreNotReplacedByTheDefaults) {
 
 // A document too large to read in one piece (a sparse file just over 2 GiB
 // with real text at its start) is neither replaced by an empty pad nor by
-// anything else: the close keeps it, says why, and still ends the program.
+// anything else: the close keeps it, saves the session's pad beside it, says
+// so, and still ends the program.
 TEST_F(CalcboardExe, DocumentThatCannotBeReadWholeIsKeptOnClose) {
   const std::wstring path = (folder_ / L"zir.TXT").wstring();
   const std::string head(
@@ -300,18 +319,20 @@ TEST_F(CalcboardExe, DocumentThatCannotBeReadWholeIsKeptOnClose) {
   HWND main = nullptr;
   ASSERT_NO_FATAL_FAILURE(Start(p, &main));
   PostMessageW(main, WM_CLOSE, 0, 0);
-  HWND box = nullptr;
-  ASSERT_TRUE(cb::test::WaitFor(
-      [&] {
-        for (HWND found : cb::test::WindowsOfClass(p.info.dwProcessId, L"#32770"))
-          if (IsWindowVisible(found)) box = found;
-        return box != nullptr;
-      },
-      20000))
-      << "the close did not say that it kept the document";
-  EXPECT_NE(cb::test::MessageBoxText(box).find(L"zir.TXT"), std::wstring::npos);
+  HWND box = WaitForBox(p);
+  ASSERT_NE(box, nullptr) << "the close did not say that it kept the document";
+  const std::wstring told = cb::test::MessageBoxText(box);
+  EXPECT_NE(told.find(L"zir.TXT"), std::wstring::npos);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(p.WaitExit(10000), 0u);
+  // The session's pad went to a side file beside it, which the box names.
+  std::vector<fs::path> sides;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_))
+    if (entry.path().filename().wstring().rfind(L"zir-", 0) == 0) sides.push_back(entry.path());
+  ASSERT_EQ(sides.size(), 1u);
+  EXPECT_NE(told.find(sides[0].wstring()), std::wstring::npos) << cb::WideToUtf8(told);
+  EXPECT_EQ(sides[0].extension(), L".TXT");
+  EXPECT_GE(fs::file_size(sides[0]), 4002u);
 
   WIN32_FILE_ATTRIBUTE_DATA data{};
   ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
@@ -323,6 +344,106 @@ TEST_F(CalcboardExe, DocumentThatCannotBeReadWholeIsKeptOnClose) {
   ReadFile(file, start.data(), static_cast<DWORD>(start.size()), &read, nullptr);
   CloseHandle(file);
   EXPECT_EQ(start, head);
+}
+
+// The pad never writes a line that the next start cannot read whole: the
+// product of two 30000-digit numbers would make a line of 120002 characters,
+// which is written as an error instead; so the next session's work is saved
+// too, and the session after it starts and closes without a word.
+TEST_F(CalcboardExe, ALongResultLineAndTheNextSessionsWorkAreKept) {
+  const std::string expression = std::string(30000, '9') + "*" + std::string(30000, '9');
+  const std::wstring first = cb::Utf8ToWide(expression) + L"=错误：结果太长";
+  {
+    Process p;
+    HWND main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(p, &main));
+    HWND pad = GetDlgItem(main, cb::test::kCalcboardPadId);
+    PostMessageW(main, WM_COMMAND, cb::kCommandClearPad, 0);
+    ASSERT_EQ(cb::SetClipboardText(expression), -1);
+    AwaitCaretMove(pad, [&] { PostMessageW(main, WM_COMMAND, cb::kCommandPaste, 0); });
+    Key(pad, VK_RETURN);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(p.WaitExit(20000), 0u);
+  }
+  std::vector<std::wstring> lines = DocumentLines();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_TRUE(lines[0] == first) << lines[0].size() << " characters";
+  {
+    Process p;
+    HWND main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(p, &main));
+    Type(GetDlgItem(main, cb::test::kCalcboardPadId), L"2+2\r");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(p.WaitExit(20000), 0u) << "the close did not end the program (a box?)";
+  }
+  lines = DocumentLines();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_TRUE(lines[0] == first) << lines[0].size() << " characters";
+  EXPECT_EQ(lines[1], L"2＋2=4");
+  {
+    Process p;
+    HWND main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(p, &main));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(p.WaitExit(20000), 0u) << "the close did not end the program (a box?)";
+  }
+  EXPECT_EQ(DocumentLines(), lines);
+}
+
+// A close whose save fails says so, with the reason and the file, and keeps
+// the work: Cancel keeps the window open with the line in it; once the file
+// can be written, the next close saves it.
+TEST_F(CalcboardExe, AFailedSaveOnCloseIsToldAndTheWorkKept) {
+  const std::wstring document = (folder_ / L"zir.TXT").wstring();
+  ASSERT_EQ(cb::SaveFileBytes(document, std::string("\xFF\xFE", 2)), cb::kSaveOk);
+  ASSERT_TRUE(SetFileAttributesW(document.c_str(), FILE_ATTRIBUTE_READONLY));
+  Process p;
+  HWND main = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Start(p, &main));
+  HWND pad = GetDlgItem(main, cb::test::kCalcboardPadId);
+  PostMessageW(main, WM_COMMAND, cb::kCommandClearPad, 0);
+  Type(pad, L"5+5\r");
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  HWND box = WaitForBox(p);
+  ASSERT_NE(box, nullptr) << "the failed save was not told";
+  const std::wstring text = cb::test::MessageBoxText(box);
+  EXPECT_NE(text.find(L"保存文档失败"), std::wstring::npos) << cb::WideToUtf8(text);
+  EXPECT_NE(text.find(L"无法创建文件"), std::wstring::npos) << cb::WideToUtf8(text);
+  EXPECT_NE(text.find(document), std::wstring::npos) << cb::WideToUtf8(text);
+  const std::string shot = cb::test::BuildDir() + "/screenshots/calcboard_exe_save_failed.png";
+  DeleteFileW((L"Z:" + cb::Utf8ToWide(shot)).c_str());
+  cb::test::SaveScreenshot(shot);
+  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(cb::test::WaitFor([&] { return !IsWindow(box); }));
+  // The close handler has returned once the window answers again.
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer));
+  EXPECT_TRUE(IsWindow(main)) << "Cancel keeps the window open";
+  EXPECT_TRUE(p.Running());
+
+  // Now the document can be written and the settings cannot: the settings'
+  // box offers a retry, which fails again, and closing without them.
+  const std::wstring settings = (folder_ / L"zir.ini").wstring();
+  ASSERT_TRUE(SetFileAttributesW(document.c_str(), FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_READONLY));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  for (UINT press : {IDTRYAGAIN, IDCONTINUE}) {
+    SCOPED_TRACE(press);
+    HWND settingsBox = WaitForBox(p);
+    ASSERT_NE(settingsBox, nullptr) << "the failed settings save was not told";
+    const std::wstring said = cb::test::MessageBoxText(settingsBox);
+    EXPECT_NE(said.find(L"保存设置失败"), std::wstring::npos) << cb::WideToUtf8(said);
+    EXPECT_NE(said.find(settings), std::wstring::npos) << cb::WideToUtf8(said);
+    EXPECT_TRUE(GetDlgItem(settingsBox, IDTRYAGAIN) && GetDlgItem(settingsBox, IDCONTINUE) &&
+                GetDlgItem(settingsBox, IDCANCEL));
+    PostMessageW(settingsBox, WM_COMMAND, press, 0);
+    ASSERT_TRUE(cb::test::WaitFor([&] { return !IsWindow(settingsBox); }));
+  }
+  EXPECT_EQ(p.WaitExit(20000), 0u);
+  SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::vector<std::wstring> lines = DocumentLines();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines[0], L"5＋5=10");
 }
 
 }  // namespace

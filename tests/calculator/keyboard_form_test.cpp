@@ -467,6 +467,8 @@ TEST_F(KeyboardFormTest, FollowsTheMainWindowAndTheCaret) {
   EXPECT_EQ(Doc().CaretLine, 1);
   EXPECT_TRUE(atCaret());
 
+  // Room on the left (EveryPageStaysInsideTheWorkArea docks where there is none).
+  SetWindowPos(main_, nullptr, 300, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   TheCalculatorState.KeyboardPosition = 1;
   SendMessageW(main_, WM_MOVE, 0, 0);
   EXPECT_EQ(WindowRect(keyboard).left, WindowRect(main_).left - kKeyboardWidth);
@@ -474,6 +476,62 @@ TEST_F(KeyboardFormTest, FollowsTheMainWindowAndTheCaret) {
   SendMessageW(main_, WM_MOVE, 0, 0);
   EXPECT_EQ(WindowRect(keyboard).left, WindowRect(main_).left);
   EXPECT_EQ(WindowRect(keyboard).top, WindowRect(main_).bottom);
+}
+
+// Every page on both sides stays inside the work area: docked on the other
+// side of the main window when its own side has no room, shifted inside when
+// neither has; a page of another height is placed again.
+TEST_F(KeyboardFormTest, EveryPageStaysInsideTheWorkArea) {
+  WorkArea1280x800 desktop;
+  auto placed = [&](HWND keyboard, int left, int top) {
+    return WaitFor([&] {
+      const RECT k = WindowRect(keyboard);
+      return k.left == left && k.top == top;
+    });
+  };
+  SetWindowPos(main_, nullptr, 780, 100, 500, 310, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND keyboard = Open();
+  ASSERT_TRUE(keyboard);
+  EXPECT_TRUE(placed(keyboard, 780 - kKeyboardWidth, 100)) << "left of a main window at the screen's right edge";
+  // The standard page's last column ("＝") and the "关闭" tab on the screen.
+  Shot("keyboard_docked_left_of_main");
+  HDC screen = GetDC(nullptr);
+  const RECT k = WindowRect(keyboard);
+  const Box equals = KeyboardKeyBox(kFirstFunctionCell - 1), closeTab = KeyboardKeyBox(kKeyboardTabCount);
+  POINT border{equals.left + equals.width - 1, equals.top + equals.height / 2};
+  ClientToScreen(keyboard, &border);
+  EXPECT_EQ(GetPixel(screen, border.x, border.y), kBlack) << "the right border of the \"＝\" key";
+  // Nothing lies over the keyboard's right edge (the main window's shadow did).
+  POINT inside{equals.left + equals.width - 4, equals.top + 4};
+  ClientToScreen(keyboard, &inside);
+  EXPECT_EQ(GetPixel(screen, inside.x, inside.y), GetSysColor(COLOR_BTNFACE)) << "inside the \"＝\" key";
+  POINT tab{closeTab.left, closeTab.top};
+  ClientToScreen(keyboard, &tab);
+  int ink = 0;
+  for (int y = tab.y; y < tab.y + 20; ++y)
+    for (int x = tab.x; x < tab.x + closeTab.width; ++x) {
+      const COLORREF c = GetPixel(screen, x, y);
+      ink += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128 ? 1 : 0;
+    }
+  EXPECT_GT(ink, 10) << "the \"关闭\" tab's text";
+  ReleaseDC(nullptr, screen);
+  EXPECT_LE(k.right, 1280);
+
+  TheCalculatorState.KeyboardPosition = 1;
+  SetWindowPos(main_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(placed(keyboard, 500, 0)) << "right of a main window at (0, 0) when set to the left";
+
+  // Below a main window near the bottom: above it, for each page's height.
+  TheCalculatorState.KeyboardPosition = 2;
+  SetWindowPos(main_, nullptr, 100, 480, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(placed(keyboard, 100, 480 - kKeyboardHeight)) << "the standard page above the main window";
+  ClickKey(keyboard, 3);  // the ten default formulas: two rows
+  const int formulaHeight = 25 * 2 + 33;
+  EXPECT_TRUE(placed(keyboard, 100, 480 - formulaHeight)) << "the formula page above the main window";
+  EXPECT_EQ(WindowRect(keyboard).bottom, 480);
+  ClickKey(keyboard, 1);
+  EXPECT_TRUE(placed(keyboard, 100, 480 - kKeyboardHeight)) << "back to the standard page";
+  EXPECT_EQ(WindowRect(keyboard).bottom, 480);
 }
 
 TEST_F(KeyboardFormTest, ClosesWhenTheMainWindowIsDeactivatedPinnedOrFolded) {

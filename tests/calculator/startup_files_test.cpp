@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/close_save.h"
 #include "calculator/core/colour_schemes.h"
 #include "calculator/core/document_file.h"
 #include "calculator/core/settings_load.h"
@@ -67,10 +68,22 @@ class StartupFiles : public testing::Test {
     run.outcome = cb::LoadSettingsValues(*run.state, run.names, run.separators, Reader(), Writer(), 96, view);
     return run;
   }
+  // The close's saves with the real files; a failure would ask, which fails the test.
   bool Close(const cb::CalculatorState& state) {
-    return cb::SaveDocumentOnClose(
-        state, [this](const std::string& image) { return cb::SaveFileBytes(document_, image) == cb::kSaveOk; },
-        Writer());
+    cb::CloseSaveSeams seams;
+    seams.SaveFile = [](const std::wstring& path, const std::string& bytes) { return cb::SaveFileBytes(path, bytes); };
+    seams.FileExists = [](const std::wstring& path) { return fs::exists(path); };
+    seams.SaveSettings = [this, &state](bool viewKeys) {
+      if (viewKeys) cb::WriteViewKeys(state.Document, Writer());
+      return true;
+    };
+    seams.ChooseSavePath = [](const std::wstring&) { return std::wstring(); };
+    seams.Ask = [](cb::CloseFailure, const std::wstring& text) {
+      ADD_FAILURE() << cb::WideToUtf8(text);
+      return cb::CloseAnswer::CloseAnyway;
+    };
+    seams.Tell = [](const std::wstring& text) { ADD_FAILURE() << cb::WideToUtf8(text); };
+    return cb::SaveForClose(state, {folder_.wstring() + L"\\", ini_, true, L"20260101000000"}, seams);
   }
   void WriteFileBytes(const std::wstring& path, std::string_view bytes) {
     ASSERT_EQ(cb::SaveFileBytes(path, bytes), cb::kSaveOk);

@@ -2,6 +2,10 @@
 # Brings the Wine test harness up: a display, the prefix with its settings, a
 # persistent wineserver and an anchor process, for each of the harness's two
 # displays (see env.sh). Safe to call when it is up.
+#
+# CB_WINE_PROGRAM=1 brings up what one program run needs and no more
+# (tools/run-calcboard.sh): the first display and its prefix, without the
+# persistent server and the anchor, so that Wine ends with the program.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 mkdir -p "$WINEPREFIX"
@@ -70,6 +74,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   rm -f "$reg.body"
   "$CB_WINE" regedit /S "$reg" </dev/null >/dev/null 2>&1
   "$CB_WINESERVER" -w
+fi
+
+if [ "${CB_WINE_PROGRAM:-0}" = 1 ]; then
+  echo "wine prefix ready: WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY"
+  exit 0
 fi
 
 # A persistent server makes each test process start in a fraction of a second.

@@ -156,7 +156,9 @@ TEST(ClipKeyFace, AFaceTooWideEndsWithAnEllipsisThatFits) {
     SCOPED_TRACE(WideToUtf8(c.face) + " in " + std::to_string(c.width));
     const std::wstring shown = ClipKeyFace(c.face, c.width, Measure);
     EXPECT_EQ(shown, c.shown);
-    if (Measure(c.face) > c.width && c.width >= 10) EXPECT_LE(Measure(shown), c.width);
+    if (Measure(c.face) > c.width && c.width >= 10) {
+      EXPECT_LE(Measure(shown), c.width);
+    }
   }
 }
 

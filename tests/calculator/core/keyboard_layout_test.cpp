@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,81 @@ TEST(PlaceKeyboardOrigin, FourPositionsAtTwoResolutions) {
   }
   // Position 1 uses the fixed width whatever the main window's size.
   EXPECT_EQ(PlaceKeyboardOrigin(1, {{0, 0, 50, 50}}, k144).Left, -296);
+}
+
+// A 1280 x 1024 screen whose task bar takes the bottom 30 pixels, a main
+// window of 500 x 310, the caret 300 pixels down the pad.
+constexpr Rect kWork{0, 0, 1280, 994};
+
+KeyboardAnchor MainAt(int left, int top, int width = 500, int height = 310) {
+  return {{left, top, left + width, top + height}, 20, 300, 18};
+}
+
+TEST(PlaceKeyboardOnScreen, DocksOnTheOtherSideOrShiftsInsideTheWorkArea) {
+  struct Case {
+    const char* name;
+    int position;
+    KeyboardAnchor anchor;
+    int height;
+    KeyboardOrigin origin;
+  };
+  const Case cases[] = {
+      {"right, room there", 0, MainAt(100, 100), 183, {600, 100}},
+      {"right, the main window at the screen's right edge", 0, MainAt(780, 100), 183, {583, 100}},
+      {"right, three columns would stick out", 0, MainAt(700, 100), 183, {503, 100}},
+      {"right, near the bottom: shifted up", 0, MainAt(100, 850), 183, {600, 811}},
+      {"right, a one-row formula page near the bottom", 0, MainAt(100, 950), 58, {600, 936}},
+      {"right, a page taller than the area starts at its top", 0, MainAt(100, 100), 994, {600, 0}},
+      {"right, neither side has room", 0, MainAt(0, 100, 1280), 183, {1083, 100}},
+      {"left, room there", 1, MainAt(300, 0), 183, {103, 0}},
+      {"left, the main window at (0, 0)", 1, MainAt(0, 0), 183, {500, 0}},
+      {"left, neither side has room", 1, MainAt(100, 0, 1100), 183, {0, 0}},
+      {"below, room there", 2, MainAt(100, 100), 183, {100, 410}},
+      {"below, the standard page near the bottom goes above", 2, MainAt(100, 600), 183, {100, 417}},
+      {"below, past the right edge: shifted in", 2, MainAt(1150, 100, 300), 183, {1083, 410}},
+      {"below, neither above nor below has room", 2, MainAt(100, 100, 500, 850), 183, {100, 811}},
+      {"caret, room below the caret line", 3, MainAt(100, 100), 183, {126, 442}},
+      {"caret, near the bottom: above the caret line", 3, MainAt(100, 600), 183, {126, 741}},
+      {"caret, past the right edge: shifted in", 3, {{1200, 100, 1700, 410}, 200, 0, 18}, 183, {1083, 142}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PlaceKeyboardOnScreen(c.position, c.anchor, 197, c.height, kWork, k96), c.origin);
+  }
+}
+
+// Every page on every side, wherever the fully visible main window stands,
+// lies inside the work area, and where the docked place does, it is taken.
+TEST(PlaceKeyboardOnScreen, EveryPageOnEverySideStaysInside) {
+  const std::vector<std::string> few = FormulaTable(3), many = FormulaTable(200);
+  for (KeyboardScale scale : {k96, k144}) {
+    for (int position = 0; position <= 3; ++position) {
+      for (int page = 0; page <= 3; ++page) {
+        for (const std::vector<std::string>* formulas : {&few, &many}) {
+          const int width = static_cast<int>(std::lround(kKeyboardWidth * scale.X));
+          const int wanted = static_cast<int>(std::lround(KeyboardPageHeight(page, *formulas) * scale.Y));
+          const int height = std::min(wanted, kWork.bottom - kWork.top);  // the caller's cap
+          for (int left = 0; left + 500 <= kWork.right; left += 130) {
+            for (int top = 0; top + 310 <= kWork.bottom; top += 110) {
+              SCOPED_TRACE(std::to_string(position) + " page " + std::to_string(page) + " at " +
+                           std::to_string(left) + "," + std::to_string(top) + " scale " + std::to_string(scale.X));
+              const KeyboardAnchor anchor = MainAt(left, top);
+              const KeyboardOrigin at = PlaceKeyboardOnScreen(position, anchor, width, height, kWork, scale);
+              EXPECT_GE(at.Left, kWork.left);
+              EXPECT_LE(at.Left + width, kWork.right);
+              EXPECT_GE(at.Top, kWork.top);
+              EXPECT_LE(at.Top + height, kWork.bottom);
+              const KeyboardOrigin docked = PlaceKeyboardOrigin(position, anchor, scale);
+              if (docked.Left >= kWork.left && docked.Left + width <= kWork.right && docked.Top >= kWork.top &&
+                  docked.Top + height <= kWork.bottom) {
+                EXPECT_EQ(at, docked);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

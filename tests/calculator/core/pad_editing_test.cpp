@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "calculator/core/document_file.h"
 #include "pad_test_host.h"
 
 namespace cb {
@@ -466,9 +468,86 @@ TEST(PadEditCommands, PasteThatMakesAnOverlongLineIsRefused) {
     rig.host.clipboard = c.clipboard;
     rig.pad.PasteText();
     EXPECT_EQ(rig.host.beeps, c.refused ? 1 : 0);
-    if (c.refused) EXPECT_EQ(rig.Doc().Line(1), c.line);
+    if (c.refused) {
+      EXPECT_EQ(rig.Doc().Line(1), c.line);
+    }
     for (int n = 1; n <= 3; ++n) EXPECT_LE(rig.Doc().Line(n).size(), cb::kMaxPadLineLength);
   }
+}
+
+// Whatever the keys do, no line passes the bound a load takes, so the file
+// the close writes always reads back whole: a result past it is written as
+// an error, and a join, a typed character or a removed selection past it is
+// refused with a beep.
+TEST(PadBounds, NoEditMakesALineTheFileCannotGiveBack) {
+  const std::size_t max = cb::kMaxPadLineLength;
+  const std::wstring half(max / 2 + 1, L'9');
+  const std::wstring full(max, L'1');
+  const std::wstring tooLong = cb::AnsiToWide(cb::Utf8ToAnsi(cb::kResultTooLongText));
+  struct Case {
+    const char* name;
+    std::wstring line1, line2;
+    PadPosition caret;
+    PadPosition selStart, selEnd;  // {0, 0}: no selection
+    std::string result;            // what the evaluator gives line 1 (UTF-8)
+    std::vector<int> keys;         // > 0 a character, < 0 a key-down
+    std::wstring expected1, expected2;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"a result that fits", half, L"", {1, 0}, {}, {}, std::string(max - half.size() - 1, '8'), {13},
+       half + L"=" + std::wstring(max - half.size() - 1, L'8'), L"", 0},
+      {"a result one past the bound", half, L"", {1, 0}, {}, {}, std::string(max - half.size(), '8'), {13},
+       half + L"=" + tooLong, L"", 0},
+      {"a result line of its own past the bound", L"1", L"", {1, 0}, {}, {}, "2\r\n" + std::string(max + 1, '3'),
+       {13}, L"1=" + tooLong, L"", 0},
+      {"a line with no room for the error", full.substr(3), L"", {1, 0}, {}, {}, "4444", {13}, full.substr(3), L"",
+       1},
+      {"Backspace joins within the bound", full.substr(1), L"2", {2, 1}, {}, {}, "", {8}, full.substr(1) + L"2", L"",
+       0},
+      {"Backspace join past the bound", full, L"2", {2, 1}, {}, {}, "", {8}, full, L"2", 1},
+      {"Delete join past the bound", L"2", full, {1, 2}, {}, {}, "", {-cb::kKeyDelete}, L"2", full, 1},
+      {"a character at column 1 of a full line", full, L"", {1, 1}, {}, {}, "", {'5'}, full, L"", 1},
+      {"typing over a selection whose removal joins past the bound", half, half, {2, 1}, {1, int(half.size()) + 1},
+       {2, 1}, "", {'5'}, half, half, 1},
+      {"Backspace on such a selection", half, half, {2, 1}, {1, int(half.size()) + 1}, {2, 1}, "", {8}, half, half, 1},
+      {"a selection whose removal fits", half, half, {2, 3}, {1, 3}, {2, 3}, "", {8}, L"99" + half.substr(2), L"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PadRig rig;
+    rig.Doc().Line(1) = c.line1;
+    rig.Doc().Line(2) = c.line2;
+    const int column = c.caret.Column == 0 ? static_cast<int>(c.line1.size()) + 1 : c.caret.Column;
+    rig.SetCaret(c.caret.Line, column);
+    rig.Doc().SelStartLine = c.selStart.Line;
+    rig.Doc().SelStartColumn = c.selStart.Column;
+    rig.Doc().SelEndLine = c.selEnd.Line;
+    rig.Doc().SelEndColumn = c.selEnd.Column;
+    if (!c.result.empty()) rig.Result(cb::WideToUtf8(c.line1), c.result, EvalKind::Text);
+    for (int key : c.keys) {
+      if (key > 0) rig.pad.PadChar(key);
+      else rig.pad.PadKeyDown(-key);
+    }
+    EXPECT_EQ(rig.host.beeps, c.beeps);
+    EXPECT_TRUE(rig.Doc().Line(1) == c.expected1) << rig.Doc().Line(1).size();
+    EXPECT_TRUE(rig.Doc().Line(2) == c.expected2) << rig.Doc().Line(2).size();
+    auto back = std::make_unique<PadDocument>();
+    EXPECT_FALSE(cb::ReadDocumentImage(cb::EncodeDocumentImage(rig.Doc()), *back).LinesCut);
+    EXPECT_TRUE(back->Lines == rig.Doc().Lines);
+  }
+}
+
+// The prompt's answer is appended only while the line stays within the bound.
+TEST(PadBounds, AnArgumentAnswerPastTheBoundIsRefused) {
+  PadRig rig;
+  const std::wstring line = std::wstring(cb::kMaxPadLineLength - 5, L'1') + L"+Sin";
+  rig.Doc().Line(1) = line;
+  rig.SetCaret(1, static_cast<int>(line.size()) + 1);
+  rig.host.answer = L"(30)";
+  rig.pad.PadChar(13);
+  EXPECT_EQ(rig.host.beeps, 1);
+  EXPECT_TRUE(rig.Doc().Line(1) == line);
 }
 
 TEST(PadEditCommands, PasteWithAnEmptyClipboardStillDeletesTheSelection) {

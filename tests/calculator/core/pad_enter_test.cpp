@@ -319,6 +319,21 @@ TEST(PadEngine, EvaluatesPlainArithmetic) {
   EXPECT_EQ(rig.Doc().CaretLine, 4);
 }
 
+// The product of two 30000-digit numbers would make a line of 120002
+// characters: the line gets the error instead, and the file written from the
+// pad reads back whole.
+TEST(PadEngine, AResultTooLongForTheLineIsAnError) {
+  PadRig rig;
+  PadModel pad(*rig.state, *rig.ring, rig.host, rig.separators, EngineEvaluator(rig.state->UserFormulaTable));
+  rig.state->ReplaceOperators = 0;
+  const std::wstring expression = std::wstring(30000, L'9') + L"*" + std::wstring(30000, L'9');
+  rig.Doc().Line(1) = expression;
+  rig.SetCaret(1, static_cast<int>(expression.size()) + 1);
+  pad.PadChar(13);
+  EXPECT_TRUE(rig.Doc().Line(1) == expression + L"=错误：结果太长");
+  EXPECT_EQ(rig.Doc().CaretLine, 2);
+}
+
 // The engine's kind decides: errors and overflows (an overflow inside
 // brackets included) are neither spoken nor copied; numbers and texts are.
 TEST(PadEngine, ErrorsAndOverflowsAreNeitherSpokenNorCopied) {

@@ -134,7 +134,10 @@ TEST(LoadSettingsValues, HostileValuesAreBounded) {
       {L"字体尺寸", L"0", &S::FontSize, nullptr, 12},
       {L"字体尺寸", L"-40", &S::FontSize, nullptr, 12},
       {L"字体尺寸", L"3", &S::FontSize, nullptr, 3},
-      {L"字体尺寸", L"1e9", &S::FontSize, nullptr, cb::kMaxStoredFontSize},
+      {L"字体尺寸", L"1e9", &S::FontSize, nullptr, 99},
+      {L"字体尺寸", L"99999", &S::FontSize, nullptr, 99},
+      {L"字体尺寸", L"99", &S::FontSize, nullptr, 99},
+      {L"字体尺寸", L"100", &S::FontSize, nullptr, 99},
       {L"小数点", L"-3", &S::DecimalPlaces, nullptr, 0},
       {L"小数点", L"999", &S::DecimalPlaces, nullptr, 999},
       {L"边缘", L"-2147483648", &S::PadMargin, nullptr, -cb::kMaxStoredPadMargin},
@@ -193,7 +196,9 @@ TEST(LoadSettingsValues, MissingCountNeverWritesADefaultOverAFormula) {
     EXPECT_EQ(l.ini.Get(L"公式", L"数量"), c.count);
     for (int k : c.keys) EXPECT_EQ(l.ini.Get(L"公式", std::to_wstring(k)), L"F" + std::to_wstring(k) + L"|a|h");
     for (const FakeIni::Write& w : l.ini.Writes)
-      if (w.Key != L"数量") EXPECT_TRUE(c.keys.empty()) << cb::WideToUtf8(w.Key) << " was overwritten";
+      if (w.Key != L"数量") {
+        EXPECT_TRUE(c.keys.empty()) << cb::WideToUtf8(w.Key) << " was overwritten";
+      }
   }
 }
 

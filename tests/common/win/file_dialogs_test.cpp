@@ -49,7 +49,7 @@ TEST_F(FileDialogs, CancelGivesEmptyAndTheInitialNameIsShown) {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   EXPECT_EQ(cb::OpenFileDialog(nullptr, L"打开文本", L"zir.TXT", folder_.Path(), kFilter, L"TXT", 0, false), L"");
-  EXPECT_TRUE(watcher.Answered());
+  EXPECT_TRUE(watcher.Answered()) << watcher.Seen();
   EXPECT_EQ(shown, L"zir.TXT");
   EXPECT_EQ(title, L"打开文本");
 }
@@ -83,7 +83,7 @@ TEST_F(FileDialogs, LongInitialNameIsCutToFit) {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   EXPECT_EQ(cb::SaveFileDialog(nullptr, L"", std::wstring(2000, L'n'), folder_.Path(), L"", L"", 0, false), L"");
-  EXPECT_TRUE(watcher.Answered());
+  EXPECT_TRUE(watcher.Answered()) << watcher.Seen();
   EXPECT_LE(shown.size(), cb::kSingleFileBufferUnits);
 }
 
@@ -96,7 +96,7 @@ TEST_F(FileDialogs, CentredDialogSitsInTheMiddleOfTheScreenOnTop) {
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   EXPECT_EQ(cb::OpenFileDialog(nullptr, L"", L"", folder_.Path(), kFilter, L"", 0, true), L"");
-  ASSERT_TRUE(watcher.Answered());
+  ASSERT_TRUE(watcher.Answered()) << watcher.Seen();
   const int width = box.right - box.left, height = box.bottom - box.top;
   EXPECT_NEAR(box.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, 1);
   EXPECT_NEAR(box.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 1);

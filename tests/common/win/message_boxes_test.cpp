@@ -17,6 +17,18 @@ using cb::test::WindowText;
 // The message box's text is its static control 0xFFFF.
 std::wstring BoxText(HWND box) { return WindowText(GetDlgItem(box, 0xFFFF)); }
 
+// A box that comes up after the watcher's patience is ended, not answered,
+// so the waiting call returns and the test can say what happened.
+TEST(DialogWatcher, ABoxPastThePatienceIsEndedAndReported) {
+  bool answered = false;
+  DialogWatcher watcher([&](HWND) { answered = true; }, 0);
+  const int pressed = MessageBoxW(nullptr, L"late", L"watcher", MB_YESNO);
+  EXPECT_TRUE(pressed == IDCANCEL || pressed == IDNO) << pressed;
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(watcher.Answered());
+  EXPECT_NE(watcher.Seen().find("a dialog came up after"), std::string::npos) << watcher.Seen();
+}
+
 TEST(MessageBoxes, AnsweredBoxesReturnTheButtonAndShowTheirTexts) {
   std::wstring caption, text;
   {

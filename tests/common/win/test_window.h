@@ -62,19 +62,35 @@ inline HWND CreateCountingWindow(int left = 100, int top = 100, int width = 300,
 }
 
 // Watches, on a thread of its own, for a visible dialog box ("#32770") of this
-// process and runs `answer` on it once; gives up after ten seconds.
+// process and runs `answer` on it once. The test's modal call returns only
+// when that dialog ends, so the watch is bounded: it lasts until the watcher
+// is destroyed (a dialog slow to come up is still answered), and a dialog
+// that comes up only after `patience` is ended without the answer (Cancel,
+// else No, else OK), so that the call returns with Answered() false and
+// Seen() telling what the watcher found.
 class DialogWatcher {
  public:
-  explicit DialogWatcher(std::function<void(HWND)> answer)
-      : thread_([this, answer = std::move(answer)] {
-          for (int i = 0; i < 500 && !stop_; ++i) {
-            if (HWND dialog = FindDialog()) {
-              Sleep(100);  // let it finish its layout
+  explicit DialogWatcher(std::function<void(HWND)> answer, DWORD patienceMs = 60000)
+      : thread_([this, answer = std::move(answer), patienceMs] {
+          const ULONGLONG start = GetTickCount64();
+          while (!stop_) {
+            HWND dialog = FindDialog();
+            if (!dialog) {
+              Sleep(20);
+              continue;
+            }
+            Sleep(100);  // let it finish its layout
+            waitedMs_ = static_cast<DWORD>(GetTickCount64() - start);
+            if (waitedMs_ <= patienceMs) {
               answer(dialog);
               answered_ = true;
               return;
             }
-            Sleep(20);
+            for (WPARAM end : {IDCANCEL, IDNO, IDOK}) {
+              PostMessageW(dialog, WM_COMMAND, end, 0);
+              for (int i = 0; i < 50 && IsWindow(dialog) && !stop_; ++i) Sleep(20);
+              if (!IsWindow(dialog) || stop_) break;
+            }
           }
         }) {}
   ~DialogWatcher() {
@@ -85,6 +101,27 @@ class DialogWatcher {
   DialogWatcher& operator=(const DialogWatcher&) = delete;
 
   bool Answered() const { return answered_; }
+
+  // For a failure message: when the dialog came up, or that none did, with
+  // this process's top-level windows as they are now.
+  std::string Seen() const {
+    std::string seen = waitedMs_ ? "a dialog came up after " + std::to_string(waitedMs_.load()) + " ms"
+                                 : std::string("no visible dialog box came up");
+    seen += "; this process's top-level windows now:";
+    EnumWindows(
+        [](HWND window, LPARAM text) -> BOOL {
+          DWORD process = 0;
+          GetWindowThreadProcessId(window, &process);
+          if (process != GetCurrentProcessId()) return TRUE;
+          char className[64] = {};
+          GetClassNameA(window, className, 64);
+          *reinterpret_cast<std::string*>(text) += std::string(" [") + className +
+                                                   (IsWindowVisible(window) ? ", visible]" : ", hidden]");
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    return seen;
+  }
 
   static HWND FindDialog() {
     HWND found = nullptr;
@@ -107,6 +144,7 @@ class DialogWatcher {
  private:
   std::atomic<bool> stop_{false};
   std::atomic<bool> answered_{false};
+  std::atomic<DWORD> waitedMs_{0};
   std::thread thread_;
 };
 
