@@ -6,12 +6,12 @@
 #include "chat/component_update.h"
 #include "chat/chat_prompts.h"
 #include "chat/chat_state.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_form.h"
 #include "chat/chat_window_host.h"
 #include "chat/core/chat_time.h"
 #include "chat/login_form.h"
-#include "chat/tab_pages.h"
+#include "chat/payload_files.h"
 #include "common/core/code_page.h"
 
 namespace cb {
@@ -71,7 +71,7 @@ void OnServerError(HWND window, const ServerMessage& message) {
 }  // namespace
 
 void RouteServerMessage(ChatWindowHost& host, const ServerMessage& message) {
-  if (Chat.OnServerMessage(host, message)) return;
+  if (host.Session().OnServerMessage(host, message)) return;
   HWND window = host.Window();
   switch (message.tag) {
     case ServerTag::kLoginRefused: OnLoginRefused(host, window, message); break;
@@ -105,7 +105,7 @@ void RouteServerMessage(ChatWindowHost& host, const ServerMessage& message) {
     case ServerTag::kErrorNotice:
       ShowChatMessage(window, L"通信出错！！\r\n" + Text936(AfterTag(message)), kChatErrorBox);
       break;
-    case ServerTag::kLargePayload: OnLargePayload(host, message); break;
+    case ServerTag::kLargePayload: OnLargePayload(host.Form(), message); break;
     // The session's tags never reach here.
     case ServerTag::kLoginAccepted:
     case ServerTag::kUserBackground:

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_window.h"
 #include "chat/core/list_glyphs.h"
 #include "common/core/code_page.h"
@@ -161,11 +161,11 @@ class ChatListsTest : public testing::ChatWindowFixture {
   // Draws conversation row `row` into a fresh canvas; the handler's answer in `answer`.
   void DrawConversation(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawConversationItem(
-        Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
+        Chat.Conversations, Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
   }
   void DrawUser(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawUserItem(
-        ChatWindow.List1.GetListIndex() >= 0,
+        Chat.Users, ChatWindow.List1.GetListIndex() >= 0,
         Item(canvas, ChatWindow.List2.GetHwnd(), static_cast<UINT>(row), action, selected, kUserRowHeight));
   }
   // Fills the lists' rows from the tables.

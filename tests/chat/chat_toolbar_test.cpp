@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chat/chat_options_form.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/text_send_rules.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
 #include "chat/chat_window_host.h"
@@ -115,7 +115,7 @@ class ChatWindowFixture : public ::testing::Test {
   std::vector<ShownBox> shown_;
   int box_answer_ = IDOK;  // what every recorded message box answers
   MemoryChatView view_;
-  ChatWindowHost host_{ChatWindow};
+  ChatWindowHost host_{ChatWindow, Chat};
 };
 
 }  // namespace cb::testing

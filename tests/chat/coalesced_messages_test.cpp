@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/message_blocks.h"
 #include "chat/message_sound.h"
