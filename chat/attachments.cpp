@@ -108,8 +108,8 @@ struct AttachmentFiles {
 std::wstring ScreenshotPath() { return AppInfo.AppPath + L"截图.jpg"; }
 std::wstring ThumbnailPath() { return AppInfo.AppPath + L"截图2.jpg"; }
 
-// The name the server gets: the path's last part, in code page 936.
-std::string UploadName(const std::wstring& path) { return Utf8ToAnsi(FileNameOfPath(WideToUtf8(path))); }
+// The name the server gets: the path's last part.
+std::string UploadName(const std::wstring& path) { return FileNameOfPath(WideToUtf8(path)); }
 
 void ShowFileError(HWND owner, const std::wstring& what, const std::wstring& path) {
   ShowChatMessage(owner, what + L"\r\n" + path, kChatErrorBox);

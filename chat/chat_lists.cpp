@@ -67,7 +67,7 @@ void DrawConversationRow(DrawContext& context, RowSize row, int index, const Con
   DrawGlyph(context, ConversationGlyph(index), 30, kBlack, 0, 0, H, H);
   context.SetFont(kTextFace, 9);
   context.SetTextColor(kBlack);
-  context.DrawText(H, 0, W - H, H, AnsiToWide(conversation.Name), kRowText);
+  context.DrawText(H, 0, W - H, H, Utf8ToWide(conversation.Name), kRowText);
   if (conversation.MessageCount != 0) {
     context.SetTextColor(kCountGrey);
     context.DrawText(H, 0, W - H - 5, H - 5, std::to_wstring(conversation.MessageCount),

@@ -211,7 +211,7 @@ void OptionsFormLoad(OptionsForm& self, HWND hwnd, LPARAM) {
   const Conversations empty;
   const Conversations& conversations = self.Session ? self.Session->Conversations : empty;
   for (std::size_t n = 1; n < conversations.size(); ++n) {
-    const int row = self.ListView1.AddItem(AnsiToWide(conversations[n].Name), 0, 0);
+    const int row = self.ListView1.AddItem(Utf8ToWide(conversations[n].Name), 0, 0);
     self.ListView1.SetItemChecked(row, conversations[n].Shield == 0 ? 1 : 0);
   }
   if (!conversations.empty()) self.Check2.SetValue(conversations[0].Shield == 0);

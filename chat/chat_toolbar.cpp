@@ -78,7 +78,7 @@ void ClearSelectedHistory(ChatForm& self, ChatSession& session, HWND hwnd) {
   const int index = self.List1.GetListIndex();
   Conversation* conversation = ConversationAt(session.Conversations, index);
   if (!conversation) return;
-  const std::wstring question = L"你真的要清空【" + AnsiToWide(conversation->Name) + L"】的聊天记录吗？";
+  const std::wstring question = L"你真的要清空【" + Utf8ToWide(conversation->Name) + L"】的聊天记录吗？";
   if (ShowChatMessage(hwnd, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES) return;
   DeleteTransferredFiles(*conversation, ChatState.DataFolder.Get() + L"up\\");
   // Only this conversation's blocks leave the file: blocks older than the
@@ -100,7 +100,7 @@ void SetupToolbar(ChatForm& self) {
   ToolbarItemDesign items[std::size(kToolbarItems)];
   std::copy(std::begin(kToolbarItems), std::end(kToolbarItems), items);
   items[kToolbarStatus].text = status;
-  SetUpToolbar(self.QMbunGroup1, {ShadeRgb(GetSysColor(COLOR_BTNFACE), 20), "Microsoft YaHei,9,0", 22, L"servicefont"},
+  FillToolbar(self.QMbunGroup1, {ShadeRgb(GetSysColor(COLOR_BTNFACE), 20), "Microsoft YaHei,9,0", 22, L"servicefont"},
                items);
 }
 

@@ -31,7 +31,7 @@ void ChatWindowHost::FillLists(const Conversations& conversations, const Users& 
   form_.List2.Clear();
   SendMessageW(form_.List2.GetHwnd(), LB_INITSTORAGE, users.size(), 0);
   for (std::size_t i = 0; i < users.size(); ++i) form_.List2.AddItem(L"");
-  for (const Conversation& conversation : conversations) form_.List1.AddItem(AnsiToWide(conversation.Name));
+  for (const Conversation& conversation : conversations) form_.List1.AddItem(Utf8ToWide(conversation.Name));
   form_.List1.SetRedraw(true);
   form_.List2.SetRedraw(true);
   InvalidateRect(form_.List1.GetHwnd(), nullptr, TRUE);

@@ -24,12 +24,12 @@ std::optional<std::uint32_t> LastRequestTick;
 
 RenderHost ChatRenderHost(const Users& users) {
   RenderHost host;
-  host.data_folder = WideToAnsiString(ChatState.DataFolder.Get());
+  host.data_folder = WideToUtf8(ChatState.DataFolder.Get());
   host.server = ChatState.CurrentServer.Get();
   if (!users.empty()) host.own_name = WideToUtf8(users.front().Name);
   host.own_admin_level = OwnAdminLevel(users);
   host.file_exists = [](const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   };
   host.request_resource = [](const std::string& path) { RequestResource(path); };

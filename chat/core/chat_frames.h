@@ -41,7 +41,7 @@ struct ReportFields {
 struct UploadFields {
   int conversation = 0;
   std::string addressee;  // the selected user for an administrator in conversation 0, else ""
-  std::string file_name;  // without folder, code page 936 (sent as UTF-8)
+  std::string file_name;  // without folder, UTF-8
   std::string thumbnail;  // JPEG bytes of a picture's thumbnail; "" for other files
   std::string file_bytes;
 };

@@ -434,7 +434,6 @@ TEST_F(ChatListsTest, Screenshot) {
   Chat.Conversations = {Group("澄禾软件客服", 12, 3, 1), Group("计算器用户群", 250, 100, 0),
                         Group("屏蔽的群", 40, 9, 1), Group("空群", 0, 0, 0)};
   for (int i = 4; i < 9; ++i) Chat.Conversations.push_back(Group("group", i, i - 4, 0));
-  for (Conversation& c : Chat.Conversations) c.Name = Utf8ToAnsi(c.Name);
   UserRecord own = User(L"alice", 5);
   own.Credits = 88;
   own.Points = 4321;

@@ -21,7 +21,7 @@ namespace {
 
 Conversation Named(const char* utf8_name, std::int32_t shield) {
   Conversation conversation;
-  conversation.Name = WideToAnsiString(Utf8ToWide(utf8_name));
+  conversation.Name = utf8_name;
   conversation.Shield = shield;
   return conversation;
 }

@@ -66,9 +66,9 @@ class TabPagesTest : public testing::ChatWindowFixture {
   HWND OpenWithConversations(int row) {
     HWND hwnd = Open();
     Chat.Conversations.resize(2);
-    Chat.Conversations[0].Name = WideToAnsiString(L"澄禾软件客服");
-    Chat.Conversations[1].Name = WideToAnsiString(L"<i>计算器群</i>");
-    for (const Conversation& c : Chat.Conversations) ChatWindow.List1.AddItem(AnsiToWide(c.Name));
+    Chat.Conversations[0].Name = WideToUtf8(L"澄禾软件客服");
+    Chat.Conversations[1].Name = WideToUtf8(L"<i>计算器群</i>");
+    for (const Conversation& c : Chat.Conversations) ChatWindow.List1.AddItem(Utf8ToWide(c.Name));
     ChatWindow.List1.SetListIndex(row);
     data_ = ChatState.DataFolder.Get();
     return hwnd;

@@ -38,7 +38,7 @@ struct RecordingChatHost : ChatHost {
   void SelectUser(int index) override { user = index; }
   void FillLists(const Conversations& conversations, const Users& users) override {
     conversation_rows.clear();
-    for (const Conversation& entry : conversations) conversation_rows.push_back(AnsiToWide(entry.Name));
+    for (const Conversation& entry : conversations) conversation_rows.push_back(Utf8ToWide(entry.Name));
     user_rows = users.size();
     ++fills;
   }

@@ -54,7 +54,7 @@ class ChatSessionPagesTest : public ::testing::Test {
     bob.Name = L"bob";
     Session().Users = {own, bob};
     Session().Conversations.assign(2, Conversation{});
-    Session().Conversations[0].Name = WideToAnsiString(L"澄禾软件客服");
+    Session().Conversations[0].Name = WideToUtf8(L"澄禾软件客服");
     Session().Conversations[1].Name = "group";
     host_.conversation = selected;
     host_.now = kNow;
