@@ -14,7 +14,6 @@
 #include "chat/core/server_stream.h"
 #include "common/core/compressed_text.h"
 #include "common/core/protocol_frame.h"
-#include "keep_heap.h"
 
 namespace {
 
@@ -31,21 +30,18 @@ std::string ChatText(std::size_t length) {
   return text;
 }
 
-// Each zlib call allocates some 300 KB of state; with trimming on, a loop
-// would measure page faults and hit whichever side happens to free last, so
-// both sides run with KeepHeap.
+// Each zlib call allocates some 300 KB of state, on both sides alike; both
+// run with the allocator's defaults, as the program does.
 
 const cb::FrameStamp kStamp{"0.8147236863931789", 46368.5};
 
 void BM_FrameEncode(benchmark::State& state) {
-  const KeepHeap keep_heap;
   const std::string text = ChatText(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(cb::BuildTextMessageFrame(kStamp, 2, text));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 void BM_RawZlibCompress(benchmark::State& state) {
-  const KeepHeap keep_heap;
   const std::string plain =
       cb::BuildPlainBody(kStamp.nonce, {"2", ChatText(static_cast<std::size_t>(state.range(0))), "46368.5"});
   std::string out(compressBound(static_cast<uLong>(plain.size())), '\0');
@@ -61,7 +57,6 @@ void BM_RawZlibCompress(benchmark::State& state) {
 // A server message block of the given text length, cut from reads of 4096
 // bytes as the network control delivers them.
 void BM_FrameDecode(benchmark::State& state) {
-  const KeepHeap keep_heap;
   const std::string block = "<qm><xi>" + cb::CompressText(ChatText(static_cast<std::size_t>(state.range(0))));
   cb::ServerStreamSplitter splitter;
   std::vector<cb::ServerMessage> out;
@@ -76,7 +71,6 @@ void BM_FrameDecode(benchmark::State& state) {
 }
 
 void BM_RawZlibUncompress(benchmark::State& state) {
-  const KeepHeap keep_heap;
   const std::string text = ChatText(static_cast<std::size_t>(state.range(0)));
   const std::string packed = cb::CompressText(text);
   std::string out(text.size(), '\0');

@@ -4,8 +4,7 @@
 // file past 1501) and 100,000 (a store that grew without a login). The
 // reader inflates each block once, to find where it ends, and the loader
 // takes the text it kept, so a load should cost little more than the floor.
-// The login itself reads only the end of a large file: BM_LoginLoad. Every
-// case runs with heap trimming and the mapping of large buffers off (keep_heap.h).
+// The login itself reads only the end of a large file: BM_LoginLoad.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,11 +13,9 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench/keep_heap.h"
 #include "chat/core/conversations.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
@@ -59,11 +56,14 @@ const StoreFile& Store(int messages) {
   return found->second;
 }
 
+// The file in one read of its size, as the login's reader takes it: a
+// stream copied through a growing buffer would cost more than the inflating.
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void CountBytes(benchmark::State& state, const StoreFile& store) {
@@ -73,7 +73,6 @@ void CountBytes(benchmark::State& state, const StoreFile& store) {
 
 // The floor: read the file, inflate every block at its known place.
 void BM_ReadAndInflateEveryBlock(benchmark::State& state) {
-  const KeepHeap keep_heap(true);
   const StoreFile& store = Store(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const std::string bytes = ReadFile(store.path);
@@ -91,7 +90,6 @@ BENCHMARK(BM_ReadAndInflateEveryBlock)->Arg(1000)->Arg(100000)->Unit(benchmark::
 
 // Read the whole file and load it into four conversations.
 void BM_LoadMessageStore(benchmark::State& state) {
-  const KeepHeap keep_heap(true);
   const StoreFile& store = Store(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const std::string bytes = ReadFile(store.path);
@@ -106,7 +104,6 @@ BENCHMARK(BM_LoadMessageStore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillise
 // The login's path: the end of the file only (kStoreReadBytes), loaded; the
 // trim it would write is left out, so every iteration sees the same file.
 void BM_LoginLoad(benchmark::State& state) {
-  const KeepHeap keep_heap(true);
   const StoreFile& store = Store(static_cast<int>(state.range(0)));
   cb::MessageStoreFile file;
   file.ReadTail = [&store](std::size_t max_bytes) {

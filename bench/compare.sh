@@ -17,7 +17,15 @@
 #    result has: every digit of a product (it does not round) and the
 #    quotient's whole digits plus the 203 places the engine gives.
 # 4. DecimalMultiply/DecimalDivide alone on n-digit operands against Python.
-# Every figure is CPU time, steadier than the wall clock on a busy machine.
+# 5. The allocator: the cases whose memory the program reuses (long numbers,
+#    the pad's keystroke, the store's load, long lines) with the allocator's
+#    defaults, and beside them, as a second column, with glibc's heap
+#    trimming off (GLIBC_TUNABLES), which shows what the allocator costs.
+# Every case of the Google Benchmark program runs in a process of its own
+# (glibc adapts its thresholds to what a process freed before, so a case
+# would otherwise measure its neighbours), with the allocator's defaults:
+# the headline figures are the program as users run it. Every figure is CPU
+# time, steadier than the wall clock on a busy machine.
 # The GMP column needs libgmp-dev: the script installs it with apt-get when it
 # runs as root and the package is missing, and leaves the column out
 # otherwise.
@@ -140,19 +148,42 @@ fi
 : > "$work/gmp.txt"
 if [ -x "$work/gmp_text" ]; then "$work/gmp_text" "$work/long_ops.txt" 10 > "$work/gmp.txt"; else echo "  (no libgmp-dev: the GMP column is left out)"; fi
 
-"$build/benchmarks" --benchmark_filter='BM_EvalLong(Multiply/(1000|10000|30000)|Divide/(1000|10000|20000))$|BM_Decimal(Multiply|Divide)/(1000|10000)$' \
-  --benchmark_format=json --benchmark_min_time=0.2 --benchmark_repetitions=5 > "$work/bench.json" 2>/dev/null
+# Runs each named benchmark in a process of its own and writes "name seconds"
+# lines (the best CPU time of five repetitions); with TRIM_OFF=1 the
+# processes run with glibc's trimming and mapping thresholds at 64 MiB.
+run_cases() {
+  python3 - "$build/benchmarks" "$@" <<'PY'
+import json, os, subprocess, sys
+binary, names = sys.argv[1], sys.argv[2:]
+env = dict(os.environ)
+if env.get("TRIM_OFF") == "1":
+    env["GLIBC_TUNABLES"] = "glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=67108864"
+for name in names:
+    out = subprocess.run([binary, f"--benchmark_filter=^{name}$", "--benchmark_format=json",
+                          "--benchmark_min_time=0.2", "--benchmark_repetitions=5"],
+                         env=env, capture_output=True, text=True, check=True).stdout
+    best = None
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
+        best = b["cpu_time"] * scale if best is None else min(best, b["cpu_time"] * scale)
+    print(name, best)
+PY
+}
+long_cases="BM_EvalLongMultiply/1000 BM_EvalLongMultiply/10000 BM_EvalLongMultiply/30000 BM_EvalLongDivide/1000
+  BM_EvalLongDivide/10000 BM_EvalLongDivide/20000 BM_DecimalMultiply/1000 BM_DecimalMultiply/10000
+  BM_DecimalDivide/1000 BM_DecimalDivide/10000"
+# shellcheck disable=SC2086
+run_cases $long_cases > "$work/bench.txt"
 
-python3 - "$work/bench.json" "$work/long_ops.txt" "$work/gmp.txt" "$work/operands.txt" <<'PY'
-import json, sys, time, timeit
+python3 - "$work/bench.txt" "$work/long_ops.txt" "$work/gmp.txt" "$work/operands.txt" <<'PY'
+import sys, time, timeit
 from decimal import Decimal, getcontext
 ours = {}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("run_type") == "aggregate":
-        continue
-    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
-    name = b.get("run_name", b["name"])
-    ours[name] = min(ours.get(name, 1e30), b["cpu_time"] * scale)
+for row in open(sys.argv[1]):
+    name, seconds = row.split()
+    ours[name] = float(seconds)
 gmp = {}
 for row in open(sys.argv[3]):
     op, n, seconds = row.split()
@@ -197,4 +228,36 @@ for row in open(sys.argv[4]):
         if mine is None:
             continue
         print(f"  {name:<8} {n:>5} digits: ours {mine * 1e6:9.1f} us   python {py * 1e6:9.1f} us   ours/python {mine / py:5.2f}")
+PY
+
+# 5. The allocator's defaults beside trimming off, each case in a process of its own.
+alloc_cases="BM_EvalLongAdd/30000 BM_EvalLongMultiply/30000 BM_EvalLongDivide/10000 BM_EvalLongDivide/20000
+  BM_PadKeystrokeOnLine1000/0 BM_PadKeystrokeOnLine1000/4000 BM_ReadAndInflateEveryBlock/1000
+  BM_LoadMessageStore/1000 BM_LoginLoad/1000 BM_LongLineSums/1000 BM_LongLineSums/10000
+  BM_LongLineProducts/1000 BM_LongLineProducts/10000 BM_LongLinePowers/1000 BM_LongLinePowers/10000
+  BM_LongLinePercent/1000 BM_LongLinePercent/10000 BM_LongLineFunctions/1000 BM_LongLineFunctions/10000
+  BM_EvalExpressionEveryday"
+# shellcheck disable=SC2086
+run_cases $alloc_cases > "$work/alloc_default.txt"
+# shellcheck disable=SC2086
+TRIM_OFF=1 run_cases $alloc_cases > "$work/alloc_trimoff.txt"
+python3 - "$work/alloc_default.txt" "$work/alloc_trimoff.txt" <<'PY'
+import sys
+read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
+default, trimoff = read(sys.argv[1]), read(sys.argv[2])
+print("== The allocator's defaults (headline) and trimming off, one process per case, CPU time per call (best of 5)")
+print(f"  {'case':<36}{'defaults':>12}{'trim off':>12}{'ratio':>8}")
+for name in default:
+    d, t = default[name], trimoff[name]
+    print(f"  {name:<36}{d * 1e6:10.1f}us{t * 1e6:10.1f}us{d / t:7.2f}x")
+def ratio(label, a, b):
+    print(f"  {label:<58}{default[a] / default[b]:6.2f}x   (trim off {trimoff[a] / trimoff[b]:.2f}x)")
+print("== Ratios with the allocator's defaults")
+label = '"A+B", 30000 digits: defaults / trim off'
+print(f"  {label:<58}{default['BM_EvalLongAdd/30000'] / trimoff['BM_EvalLongAdd/30000']:6.2f}x")
+ratio("keystroke on line 1000: 4 MB document / 30 KB one", "BM_PadKeystrokeOnLine1000/4000", "BM_PadKeystrokeOnLine1000/0")
+ratio("loading 1,000 store messages / reading and inflating them", "BM_LoadMessageStore/1000", "BM_ReadAndInflateEveryBlock/1000")
+ratio("the login's load of them / reading and inflating them", "BM_LoginLoad/1000", "BM_ReadAndInflateEveryBlock/1000")
+for kind in ("Sums", "Products", "Powers", "Percent", "Functions"):
+    ratio(f"10,000-term line / 1,000-term line ({kind.lower()})", f"BM_LongLine{kind}/10000", f"BM_LongLine{kind}/1000")
 PY

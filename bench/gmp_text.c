@@ -7,7 +7,6 @@
  *
  *   gmp_text FILE COUNT       (cc -O2 gmp_text.c -lgmp; bench/compare.sh builds it) */
 #include <gmp.h>
-#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,8 +20,6 @@ static double CpuSeconds(void) {
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  /* As the engine's benchmarks do: freed memory stays with the process. */
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   FILE* in = fopen(argv[1], "r");
   if (!in) return 2;
   const long count = atol(argv[2]);

@@ -1,10 +1,11 @@
-// Benchmarks of long operands: the whole evaluator on "A*B" and "C/B" (text
-// in, text out, as bench/compare.sh times GMP and Python's decimal), and the
-// limb routines themselves, fast and schoolbook side by side, at the sizes
-// where the fast ones take over.
+// Benchmarks of long operands: the whole evaluator on "A*B", "C/B" and "A+B"
+// (text in, text out, as bench/compare.sh times GMP and Python's decimal),
+// and the limb routines themselves, fast and schoolbook side by side, at the
+// sizes where the fast ones take over. Like every benchmark here they run
+// with the allocator as the program has it: bench/compare.sh runs them a
+// second time, in a process of their own, with glibc's trimming off, to show
+// what the allocator costs.
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <random>
 #include <string>
@@ -19,32 +20,28 @@ namespace {
 
 using cb::bench::RandomDigits;
 
-// glibc hands freed memory back to the kernel once more than 128 KiB lies
-// free at the top of the heap; a 30000-digit operation frees a few hundred
-// KiB, so every iteration would measure the kernel mapping and faulting in
-// those pages again (on this virtual machine more than the arithmetic
-// itself). The GMP anchor of bench/compare.sh runs with the same setting;
-// the defaults come back after each benchmark.
-class KeepHeap {
- public:
-  KeepHeap() { mallopt(M_TRIM_THRESHOLD, 64 << 20); }
-  ~KeepHeap() { mallopt(M_TRIM_THRESHOLD, 128 * 1024); }
-};
-
 // "A*B", both operands n digits.
 void BM_EvalLongMultiply(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
-  const KeepHeap keepHeap;
   const std::string line = RandomDigits(n, 1) + "*" + RandomDigits(n, 2);
   const cb::UserFormulaTable formulas = cb::DefaultUserFormulaTable();
   for (auto _ : state) benchmark::DoNotOptimize(cb::EvalExpression(line, formulas));
 }
 BENCHMARK(BM_EvalLongMultiply)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
+// "A+B", both operands n digits: no limb arithmetic at all, so what it costs
+// beyond reading and writing the texts is the evaluator's own memory.
+void BM_EvalLongAdd(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  const std::string line = RandomDigits(n, 1) + "+" + RandomDigits(n, 2);
+  const cb::UserFormulaTable formulas = cb::DefaultUserFormulaTable();
+  for (auto _ : state) benchmark::DoNotOptimize(cb::EvalExpression(line, formulas));
+}
+BENCHMARK(BM_EvalLongAdd)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
 // "C/B", C of 2n digits and B of n.
 void BM_EvalLongDivide(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
-  const KeepHeap keepHeap;
   const std::string line = RandomDigits(2 * n, 3) + "/" + RandomDigits(n, 4);
   const cb::UserFormulaTable formulas = cb::DefaultUserFormulaTable();
   for (auto _ : state) benchmark::DoNotOptimize(cb::EvalExpression(line, formulas));
@@ -55,7 +52,6 @@ BENCHMARK(BM_EvalLongDivide)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(20
 // no line can hold.
 void BM_DecimalDivideTwoByOne(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
-  const KeepHeap keepHeap;
   const std::string c = RandomDigits(2 * n, 3);
   const std::string b = RandomDigits(n, 4);
   for (auto _ : state) benchmark::DoNotOptimize(cb::DecimalDivide(c, b));
@@ -72,7 +68,6 @@ void BM_MultiplyLimbs(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
   cb::digits::FastThresholds at;
   at.karatsuba = static_cast<std::size_t>(state.range(1));
-  const KeepHeap keepHeap;
   const cb::digits::Limbs a = RandomLimbs(n, 5), b = RandomLimbs(n, 6);
   for (auto _ : state) benchmark::DoNotOptimize(cb::digits::MultiplyLimbs(a, b, at));
 }
@@ -93,7 +88,6 @@ void BM_DivideLimbs(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
   cb::digits::FastThresholds at;
   at.division = static_cast<std::size_t>(state.range(1));
-  const KeepHeap keepHeap;
   const cb::digits::Limbs u = RandomLimbs(2 * n + 26, 7), v = RandomLimbs(n, 8);
   for (auto _ : state) benchmark::DoNotOptimize(cb::digits::DivideLimbs(u, v, at));
 }

@@ -9,7 +9,6 @@
 
 #include "calculator/core/pad_engine.h"
 #include "calculator/core/pad_model.h"
-#include "keep_heap.h"
 
 namespace {
 
@@ -65,9 +64,6 @@ BENCHMARK(BM_PadKeystrokeInFullDocument)->Arg(0)->Arg(4000);
 // document (Arg 0) against 4 million (Arg 4000). The cost must follow the
 // changed line, not the document.
 void BM_PadKeystrokeOnLine1000(benchmark::State& s) {
-  // Every 130th push drops 30 snapshots: with long lines that frees the
-  // heap's top in one burst, which glibc would hand back to the kernel.
-  const KeepHeap keepHeap;
   FullPad p(static_cast<std::size_t>(s.range(0)));
   cb::PadDocument& d = p.state->Document;
   const std::size_t start = d.Line(1000).size();

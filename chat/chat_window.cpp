@@ -274,16 +274,14 @@ bool RouteServerMessages(ChatWindowHost& host, const std::vector<ServerMessage>&
 void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event) {
   ChatForm& self = host.Form();
   if (!IsCurrentConnection(self, event)) return;
+  // Disarmed before the handlers run and armed again after them: a handler's
+  // message box pumps messages, and a tick there would hand on the message
+  // this read holds before the ones cut ahead of it.
+  KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
   self.splitter.Feed(event.data, messages);
   if (!RouteServerMessages(host, messages)) return;
-  // Armed after the handlers ran, so a tick in one of their message boxes
-  // cannot hand on the held message before the ones cut ahead of it.
-  if (self.splitter.Holding()) {
-    SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
-  } else {
-    KillTimer(self.form.GetHwnd(), kChatStreamTimer);
-  }
+  if (self.splitter.Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
 }
 
 void FlushHeldServerMessage(ChatWindowHost& host) {

@@ -28,8 +28,9 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param);
 // Events of the chat window's network control: a read, and the close of
 // the connection. Events of any socket but the connection's current one (a
 // one-shot request's reply, a stale receive thread) are ignored.
-// A plain message that ends a read is held by the splitter until more bytes
-// come, kPlainBodyWaitMs pass without a read (kChatStreamTimer), or the
+// A message whose end a read cannot show (a plain one, a block before a
+// possible mark) is held by the splitter until more bytes come,
+// kPlainBodyWaitMs pass without a read (kChatStreamTimer), or the
 // connection closes: FlushHeldServerMessage hands it on.
 void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event);
 void OnNetworkClosed(ChatWindowHost& host, const NetEvent& event);

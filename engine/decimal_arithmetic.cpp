@@ -1,11 +1,13 @@
 #include "engine/decimal_arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include "engine/digit_math.h"
 #include "engine/engine_errors.h"
+#include "engine/scratch_buffers.h"
 #include "common/core/number_text.h"
 
 namespace cb {
@@ -49,11 +51,14 @@ bool HasNonZeroDigit(std::string_view text) {
 
 bool IsNegative(std::string_view operand) { return !operand.empty() && operand.front() == '-'; }
 
-// "-" in front of a magnitude; a magnitude of value zero gets no sign, so a
-// result never reads "-0".
-std::string Negate(std::string magnitude) {
-  if (!HasNonZeroDigit(magnitude)) return "0";
-  return "-" + magnitude;
+// "-" put in front of a magnitude; a magnitude of value zero gets no sign
+// (it becomes "0"), so a result never reads "-0".
+void Negate(std::string& magnitude) {
+  if (!HasNonZeroDigit(magnitude)) {
+    magnitude.assign(1, '0');
+  } else {
+    magnitude.insert(0, 1, '-');
+  }
 }
 
 std::size_t FractionDigits(std::string_view text) {
@@ -61,92 +66,112 @@ std::size_t FractionDigits(std::string_view text) {
   return point == std::string_view::npos ? 0 : text.size() - point - 1;
 }
 
-// The point put back before the last `fraction` digits, then normalised.
-std::string PlacePoint(std::string digits, std::size_t fraction) {
-  if (fraction > digits.size()) digits.insert(0, fraction - digits.size(), '0');
-  digits.insert(digits.size() - fraction, 1, '.');
-  return TrimNumber(digits);
-}
+// The two magnitudes of an addition or subtraction brought to one shape,
+// read in place: a point in each (a text without one reads as if ".0"
+// followed it), as many fraction digits and as many characters, zeros
+// standing in at the ends. Columns count from the first character of that
+// shape with the point left out: first the whole columns, then the fraction.
+class AlignedPair {
+ public:
+  AlignedPair(std::string_view a, std::string_view b) : x_(Split(a)), y_(Split(b)) {
+    whole_ = std::max(x_.whole.size(), y_.whole.size());
+    fraction_ = std::max(x_.fraction.size(), y_.fraction.size());
+  }
+  std::size_t Whole() const { return whole_; }
+  std::size_t Fraction() const { return fraction_; }
+  std::size_t Columns() const { return whole_ + fraction_; }
+  char X(std::size_t column) const { return At(x_, column); }
+  char Y(std::size_t column) const { return At(y_, column); }
 
-// Addition and subtraction bring both magnitudes to the same shape: a point in
-// each, as many fraction digits and as many characters (zeros added at the
-// ends). `fraction` receives the common number of fraction digits.
-void Align(std::string_view a, std::string_view b, std::string& x, std::string& y, std::size_t& fraction) {
-  x.assign(a);
-  y.assign(b);
-  if (x.find('.') == std::string::npos) x += ".0";
-  if (y.find('.') == std::string::npos) y += ".0";
-  std::size_t fx = FractionDigits(x);
-  std::size_t fy = FractionDigits(y);
-  if (fx < fy) x.append(fy - fx, '0');
-  if (fy < fx) y.append(fx - fy, '0');
-  if (x.size() < y.size()) x.insert(0, y.size() - x.size(), '0');
-  if (y.size() < x.size()) y.insert(0, x.size() - y.size(), '0');
-  fraction = fx > fy ? fx : fy;
-}
+ private:
+  struct Parts {
+    std::string_view whole;
+    std::string_view fraction;
+  };
+  static Parts Split(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return {text, "0"};
+    return {text.substr(0, point), text.substr(point + 1)};
+  }
+  char At(const Parts& parts, std::size_t column) const {
+    if (column < whole_) {
+      const std::size_t pad = whole_ - parts.whole.size();
+      return column < pad ? '0' : parts.whole[column - pad];
+    }
+    column -= whole_;
+    return column < parts.fraction.size() ? parts.fraction[column] : '0';
+  }
 
-void RemovePoint(std::string& text) {
-  std::size_t point = text.find('.');
-  if (point != std::string::npos) text.erase(point, 1);
-}
+  Parts x_;
+  Parts y_;
+  std::size_t whole_ = 0;
+  std::size_t fraction_ = 0;
+};
 
-std::string AddMagnitudes(std::string_view a, std::string_view b) {
-  std::string x, y;
-  std::size_t fraction;
-  Align(a, b, x, y, fraction);
-  RemovePoint(x);
-  RemovePoint(y);
-  std::string sum(x.size() + 1, '0');
+// The sum of the aligned digits, the point placed before the common fraction
+// columns, normalised. `out` holds a carry digit in front, the whole
+// columns, the point and the fraction columns.
+void AddMagnitudes(std::string_view a, std::string_view b, std::string& out) {
+  const AlignedPair pair(a, b);
+  const std::size_t whole = pair.Whole();
+  out.assign(pair.Columns() + 2, '0');
   int carry = 0;
-  for (std::size_t i = x.size(); i-- > 0;) {
-    int s = DigitValue(x[i]) + DigitValue(y[i]) + carry;
+  for (std::size_t i = pair.Columns(); i-- > 0;) {
+    const int s = DigitValue(pair.X(i)) + DigitValue(pair.Y(i)) + carry;
     carry = s >= 10 ? 1 : 0;
-    sum[i + 1] = static_cast<char>('0' + s % 10);
+    out[i < whole ? i + 1 : i + 2] = static_cast<char>('0' + s % 10);
   }
+  out[whole + 1] = '.';
   if (carry != 0) {
-    sum[0] = '1';
+    out[0] = '1';
   } else {
-    sum.erase(0, 1);
+    out.erase(0, 1);
   }
-  return PlacePoint(std::move(sum), fraction);
+  TrimNumber(out);
 }
 
 // Steps 5 to 9 of the subtraction: the aligned texts are compared character
 // by character (numeric order at equal shape); the smaller is taken from the
 // larger and the sign says which was which.
-std::string SubtractMagnitudes(std::string_view a, std::string_view b) {
-  std::string x, y;
-  std::size_t fraction;
-  Align(a, b, x, y, fraction);
-  if (x == y) return "0";
-  bool negative = x < y;
-  if (negative) std::swap(x, y);
-  RemovePoint(x);
-  RemovePoint(y);
-  std::string difference(x.size(), '0');
+void SubtractMagnitudes(std::string_view a, std::string_view b, std::string& out) {
+  const AlignedPair pair(a, b);
+  const std::size_t columns = pair.Columns();
+  int order = 0;
+  for (std::size_t i = 0; i < columns && order == 0; ++i) {
+    const auto x = static_cast<unsigned char>(pair.X(i));
+    const auto y = static_cast<unsigned char>(pair.Y(i));
+    if (x != y) order = x < y ? -1 : 1;
+  }
+  if (order == 0) {
+    out.assign(1, '0');
+    return;
+  }
+  const bool negative = order < 0;
+  const std::size_t whole = pair.Whole();
+  out.assign(columns + 1, '0');
   int borrow = 0;
-  for (std::size_t i = x.size(); i-- > 0;) {
-    int minuend = DigitValue(x[i]);
-    int subtrahend = DigitValue(y[i]) + borrow;
+  for (std::size_t i = columns; i-- > 0;) {
+    int minuend = DigitValue(negative ? pair.Y(i) : pair.X(i));
+    const int subtrahend = DigitValue(negative ? pair.X(i) : pair.Y(i)) + borrow;
     if (minuend < subtrahend) {
       minuend += 10;
       borrow = 1;
     } else {
       borrow = 0;
     }
-    difference[i] = static_cast<char>('0' + minuend - subtrahend);
+    out[i < whole ? i : i + 1] = static_cast<char>('0' + minuend - subtrahend);
   }
-  std::string magnitude = PlacePoint(std::move(difference), fraction);
-  return negative ? Negate(std::move(magnitude)) : magnitude;
+  out[whole] = '.';
+  TrimNumber(out);
+  if (negative) Negate(out);
 }
 
 // Addition and subtraction hand a signed operand on to each other with one
 // "-" removed ("only a negative" in either), which a loop does here so that
 // a text of many signs cannot deepen the stack. `minusSigns` counts the "-"
 // that a negative first operand of a subtraction puts in front of the result.
-std::string AddOrSubtract(bool subtract, std::string_view a, std::string_view b) {
+void AddOrSubtract(bool subtract, std::string_view a, std::string_view b, std::string& out) {
   int minusSigns = 0;
-  std::string result;
   for (;;) {
     a = Operand(a);
     b = Operand(b);
@@ -154,7 +179,8 @@ std::string AddOrSubtract(bool subtract, std::string_view a, std::string_view b)
     const bool bNegative = IsNegative(b);
     if (!subtract) {
       if (aNegative && bNegative) {
-        result = Negate(AddMagnitudes(a.substr(1), b.substr(1)));
+        AddMagnitudes(a.substr(1), b.substr(1), out);
+        Negate(out);
         break;
       }
       if (aNegative) {  // b - |a|
@@ -169,11 +195,11 @@ std::string AddOrSubtract(bool subtract, std::string_view a, std::string_view b)
         b = b.substr(1);
         continue;
       }
-      result = AddMagnitudes(a, b);
+      AddMagnitudes(a, b, out);
       break;
     }
     if (aNegative && bNegative) {  // |b| - |a|
-      result = SubtractMagnitudes(b.substr(1), a.substr(1));
+      SubtractMagnitudes(b.substr(1), a.substr(1), out);
       break;
     }
     if (aNegative) {  // -(|a| + b)
@@ -187,15 +213,26 @@ std::string AddOrSubtract(bool subtract, std::string_view a, std::string_view b)
       b = b.substr(1);
       continue;
     }
-    result = SubtractMagnitudes(a, b);
+    SubtractMagnitudes(a, b, out);
     break;
   }
-  for (int i = 0; i < minusSigns; ++i) result = Negate(std::move(result));
-  return result;
+  for (int i = 0; i < minusSigns; ++i) Negate(out);
 }
 
-// Removes the point of a multiplication or division operand and returns the
-// number of fraction digits it had.
+// A multiplication operand without its point: the text itself when it has
+// none, else its digits copied into `store`. Adds the fraction digits it had
+// to `fraction`.
+std::string_view WithoutPoint(std::string_view text, std::string& store, std::size_t& fraction) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return text;
+  fraction += text.size() - point - 1;
+  store.assign(text.substr(0, point));
+  store.append(text.substr(point + 1));
+  return store;
+}
+
+// Removes the point of a division operand and returns the number of
+// fraction digits it had.
 std::size_t TakePoint(std::string& text) {
   std::size_t point = text.find('.');
   if (point == std::string::npos) return 0;
@@ -284,36 +321,69 @@ double PowerOfDoubles(double base, double exponent) {
 
 }  // namespace
 
-std::string DecimalAdd(std::string_view a, std::string_view b) { return AddOrSubtract(false, a, b); }
+namespace {
 
-std::string DecimalSubtract(std::string_view a, std::string_view b) { return AddOrSubtract(true, a, b); }
+// The value forms: one operation into a text of the caller's own.
+template <void (*Operation)(std::string_view, std::string_view, std::string&)>
+std::string Returned(std::string_view a, std::string_view b) {
+  std::string out;
+  Operation(a, b, out);
+  return out;
+}
 
-std::string DecimalMultiply(std::string_view a, std::string_view b) {
+}  // namespace
+
+std::string DecimalAdd(std::string_view a, std::string_view b) { return Returned<DecimalAdd>(a, b); }
+std::string DecimalSubtract(std::string_view a, std::string_view b) { return Returned<DecimalSubtract>(a, b); }
+std::string DecimalMultiply(std::string_view a, std::string_view b) { return Returned<DecimalMultiply>(a, b); }
+std::string DecimalDivide(std::string_view a, std::string_view b) { return Returned<DecimalDivide>(a, b); }
+
+void DecimalAdd(std::string_view a, std::string_view b, std::string& out) { AddOrSubtract(false, a, b, out); }
+
+void DecimalSubtract(std::string_view a, std::string_view b, std::string& out) { AddOrSubtract(true, a, b, out); }
+
+void DecimalMultiply(std::string_view a, std::string_view b, std::string& out) {
   a = Operand(a);
   b = Operand(b);
   const bool negative = TakeSigns(a, b);
-  std::string x(a), y(b);
-  std::size_t fraction = TakePoint(x) + TakePoint(y);
+  scratch::Text xStore, yStore;
+  std::size_t fraction = 0;
+  const std::string_view x = WithoutPoint(a, *xStore, fraction);
+  const std::string_view y = WithoutPoint(b, *yStore, fraction);
   // An empty multiplier (a lone "-") forms no partial product at all.
-  std::string product = x.empty() || y.empty() ? std::string() : digits::MultiplyDigits(x, y);
-  if (fraction > 0) {
-    if (product.size() <= fraction) product.insert(0, fraction - product.size() + 2, '0');
-    product.insert(product.size() - fraction, 1, '.');
+  if (x.empty() || y.empty()) {
+    out.clear();
+  } else {
+    digits::MultiplyDigits(x, y, out);
   }
-  TrimNumber(product);
-  return negative ? Negate(std::move(product)) : product;
+  if (fraction > 0) {
+    if (out.size() <= fraction) out.insert(0, fraction - out.size() + 2, '0');
+    out.insert(out.size() - fraction, 1, '.');
+  }
+  TrimNumber(out);
+  if (negative) Negate(out);
 }
 
-std::string DecimalDivide(std::string_view a, std::string_view b) {
+void DecimalDivide(std::string_view a, std::string_view b, std::string& out) {
   // The divisor first: 0/0 has no value either.
   a = TrimBlanks(a);
   b = TrimBlanks(b);
-  if (IsZeroNumberPrefix(b)) return std::string(EngineErrorText(EngineError::DivideByZero));
-  if (IsZeroNumberPrefix(a)) return "0";
+  if (IsZeroNumberPrefix(b)) {
+    out.assign(EngineErrorText(EngineError::DivideByZero));
+    return;
+  }
+  if (IsZeroNumberPrefix(a)) {
+    out.assign(1, '0');
+    return;
+  }
   const bool negative = TakeSigns(a, b);
   // Scaling: the divisor loses its point and the dividend's point moves as
   // many places to the right.
-  std::string dividend(a), divisor(b);
+  scratch::Text dividendStore, divisorStore;
+  std::string& dividend = *dividendStore;
+  std::string& divisor = *divisorStore;
+  dividend.assign(a);
+  divisor.assign(b);
   if (divisor.find('.') != std::string::npos) {
     std::size_t fb = TakePoint(divisor);
     std::size_t fa = FractionDigits(dividend);
@@ -329,7 +399,10 @@ std::string DecimalDivide(std::string_view a, std::string_view b) {
   }
   // A divisor whose digits are all zero although its numeric prefix is not
   // ("&HF") would make the long division subtract for ever: it is zero too.
-  if (!HasNonZeroDigit(divisor)) return std::string(EngineErrorText(EngineError::DivideByZero));
+  if (!HasNonZeroDigit(divisor)) {
+    out.assign(EngineErrorText(EngineError::DivideByZero));
+    return;
+  }
 
   // The long division yields one quotient digit per dividend digit and one per
   // zero brought down after it, at most 203, and stops early when the
@@ -341,12 +414,11 @@ std::string DecimalDivide(std::string_view a, std::string_view b) {
   if (point != std::string::npos) dividend.erase(point, 1);
   const std::size_t width = dividend.size() + kQuotientExtraPlaces;
   dividend.append(kQuotientExtraPlaces, '0');
-  digits::DivideOutcome division = digits::DivideDigits(dividend, divisor, width);
-  std::string quotient = std::move(division.quotient);
-  quotient.insert(wholeDigits, 1, '.');
-  if (!division.exact) AddUnitInLastPlace(quotient);
-  TrimNumber(quotient);
-  return negative ? Negate(std::move(quotient)) : quotient;
+  const bool exact = digits::DivideDigits(dividend, divisor, width, out);
+  out.insert(wholeDigits, 1, '.');
+  if (!exact) AddUnitInLastPlace(out);
+  TrimNumber(out);
+  if (negative) Negate(out);
 }
 
 std::string DecimalPower(std::string_view base, std::string_view exponent) {

@@ -32,6 +32,14 @@ std::string DecimalMultiply(std::string_view a, std::string_view b);
 // below the smallest double are not zero.
 std::string DecimalDivide(std::string_view a, std::string_view b);
 
+// The four operations writing their result into `out`, whose memory is
+// reused: the evaluator's passes keep one such text between operations. `out`
+// must not share memory with an operand.
+void DecimalAdd(std::string_view a, std::string_view b, std::string& out);
+void DecimalSubtract(std::string_view a, std::string_view b, std::string& out);
+void DecimalMultiply(std::string_view a, std::string_view b, std::string& out);
+void DecimalDivide(std::string_view a, std::string_view b, std::string& out);
+
 // base ^ exponent, through double precision. The texts are tested exactly, in
 // this order: base "" or "0" gives "0"; exponent "" or "0" gives "1";
 // exponent "1" gives the base unchanged; a base longer than 100 characters

@@ -6,6 +6,7 @@
 
 #include "engine/limb_math.h"
 #include "engine/schoolbook_division.h"
+#include "engine/scratch_buffers.h"
 
 namespace cb::digits {
 namespace {
@@ -33,8 +34,8 @@ Limbs9 ToLimbs9(std::string_view text) {
   return limbs;
 }
 
-std::string FromLimbs9(const Limbs9& limbs, std::size_t width) {
-  std::string out(width, '0');
+void FromLimbs9(const Limbs9& limbs, std::size_t width, std::string& out) {
+  out.assign(width, '0');
   std::size_t pos = width;
   for (std::uint32_t limb : limbs) {
     for (int k = 0; k < kDigits9 && pos > 0; ++k) {
@@ -42,7 +43,6 @@ std::string FromLimbs9(const Limbs9& limbs, std::size_t width) {
       limb /= 10;
     }
   }
-  return out;
 }
 
 // Digits from the first one that is not "0" (other characters count as 0
@@ -55,32 +55,56 @@ std::size_t SignificantLength(std::string_view text) {
 }  // namespace
 
 std::string MultiplyDigits(std::string_view a, std::string_view b) {
-  return DigitsFromLimbs(MultiplyLimbs(LimbsFromDigits(a), LimbsFromDigits(b)), a.size() + b.size());
+  std::string out;
+  MultiplyDigits(a, b, out);
+  return out;
 }
 
 DivideOutcome DivideDigits(std::string_view dividend, std::string_view divisor, std::size_t width) {
   DivideOutcome out;
+  out.exact = DivideDigits(dividend, divisor, width, out.quotient);
+  return out;
+}
+
+void MultiplyDigits(std::string_view a, std::string_view b, std::string& out) {
+  scratch::Borrowed<Limbs> x, y, product;
+  LimbsFromDigits(a, *x);
+  LimbsFromDigits(b, *y);
+  MultiplyLimbs(*x, *y, *product);
+  DigitsFromLimbs(*product, a.size() + b.size(), out);
+}
+
+bool DivideDigits(std::string_view dividend, std::string_view divisor, std::size_t width, std::string& out) {
   const FastThresholds thresholds;
   const std::size_t divisorDigits = SignificantLength(divisor);
   const std::size_t dividendDigits = SignificantLength(dividend);
   const std::size_t fastDigits = thresholds.division * kLimbDigits;
   if (divisorDigits >= fastDigits && dividendDigits >= divisorDigits + fastDigits) {
-    LimbDivision division = DivideLimbs(LimbsFromDigits(dividend), LimbsFromDigits(divisor), thresholds);
-    out.quotient = DigitsFromLimbs(division.quotient, width);
-    out.exact = division.exact;
-    return out;
+    scratch::Borrowed<Limbs> u, v;
+    LimbsFromDigits(dividend, *u);
+    LimbsFromDigits(divisor, *v);
+    LimbDivision division;
+    division.quotient = scratch::Take<Limbs>();
+    DivideLimbs(*u, *v, division, thresholds);
+    DigitsFromLimbs(division.quotient, width, out);
+    scratch::Give(std::move(division.quotient));
+    return division.exact;
   }
   Limbs9 u = ToLimbs9(dividend);
   Limbs9 v = ToLimbs9(divisor);
   Limbs9 q;
-  if (v.empty()) return out;  // the caller rules a zero divisor out
-  if (v.size() == 1) {
-    out.exact = schoolbook::DivideShort<kBase9>(u, v[0], q);
-  } else {
-    out.exact = schoolbook::DivideLong<kBase9>(std::move(u), std::move(v), q);
+  bool exact = false;
+  if (v.empty()) {  // the caller rules a zero divisor out
+    out.clear();
+    return false;
   }
-  out.quotient = FromLimbs9(q, width);
-  return out;
+  if (v.size() == 1) {
+    exact = schoolbook::DivideShort<kBase9>(u, v[0], q);
+  } else {
+    exact = schoolbook::DivideLong<kBase9>(std::move(u), std::move(v), q);
+  }
+  FromLimbs9(q, width, out);
+  return exact;
 }
 
 }  // namespace cb::digits

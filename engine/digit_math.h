@@ -10,18 +10,23 @@
 
 namespace cb::digits {
 
-// The product of two digit texts, as digits (leading zeros possible, length
-// at most a.size() + b.size()). Characters other than 0-9 count as 0.
+// The forms with `out` write their digits into it, reusing its memory; `out`
+// must not share memory with an operand.
+
+// The product of two digit texts, as exactly a.size() + b.size() digits
+// (leading zeros possible). Characters other than 0-9 count as 0.
 std::string MultiplyDigits(std::string_view a, std::string_view b);
+void MultiplyDigits(std::string_view a, std::string_view b, std::string& out);
 
 // The quotient of two digit texts as digits, padded with leading zeros to
 // `width` characters (width must be at least the quotient's length), and
-// whether the division left no remainder. `divisor` must not be all zeros.
-// Characters other than 0-9 count as 0.
+// whether the division left no remainder (the form with `out` returns it).
+// `divisor` must not be all zeros. Characters other than 0-9 count as 0.
 struct DivideOutcome {
   std::string quotient;
   bool exact = false;
 };
 DivideOutcome DivideDigits(std::string_view dividend, std::string_view divisor, std::size_t width);
+bool DivideDigits(std::string_view dividend, std::string_view divisor, std::size_t width, std::string& out);
 
 }  // namespace cb::digits

@@ -9,6 +9,7 @@
 #include "engine/function_pass.h"
 #include "engine/normalize_expression.h"
 #include "engine/operator_passes.h"
+#include "engine/scratch_buffers.h"
 #include "engine/user_formula.h"
 
 namespace cb {
@@ -60,10 +61,17 @@ bool IsNegativeZero(std::string_view text) {
 //
 // A user formula's name in the text is a run of bytes other than the
 // separators "()+-*/^0123456789. ,"; a text of separators alone names none.
+struct SeparatorBytes {
+  bool byte[256] = {};
+  constexpr SeparatorBytes() {
+    for (char c : std::string_view("()+-*/^0123456789. ,")) byte[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr SeparatorBytes kSeparatorBytes;
+
 bool MayNameFormula(std::string_view text) {
-  constexpr std::string_view kSeparators = "()+-*/^0123456789. ,";
   for (char c : text) {
-    if (kSeparators.find(c) == std::string_view::npos) return true;
+    if (!kSeparatorBytes.byte[static_cast<unsigned char>(c)]) return true;
   }
   return false;
 }
@@ -96,7 +104,10 @@ class LineFormulas {
 EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
   if (depth > kMaxBracketDepth) return ErrorResult(EngineError::BracketsTooDeep);
   if (input.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
-  std::string text(input);
+  // A working text borrowed from the thread's buffers: the bracket pass
+  // gives an inner level's back, and EvalExpression the outermost one's.
+  std::string text = scratch::Take<std::string>();
+  text.assign(input);
   UppercaseExpression(text);
 
   for (int sweep = 1;; ++sweep) {
@@ -144,7 +155,12 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
 
 EvalResult EvalExpression(std::string_view text, FormulaTexts formulas) {
   LineFormulas lineFormulas(formulas);
-  return Evaluate(text, lineFormulas, 0);
+  EvalResult working = Evaluate(text, lineFormulas, 0);
+  // The caller gets a text of its own size; the working text's memory stays
+  // with the thread for the next evaluation.
+  EvalResult result{std::string(working.text), working.kind};
+  scratch::Give(std::move(working.text));
+  return result;
 }
 
 void UppercaseExpression(std::string& text) {

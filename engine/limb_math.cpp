@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/schoolbook_division.h"
+#include "engine/scratch_buffers.h"
 
 namespace cb::digits {
 namespace {
@@ -199,10 +200,25 @@ Limb PropagateCarry(Limb* r, std::size_t n, Limb carry) {
   return carry;
 }
 
+// Its column sums and Karatsuba scratch are borrowed from the
+// thread's store (scratch_buffers.h): a long product reuses the memory of
+// the one before.
 struct Multiplier {
   const FastThresholds& at;
-  std::vector<std::uint64_t> columns;
-  std::vector<Limb> scratch;
+  scratch::Borrowed<std::vector<std::uint64_t>> columnStore;
+  scratch::Borrowed<Limbs> scratchStore;
+  std::vector<std::uint64_t>& columns = *columnStore;
+  std::vector<Limb>& scratch = *scratchStore;
+
+  explicit Multiplier(const FastThresholds& thresholds) : at(thresholds) {}
+  Multiplier(const Multiplier&) = delete;
+  Multiplier& operator=(const Multiplier&) = delete;
+
+  // Room for products whose shorter factor has `small` limbs.
+  void Prepare(std::size_t small) {
+    columns.resize(std::min(small, at.karatsuba) * 2 + 2);
+    scratch.resize(ScratchFor(small, at.karatsuba));
+  }
 
   // Scratch limbs a Karatsuba step on n limbs needs for itself and below.
   static std::size_t ScratchFor(std::size_t n, std::size_t threshold) {
@@ -269,7 +285,10 @@ struct Multiplier {
   // limbs, each by Karatsuba.
   void Unbalanced(const Limb* a, std::size_t an, const Limb* b, std::size_t bn, Limb* r) {
     std::fill(r, r + an + bn, 0);
-    std::vector<Limb> block(2 * bn);
+    // Borrowed here: the short last block's product can come back here.
+    scratch::Borrowed<Limbs> blockStore;
+    Limbs& block = *blockStore;
+    block.assign(2 * bn, 0);
     for (std::size_t start = 0; start < an; start += bn) {
       const std::size_t size = std::min(bn, an - start);
       if (size == bn) {
@@ -303,8 +322,13 @@ struct Multiplier {
 
 struct Divider {
   const FastThresholds& at;
-  Multiplier multiplier;
-  std::vector<Limb> product;
+  Multiplier multiplier{at};
+  scratch::Borrowed<Limbs> productStore;
+  Limbs& product = *productStore;
+
+  explicit Divider(const FastThresholds& thresholds) : at(thresholds) {}
+  Divider(const Divider&) = delete;
+  Divider& operator=(const Divider&) = delete;
 
   // The k quotient limbs of u (n + k limbs, its top n below v) by the
   // normalised v (n limbs), k <= n: quotient to q[0..k), remainder to
@@ -358,10 +382,24 @@ struct Divider {
   }
 };
 
+void DivideSchoolbook(const Limbs& u, const Limbs& v, LimbDivision& out) {
+  if (v.size() == 1) {
+    out.exact = schoolbook::DivideShort<kLimbBase>(u, v[0], out.quotient);
+  } else {
+    out.exact = schoolbook::DivideLong<kLimbBase>(u, v, out.quotient);
+  }
+}
+
 }  // namespace
 
 Limbs LimbsFromDigits(std::string_view text) {
-  Limbs limbs(text.size() / kLimbDigits + 1);
+  Limbs limbs;
+  LimbsFromDigits(text, limbs);
+  return limbs;
+}
+
+void LimbsFromDigits(std::string_view text, Limbs& limbs) {
+  limbs.resize(text.size() / kLimbDigits + 1);
   std::size_t count = 0;
   std::size_t end = text.size();
   while (end >= static_cast<std::size_t>(kLimbDigits)) {
@@ -372,11 +410,16 @@ Limbs LimbsFromDigits(std::string_view text) {
   if (end > 0) limbs[count++] = SlowDigits(text.data(), end);
   limbs.resize(count);
   TrimTop(limbs);
-  return limbs;
 }
 
 std::string DigitsFromLimbs(const Limbs& limbs, std::size_t width) {
-  std::string out(width, '0');
+  std::string out;
+  DigitsFromLimbs(limbs, width, out);
+  return out;
+}
+
+void DigitsFromLimbs(const Limbs& limbs, std::size_t width, std::string& out) {
+  out.assign(width, '0');
   std::size_t pos = width;
   char eight[kLimbDigits];
   for (Limb limb : limbs) {
@@ -386,19 +429,22 @@ std::string DigitsFromLimbs(const Limbs& limbs, std::size_t width) {
     pos -= take;
     std::memcpy(out.data() + pos, eight + (kLimbDigits - take), take);
   }
-  return out;
 }
 
 Limbs MultiplyLimbs(const Limbs& a, const Limbs& b, const FastThresholds& at) {
-  if (a.empty() || b.empty()) return {};
-  Limbs product(a.size() + b.size());
-  Multiplier multiplier{at, {}, {}};
-  const std::size_t small = std::min(a.size(), b.size());
-  multiplier.columns.resize(std::min(small, at.karatsuba) * 2 + 2);
-  multiplier.scratch.resize(Multiplier::ScratchFor(small, at.karatsuba));
+  Limbs product;
+  MultiplyLimbs(a, b, product, at);
+  return product;
+}
+
+void MultiplyLimbs(const Limbs& a, const Limbs& b, Limbs& product, const FastThresholds& at) {
+  product.clear();
+  if (a.empty() || b.empty()) return;
+  product.resize(a.size() + b.size());
+  Multiplier multiplier(at);
+  multiplier.Prepare(std::min(a.size(), b.size()));
   multiplier.Product(a.data(), a.size(), b.data(), b.size(), product.data());
   TrimTop(product);
-  return product;
 }
 
 Limbs MultiplyLimbsSchoolbook(const Limbs& a, const Limbs& b) {
@@ -412,29 +458,36 @@ Limbs MultiplyLimbsSchoolbook(const Limbs& a, const Limbs& b) {
 
 LimbDivision DivideLimbsSchoolbook(const Limbs& u, const Limbs& v) {
   LimbDivision out;
-  if (v.size() == 1) {
-    out.exact = schoolbook::DivideShort<kLimbBase>(u, v[0], out.quotient);
-  } else {
-    out.exact = schoolbook::DivideLong<kLimbBase>(u, v, out.quotient);
-  }
+  DivideSchoolbook(u, v, out);
   return out;
 }
 
 LimbDivision DivideLimbs(const Limbs& u, const Limbs& v, const FastThresholds& at) {
+  LimbDivision out;
+  DivideLimbs(u, v, out, at);
+  return out;
+}
+
+void DivideLimbs(const Limbs& u, const Limbs& v, LimbDivision& out, const FastThresholds& at) {
   const std::size_t n = v.size();
-  if (n < at.division || n < 2 || u.size() < n + at.division) return DivideLimbsSchoolbook(u, v);
+  if (n < at.division || n < 2 || u.size() < n + at.division) {
+    DivideSchoolbook(u, v, out);
+    return;
+  }
   // Normalised as algorithm D wants it, with a zero limb on top so that the
   // top n limbs of the dividend are below the divisor.
   const Limb d = schoolbook::NormalisingFactor<kLimbBase>(v.back());
-  Limbs x = u;
-  Limbs y = v;
+  scratch::Borrowed<Limbs> xStore, yStore;
+  Limbs& x = *xStore;
+  Limbs& y = *yStore;
+  x.assign(u.begin(), u.end());
+  y.assign(v.begin(), v.end());
   schoolbook::MultiplySmall<kLimbBase>(x, d);
   schoolbook::MultiplySmall<kLimbBase>(y, d);
   x.push_back(0);
   const std::size_t quotientSize = x.size() - n;
-  LimbDivision out;
   out.quotient.assign(quotientSize, 0);
-  Divider divider{at, Multiplier{at, {}, {}}, {}};
+  Divider divider(at);
   divider.multiplier.columns.resize(at.karatsuba * 2 + 2);
   divider.multiplier.scratch.resize(Multiplier::ScratchFor(n, at.karatsuba));
   // Blocks of n quotient limbs from the top, the first one shorter.
@@ -446,7 +499,6 @@ LimbDivision DivideLimbs(const Limbs& u, const Limbs& v, const FastThresholds& a
     block = n;
   }
   out.exact = std::all_of(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), [](Limb l) { return l == 0; });
-  return out;
 }
 
 }  // namespace cb::digits

@@ -32,15 +32,23 @@ struct FastThresholds {
   std::size_t division = 16;
 };
 
+// The forms with an output argument write into it, reusing its memory; the
+// output must not be one of the inputs. Their working memory comes from the
+// thread's buffers (scratch_buffers.h), so a long operation allocates
+// nothing once one of its size has run on the thread.
+
 // Digit text -> limbs, top zeros dropped. Characters other than 0-9 count as 0.
 Limbs LimbsFromDigits(std::string_view text);
+void LimbsFromDigits(std::string_view text, Limbs& limbs);
 
 // Limbs -> digit text of exactly `width` characters, zeros in front; the
 // value must fit.
 std::string DigitsFromLimbs(const Limbs& limbs, std::size_t width);
+void DigitsFromLimbs(const Limbs& limbs, std::size_t width, std::string& out);
 
 // a × b without top zero limbs (empty for zero). Never throws but for memory.
 Limbs MultiplyLimbs(const Limbs& a, const Limbs& b, const FastThresholds& at = {});
+void MultiplyLimbs(const Limbs& a, const Limbs& b, Limbs& product, const FastThresholds& at = {});
 Limbs MultiplyLimbsSchoolbook(const Limbs& a, const Limbs& b);
 
 // The quotient of u by v (top zero limbs possible) and whether the division
@@ -50,6 +58,7 @@ struct LimbDivision {
   bool exact = false;
 };
 LimbDivision DivideLimbs(const Limbs& u, const Limbs& v, const FastThresholds& at = {});
+void DivideLimbs(const Limbs& u, const Limbs& v, LimbDivision& out, const FastThresholds& at = {});
 LimbDivision DivideLimbsSchoolbook(const Limbs& u, const Limbs& v);
 
 }  // namespace cb::digits

@@ -46,9 +46,30 @@ const Row kRows[] = {
     {{" "}, ""},
 };
 
+// Whether the text may hold a find text: every one begins with a byte of
+// 0x80 or above (a two-byte character) or with one of these ASCII bytes,
+// and "0X" needs its X. One look at each byte spares a long line of digits
+// the search for every find text.
+struct FirstBytes {
+  bool byte[256] = {};
+  constexpr FirstBytes() {
+    for (int c = 0x80; c < 256; ++c) byte[c] = true;
+    for (char c : std::string_view("\0\r\n\t\b[{]}_\\& X", 14)) byte[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr FirstBytes kFirstBytes;
+
+bool MayNeedNormalizing(std::string_view text) {
+  for (char c : text) {
+    if (kFirstBytes.byte[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void NormalizeExpression(std::string& text) {
+  if (!MayNeedNormalizing(text)) return;
   for (const Row& row : kRows) {
     for (std::string_view find : row.finds) {
       // Most lines hold none of the forms: skip the copy StrReplaceAll makes.

@@ -7,6 +7,7 @@
 #include "engine/engine_errors.h"
 #include "engine/engine_limits.h"
 #include "engine/function_pass.h"
+#include "engine/scratch_buffers.h"
 
 namespace cb {
 namespace {
@@ -54,11 +55,13 @@ class SweptText {
   // A short text is done whole from the start and spliced where it stands:
   // its splices move only its own few bytes, and a sweep would cost more
   // than it saves.
-  explicit SweptText(std::string& text) : text_(text), done_(text.size() <= kShortText ? text : built_) {
+  explicit SweptText(std::string& text) : text_(text), done_(text.size() <= kShortText ? text : *built_) {
     if (&done_ == &text_) return;
-    source_ = std::move(text);
-    rest_ = source_;
-    built_.reserve(source_.size());
+    // The text's memory becomes the source and a borrowed buffer takes its
+    // place, so nothing is allocated or freed here; the end swaps them back.
+    source_->swap(text);
+    rest_ = *source_;
+    built_->reserve(source_->size());
   }
   SweptText(const SweptText&) = delete;
   SweptText& operator=(const SweptText&) = delete;
@@ -124,7 +127,7 @@ class SweptText {
   PassOutcome Finish() {
     if (&done_ != &text_) {
       done_.append(rest_);
-      text_ = std::move(done_);
+      text_.swap(done_);
     }
     return PassOutcome::Continue;
   }
@@ -133,8 +136,8 @@ class SweptText {
   static constexpr std::size_t kShortText = 128;
 
   std::string& text_;
-  std::string source_;  // a long text as the pass found it
-  std::string built_;   // a long text's done
+  scratch::Text source_;  // a long text as the pass found it
+  scratch::Text built_;   // a long text's done
   std::string_view rest_;
   std::string& done_;
 };
@@ -145,10 +148,12 @@ PassOutcome SpliceOperation(SweptText& swept, std::size_t p, const Operands& ope
   return swept.Splice(start, operands.left.size() + 1 + operands.right.size(), value);
 }
 
-std::string Cleaned(std::string_view operand) {
-  std::string text(operand);
-  CleanNumber(text);
-  return text;
+// An operand without its group separators: the operand itself when it has
+// none (most have none), else a copy cleaned in `store`.
+std::string_view Cleaned(std::string_view operand, std::string& store) {
+  if (std::none_of(operand.begin(), operand.end(), IsSeparator)) return operand;
+  store.assign(operand);
+  return CleanNumber(store);
 }
 
 std::size_t Find(std::string_view text, char c, std::size_t from = 0) {
@@ -226,12 +231,13 @@ struct OperatorPair {
   std::size_t (*findSecond)(std::string_view, std::size_t);
   EngineError firstError;
   EngineError secondError;
-  std::string (*firstApply)(std::string_view, std::string_view);
-  std::string (*secondApply)(std::string_view, std::string_view);
+  void (*firstApply)(std::string_view, std::string_view, std::string&);
+  void (*secondApply)(std::string_view, std::string_view, std::string&);
 };
 
 PassOutcome EvaluatePair(std::string& text, const OperatorPair& pair) {
   SweptText swept(text);
+  scratch::Text left, right, value;
   const auto findPair = [&pair](std::string_view done, std::size_t from) {
     return Choose(pair.findFirst(done, from), pair.findSecond(done, from));
   };
@@ -243,10 +249,10 @@ PassOutcome EvaluatePair(std::string& text, const OperatorPair& pair) {
       return EndWith(text, op.isFirst ? pair.firstError : pair.secondError);
     }
     const Operands operands = GetOperands(done, op.position);
-    std::string value =
-        (op.isFirst ? pair.firstApply : pair.secondApply)(Cleaned(operands.left), Cleaned(operands.right));
-    if (IsErrorText(value)) return EndWith(text, value);
-    if (SpliceOperation(swept, op.position, operands, value) == PassOutcome::End) return PassOutcome::End;
+    (op.isFirst ? pair.firstApply : pair.secondApply)(Cleaned(operands.left, *left), Cleaned(operands.right, *right),
+                                                      *value);
+    if (IsErrorText(*value)) return EndWith(text, *value);
+    if (SpliceOperation(swept, op.position, operands, *value) == PassOutcome::End) return PassOutcome::End;
     from = op.position - 1 - operands.left.size();
   }
 }
@@ -325,7 +331,8 @@ PassOutcome EvaluateBrackets(std::string& text, const std::function<EvalResult(s
   // text before a replaced pair holds no "(" (an inner result never does),
   // so it is final and goes to `done` once, instead of being copied again
   // with every pair.
-  std::string done;
+  scratch::Text doneStore;
+  std::string& done = *doneStore;
   std::size_t from = 0;
   for (;;) {
     std::size_t open = text.find('(', from);
@@ -344,11 +351,13 @@ PassOutcome EvaluateBrackets(std::string& text, const std::function<EvalResult(s
     }
     holdsTextResult = done.empty() && partner + 1 == text.size() && inner.kind == EvalKind::Text;
     done += inner.text;
+    // The inner level's text served its purpose: its memory serves the next.
+    scratch::Give(std::move(inner.text));
     from = partner + 1;
   }
   if (from > 0) {
     done.append(text, from, std::string::npos);
-    text = std::move(done);
+    text.swap(done);
   }
   return PassOutcome::Continue;
 }
@@ -400,8 +409,8 @@ PassOutcome EvaluatePowers(std::string& text) {
     const std::string& done = swept.Done();
     if (!IsOperatorOperand(done, p, 1)) return EndWith(text, EngineError::PowerOperand);
     const Operands operands = GetOperands(done, p);
-    std::string base = Cleaned(operands.left);
-    std::string value = DecimalPower(base, Cleaned(operands.right));
+    scratch::Text base, exponent;
+    std::string value = DecimalPower(Cleaned(operands.left, *base), Cleaned(operands.right, *exponent));
     if (IsErrorText(value) || value.find("e+") != std::string::npos) return EndWith(text, value);
     if (IsNonFinite(value)) {
       return EndWith(text, value.find("INF") != std::string::npos ? EngineError::PowerExponentTooLong
@@ -424,7 +433,8 @@ PassOutcome EvaluatePercent(std::string& text) {
     const std::string& done = swept.Done();
     if (!InOperandList(static_cast<unsigned char>(done[0]))) return EndWith(text, EngineError::DivideOperand);
     const Operands operands = GetOperands(done, p);
-    std::string value = DecimalDivide(Cleaned(operands.left), "100");
+    scratch::Text operand;
+    std::string value = DecimalDivide(Cleaned(operands.left, *operand), "100");
     const std::size_t start = p - 1 - operands.left.size();
     if (swept.Splice(start, operands.left.size() + 1, value) == PassOutcome::End) return PassOutcome::End;
     from = start;

@@ -11,15 +11,50 @@ namespace {
 // the snapshot it was stored as finds it only while that snapshot lives.
 std::atomic<std::uint64_t> nextSnapshotId{1};
 
+// Spares kept: one trim drops 30 snapshots, whose texts and tables the next
+// 30 pushes take again; the bytes bound keeps long lines from being held
+// past what those pushes need.
+constexpr std::size_t kMaxSpares = UndoRing::kTrimShift + 2;
+constexpr std::size_t kMaxSpareTextBytes = std::size_t{16} << 20;
+
 std::size_t TextBytes(const std::wstring& text) { return sizeof(std::wstring) + text.size() * sizeof(wchar_t); }
 
 PadSnapshot& Slot(UndoRing& ring, int slot) { return ring.Snapshots[static_cast<std::size_t>(slot)]; }
 
-// Empties a slot; texts no other slot shares leave the byte count.
+// Keeps the memory of a line text that no snapshot holds any more. The ring
+// made it as a mutable text, so taking it back is sound.
+void SpareText(UndoRing& ring, const std::shared_ptr<const std::wstring>& line) {
+  const std::size_t bytes = line->capacity() * sizeof(wchar_t);
+  if (ring.SpareTexts.size() >= kMaxSpares || ring.SpareTextBytes + bytes > kMaxSpareTextBytes) return;
+  ring.SpareTexts.push_back(std::move(*std::const_pointer_cast<std::wstring>(line)));
+  ring.SpareTexts.back().clear();
+  ring.SpareTextBytes += bytes;
+}
+
+// A stored copy of `line`, in a spare's memory where there is one.
+std::shared_ptr<const std::wstring> StoredText(UndoRing& ring, const std::wstring& line) {
+  if (ring.SpareTexts.empty()) return std::make_shared<std::wstring>(line);
+  std::wstring spare = std::move(ring.SpareTexts.back());
+  ring.SpareTexts.pop_back();
+  ring.SpareTextBytes -= spare.capacity() * sizeof(wchar_t);
+  spare.assign(line);
+  return std::make_shared<std::wstring>(std::move(spare));
+}
+
+// Empties a slot; texts no other slot shares leave the byte count, and their
+// memory and the slot's line table are kept for the next pushes.
 void ReleaseSlot(UndoRing& ring, int slot) {
   PadSnapshot& s = Slot(ring, slot);
-  for (const std::shared_ptr<const std::wstring>& line : s.Lines)
-    if (line && line.use_count() == 1) ring.HeldBytes -= TextBytes(*line);
+  for (const std::shared_ptr<const std::wstring>& line : s.Lines) {
+    if (line && line.use_count() == 1) {
+      ring.HeldBytes -= TextBytes(*line);
+      SpareText(ring, line);
+    }
+  }
+  if (s.Lines.capacity() != 0 && ring.SpareLineTables.size() < kMaxSpares) {
+    s.Lines.clear();
+    ring.SpareLineTables.push_back(std::move(s.Lines));
+  }
   s = PadSnapshot{};
 }
 
@@ -33,6 +68,10 @@ const PadSnapshot* FindSnapshot(const UndoRing& ring, std::uint64_t id) {
 
 void StoreSlot(UndoRing& ring, int slot, const PadDocument& current) {
   PadSnapshot fresh;
+  if (!ring.SpareLineTables.empty()) {
+    fresh.Lines = std::move(ring.SpareLineTables.back());
+    ring.SpareLineTables.pop_back();
+  }
   fresh.Lines.resize(kPadLineCount);
   const PadSnapshot* before = slot > 1 ? &Slot(ring, slot - 1) : nullptr;
   if (before && before->Lines.size() != kPadLineCount) before = nullptr;
@@ -49,7 +88,7 @@ void StoreSlot(UndoRing& ring, int slot, const PadDocument& current) {
     if (before && before->Lines[i] && *before->Lines[i] == line) {
       fresh.Lines[i] = before->Lines[i];
     } else {
-      fresh.Lines[i] = std::make_shared<const std::wstring>(line);
+      fresh.Lines[i] = StoredText(ring, line);
       ring.HeldBytes += TextBytes(line);
     }
   }

@@ -9,6 +9,11 @@
 // its cost follows the edit, not the document. The ring counts the
 // bytes of the distinct texts it holds and drops its oldest snapshots while
 // that count is above its cap (the newest snapshot always stays).
+//
+// Dropping snapshots frees nothing at once that the next pushes would have
+// to allocate again: the line texts no other snapshot holds and the slots'
+// line tables are kept as spares (up to a bound) and refilled by the
+// following pushes. Every line text of a snapshot is made by the ring.
 #pragma once
 
 #include <array>
@@ -59,6 +64,11 @@ struct UndoRing {
   bool RedoArmed = false;     // set by the first undo after a push
   std::size_t HeldBytes = 0;  // bytes of the distinct line texts held
   std::size_t MaxHeldBytes = kMaxUndoBytes;
+
+  // Memory of dropped snapshots, for the next pushes to fill.
+  std::vector<std::wstring> SpareTexts;
+  std::size_t SpareTextBytes = 0;
+  std::vector<std::vector<std::shared_ptr<const std::wstring>>> SpareLineTables;
 };
 
 // Stores `current` before an edit. Past slot 130 the snapshots of slots 31 to

@@ -66,6 +66,18 @@ ServerBodyForm BodyFormOf(ServerTag tag) {
   }
 }
 
+std::size_t PlainFieldsBeforeLast(ServerTag tag) {
+  switch (tag) {
+    case ServerTag::kUserOnline: return 5;
+    case ServerTag::kUserBackground:
+    case ServerTag::kUserReturned:
+    case ServerTag::kUserOffline:
+    case ServerTag::kMessageConfirmed: return 1;
+    case ServerTag::kMessageRecalled: return 2;
+    default: return 0;
+  }
+}
+
 HeadMatch MatchKnownHead(std::string_view bytes) {
   if (bytes.size() < 4) {
     for (const std::string_view head : {kChatMagic, kRefusedHead, kErrorHead}) {

@@ -8,9 +8,10 @@
 //               stream; an "<xi>" block may be followed by the four bytes
 //               "<ch>", the server's mark of a message recalled before delivery
 //   sized       "<ym>": decimal digits, "|", then exactly that many bytes
-//   plain       every other tag: up to the next known head (see
-//               MatchKnownHead); plain bodies are short field texts, which
-//               never hold one
+//   plain       every other tag: fields separated by 0x01. The fields
+//               before the last end at their separator whatever they hold
+//               (PlainFieldsBeforeLast); the last one ends where the next
+//               known head begins (MatchKnownHead)
 //
 // Window-free; nothing throws.
 #pragma once
@@ -85,6 +86,14 @@ inline constexpr std::size_t kServerHeadSize = 8;
 ServerTag ServerTagOfHead(std::string_view head);
 
 ServerBodyForm BodyFormOf(ServerTag tag);
+
+// The fields a plain body of `tag` has before its last one: <sc> 5 (admin
+// level, name, points, mute end, program id, then the guest flag), <gj>,
+// <gs> and <xx> 1 (name, then program id), <xj> 1 (conversation, then
+// message id), <ch> 2 (level and message id, then the name); 0 for the
+// others, whose whole body is one text or is not read. A name may hold
+// anything but 0x01, so a head inside one of these fields is part of it.
+std::size_t PlainFieldsBeforeLast(ServerTag tag);
 
 enum class HeadMatch { kNo, kYes, kMaybe };
 

@@ -20,6 +20,15 @@ bool AwaitsHead(std::string_view bytes) {
   return (first == kChatMagic || first == kRefusedHead || first == kErrorHead) && bytes.size() < kServerHeadSize;
 }
 
+// Where a known head, or the start of one, begins inside `bytes` after their
+// first byte; npos when none does.
+std::size_t HeadInside(std::string_view bytes) {
+  for (std::size_t at = bytes.find('<', 1); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+    if (MatchKnownHead(bytes.substr(at)) != HeadMatch::kNo) return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 ServerStreamSplitter::ServerStreamSplitter(std::size_t max_message) : max_message_(max_message) {}
@@ -28,6 +37,7 @@ void ServerStreamSplitter::Reset() {
   phase_ = Phase::kHead;
   pending_.clear();
   undecided_ = 0;
+  fields_left_ = 0;
   mark_.clear();
   inflated_.clear();
   inflater_.Reset();
@@ -57,11 +67,40 @@ void ServerStreamSplitter::EmitPlain(std::vector<ServerMessage>& out) {
   Emit(out, std::move(payload), false);
 }
 
+void ServerStreamSplitter::EmitDecided(std::vector<ServerMessage>& out) {
+  std::string next = pending_.substr(undecided_);
+  pending_.resize(undecided_);
+  EmitPlain(out);
+  pending_ = std::move(next);
+}
+
+void ServerStreamSplitter::EmitUnmarked(std::vector<ServerMessage>& out) {
+  std::string next = std::move(mark_);
+  mark_.clear();
+  Emit(out, std::move(inflated_), false);
+  pending_ = std::move(next);
+}
+
 void ServerStreamSplitter::Flush(std::vector<ServerMessage>& out) {
-  if (phase_ == Phase::kPlainBody) EmitPlain(out);
+  if (phase_ == Phase::kMark) {
+    EmitUnmarked(out);
+  } else if (Holding()) {
+    EmitDecided(out);
+  }
 }
 
 bool ServerStreamSplitter::TakePlainBody(std::string_view& rest) {
+  for (; fields_left_ > 0; --fields_left_) {
+    const std::size_t separator = rest.find(kFieldSeparator);
+    if (separator == std::string_view::npos) {
+      pending_.append(rest);
+      undecided_ = pending_.size();
+      rest = {};
+      return false;
+    }
+    pending_.append(rest.substr(0, separator + 1));
+    rest.remove_prefix(separator + 1);
+  }
   for (std::size_t at = rest.find('<'); at != std::string_view::npos; at = rest.find('<', at + 1)) {
     const HeadMatch match = MatchKnownHead(rest.substr(at, kServerHeadSize));
     if (match == HeadMatch::kNo) continue;
@@ -101,6 +140,20 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
           rest.remove_prefix(1);
         }
         tag_ = ServerTagOfHead(pending_);
+        if (tag_ == ServerTag::kStray || tag_ == ServerTag::kUnknownTag) {
+          // A known head inside bytes that are no head, or inside the tag of
+          // "<qm>", wins as it would inside a body: what comes before it is
+          // a stray read.
+          const std::size_t at = HeadInside(pending_);
+          if (at != std::string_view::npos) {
+            std::string next = pending_.substr(at);
+            pending_.resize(at);
+            tag_ = ServerTag::kStray;
+            EmitPlain(out);
+            pending_ = std::move(next);
+            break;
+          }
+        }
         const ServerBodyForm form = BodyFormOf(tag_);
         if (form == ServerBodyForm::kCompressed) {
           inflater_.Reset();
@@ -109,6 +162,7 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
           phase_ = Phase::kSizedHead;
         } else {
           undecided_ = pending_.size();
+          fields_left_ = PlainFieldsBeforeLast(tag_);
           phase_ = Phase::kPlainBody;
         }
         break;
@@ -122,13 +176,8 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
           Drop();
           return;
         }
-        if (tag_ == ServerTag::kStray) {
-          // A stray read is not held; bytes that may begin a head start the next message.
-          std::string next = pending_.substr(undecided_);
-          pending_.resize(undecided_);
-          EmitPlain(out);
-          pending_ = std::move(next);
-        }
+        // A stray read is not held; bytes that may begin a head start the next message.
+        if (tag_ == ServerTag::kStray) EmitDecided(out);
         return;
       }
       case Phase::kCompressed: {
@@ -172,11 +221,7 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
           break;
         }
         if (rest.empty()) return;  // a part of the mark so far: wait for the rest
-        // Not a mark: its bytes begin the next message.
-        std::string next = std::move(mark_);
-        mark_.clear();
-        Emit(out, std::move(inflated_), false);
-        pending_ = std::move(next);
+        EmitUnmarked(out);  // not a mark
         break;
       }
       case Phase::kSizedHead: {

@@ -4,19 +4,33 @@
 //   - A compressed body ends where its zlib stream ends; an "<xi>" block
 //     takes a "<ch>" mark that directly follows it.
 //   - "<qm><ym>" ends after its declared length.
-//   - A plain body (any other "<qm>" tag, "<dr>", "<er>") ends where the
-//     next known head begins (MatchKnownHead), in the same read or a later
-//     one: a server coalesces a confirmation with the broadcast after it, and
-//     a body may come in a later read than its head. A plain message with no
-//     head after it is held (Holding()) until more bytes come or the caller,
-//     after kPlainBodyWaitMs without a read or when the connection ends,
-//     calls Flush().
+//   - A plain body (any other "<qm>" tag, "<dr>", "<er>") is cut by its
+//     grammar. The fields before its last one end at their 0x01 whatever
+//     they hold (PlainFieldsBeforeLast): a user named "eve<er><tc>x" stays a
+//     name. The last field ends where the next known head begins
+//     (MatchKnownHead), in the same read or a later one: a server coalesces
+//     a confirmation with the broadcast after it, and a body may come in a
+//     later read than its head. Where that last field is free text (the
+//     name of <jy>, <tc> and <ch>, the texts of "<qm><er>", "<dr>" and
+//     "<er>"), a head inside it still ends the message there and starts the
+//     next one: the bytes cannot tell it from a coalesced message. A body
+//     short of its separators is incomplete, not held: it takes in what
+//     follows until they come.
+//   - A message whose end the bytes so far cannot show is held (Holding()):
+//     a plain body in its last field, or a block followed by the start of a
+//     possible "<ch>". It waits until more bytes come or the caller, after
+//     kPlainBodyWaitMs without a read or when the connection ends, calls
+//     Flush(), which hands it on as it stands (a block unmarked). Bytes at
+//     its end that may begin a head, or a mark, stay as the start of the
+//     next message: a head cut by a late segment still finds its rest.
 //   - A stray read (none of the three heads) is passed on at the end of its
 //     read, or where a known head begins in it.
 //   - Bytes left after a message start the next one.
 //
 // A head (8 bytes: "<qm>", "<dr>" or "<er>" and the tag or reason after it)
-// is waited for only while the bytes so far can begin one. A corrupt body
+// is waited for only while the bytes so far can begin one; a known head that
+// begins inside bytes that turned out no head, or inside an unknown tag,
+// starts the next message as it would inside a body. A corrupt body
 // (damaged zlib data, a "<ym>" count that is not digits up to "|", or one
 // above the cap) is dropped at once with the rest of its read, since no later
 // boundary can be trusted; only an accepted login ("<qm><dr>") with damaged
@@ -49,7 +63,7 @@ namespace cb {
 // hostile or broken peer can make the client hold.
 inline constexpr std::size_t kMaxServerMessageBytes = 32u << 20;
 
-// How long a held plain message waits for more of its body.
+// How long a held message waits for the bytes that would show its end.
 inline constexpr unsigned kPlainBodyWaitMs = 200;
 
 class ServerStreamSplitter {
@@ -59,11 +73,12 @@ class ServerStreamSplitter {
   // Takes one read; appends every message it completes to `out`, in order.
   void Feed(std::string_view read, std::vector<ServerMessage>& out);
 
-  // Hands over a held plain message with the body it has (the line went
-  // quiet or closed). Nothing else is in progress when one is held.
+  // Hands over a held message as it stands (the line went quiet or
+  // closed); undecided bytes after it stay. Nothing else is in progress
+  // when one is held.
   void Flush(std::vector<ServerMessage>& out);
-  // A plain message waits for the next read or a Flush.
-  bool Holding() const { return phase_ == Phase::kPlainBody; }
+  // A message waits for the next read or a Flush.
+  bool Holding() const { return (phase_ == Phase::kPlainBody && fields_left_ == 0) || phase_ == Phase::kMark; }
 
   // Bytes of a message in progress.
   std::size_t buffered() const { return pending_.size(); }
@@ -77,7 +92,12 @@ class ServerStreamSplitter {
 
   void Emit(std::vector<ServerMessage>& out, std::string payload, bool recalled);
   void EmitPlain(std::vector<ServerMessage>& out);
-  // Takes body bytes up to the next known head; false when `rest` ran out first.
+  // Hands on the plain message up to its undecided bytes, which start the next one.
+  void EmitDecided(std::vector<ServerMessage>& out);
+  // Hands on the block without a mark; the bytes taken for one start the next message.
+  void EmitUnmarked(std::vector<ServerMessage>& out);
+  // Takes body bytes: the fields before the last whole, then the last up to
+  // the next known head; false when `rest` ran out first.
   bool TakePlainBody(std::string_view& rest);
   void Drop();
 
@@ -85,9 +105,10 @@ class ServerStreamSplitter {
   Phase phase_ = Phase::kHead;
   ServerTag tag_ = ServerTag::kStray;
   std::string pending_;
-  std::size_t undecided_ = 0;  // kPlainBody: pending_ bytes from here on may begin a head
-  std::string mark_;           // the start of a possible "<ch>" after a block
-  std::string inflated_;       // a finished block's text while its mark is awaited
+  std::size_t undecided_ = 0;    // kPlainBody: pending_ bytes from here on may begin a head
+  std::size_t fields_left_ = 0;  // kPlainBody: separators still to come before the last field
+  std::string mark_;             // the start of a possible "<ch>" after a block
+  std::string inflated_;         // a finished block's text while its mark is awaited
   std::size_t sized_head_ = 0;
   std::uint64_t sized_total_ = 0;
   TextInflater inflater_;

@@ -10,6 +10,7 @@
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/message_blocks.h"
+#include "chat/core/server_stream.h"
 #include "chat/message_sound.h"
 #include "common/core/code_page.h"
 #include "common/win/file_io.h"
@@ -21,6 +22,16 @@ namespace cb {
 namespace {
 
 constexpr double kNow = 46368.5;  // 2026-12-12 12:00
+
+// "<qm><sc>": an ordinary user coming online.
+std::string Online(const std::string& name) {
+  return "<qm><sc>0\x01" + name +
+         "\x01"
+         "50\x01"
+         "0\x01"
+         "40\x01"
+         "0";
+}
 
 class CoalescedMessagesTest : public testing::ChatWindowFixture {
  protected:
@@ -89,6 +100,84 @@ TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
   for (const wchar_t* text : {L"mine", L"broadcast", L"first", L"second", L"third"}) {
     EXPECT_NE(view_.Document().find(text), std::wstring::npos) << WideToUtf8(text);
   }
+}
+
+// A segment more than the hold's time late: the line goes quiet after a plain
+// message and the first bytes of the next head, or after a block and the
+// start of what may be its mark. The held message is handed on, and the
+// block still arrives whole once the rest of its head comes.
+TEST_F(CoalescedMessagesTest, ABlockCutByALateSegmentIsStored) {
+  HWND hwnd = OpenWith(1, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  std::string stored;
+  std::uint32_t id = 700;
+  for (const std::size_t cut : {1u, 7u}) {
+    SCOPED_TRACE(cut);
+    const std::string block = test::Block(0, ++id, "late", "bob");
+    const std::size_t users = Chat.Users.size();
+    const int count = Chat.Conversations[0].MessageCount;
+    ASSERT_TRUE(server_.Push(Connection(), Online("user" + std::to_string(cut)) + block.substr(0, cut)));
+    // Listed only once the line has been quiet for the hold's time.
+    ASSERT_TRUE(test::WaitFor([&] { return Chat.Users.size() == users + 1; }, 10000, hwnd));
+    EXPECT_EQ(Chat.Users.back().Name, L"user" + std::to_wstring(cut));
+    ASSERT_TRUE(server_.Push(Connection(), block.substr(cut)));
+    ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == count + 1; }, 10000, hwnd))
+        << "stored: " << Store().size() << " bytes";
+    stored += block;
+    EXPECT_EQ(Store(), stored);
+  }
+  for (const char* tail : {"<", "<c", "<ch"}) {
+    SCOPED_TRACE(tail);
+    const std::string block = test::Block(0, ++id, "marked?", "bob");
+    const int count = Chat.Conversations[0].MessageCount;
+    ASSERT_TRUE(server_.Push(Connection(), block + tail));
+    ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == count + 1; }, 10000, hwnd));
+    stored += block;
+    EXPECT_EQ(Store(), stored);
+    EXPECT_EQ(Chat.Conversations[0].Records[static_cast<std::size_t>(count)].Text, "marked?");
+  }
+  EXPECT_TRUE(shown_.empty());
+}
+
+// A name is a name, whatever it holds: the server relays it as given.
+TEST_F(CoalescedMessagesTest, AUserNamedLikeAServerMessageIsOnlyListed) {
+  HWND hwnd = OpenWith(1, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  ASSERT_TRUE(server_.Push(Connection(), Online("eve<er><tc>x")));
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.Users.size() == 3; }, 10000, hwnd));
+  EXPECT_EQ(Chat.Users[2].Name, L"eve<er><tc>x");
+  EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
+  // A block after it arrives too, so nothing from that read is still to come.
+  ASSERT_TRUE(server_.Push(Connection(), test::Block(0, 801, "after", "bob")));
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == 1; }, 10000, hwnd));
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(DisconnectExplained(hwnd));
+  EXPECT_TRUE(IsWindow(hwnd));
+}
+
+// A handler's message box pumps messages while it is open: the timer of the
+// read before must not hand on the message this read holds ahead of the
+// block cut before it.
+TEST_F(CoalescedMessagesTest, AMessageBoxLetsNoHeldMessageOvertake) {
+  HWND hwnd = OpenWith(1, 0);
+  const UINT_PTR socket = ChatWindow.Network1.GetClientSocket();
+  std::size_t users_in_box = 0;
+  int messages_in_box = -1;
+  SetChatMessageSink([&](HWND, const std::wstring& text, UINT type) {
+    shown_.push_back({text, type});
+    test::PumpFor(static_cast<int>(2 * kPlainBodyWaitMs), hwnd);  // the user reads the box for a while
+    users_in_box = Chat.Users.size();
+    messages_in_box = Chat.Conversations[0].MessageCount;
+    return IDOK;
+  });
+  OnNetworkReceive(host_, Event("<qm><ok>", socket));  // held: its timer runs
+  OnNetworkReceive(host_, Event("<qm><ff>" + test::Block(0, 901, "first", "bob") + Online("ann"), socket));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(users_in_box, 2u);
+  EXPECT_EQ(messages_in_box, 0);
+  EXPECT_EQ(Chat.Conversations[0].MessageCount, 1);
+  ASSERT_TRUE(test::WaitFor([] { return Chat.Users.size() == 3; }, 10000, hwnd));
+  EXPECT_EQ(Chat.Users[2].Name, L"ann");
 }
 
 }  // namespace

@@ -129,6 +129,32 @@ TEST(UndoRing, The131stPushTrimsTheOldestThirtyAndNeverWraps) {
   EXPECT_TRUE(ring.Snapshots[135].Line(1).empty());
 }
 
+// Typing through several trims: the texts of dropped snapshots are used
+// again for the next pushes, and no text a kept snapshot still holds (the
+// line every snapshot shares, the states undo walks back to) may be among them.
+TEST(UndoRing, TextsOfDroppedSnapshotsNeverChangeKeptOnes) {
+  UndoRing ring;
+  PadDocument current;
+  const std::wstring shared(3000, L's');
+  current.Line(2) = shared;
+  std::vector<std::wstring> typed;
+  // Past the fourth trim, halfway to the fifth.
+  for (int key = 0; key < 236; ++key) {
+    typed.push_back(current.Line(1));
+    PushUndo(ring, current);
+    current.Line(1) = std::wstring(2000 + key % 7, L'a') + std::to_wstring(key);
+  }
+  EXPECT_EQ(ring.Index, 116);
+  EXPECT_FALSE(ring.SpareTexts.empty());
+  int undos = 0;
+  while (Undo(ring, current)) {
+    ++undos;
+    ASSERT_EQ(current.Line(1), typed[typed.size() - static_cast<std::size_t>(undos)]) << undos << " undos";
+    ASSERT_EQ(current.Line(2), shared);
+  }
+  EXPECT_EQ(undos, 116);
+}
+
 // A full document of long lines: each keystroke's snapshot must store the
 // one changed line, not the document again (it used to grow by the whole
 // document per key, about 8 MB here).

@@ -159,6 +159,10 @@ struct ChatRig {
     splitter.Flush(messages);
     for (const ServerMessage& message : messages) session.OnServerMessage(host, message);
   }
+  // One message as a read of its own. A body that lacks fields its tag
+  // needs cannot be cut from a stream (it takes in what follows), but a
+  // handler still meets it this way.
+  void ReceiveAlone(std::string_view bytes) { session.OnServerMessage(host, ClassifyServerMessage(bytes)); }
 
   // Bytes that arrive while the window next dispatches messages (a view
   // write's pump or a message box), as a server message reaches the window

@@ -189,7 +189,7 @@ TEST_F(ChatSessionUsersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount
   EXPECT_EQ(host_.counts, L"在线(4)  后台(0)  共(4)");
 
   // Five fields are no user.
-  Receive(
+  rig_.ReceiveAlone(
       "<qm><sc>0\x01x\x01"
       "50\x01"
       "0\x01"

@@ -271,6 +271,163 @@ TEST(ServerStreamSplitter, APlainBodyEndsAtTheNextKnownHeadInAnyRead) {
   EXPECT_EQ(splitter.buffered(), 0u);
 }
 
+// A line that goes quiet after the first bytes of a head: the message
+// before it is handed on, and the head waits for the rest of itself.
+TEST(ServerStreamSplitter, AFlushKeepsTheStartOfTheNextHead) {
+  const std::string block = Block(kText1);
+  const Expected plains[] = {
+      {ServerTag::kAcknowledged, "<qm><ok>", ""},
+      {ServerTag::kUserOnline, "<qm><sc>" + kOnline, kOnline},
+      {ServerTag::kMessageConfirmed, "<qm><xj>" + kConfirmed, kConfirmed},
+      {ServerTag::kUserMuted, "<qm><jy>bob", "bob"},
+      {ServerTag::kServerError, "<er><xy>down", "down"},
+  };
+  for (const Expected& plain : plains) {
+    for (std::size_t cut = 1; cut < kServerHeadSize; ++cut) {
+      SCOPED_TRACE(plain.bytes + " then " + std::to_string(cut) + " bytes of a head");
+      ServerStreamSplitter splitter;
+      std::vector<ServerMessage> out;
+      splitter.Feed(plain.bytes + block.substr(0, cut), out);
+      EXPECT_TRUE(out.empty());
+      ASSERT_TRUE(splitter.Holding());
+      splitter.Flush(out);
+      ExpectMessages(out, {plain});
+      EXPECT_FALSE(splitter.Holding());
+      EXPECT_EQ(splitter.buffered(), cut);
+      out.clear();
+      splitter.Feed(block.substr(cut), out);
+      ExpectMessages(out, {{ServerTag::kMessages, block, kText1}});
+    }
+  }
+}
+
+// A block whose read ends with the start of a possible mark is held like a
+// plain message: a quiet line or a close hands it on unmarked.
+TEST(ServerStreamSplitter, ABlockWaitingForItsMarkIsHeld) {
+  const std::string block = Block(kText1);
+  struct Case {
+    std::string tail;  // after the block, in its read
+    std::string next;  // the following read
+    std::vector<Expected> after;
+  };
+  const Case cases[] = {
+      {"<", "qm><ok>", {{ServerTag::kAcknowledged, "<qm><ok>", ""}}},
+      {"<c", "h>", {{ServerTag::kStray, "<ch>", "<ch>"}}},
+      {"<ch", "", {{ServerTag::kStray, "<ch", "<ch"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    ServerStreamSplitter splitter;
+    std::vector<ServerMessage> out;
+    splitter.Feed(block + c.tail, out);
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(splitter.Holding());
+    splitter.Flush(out);
+    ExpectMessages(out, {{ServerTag::kMessages, block, kText1}});
+    ExpectMessages(FeedAndFlush(splitter, {c.next}), c.after);
+    EXPECT_EQ(splitter.buffered(), 0u);
+  }
+}
+
+// Names and other fields may hold anything but 0x01: a head inside a field
+// before the last one is part of that field, however the reads fall and
+// whenever the line goes quiet.
+TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
+  const std::string block = Block(kText1);
+  ASSERT_EQ(block.find('\x01'), std::string::npos);
+  const std::string inside[] = {"<er><tc>x", "a<dr><ip>9", "a<dr><gx>b", "a<qm><ok>b", "x" + block, "<q"};
+  struct Layout {
+    std::string tag;
+    ServerTag kind;
+    std::vector<std::string> fields;
+  };
+  const Layout layouts[] = {
+      {"<sc>", ServerTag::kUserOnline, {"0", "eve", "50", "0", "40", "0"}},
+      {"<gj>", ServerTag::kUserBackground, {"eve", "40"}},
+      {"<gs>", ServerTag::kUserReturned, {"eve", "40"}},
+      {"<xx>", ServerTag::kUserOffline, {"eve", "40"}},
+      {"<xj>", ServerTag::kMessageConfirmed, {"0", "77"}},
+      {"<ch>", ServerTag::kMessageRecalled, {"5", "77", "boss"}},
+  };
+  for (const Layout& layout : layouts) {
+    for (std::size_t field = 0; field + 1 < layout.fields.size(); ++field) {
+      for (const std::string& text : inside) {
+        std::vector<std::string> fields = layout.fields;
+        fields[field] += text;
+        std::string body;
+        std::size_t last_field = 0;  // where the last field begins in the message
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+          if (i > 0) body += '\x01';
+          if (i + 1 == fields.size()) last_field = kServerHeadSize + body.size();
+          body += fields[i];
+        }
+        const std::string message = "<qm>" + layout.tag + body;
+        SCOPED_TRACE(layout.tag + " field " + std::to_string(field) + " holding " + text);
+        const Expected whole = {layout.kind, message, body};
+
+        auto check = [&](const std::vector<std::string>& reads, bool flush_between, const std::string& how) {
+          SCOPED_TRACE(how);
+          ServerStreamSplitter splitter;
+          std::vector<ServerMessage> out;
+          std::size_t fed = 0;
+          bool flushed_in_last_field = false;
+          for (const std::string& read : reads) {
+            splitter.Feed(read, out);
+            fed += read.size();
+            if (flush_between && fed < message.size()) {
+              splitter.Flush(out);
+              flushed_in_last_field = flushed_in_last_field || fed >= last_field;
+            }
+          }
+          splitter.Flush(out);
+          EXPECT_EQ(splitter.buffered(), 0u);
+          if (!flushed_in_last_field) {
+            ExpectMessages(out, {whole});
+            return;
+          }
+          // A quiet line inside the last field hands the message on as it
+          // stands; the rest of that field is no head.
+          ASSERT_FALSE(out.empty());
+          EXPECT_EQ(out[0].tag, layout.kind);
+          EXPECT_GE(out[0].bytes.size(), last_field);
+          std::string joined;
+          for (std::size_t i = 0; i < out.size(); ++i) {
+            if (i > 0) {
+              EXPECT_EQ(out[i].tag, ServerTag::kStray);
+            }
+            joined += out[i].bytes;
+          }
+          EXPECT_EQ(joined, message);
+        };
+        for (const bool flush_between : {false, true}) {
+          check({message}, flush_between, "whole");
+          std::vector<std::string> bytes;
+          for (const char byte : message) bytes.emplace_back(1, byte);
+          check(bytes, flush_between, "byte by byte");
+          for (std::size_t cut = 1; cut < message.size(); ++cut) {
+            check({message.substr(0, cut), message.substr(cut)}, flush_between, "cut at " + std::to_string(cut));
+          }
+        }
+      }
+    }
+  }
+}
+
+// Where the last field is free text, the bytes cannot tell a head inside it
+// from a message coalesced after it: the head ends it there. The fields
+// before it stay whole.
+TEST(ServerStreamSplitter, AHeadInAFreeTextLastFieldEndsTheMessage) {
+  ServerStreamSplitter splitter;
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><jy>eve<er><tc>x"}),
+                 {{ServerTag::kUserMuted, "<qm><jy>eve", "eve"}, {ServerTag::kServerError, "<er><tc>x", "x"}});
+  const std::string fields =
+      "5<qm><ok>\x01"
+      "77\x01";
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><ch>" + fields + "a<qm><ok>b"}),
+                 {{ServerTag::kMessageRecalled, "<qm><ch>" + fields + "a", fields + "a"},
+                  {ServerTag::kAcknowledged, "<qm><ok>b", "b"}});
+}
+
 TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
   ServerStreamSplitter splitter;
   ExpectMessages(FeedReads(splitter, {"<sj>answer"}), {{ServerTag::kStray, "<sj>answer", "<sj>answer"}});
@@ -281,6 +438,39 @@ TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
   // A known head ends a stray read too.
   ExpectMessages(FeedAndFlush(splitter, {"<sj>answer<qm><ok>"}),
                  {{ServerTag::kStray, "<sj>answer", "<sj>answer"}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
+}
+
+// Bytes that looked like the start of a head and were not, or "<qm>" with a
+// tag that is none: a head beginning inside them is still a head.
+TEST(ServerStreamSplitter, AHeadInsideBytesThatAreNoHeadStartsTheNextMessage) {
+  const std::string block = Block(kText1);
+  for (const std::string before : {"<", "<q", "<qm>x", "<qm><qm>", "<qm>ab<q", "<dr"}) {
+    SCOPED_TRACE(before);
+    std::vector<std::string> bytes;
+    for (const char byte : before + block) bytes.emplace_back(1, byte);
+    for (const std::vector<std::string>& reads : {std::vector<std::string>{before + block}, bytes}) {
+      ServerStreamSplitter splitter;
+      const std::vector<ServerMessage> out = FeedAndFlush(splitter, reads);
+      ASSERT_FALSE(out.empty());
+      ExpectMessages({out.back()}, {{ServerTag::kMessages, block, kText1}});
+      std::string strays;
+      for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        EXPECT_EQ(out[i].tag, ServerTag::kStray);
+        strays += out[i].bytes;
+      }
+      EXPECT_EQ(strays, before);
+    }
+  }
+  // The start of a head kept by a quiet line turns out to be none.
+  ServerStreamSplitter splitter;
+  std::vector<ServerMessage> out;
+  splitter.Feed("<qm><jy>ab<qm><x", out);
+  splitter.Flush(out);
+  splitter.Feed("<qm><xi>", out);
+  splitter.Feed(block.substr(8), out);
+  ExpectMessages(out, {{ServerTag::kUserMuted, "<qm><jy>ab", "ab"},
+                       {ServerTag::kStray, "<qm><x", "<qm><x"},
+                       {ServerTag::kMessages, block, kText1}});
 }
 
 TEST(ServerStreamSplitter, ALargePayloadCompletesOnItsLastRead) {
