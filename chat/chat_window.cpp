@@ -260,19 +260,17 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
 }
 
 // False when a handler destroyed the window.
-bool RouteServerMessages(ChatWindowHost& host, const std::vector<ServerMessage>& messages) {
-  ChatForm& self = host.Form();
+bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector<ServerMessage>& messages) {
   for (const ServerMessage& message : messages) {
     if (!IsWindow(self.form.GetHwnd())) return false;
-    RouteServerMessage(host, message);
+    RouteServerMessage(self, session, message);
   }
   return IsWindow(self.form.GetHwnd()) != FALSE;
 }
 
 }  // namespace
 
-void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event) {
-  ChatForm& self = host.Form();
+void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
   // Disarmed before the handlers run and armed again after them: a handler's
   // message box pumps messages, and a tick there would hand on the message
@@ -280,23 +278,21 @@ void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event) {
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
   self.splitter.Feed(event.data, messages);
-  if (!RouteServerMessages(host, messages)) return;
+  if (!RouteServerMessages(self, session, messages)) return;
   if (self.splitter.Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
 }
 
-void FlushHeldServerMessage(ChatWindowHost& host) {
-  ChatForm& self = host.Form();
+void FlushHeldServerMessage(ChatForm& self, ChatSession& session) {
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
   self.splitter.Flush(messages);
-  RouteServerMessages(host, messages);
+  RouteServerMessages(self, session, messages);
 }
 
-void OnNetworkClosed(ChatWindowHost& host, const NetEvent& event) {
-  ChatForm& self = host.Form();
+void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
   // The server's last message comes before the loss of its connection.
-  FlushHeldServerMessage(host);
+  FlushHeldServerMessage(self, session);
   if (!IsCurrentConnection(self, event)) return;
   HWND hwnd = self.form.GetHwnd();
   if (ProgressVisible()) CloseProgress();
@@ -334,34 +330,38 @@ Answer RunTick(HWND hwnd, UINT_PTR id, Handler handler) {
 }
 
 Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
-  ChatWindowHost host(self, Chat);
   switch (id) {
     case kChatTimer4: return DispatchTimerTick(hwnd, id, [&] { return ProgressTimeoutTick(self); });
     case kChatTimer5: return RunTick(hwnd, id, [&] { ReconnectTimerTick(self); });
-    case kChatTimer3: return RunTick(hwnd, id, [&] { Chat.MuteCountdownTick(host); });
+    case kChatTimer3: return RunTick(hwnd, id, [&] {
+        ChatWindowHost host(self, Chat);
+        Chat.MuteCountdownTick(host);
+      });
     case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(self); });
     case kChatTimer1: return RunTick(hwnd, id, [&] { KeepAliveTick(self); });
-    case kChatStreamTimer: FlushHeldServerMessage(host); return 0;
+    case kChatStreamTimer: FlushHeldServerMessage(self, Chat); return 0;
     default: return std::nullopt;
   }
 }
 
 Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
-  ChatWindowHost host(self, Chat);
   switch (header.idFrom) {
     case kChatToolbar: return OnToolbarClick(self, Chat, static_cast<int>(header.code));
     // The tabs have no page windows: the page is the message view's.
     case kChatTabs:
       if (header.code == static_cast<UINT>(TCN_SELCHANGE)) self.TabControl1.SetFocus();
-      if (header.code == static_cast<UINT>(NM_CLICK)) Chat.OnTabChanged(host);
+      if (header.code == static_cast<UINT>(NM_CLICK)) {
+        ChatWindowHost host(self, Chat);
+        Chat.OnTabChanged(host);
+      }
       return header.code == static_cast<UINT>(NM_CLICK) || header.code == static_cast<UINT>(TCN_SELCHANGE) ||
                      header.code == static_cast<UINT>(TCN_SELCHANGING)
                  ? std::optional<LRESULT>(0)
                  : std::nullopt;
     case kChatNetwork: {
       const auto& event = reinterpret_cast<const NetEvent&>(header);
-      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(host, event);
-      if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(host, event);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(self, Chat, event);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(self, Chat, event);
       return 0;
     }
     default: return std::nullopt;

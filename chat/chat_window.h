@@ -7,7 +7,6 @@
 #include "chat/careline_messages.h"
 #include "chat/chat_form.h"
 #include "chat/chat_state.h"
-#include "chat/chat_window_host.h"
 #include "chat/core/chat_session.h"
 #include "framework/careline/net_event.h"
 
@@ -32,8 +31,8 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param);
 // possible mark) is held by the splitter until more bytes come,
 // kPlainBodyWaitMs pass without a read (kChatStreamTimer), or the
 // connection closes: FlushHeldServerMessage hands it on.
-void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event);
-void OnNetworkClosed(ChatWindowHost& host, const NetEvent& event);
-void FlushHeldServerMessage(ChatWindowHost& host);
+void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& event);
+void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event);
+void FlushHeldServerMessage(ChatForm& self, ChatSession& session);
 
 }  // namespace cb

@@ -17,11 +17,6 @@ class ChatWindowHost final : public ChatHost {
   ChatWindowHost(ChatForm& form, ChatSession& session, HWND box_owner = nullptr)
       : form_(form), session_(session), box_owner_(box_owner) {}
 
-  // For the connection's handlers, which cut the reads and route them.
-  ChatForm& Form() { return form_; }
-  ChatSession& Session() { return session_; }
-  HWND Window() const { return form_.form.GetHwnd(); }
-
   int SelectedConversation() override;
   void SelectConversation(int index) override;
   int SelectedUser() override;
@@ -62,6 +57,8 @@ class ChatWindowHost final : public ChatHost {
   std::uint32_t TickCount() override;
 
  private:
+  HWND Window() const { return form_.form.GetHwnd(); }
+
   ChatForm& form_;
   ChatSession& session_;
   HWND box_owner_;

@@ -105,8 +105,8 @@ class ChatWindowFixture : public ::testing::Test {
   // Bytes as if read from the connection, with nothing after them for a
   // while: a plain message they end is handed on too.
   void Receive(std::string_view bytes) {
-    OnNetworkReceive(host_, Event(bytes, ChatWindow.Network1.GetClientSocket()));
-    if (IsWindow(ChatWindow.form.GetHwnd())) FlushHeldServerMessage(host_);
+    OnNetworkReceive(ChatWindow, Chat, Event(bytes, ChatWindow.Network1.GetClientSocket()));
+    if (IsWindow(ChatWindow.form.GetHwnd())) FlushHeldServerMessage(ChatWindow, Chat);
   }
 
   ChatStandInServer server_;

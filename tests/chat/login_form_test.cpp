@@ -531,7 +531,7 @@ TEST_F(LoginFormTest, ConnectionEndingWhileTheLoginWindowWaitsWritesNoNoticeAndS
                                      Click(LoginWindow.Command3);
                                    },
                                    [&] {
-                                     OnNetworkClosed(host_, Event("", ChatWindow.Network1.GetClientSocket()));
+                                     OnNetworkClosed(ChatWindow, Chat, Event("", ChatWindow.Network1.GetClientSocket()));
                                      input = ChatWindow.Text1.GetText();
                                      timer = ChatWindow.Timer5.GetEnabled();
                                    },
