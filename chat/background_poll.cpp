@@ -65,9 +65,11 @@ class ChatPollHost final : public PollHost {
     });
   }
   std::string LocalIP() override { return network_.GetLocalIP(); }
-  void SetUserName(std::string user) override {
-    ChatState.Account.Update([&user](PollAccount& account) {
-      if (account.user.empty()) account.user = std::move(user);
+  void TakeGuestName(std::string name) override {
+    ChatState.Account.Update([&name](PollAccount& account) {
+      if (!account.user.empty()) return;
+      account.user = std::move(name);
+      account.guest = true;
     });
   }
 

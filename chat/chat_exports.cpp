@@ -5,6 +5,7 @@
 #include "chat/background_poll.h"
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
+#include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/data_folder.h"
 #include "chat/chat_clock.h"
@@ -60,7 +61,7 @@ void CloseCareline() {
   const Account account = ChatState.Account.Get();
   if (!server.empty() && !account.user.empty()) {
     const FrameStamp stamp{MakeNonceText(), LocalNowSerial()};
-    const std::string frame = BuildLogoutFrame(stamp, account.user, account.program_id);
+    const std::string frame = BuildLogoutFrame(stamp, WireUserName(account), account.program_id);
     // On the chat window's control while it exists, so the reply passes its
     // network handler; otherwise on one of its own.
     if (IsWindow(ChatWindowHandle())) {

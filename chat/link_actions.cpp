@@ -9,6 +9,7 @@
 #include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/link_address.h"
 #include "chat/progress_form.h"
@@ -64,7 +65,7 @@ void ReplyToUser(ChatForm& self, const Users& users, const std::wstring& name) {
 void Recall(ChatForm& self, const std::wstring& id) {
   const unsigned long long number = std::stoull(id);
   if (number > UINT32_MAX || !Ask(self, L"你要撤回这条消息吗？")) return;
-  self.Network1.Send(BuildRecallFrame(Stamp(), static_cast<std::uint32_t>(number), ChatState.Account.Get().user));
+  self.Network1.Send(BuildRecallFrame(Stamp(), static_cast<std::uint32_t>(number), WireUserName(ChatState.Account.Get())));
 }
 
 void Mute(ChatForm& self, const std::wstring& name) {
@@ -90,7 +91,7 @@ void Report(ChatForm& self, const Conversations& conversations, const std::wstri
     const MessageRecord& record = conversation->Records[static_cast<std::size_t>(i)];
     if (record.MessageId != number) continue;
     self.Network1.Send(
-        BuildReportFrame(Stamp(), {ChatState.Account.Get().user, record.Sender, record.Time, record.Text}));
+        BuildReportFrame(Stamp(), {WireUserName(ChatState.Account.Get()), record.Sender, record.Time, record.Text}));
     return;
   }
 }

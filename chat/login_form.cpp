@@ -9,6 +9,7 @@
 #include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/login_rules.h"
 #include "chat/data_folder.h"
@@ -218,7 +219,7 @@ void SaveLoginAccount(LoginForm& self, std::string_view name, std::string_view p
 std::string LoginFrame(bool fromLoginButton) {
   const auto& version = AppInfo.ProductVersion;
   const Account account = ChatState.Account.Get();
-  const LoginFields login{account.user, account.password_hash, account.program_id,
+  const LoginFields login{WireUserName(account), account.password_hash, account.program_id,
                           VersionFieldText(version[0], version[1], version[2])};
   return BuildLoginFrame({MakeNonceText(), ChatNow()}, login, fromLoginButton);
 }
@@ -336,10 +337,10 @@ Answer OnLoginClick(LoginForm& self) {
   std::string name = WideToUtf8(self.Text1.GetText());
   const std::string password = WideToAnsiString(self.Text2.GetText());
   std::string hash;
-  if (self.Command4.GetUserData(0) != 0) {
+  const bool guest = self.Command4.GetUserData(0) != 0;
+  if (guest) {
     self.Command4.SetUserData(0, 0);
-    // The one name not sent in UTF-8.
-    name = WideToAnsiString(L"[游客登录]") + self.ForChat->Network1.GetLocalIP();
+    name = GuestUserName(self.ForChat->Network1.GetLocalIP());
   } else {
     const LoginInputProblem problem = CheckLoginInput(name, password);
     if (problem != LoginInputProblem::kNone) {
@@ -353,6 +354,7 @@ Answer OnLoginClick(LoginForm& self) {
   ChatState.Account.Update([&](Account& account) {
     account.user = name;
     account.password_hash = hash;
+    account.guest = guest;
   });
   const std::string frame = LoginFrame(true);
   ShowWaiting(self);
