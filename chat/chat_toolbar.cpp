@@ -94,7 +94,7 @@ void ClearSelectedHistory(ChatForm& self, ChatSession& session, HWND hwnd) {
 
 }  // namespace
 
-void SetupToolbar(ChatForm& self) {
+void SetUpToolbar(ChatForm& self) {
   InitServiceResources();
   const std::wstring status = Utf8ToWide(InputStatusText(0));
   ToolbarItemDesign items[std::size(kToolbarItems)];

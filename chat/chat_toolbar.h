@@ -26,7 +26,7 @@ inline constexpr std::uint64_t kMaxAttachmentBytes = 2097152;
 
 // Registers the icon font (InitServiceResources) and fills the toolbar with
 // its seven items; called once per chat window after the controls exist.
-void SetupToolbar(ChatForm& self);
+void SetUpToolbar(ChatForm& self);
 // A click on toolbar item `item`; always 0, so the framework's toggle runs
 // (it leaves items in state 0 and 2 alone).
 LRESULT OnToolbarClick(ChatForm& self, ChatSession& session, int item);

@@ -239,7 +239,7 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
     SetChatIcons(hwnd);
     CentreOnWorkArea(hwnd);
     CreateChatControls(form, hwnd);
-    SetupToolbar(form);
+    SetUpToolbar(form);
   });
   return OpenFormWindow(self);
 }
