@@ -154,7 +154,7 @@ void MainFormBuild(MainForm& self, HWND hwnd, LPARAM param) {
   HWND group = MakeControl("LABEL", hwnd, kQMbunGroup1, "QMbunGroup1", {26, 243, 370, 20}, labelStyle,
                            SystemColorValue(COLOR_BTNTEXT), SystemColorValue(COLOR_BTNFACE), kToolbarFont);
   self.QMbunGroup1.Attach(group);
-  SetUpToolbar(self.QMbunGroup1, {SystemColor(COLOR_BTNSHADOW), kToolbarFont, 16}, kToolbarItems);
+  FillToolbar(self.QMbunGroup1, {SystemColor(COLOR_BTNSHADOW), kToolbarFont, 16}, kToolbarItems);
 
   self.HScroll1.Attach(MakeControl("SCROLLBAR", hwnd, kHScroll1, "HScroll1", {4, 203, 460, 16}, 0x44010000 | SBS_HORZ));
   self.HScroll1.SetMax(100);

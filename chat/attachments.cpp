@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_window_host.h"
 #include "chat/core/attachment_rules.h"
-#include "chat/core/chat_frames.h"
 #include "chat/progress_form.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"
@@ -109,8 +108,8 @@ struct AttachmentFiles {
 std::wstring ScreenshotPath() { return AppInfo.AppPath + L"截图.jpg"; }
 std::wstring ThumbnailPath() { return AppInfo.AppPath + L"截图2.jpg"; }
 
-// The name the server gets: the path's last part, in code page 936.
-std::string UploadName(const std::wstring& path) { return Utf8ToAnsi(FileNameOfPath(WideToUtf8(path))); }
+// The name the server gets: the path's last part.
+std::string UploadName(const std::wstring& path) { return FileNameOfPath(WideToUtf8(path)); }
 
 void ShowFileError(HWND owner, const std::wstring& what, const std::wstring& path) {
   ShowChatMessage(owner, what + L"\r\n" + path, kChatErrorBox);
@@ -179,58 +178,22 @@ bool ReadChosenFile(HWND owner, const std::wstring& path, UploadFields& upload) 
   return true;
 }
 
-TextSendDecision DecideUpload(ChatForm& self, SpeedBurst& burst) {
-  AttachmentSendRequest request;
-  request.connected = true;
-  request.conversation = self.List1.GetListIndex();
-  request.conversation_count = static_cast<int>(Chat.Conversations.size());
-  const int user = self.List2.GetListIndex();
-  request.user_selected = user >= 0 && user < static_cast<int>(Chat.Users.size());
-  if (request.user_selected) request.selected_user = WideToUtf8(Chat.Users[static_cast<std::size_t>(user)].Name);
-  request.now = ChatNow();
-  SenderAccount own;
-  if (!Chat.Users.empty()) {
-    const UserRecord& account = Chat.Users[0];
-    own = {account.AdminLevel, account.MuteUntil, account.Guest};
-    burst = {account.BurstStart, account.BurstCount};
-  }
-  return DecideAttachmentSend(request, own, burst);
-}
-
-void KeepBurst(const SpeedBurst& burst) {
-  if (Chat.Users.empty()) return;
-  Chat.Users[0].BurstStart = burst.start;
-  Chat.Users[0].BurstCount = burst.count;
-}
-
 }  // namespace
 
-void SendAttachment(ChatWindowHost& host, HWND owner, const std::wstring& path) {
-  ChatForm& self = host.Form();
-  if (self.Network1.GetClientSocket() == 0) return;
-  SpeedBurst burst;
-  const TextSendDecision decision = DecideUpload(self, burst);
-  if (decision.verdict == TextSendVerdict::kNoConversation) return;
-  if (decision.verdict != TextSendVerdict::kSend) {
-    KeepBurst(burst);  // refusals count towards the limit, as for text
-    const bool guest = decision.verdict == TextSendVerdict::kGuestOutsidePrivate;
-    ShowChatMessage(guest ? self.form.GetHwnd() : owner, Utf8ToWide(TextSendRefusal(decision)), kChatErrorBox);
-    self.Text1.SetFocus();
-    return;
-  }
-  UploadFields upload;
-  upload.conversation = self.List1.GetListIndex();
-  upload.addressee = decision.text;
+void SendAttachment(ChatForm& self, ChatSession& session, HWND owner, const std::wstring& path) {
+  ChatWindowHost host(self, session, owner);
+  std::optional<ChatSession::UploadTicket> ticket = session.CheckUpload(host);
+  if (!ticket) return;
   AttachmentFiles files;
+  UploadFields& upload = ticket->fields;
   const bool ready = path.empty() ? TakeScreenshot(self, owner, files, upload)
                                   : MakeThumbnail(owner, path, files, upload) && ReadChosenFile(owner, path, upload);
   // The screenshot's wait dispatches messages: the window may be gone.
   // Only an upload that goes out counts: a failed screenshot or file does not.
   if (!ready || !IsWindow(self.form.GetHwnd())) return;
-  KeepBurst(burst);
   ShowProgress(owner, L"发送图片或文件中", 1, 100, true);
   self.Timer4.SetEnabled(-1);
-  self.Network1.Send(BuildUploadFrame(ChatNow(), upload));
+  session.SendUpload(host, *ticket);
 }
 
 void SetPictureFileLoader(PictureFileLoader loader) { PictureLoader() = std::move(loader); }

@@ -10,19 +10,20 @@
 #include <functional>
 #include <string>
 
-#include "chat/chat_window_host.h"
+#include "chat/chat_form.h"
+#include "chat/core/chat_session.h"
 
 namespace cb {
 
 // An empty path sends a screenshot of the whole screen, any other path that
-// file. Nothing happens without a connection. A refusal (mute, guest, speed,
-// addressing) is shown as a text message's is; an administrator in the
-// private channel with no user selected takes no screenshot. A file GDI+
+// file, after the session's checks (ChatSession::CheckUpload): nothing
+// happens without a connection, and an administrator in the private channel
+// with no user selected takes no screenshot. A file GDI+
 // reads as a picture whose bitmap gives no size is refused as an invalid
 // image. A screenshot or thumbnail that cannot be written and read back, or
 // a file that cannot be read, stops with an error and nothing is sent.
 // Message boxes go over `owner`.
-void SendAttachment(ChatWindowHost& host, HWND owner, const std::wstring& path);
+void SendAttachment(ChatForm& self, ChatSession& session, HWND owner, const std::wstring& path);
 
 // What reading a file as a picture gave.
 struct LoadedPicture {

@@ -2,12 +2,10 @@
 
 #include <utility>
 
-#include "chat/chat_exports.h"
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_window.h"
 #include "chat/chat_state.h"
 #include "chat/message_store_files.h"
-#include "chat/chat_form.h"
 #include "chat/component_update.h"
 #include "chat/core/background_poll_loop.h"
 #include "chat/core/chat_frames.h"
@@ -16,6 +14,7 @@
 #include "chat/data_folder.h"
 #include "chat/message_sound.h"
 #include "chat/service_resources.h"
+#include "chat/setup_account.h"
 #include "common/core/app_record.h"
 #include "common/core/locked.h"
 #include "common/win/app_info.h"
@@ -59,16 +58,18 @@ class ChatPollHost final : public PollHost {
   // The saved account and the guest name fill only an account still
   // without a name: one the exports register meanwhile is kept whole.
   void TakeSavedAccount() override {
-    ChatState.Account.Update([saved = SavedAccount(0)](PollAccount& account) {
+    ChatState.Account.Update([saved = SavedChatAccount(0)](PollAccount& account) {
       if (!account.user.empty()) return;
       account.user = saved.user;
       account.password_hash = saved.password_hash;
     });
   }
   std::string LocalIP() override { return network_.GetLocalIP(); }
-  void SetUserName(std::string user) override {
-    ChatState.Account.Update([&user](PollAccount& account) {
-      if (account.user.empty()) account.user = std::move(user);
+  void TakeGuestName(std::string name) override {
+    ChatState.Account.Update([&name](PollAccount& account) {
+      if (!account.user.empty()) return;
+      account.user = std::move(name);
+      account.guest = true;
     });
   }
 
@@ -84,7 +85,11 @@ class ChatPollHost final : public PollHost {
     return AddNewMessageCount(ChatState.NewMessageCount, count);
   }
   void NotifyHost(std::uint32_t total) override { PostHostNotification(total); }
-  void PlayMessageSound() override { cb::PlayMessageSound(); }
+  // The table is the GUI thread's: only its atomic copy is read here, and it
+  // knows only a shield that a login or the options set.
+  void PlayMessageSound() override {
+    cb::PlayMessageSound(Chat.PrivateShielded.load() ? std::optional<bool>(true) : std::nullopt);
+  }
   bool WriteUpdate(const std::string& image) override { return WriteUpdateFile(image); }
 
  private:

@@ -5,15 +5,13 @@
 #include "chat/background_poll.h"
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
+#include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/data_folder.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
+#include "chat/setup_account.h"
 #include "common/core/code_page.h"
 #include "common/core/protocol_frame.h"
-#include "common/win/ini_file.h"
-#include "framework/careline/core/base64_standard.h"
-#include "framework/careline/core/md5.h"
-#include "framework/careline/core/rc4_crypt.h"
 #include "framework/careline/network_control.h"
 #include "framework/gdiplus_session.h"
 
@@ -33,23 +31,12 @@ void EnsureDataFolder() {
 
 }  // namespace
 
-Account SavedAccount(std::int32_t program_id) {
-  const std::wstring ini = SetupIniPath();
-  Account saved{Base64DecodeStandard(WideToAnsiString(IniRead(ini, L"setup", L"user", L""))), "", program_id};
-  const std::string stored = WideToAnsiString(IniRead(ini, L"setup", L"password", L""));
-  if (stored.size() >= 2) {
-    const std::string password = Rc4Crypt(stored.substr(0, 2), Base64DecodeStandard(stored.substr(2)));
-    saved.password_hash = Md5TextVariant(password, 2);
-  }
-  return saved;
-}
-
 HWND OpenCareline(HWND parent, std::string user, std::string password, std::int32_t program_id) {
   StartOnce();
   Account account{std::move(user), std::move(password), program_id};
   if (account.user.empty()) {
     EnsureDataFolder();
-    account = SavedAccount(program_id);
+    account = SavedChatAccount(program_id);
   }
   ChatState.Account.Set(std::move(account));
   ChatState.NewMessageCount = 0;
@@ -74,7 +61,7 @@ void CloseCareline() {
   const Account account = ChatState.Account.Get();
   if (!server.empty() && !account.user.empty()) {
     const FrameStamp stamp{MakeNonceText(), LocalNowSerial()};
-    const std::string frame = BuildLogoutFrame(stamp, account.user, account.program_id);
+    const std::string frame = BuildLogoutFrame(stamp, WireUserName(account), account.program_id);
     // On the chat window's control while it exists, so the reply passes its
     // network handler; otherwise on one of its own.
     if (IsWindow(ChatWindowHandle())) {

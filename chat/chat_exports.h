@@ -19,10 +19,6 @@ HWND OpenCareline(HWND parent, std::string user, std::string password, std::int3
 // The background poll thread starts with the first call only.
 void BackCareline(HWND host, std::uint32_t message, std::string user, std::string password, std::int32_t program_id);
 
-// The account saved in "setup.ini" (the saved password's digest) with
-// `program_id`; name and hash "" when none is saved.
-Account SavedAccount(std::int32_t program_id);
-
 // Logs out (TUCU) on the server in use. Every wait of the request is
 // bounded (NetworkControl), so a server that never closes cannot hold the host.
 void CloseCareline();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "chat/chat_session.h"
 #include "chat/core/list_glyphs.h"
 #include "chat/core/product_tags.h"
 #include "common/core/code_page.h"
@@ -68,7 +67,7 @@ void DrawConversationRow(DrawContext& context, RowSize row, int index, const Con
   DrawGlyph(context, ConversationGlyph(index), 30, kBlack, 0, 0, H, H);
   context.SetFont(kTextFace, 9);
   context.SetTextColor(kBlack);
-  context.DrawText(H, 0, W - H, H, AnsiToWide(conversation.Name), kRowText);
+  context.DrawText(H, 0, W - H, H, Utf8ToWide(conversation.Name), kRowText);
   if (conversation.MessageCount != 0) {
     context.SetTextColor(kCountGrey);
     context.DrawText(H, 0, W - H - 5, H - 5, std::to_wstring(conversation.MessageCount),
@@ -102,12 +101,12 @@ void DrawUserRow(DrawContext& context, RowSize row, const UserRecord& user, bool
 
 }  // namespace
 
-LRESULT DrawConversationItem(const DRAWITEMSTRUCT& item) {
+LRESULT DrawConversationItem(const Conversations& conversations, const DRAWITEMSTRUCT& item) {
   if (item.itemID == static_cast<UINT>(-1)) return 0;
   DrawContext context;
   const RowSize row = BeginRow(context, item);
   LRESULT answer = 0;
-  const Conversation* conversation = ConversationAt(Chat.Conversations, static_cast<int>(item.itemID));
+  const Conversation* conversation = ConversationAt(conversations, static_cast<int>(item.itemID));
   if (DrawsRow(item) && conversation) {
     DrawConversationRow(context, row, static_cast<int>(item.itemID), *conversation,
                         (item.itemState & ODS_SELECTED) != 0);
@@ -117,14 +116,14 @@ LRESULT DrawConversationItem(const DRAWITEMSTRUCT& item) {
   return answer;
 }
 
-LRESULT DrawUserItem(bool conversation_selected, const DRAWITEMSTRUCT& item) {
+LRESULT DrawUserItem(const Users& users, bool conversation_selected, const DRAWITEMSTRUCT& item) {
   if (item.itemID == static_cast<UINT>(-1)) return 0;
   DrawContext context;
   const RowSize row = BeginRow(context, item);
   LRESULT answer = -1;
-  if (conversation_selected && item.itemID < Chat.Users.size()) {
+  if (conversation_selected && item.itemID < users.size()) {
     if (DrawsRow(item)) {
-      DrawUserRow(context, row, Chat.Users[item.itemID], (item.itemState & ODS_SELECTED) != 0);
+      DrawUserRow(context, row, users[item.itemID], (item.itemState & ODS_SELECTED) != 0);
     } else {
       answer = 0;
     }
@@ -141,12 +140,12 @@ LRESULT PaintConversationGlyph(int conversation, HWND picture) {
   return -1;
 }
 
-LRESULT PaintAccountPanel(HWND picture) {
+LRESULT PaintAccountPanel(const Users& users, HWND picture) {
   DrawContext context;
   context.Begin(picture, GetSysColor(COLOR_BTNFACE), true);
   context.SetTextColor(kBlack);
-  if (!Chat.Users.empty()) {
-    const std::array<std::wstring, 3> lines = AccountPanelLines(Chat.Users[0]);
+  if (!users.empty()) {
+    const std::array<std::wstring, 3> lines = AccountPanelLines(users[0]);
     for (std::size_t i = 0; i < lines.size(); ++i) context.TextOut(5, 3 + 15 * static_cast<int>(i), lines[i]);
   }
   context.End();

@@ -6,13 +6,19 @@
 
 #include <windows.h>
 
+#include "chat/core/conversations.h"
+#include "chat/core/users.h"
+
 namespace cb {
 
-LRESULT DrawConversationItem(const DRAWITEMSTRUCT& item);
-// `conversation_selected`: a row of List1 is selected (no user row is drawn before).
-LRESULT DrawUserItem(bool conversation_selected, const DRAWITEMSTRUCT& item);
+// Row i draws entry i of `conversations`.
+LRESULT DrawConversationItem(const Conversations& conversations, const DRAWITEMSTRUCT& item);
+// Row i draws entry i of `users`. `conversation_selected`: a row of List1 is
+// selected (no user row is drawn before).
+LRESULT DrawUserItem(const Users& users, bool conversation_selected, const DRAWITEMSTRUCT& item);
 LRESULT PaintConversationGlyph(int conversation, HWND picture);
-LRESULT PaintAccountPanel(HWND picture);
+// The own account: entry 0 of `users`.
+LRESULT PaintAccountPanel(const Users& users, HWND picture);
 // WM_ERASEBKGND of either list: the part below the last row is white.
 LRESULT EraseListBackground(HWND list, UINT message, WPARAM wParam);
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/chat_form.h"
 #include "chat/data_folder.h"
@@ -172,7 +171,10 @@ HWND CreateOptionsForm(OptionsForm& self, HWND owner, bool modal, LPARAM param) 
   return OpenFormWindow(self);
 }
 
-HWND OpenChatOptionsWindow(HWND owner) { return CreateOptionsForm(ChatOptionsForm, owner, false, 0); }
+HWND OpenChatOptionsWindow(HWND owner, ChatSession& session) {
+  ChatOptionsForm.Session = &session;
+  return CreateOptionsForm(ChatOptionsForm, owner, false, 0);
+}
 
 namespace {
 
@@ -206,9 +208,10 @@ Answer OptionsFormCommand(OptionsForm& self, int id, int code) {
 void OptionsFormLoad(OptionsForm& self, HWND hwnd, LPARAM) {
   self.Label2.SetParentHwnd(hwnd);
   self.Label2.SetCaption(VersionText(AppInfo.ProductVersion, 4));
-  const Conversations& conversations = Chat.Conversations;
+  const Conversations empty;
+  const Conversations& conversations = self.Session ? self.Session->Conversations : empty;
   for (std::size_t n = 1; n < conversations.size(); ++n) {
-    const int row = self.ListView1.AddItem(AnsiToWide(conversations[n].Name), 0, 0);
+    const int row = self.ListView1.AddItem(Utf8ToWide(conversations[n].Name), 0, 0);
     self.ListView1.SetItemChecked(row, conversations[n].Shield == 0 ? 1 : 0);
   }
   if (!conversations.empty()) self.Check2.SetValue(conversations[0].Shield == 0);
@@ -250,9 +253,9 @@ LRESULT OnBackgroundOptionClick(OptionsForm& self) {
 }
 
 LRESULT OnSoundOptionClick(OptionsForm& self) {
-  if (Chat.Conversations.empty()) return 0;
+  if (!self.Session || self.Session->Conversations.empty()) return 0;
   const bool silent = !self.Check2.GetValue();
-  Chat.ShieldConversation(0, silent);
+  self.Session->ShieldConversation(0, silent);
   RepaintConversationList();
   IniWrite(SetupIniPath(), L"group", L"shield0", FlagText(silent));
   return 0;
@@ -260,10 +263,11 @@ LRESULT OnSoundOptionClick(OptionsForm& self) {
 
 // Every way of closing: the groups' ticks become their shield flags.
 LRESULT OptionsFormClose(OptionsForm& self) {
-  Conversations& conversations = Chat.Conversations;
-  for (std::size_t n = 1; n < conversations.size(); ++n) {
+  if (!self.Session) return 0;
+  ChatSession& session = *self.Session;
+  for (std::size_t n = 1; n < session.Conversations.size(); ++n) {
     const bool received = self.ListView1.GetItemChecked(static_cast<int>(n - 1));
-    Chat.ShieldConversation(static_cast<int>(n), !received);
+    session.ShieldConversation(static_cast<int>(n), !received);
     IniWrite(SetupIniPath(), L"group", L"shield" + std::to_wstring(n), FlagText(!received));
   }
   RepaintConversationList();

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "chat/core/chat_session.h"
 #include "framework/careline/image_control.h"
 #include "framework/careline/line_control.h"
 #include "framework/careline/list_view.h"
@@ -45,6 +46,10 @@ struct OptionsForm {
   Label Label2;
   Label Label3;
   Label Label4;
+
+  // The session whose conversations the window shows and shields; set by
+  // OpenChatOptionsWindow.
+  ChatSession* Session = nullptr;
 };
 
 // The options window's one form object.
@@ -54,7 +59,8 @@ extern OptionsForm ChatOptionsForm;
 // or brings an existing one forward; its handle, or null.
 HWND CreateOptionsForm(OptionsForm& self, HWND owner, bool modal, LPARAM param);
 
-// What the toolbar calls: CreateOptionsForm modeless over the chat window.
-HWND OpenChatOptionsWindow(HWND owner);
+// What the toolbar calls: CreateOptionsForm modeless over the chat window,
+// for `session`'s conversations.
+HWND OpenChatOptionsWindow(HWND owner, ChatSession& session);
 
 }  // namespace cb

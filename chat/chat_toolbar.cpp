@@ -9,9 +9,8 @@
 #include "chat/attachments.h"
 #include "chat/chat_options_form.h"
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_window_host.h"
 #include "chat/chat_state.h"
-#include "chat/message_store_files.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/emoji_form.h"
 #include "chat/service_resources.h"
@@ -46,14 +45,14 @@ std::wstring ChooseFile(HWND owner, const std::wstring& title, const std::wstrin
   return OpenFileDialog(owner, title, L"", L"", filter, L"", 0, true);
 }
 
-void SendChosenFile(ChatWindowHost& host, HWND hwnd) {
+void SendChosenFile(ChatForm& self, ChatSession& session, HWND hwnd) {
   const std::wstring path = ChooseFile(hwnd, L"选择一个文件发送，最大不超过2MB", L"任意文件(*.*)|*.*");
   if (path.empty()) return;
   if (GetFileSize64(path) > kMaxAttachmentBytes) {
     ShowChatMessage(hwnd, L"文件太大，最多为 2MB 大小的文件。", MB_ICONERROR);
     return;
   }
-  SendAttachment(host, hwnd, path);
+  SendAttachment(self, session, hwnd, path);
 }
 
 bool StartsWith(const wchar_t* name, const std::wstring& prefix) { return std::wstring_view(name).starts_with(prefix); }
@@ -75,18 +74,18 @@ void DeleteTransferredFiles(const Conversation& conversation, const std::wstring
   }
 }
 
-void ClearSelectedHistory(ChatWindowHost& host, HWND hwnd) {
-  ChatForm& self = host.Form();
+void ClearSelectedHistory(ChatForm& self, ChatSession& session, HWND hwnd) {
   const int index = self.List1.GetListIndex();
-  Conversation* conversation = ConversationAt(Chat.Conversations, index);
+  Conversation* conversation = ConversationAt(session.Conversations, index);
   if (!conversation) return;
-  const std::wstring question = L"你真的要清空【" + AnsiToWide(conversation->Name) + L"】的聊天记录吗？";
+  const std::wstring question = L"你真的要清空【" + Utf8ToWide(conversation->Name) + L"】的聊天记录吗？";
   if (ShowChatMessage(hwnd, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES) return;
   DeleteTransferredFiles(*conversation, ChatState.DataFolder.Get() + L"up\\");
   // Only this conversation's blocks leave the file: blocks older than the
   // load window and those of conversations this login lacks stay.
-  const bool rewritten = ClearConversationHistory(index);
-  host.ShowSelectedConversation();
+  const bool rewritten = session.ClearHistory(index);
+  ChatWindowHost host(self, session);
+  session.OnConversationSelected(host);
   self.List1.Refresh();
   if (!rewritten) {
     ShowChatMessage(hwnd, L"无法改写聊天记录文件，清除的记录下次登录时会再次出现。", kChatErrorBox);
@@ -95,28 +94,27 @@ void ClearSelectedHistory(ChatWindowHost& host, HWND hwnd) {
 
 }  // namespace
 
-void SetupToolbar(ChatForm& self) {
+void SetUpToolbar(ChatForm& self) {
   InitServiceResources();
   const std::wstring status = Utf8ToWide(InputStatusText(0));
   ToolbarItemDesign items[std::size(kToolbarItems)];
   std::copy(std::begin(kToolbarItems), std::end(kToolbarItems), items);
   items[kToolbarStatus].text = status;
-  SetUpToolbar(self.QMbunGroup1, {ShadeRgb(GetSysColor(COLOR_BTNFACE), 20), "Microsoft YaHei,9,0", 22, L"servicefont"},
+  FillToolbar(self.QMbunGroup1, {ShadeRgb(GetSysColor(COLOR_BTNFACE), 20), "Microsoft YaHei,9,0", 22, L"servicefont"},
                items);
 }
 
-LRESULT OnToolbarClick(ChatWindowHost& host, int item) {
-  ChatForm& self = host.Form();
+LRESULT OnToolbarClick(ChatForm& self, ChatSession& session, int item) {
   HWND hwnd = self.form.GetHwnd();
   switch (item) {
     case kToolbarEmoji: OpenEmojiWindow(hwnd); break;
-    case kToolbarScreenshot: SendAttachment(host, hwnd, L""); break;
-    case kToolbarFile: SendChosenFile(host, hwnd); break;
-    case kToolbarClearHistory: ClearSelectedHistory(host, hwnd); break;
-    case kToolbarOptions: OpenChatOptionsWindow(hwnd); break;
+    case kToolbarScreenshot: SendAttachment(self, session, hwnd, L""); break;
+    case kToolbarFile: SendChosenFile(self, session, hwnd); break;
+    case kToolbarClearHistory: ClearSelectedHistory(self, session, hwnd); break;
+    case kToolbarOptions: OpenChatOptionsWindow(hwnd, session); break;
     case kToolbarSend: {
-      ChatWindowHost sender(self, hwnd);
-      Chat.SendText(sender);
+      ChatWindowHost sender(self, session, hwnd);
+      session.SendText(sender);
       break;
     }
     default: break;
@@ -124,12 +122,11 @@ LRESULT OnToolbarClick(ChatWindowHost& host, int item) {
   return 0;
 }
 
-void OnTrayClick(ChatWindowHost& host) { host.Form().form.SetVisible(!host.Form().form.GetVisible()); }
+void OnTrayClick(ChatForm& self) { self.form.SetVisible(!self.form.GetVisible()); }
 
-void OnTrayRightClick(ChatWindowHost& host) { host.Form().PopupMenu1.Popup(host.Window(), 0, 0); }
+void OnTrayRightClick(ChatForm& self) { self.PopupMenu1.Popup(self.form.GetHwnd(), 0, 0); }
 
-void OnTrayMenuCommand(ChatWindowHost& host, int id) {
-  ChatForm& self = host.Form();
+void OnTrayMenuCommand(ChatForm& self, int id) {
   switch (id) {
     case kChatMenuShow: self.form.SetVisible(true); break;
     case kChatMenuHide: self.form.SetVisible(false); break;
@@ -138,8 +135,7 @@ void OnTrayMenuCommand(ChatWindowHost& host, int id) {
   }
 }
 
-void BlinkTrayIcon(ChatWindowHost& host) {
-  ChatForm& self = host.Form();
+void BlinkTrayIcon(ChatForm& self) {
   self.TrayIco1.SetOwner(self.form.GetHwnd());
   const bool lit = self.Timer2.GetUserData(0) == 0;
   self.Timer2.SetUserData(0, lit ? -1 : 0);

@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "chat/chat_window_host.h"
+#include "chat/chat_form.h"
+#include "chat/core/chat_session.h"
 
 namespace cb {
 
@@ -25,19 +26,19 @@ inline constexpr std::uint64_t kMaxAttachmentBytes = 2097152;
 
 // Registers the icon font (InitServiceResources) and fills the toolbar with
 // its seven items; called once per chat window after the controls exist.
-void SetupToolbar(ChatForm& self);
+void SetUpToolbar(ChatForm& self);
 // A click on toolbar item `item`; always 0, so the framework's toggle runs
 // (it leaves items in state 0 and 2 alone).
-LRESULT OnToolbarClick(ChatWindowHost& host, int item);
+LRESULT OnToolbarClick(ChatForm& self, ChatSession& session, int item);
 // Left button down on the tray icon: shows a hidden chat window, hides a shown one.
-void OnTrayClick(ChatWindowHost& host);
+void OnTrayClick(ChatForm& self);
 // Right button down on the tray icon: PopupMenu1 at the cursor.
-void OnTrayRightClick(ChatWindowHost& host);
+void OnTrayRightClick(ChatForm& self);
 // WM_COMMAND ids 108 to 112 of PopupMenu1: 108 shows, 109 hides, 111 closes.
-void OnTrayMenuCommand(ChatWindowHost& host, int id);
+void OnTrayMenuCommand(ChatForm& self, int id);
 // Timer2, every 300 ms while a message waits unseen: the tray picture
 // alternates between "ICON_KF2" and "AAAAA_APPICON" (phase in Timer2's slot 0).
-void BlinkTrayIcon(ChatWindowHost& host);
+void BlinkTrayIcon(ChatForm& self);
 
 // Test seam: the file item's open dialog (OpenFileDialog by default), given
 // the owner, title and filter; an empty function restores it.

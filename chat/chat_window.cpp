@@ -10,7 +10,7 @@
 #include <string>
 
 #include "chat/chat_lists.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/chat_toolbar.h"
 #include "chat/chat_window_host.h"
@@ -18,7 +18,9 @@
 #include "chat/login_form.h"
 #include "chat/progress_form.h"
 #include "chat/send_text.h"
-#include "chat/tab_pages.h"
+#include "chat/message_render_host.h"
+#include "chat/message_store_files.h"
+#include "chat/payload_files.h"
 #include "chat/data_folder.h"
 #include "chat/server_dispatch.h"
 #include "chat/service_resources.h"
@@ -35,6 +37,7 @@
 namespace cb {
 
 ChatForm ChatWindow;
+ChatSession Chat{ChatMessageStoreFile()};
 
 void SetChatIcons(HWND hwnd) {
   const HINSTANCE module = AppInstance();
@@ -138,10 +141,7 @@ void CreateChatBrowser(ChatForm& self, HWND hwnd) {
   self.WebBrowser1.Create(hwnd, kChatBrowser, ScaleXi(static_cast<float>(kRect.left)),
                           ScaleYi(static_cast<float>(kRect.top)), ScaleXi(static_cast<float>(kRect.width)),
                           ScaleYi(static_cast<float>(kRect.height)), WS_VISIBLE | WS_TABSTOP, WS_EX_CLIENTEDGE);
-  self.View.SetNewWindowHandler([&self](std::wstring_view url) {
-    ChatWindowHost host(self);
-    return OnBrowserNewWindow(host, url);
-  });
+  self.View.SetNewWindowHandler([&self](std::wstring_view url) { return OnBrowserNewWindow(self, Chat, url); });
 }
 
 void CreateChatControls(ChatForm& self, HWND hwnd) {
@@ -239,7 +239,7 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
     SetChatIcons(hwnd);
     CentreOnWorkArea(hwnd);
     CreateChatControls(form, hwnd);
-    SetupToolbar(form);
+    SetUpToolbar(form);
   });
   return OpenFormWindow(self);
 }
@@ -260,19 +260,17 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
 }
 
 // False when a handler destroyed the window.
-bool RouteServerMessages(ChatWindowHost& host, const std::vector<ServerMessage>& messages) {
-  ChatForm& self = host.Form();
+bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector<ServerMessage>& messages) {
   for (const ServerMessage& message : messages) {
     if (!IsWindow(self.form.GetHwnd())) return false;
-    RouteServerMessage(host, message);
+    RouteServerMessage(self, session, message);
   }
   return IsWindow(self.form.GetHwnd()) != FALSE;
 }
 
 }  // namespace
 
-void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event) {
-  ChatForm& self = host.Form();
+void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
   // Disarmed before the handlers run and armed again after them: a handler's
   // message box pumps messages, and a tick there would hand on the message
@@ -280,23 +278,21 @@ void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event) {
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
   self.splitter.Feed(event.data, messages);
-  if (!RouteServerMessages(host, messages)) return;
+  if (!RouteServerMessages(self, session, messages)) return;
   if (self.splitter.Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
 }
 
-void FlushHeldServerMessage(ChatWindowHost& host) {
-  ChatForm& self = host.Form();
+void FlushHeldServerMessage(ChatForm& self, ChatSession& session) {
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
   self.splitter.Flush(messages);
-  RouteServerMessages(host, messages);
+  RouteServerMessages(self, session, messages);
 }
 
-void OnNetworkClosed(ChatWindowHost& host, const NetEvent& event) {
-  ChatForm& self = host.Form();
+void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
   // The server's last message comes before the loss of its connection.
-  FlushHeldServerMessage(host);
+  FlushHeldServerMessage(self, session);
   if (!IsCurrentConnection(self, event)) return;
   HWND hwnd = self.form.GetHwnd();
   if (ProgressVisible()) CloseProgress();
@@ -334,34 +330,38 @@ Answer RunTick(HWND hwnd, UINT_PTR id, Handler handler) {
 }
 
 Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
-  ChatWindowHost host(self);
   switch (id) {
     case kChatTimer4: return DispatchTimerTick(hwnd, id, [&] { return ProgressTimeoutTick(self); });
     case kChatTimer5: return RunTick(hwnd, id, [&] { ReconnectTimerTick(self); });
-    case kChatTimer3: return RunTick(hwnd, id, [&] { Chat.MuteCountdownTick(host); });
-    case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(host); });
+    case kChatTimer3: return RunTick(hwnd, id, [&] {
+        ChatWindowHost host(self, Chat);
+        Chat.MuteCountdownTick(host);
+      });
+    case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(self); });
     case kChatTimer1: return RunTick(hwnd, id, [&] { KeepAliveTick(self); });
-    case kChatStreamTimer: FlushHeldServerMessage(host); return 0;
+    case kChatStreamTimer: FlushHeldServerMessage(self, Chat); return 0;
     default: return std::nullopt;
   }
 }
 
 Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
-  ChatWindowHost host(self);
   switch (header.idFrom) {
-    case kChatToolbar: return OnToolbarClick(host, static_cast<int>(header.code));
+    case kChatToolbar: return OnToolbarClick(self, Chat, static_cast<int>(header.code));
     // The tabs have no page windows: the page is the message view's.
     case kChatTabs:
       if (header.code == static_cast<UINT>(TCN_SELCHANGE)) self.TabControl1.SetFocus();
-      if (header.code == static_cast<UINT>(NM_CLICK)) OnTabChanged(host);
+      if (header.code == static_cast<UINT>(NM_CLICK)) {
+        ChatWindowHost host(self, Chat);
+        Chat.OnTabChanged(host);
+      }
       return header.code == static_cast<UINT>(NM_CLICK) || header.code == static_cast<UINT>(TCN_SELCHANGE) ||
                      header.code == static_cast<UINT>(TCN_SELCHANGING)
                  ? std::optional<LRESULT>(0)
                  : std::nullopt;
     case kChatNetwork: {
       const auto& event = reinterpret_cast<const NetEvent&>(header);
-      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(host, event);
-      if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(host, event);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(self, Chat, event);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(self, Chat, event);
       return 0;
     }
     default: return std::nullopt;
@@ -369,9 +369,8 @@ Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
 }
 
 Answer ChatFormCommand(ChatForm& self, HWND hwnd, int id, int code) {
-  ChatWindowHost host(self);
   if (id == kChatInput && code == EN_CHANGE) {
-    OnInputChanged(host);
+    OnInputChanged(self);
     return 0;
   }
   if (id == kChatUserList && code == LBN_SELCHANGE) {
@@ -379,12 +378,13 @@ Answer ChatFormCommand(ChatForm& self, HWND hwnd, int id, int code) {
     return 0;
   }
   if (id == kChatConversationList && code == LBN_SELCHANGE) {
-    host.ShowSelectedConversation();
+    ChatWindowHost host(self, Chat);
+    Chat.OnConversationSelected(host);
     return 0;
   }
   if (id >= kChatMenuShow && id <= kChatPopupMenu1) {
     self.PopupMenu1.SetOwner(hwnd);
-    OnTrayMenuCommand(host, id);
+    OnTrayMenuCommand(self, id);
     return 0;
   }
   return std::nullopt;
@@ -400,17 +400,15 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_COMMAND: return ChatFormCommand(self, hwnd, LOWORD(wParam), HIWORD(wParam));
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      const LRESULT done = wParam == kChatUserList           ? DrawUserItem(self.List1.GetListIndex() >= 0, item)
-                           : wParam == kChatConversationList ? DrawConversationItem(item)
+      const LRESULT done = wParam == kChatUserList ? DrawUserItem(Chat.Users, self.List1.GetListIndex() >= 0, item)
+                           : wParam == kChatConversationList ? DrawConversationItem(Chat.Conversations, item)
                                                              : 0;
       return done ? Answer(done) : std::nullopt;
     }
-    case kChatTrayMessage: {
-      ChatWindowHost host(self);
-      if (LOWORD(lParam) == WM_LBUTTONDOWN) OnTrayClick(host);
-      if (LOWORD(lParam) == WM_RBUTTONDOWN) OnTrayRightClick(host);
+    case kChatTrayMessage:
+      if (LOWORD(lParam) == WM_LBUTTONDOWN) OnTrayClick(self);
+      if (LOWORD(lParam) == WM_RBUTTONDOWN) OnTrayRightClick(self);
       return 0;
-    }
     default: return std::nullopt;
   }
 }
@@ -419,13 +417,10 @@ Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPA
   LRESULT done = 0;
   switch (id) {
     case kChatInput:
-      if (message == WM_KEYDOWN) {
-        ChatWindowHost host(self);
-        OnInputKeyDown(host, wParam);
-      }
+      if (message == WM_KEYDOWN) OnInputKeyDown(self, Chat, wParam);
       break;  // the key still goes to the edit control
     case kChatPicture2:
-      if (message == WM_PAINT) done = PaintAccountPanel(control);
+      if (message == WM_PAINT) done = PaintAccountPanel(Chat.Users, control);
       break;
     case kChatPicture3:
       if (message == WM_PAINT) done = PaintConversationGlyph(self.List1.GetListIndex(), control);
@@ -473,6 +468,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
   ForgetResourceRequests();
+  ForgetAwaitedDataFile();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
   self.WinHook1.SetOwner(hwnd);

@@ -7,10 +7,18 @@
 #include "chat/careline_messages.h"
 #include "chat/chat_form.h"
 #include "chat/chat_state.h"
-#include "chat/chat_window_host.h"
+#include "chat/core/chat_session.h"
 #include "framework/careline/net_event.h"
 
 namespace cb {
+
+// The chat client's one session (chat/core/chat_session.h). It outlives the
+// chat window: its tables are filled by an accepted login, changed by the
+// message handlers, read by the lists and the view. They belong to the GUI
+// thread; the window hands the session to its handlers. The only thing
+// another thread reads of it is the private channel's shield flag, kept in
+// an atomic copy for the background poll.
+extern ChatSession Chat;
 
 // Creates and shows the chat window over `owner` without a modal loop, or
 // brings an existing one forward; its handle, or null when it cannot be made.
@@ -23,8 +31,8 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param);
 // possible mark) is held by the splitter until more bytes come,
 // kPlainBodyWaitMs pass without a read (kChatStreamTimer), or the
 // connection closes: FlushHeldServerMessage hands it on.
-void OnNetworkReceive(ChatWindowHost& host, const NetEvent& event);
-void OnNetworkClosed(ChatWindowHost& host, const NetEvent& event);
-void FlushHeldServerMessage(ChatWindowHost& host);
+void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& event);
+void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event);
+void FlushHeldServerMessage(ChatForm& self, ChatSession& session);
 
 }  // namespace cb

@@ -1,7 +1,7 @@
 #include "chat/chat_window_host.h"
 
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/field_text.h"
 #include "chat/data_folder.h"
@@ -9,32 +9,15 @@
 #include "chat/message_render_host.h"
 #include "chat/message_sound.h"
 #include "chat/progress_form.h"
-#include "chat/tab_pages.h"
 #include "common/core/code_page.h"
 #include "common/win/ini_file.h"
 #include "common/win/message_pump.h"
 
 namespace cb {
 
-void ChatWindowHost::ShowSelectedConversation() {
-  const Conversation* conversation = ConversationAt(Chat.Conversations, form_.List1.GetListIndex());
-  if (conversation == nullptr) return;
-  int tab = conversation->CurrentTab;
-  if (tab < 0 || tab >= kConversationTabCount) tab = 0;
-  form_.TabControl1.SelectTab(tab);
-  // Showing a page may pump messages: nothing below reads the table again.
-  ShowTabPage(*this, tab);
-  if (!IsWindow(form_.form.GetHwnd())) return;
-  form_.Picture3.Refresh();
-  form_.Text1.SetFocus();
-}
-
 int ChatWindowHost::SelectedConversation() { return form_.List1.GetListIndex(); }
 
-void ChatWindowHost::SelectConversation(int index) {
-  form_.List1.SetListIndex(index);
-  ShowSelectedConversation();
-}
+void ChatWindowHost::SelectConversation(int index) { form_.List1.SetListIndex(index); }
 
 int ChatWindowHost::SelectedUser() { return form_.List2.GetListIndex(); }
 
@@ -48,7 +31,7 @@ void ChatWindowHost::FillLists(const Conversations& conversations, const Users& 
   form_.List2.Clear();
   SendMessageW(form_.List2.GetHwnd(), LB_INITSTORAGE, users.size(), 0);
   for (std::size_t i = 0; i < users.size(); ++i) form_.List2.AddItem(L"");
-  for (const Conversation& conversation : conversations) form_.List1.AddItem(AnsiToWide(conversation.Name));
+  for (const Conversation& conversation : conversations) form_.List1.AddItem(Utf8ToWide(conversation.Name));
   form_.List1.SetRedraw(true);
   form_.List2.SetRedraw(true);
   InvalidateRect(form_.List1.GetHwnd(), nullptr, TRUE);
@@ -78,19 +61,30 @@ void ChatWindowHost::ShowOnlineCounts(const std::wstring& text) {
 
 void ChatWindowHost::RefreshAccountPanel() { form_.Picture2.Refresh(); }
 
+void ChatWindowHost::RefreshConversationGlyph() { InvalidateRect(form_.Picture3.GetHwnd(), nullptr, TRUE); }
+
+int ChatWindowHost::SelectedTab() { return form_.TabControl1.GetSelectedTab(); }
+
+void ChatWindowHost::SelectTab(int tab) { form_.TabControl1.SelectTab(tab); }
+
 bool ChatWindowHost::WindowInFront() { return GetForegroundWindow() == Window(); }
 
 bool ChatWindowHost::WindowAlive() { return IsWindow(Window()) != FALSE; }
 
 ChatView& ChatWindowHost::View() { return MessageView(form_); }
 
-RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(); }
+RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(session_.Users); }
 
 void ChatWindowHost::Pump() { PumpMessages(); }
 
-void ChatWindowHost::PlayMessageSound() { cb::PlayMessageSound(); }
+void ChatWindowHost::PlayMessageSound(bool private_shielded) { cb::PlayMessageSound(private_shielded); }
 
 void ChatWindowHost::StartBlink() { form_.Timer2.SetEnabled(-1); }
+
+void ChatWindowHost::StopBlink() {
+  form_.Timer2.SetEnabled(0);
+  form_.TrayIco1.SetPicture("AAAAA_APPICON");
+}
 
 void ChatWindowHost::FlashTaskbar() {
   FLASHWINFO flash{sizeof(FLASHWINFO), Window(), FLASHW_TRAY, 1, 0};
@@ -116,8 +110,8 @@ void ChatWindowHost::SetInputText(const std::wstring& text) { form_.Text1.SetTex
 void ChatWindowHost::FocusInput() { form_.Text1.SetFocus(); }
 
 void ChatWindowHost::SendInput() {
-  ChatWindowHost host(form_);
-  Chat.SendText(host);
+  ChatWindowHost host(form_, session_);
+  session_.SendText(host);
 }
 
 void ChatWindowHost::SetMuteCountdown(bool running) { form_.Timer3.SetEnabled(running ? -1 : 0); }

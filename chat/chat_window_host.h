@@ -1,26 +1,21 @@
 // The chat window as the session's host: the session's requests carried out
-// on the window's controls. The window's own handlers (tabs, toolbar, links,
-// attachments, the connection upkeep) take this host too and reach the
-// controls through Form().
+// on the window's controls. Window handlers that act on the session build
+// one over the form and the session they were given.
 #pragma once
 
 #include <windows.h>
 
 #include "chat/chat_form.h"
 #include "chat/core/chat_host.h"
+#include "chat/core/chat_session.h"
 
 namespace cb {
 
 class ChatWindowHost final : public ChatHost {
  public:
   // Message boxes of the action go over `box_owner`; null: the chat window.
-  explicit ChatWindowHost(ChatForm& form, HWND box_owner = nullptr) : form_(form), box_owner_(box_owner) {}
-
-  ChatForm& Form() { return form_; }
-  HWND Window() const { return form_.form.GetHwnd(); }
-  // Shows the selected conversation's current tab, repaints its glyph and
-  // gives the input box the focus; nothing when no row of the table is selected.
-  void ShowSelectedConversation();
+  ChatWindowHost(ChatForm& form, ChatSession& session, HWND box_owner = nullptr)
+      : form_(form), session_(session), box_owner_(box_owner) {}
 
   int SelectedConversation() override;
   void SelectConversation(int index) override;
@@ -32,13 +27,17 @@ class ChatWindowHost final : public ChatHost {
   void RefreshUserList() override;
   void ShowOnlineCounts(const std::wstring& text) override;
   void RefreshAccountPanel() override;
+  void RefreshConversationGlyph() override;
+  int SelectedTab() override;
+  void SelectTab(int tab) override;
   bool WindowInFront() override;
   bool WindowAlive() override;
   ChatView& View() override;
   RenderHost Renderer() override;
   void Pump() override;
-  void PlayMessageSound() override;
+  void PlayMessageSound(bool private_shielded) override;
   void StartBlink() override;
+  void StopBlink() override;
   void FlashTaskbar() override;
   bool ProgressVisible() override;
   void CloseProgress() override;
@@ -58,7 +57,10 @@ class ChatWindowHost final : public ChatHost {
   std::uint32_t TickCount() override;
 
  private:
+  HWND Window() const { return form_.form.GetHwnd(); }
+
   ChatForm& form_;
+  ChatSession& session_;
   HWND box_owner_;
 };
 

@@ -1,7 +1,7 @@
 #include "chat/component_update.h"
 
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/poll_requests.h"

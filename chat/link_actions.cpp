@@ -7,12 +7,14 @@
 #include <string>
 
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/link_address.h"
 #include "chat/progress_form.h"
-#include "chat/tab_pages.h"
+#include "chat/message_render_host.h"
+#include "chat/payload_files.h"
 #include "common/core/code_page.h"
 #include "common/core/protocol_frame.h"
 #include "common/win/file_dialogs.h"
@@ -47,9 +49,9 @@ bool Ask(ChatForm& self, const std::wstring& question) {
 
 // "@" + name + " " before the input text; the user's row is selected when
 // the user is online.
-void ReplyToUser(ChatForm& self, const std::wstring& name) {
-  for (std::size_t i = 0; i < Chat.Users.size(); ++i) {
-    if (Chat.Users[i].Name == name) {
+void ReplyToUser(ChatForm& self, const Users& users, const std::wstring& name) {
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    if (users[i].Name == name) {
       self.List2.SetListIndex(static_cast<int>(i));
       break;
     }
@@ -63,7 +65,7 @@ void ReplyToUser(ChatForm& self, const std::wstring& name) {
 void Recall(ChatForm& self, const std::wstring& id) {
   const unsigned long long number = std::stoull(id);
   if (number > UINT32_MAX || !Ask(self, L"你要撤回这条消息吗？")) return;
-  self.Network1.Send(BuildRecallFrame(Stamp(), static_cast<std::uint32_t>(number), ChatState.Account.Get().user));
+  self.Network1.Send(BuildRecallFrame(Stamp(), static_cast<std::uint32_t>(number), WireUserName(ChatState.Account.Get())));
 }
 
 void Mute(ChatForm& self, const std::wstring& name) {
@@ -78,17 +80,18 @@ void Kick(ChatForm& self, const std::wstring& name) {
 
 // Reports the message of the current conversation with that id; nothing is
 // sent when it is no longer among the records.
-void Report(ChatForm& self, const std::wstring& id) {
+void Report(ChatForm& self, const Conversations& conversations, const std::wstring& id) {
   if (!Ask(self, L"要举报这条消息是违法违规的吗？。")) return;
   const unsigned long long number = std::stoull(id);
-  const Conversation* conversation = ConversationAt(Chat.Conversations, self.List1.GetListIndex());
+  // Looked up after the question: the table may have changed while it was open.
+  const Conversation* conversation = ConversationAt(conversations, self.List1.GetListIndex());
   if (!conversation) return;
   const int count = std::min<int>(conversation->MessageCount, static_cast<int>(conversation->Records.size()));
   for (int i = 0; i < count; ++i) {
     const MessageRecord& record = conversation->Records[static_cast<std::size_t>(i)];
     if (record.MessageId != number) continue;
     self.Network1.Send(
-        BuildReportFrame(Stamp(), {ChatState.Account.Get().user, record.Sender, record.Time, record.Text}));
+        BuildReportFrame(Stamp(), {WireUserName(ChatState.Account.Get()), record.Sender, record.Time, record.Text}));
     return;
   }
 }
@@ -128,13 +131,13 @@ void SaveFile(ChatForm& self, const std::wstring& key, const std::wstring& file_
   RequestResource(WideToUtf8(L"#" + key));
 }
 
-void ActOnLink(ChatForm& self, const LinkAction& action) {
+void ActOnLink(ChatForm& self, const ChatSession& session, const LinkAction& action) {
   switch (action.kind) {
-    case LinkKind::Reply: ReplyToUser(self, action.argument); break;
+    case LinkKind::Reply: ReplyToUser(self, session.Users, action.argument); break;
     case LinkKind::Recall: Recall(self, action.argument); break;
     case LinkKind::Mute: Mute(self, action.argument); break;
     case LinkKind::Kick: Kick(self, action.argument); break;
-    case LinkKind::Report: Report(self, action.argument); break;
+    case LinkKind::Report: Report(self, session.Conversations, action.argument); break;
     case LinkKind::ShowPicture: ShowPicture(self, action.argument); break;
     case LinkKind::SaveFile: SaveFile(self, action.argument, action.file_name); break;
     case LinkKind::WebPage: OpenUrl(self.form.GetHwnd(), WideToAnsiString(action.argument)); break;
@@ -144,10 +147,9 @@ void ActOnLink(ChatForm& self, const LinkAction& action) {
 
 }  // namespace
 
-bool OnBrowserNewWindow(ChatWindowHost& host, std::wstring_view url) {
-  ChatForm& self = host.Form();
+bool OnBrowserNewWindow(ChatForm& self, const ChatSession& session, std::wstring_view url) {
   try {
-    if (IsWindow(self.form.GetHwnd())) ActOnLink(self, ParseLinkAddress(url));
+    if (IsWindow(self.form.GetHwnd())) ActOnLink(self, session, ParseLinkAddress(url));
   } catch (...) {
     // The browser's event sink must not see an exception; the click is dropped.
   }

@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "chat/chat_window_host.h"
+#include "chat/chat_form.h"
+#include "chat/core/chat_session.h"
 
 namespace cb {
 
 // The view's new-window event for `url`; true: cancel the window (always).
 // Questions go through ShowChatMessage; web pages through OpenUrl.
-bool OnBrowserNewWindow(ChatWindowHost& host, std::wstring_view url);
+bool OnBrowserNewWindow(ChatForm& self, const ChatSession& session, std::wstring_view url);
 
 // What the link actions ask of the shell beyond ExecuteFile (which has its
 // own seam), replaceable in tests.

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/login_rules.h"
 #include "chat/data_folder.h"
 #include "chat/service_resources.h"
+#include "chat/setup_account.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"
 #include "common/core/protocol_frame.h"
@@ -154,14 +156,9 @@ struct FoundAccount {
   std::string password;  // code page 936, or a saved hash form
 };
 
-std::string ReadStoredPassword(const std::wstring& ini) {
-  const std::string stored = WideToAnsiString(IniRead(ini, L"setup", L"password", L""));
-  if (stored.size() < 2) return "";
-  return Rc4Crypt(stored.substr(0, 2), Base64DecodeStandard(stored.substr(2)));
-}
-
-FoundAccount ReadSetupAccount(const std::wstring& ini) {
-  return {ini, Base64DecodeStandard(WideToAnsiString(IniRead(ini, L"setup", L"user", L""))), ReadStoredPassword(ini)};
+FoundAccount ReadSettingsAccount(const std::wstring& ini) {
+  SetupAccount saved = ReadSetupAccount(ini);
+  return {ini, std::move(saved.user), std::move(saved.password)};
 }
 
 // Source 1: the "*.ini" files of other programs in the library's folder.
@@ -183,8 +180,8 @@ FoundAccount ReadOtherProgramAccount() {
 
 FoundAccount FindLoginAccount() {
   FoundAccount account = ReadOtherProgramAccount();
-  if (account.name.empty()) account = ReadSetupAccount(AppInfo.AppPath + L"..\\Settings\\tdw.ini");
-  if (account.name.empty()) account = ReadSetupAccount(SetupIniPath());
+  if (account.name.empty()) account = ReadSettingsAccount(AppInfo.AppPath + L"..\\Settings\\tdw.ini");
+  if (account.name.empty()) account = ReadSettingsAccount(SetupIniPath());
   return account;
 }
 
@@ -222,7 +219,7 @@ void SaveLoginAccount(LoginForm& self, std::string_view name, std::string_view p
 std::string LoginFrame(bool fromLoginButton) {
   const auto& version = AppInfo.ProductVersion;
   const Account account = ChatState.Account.Get();
-  const LoginFields login{account.user, account.password_hash, account.program_id,
+  const LoginFields login{WireUserName(account), account.password_hash, account.program_id,
                           VersionFieldText(version[0], version[1], version[2])};
   return BuildLoginFrame({MakeNonceText(), ChatNow()}, login, fromLoginButton);
 }
@@ -314,8 +311,8 @@ Answer LoginFormCommand(LoginForm& self, int id, int code) {
 
 // Without a connection the chat window has nothing to show: it closes too.
 Answer LoginFormClose(LoginForm& self) {
-  HWND chat = self.Chat->form.GetHwnd();
-  if (self.Chat->Network1.GetClientSocket() == 0 && IsWindow(chat)) PostMessageW(chat, WM_CLOSE, 0, 0);
+  HWND chat = self.ForChat->form.GetHwnd();
+  if (self.ForChat->Network1.GetClientSocket() == 0 && IsWindow(chat)) PostMessageW(chat, WM_CLOSE, 0, 0);
   return std::nullopt;
 }
 
@@ -340,10 +337,10 @@ Answer OnLoginClick(LoginForm& self) {
   std::string name = WideToUtf8(self.Text1.GetText());
   const std::string password = WideToAnsiString(self.Text2.GetText());
   std::string hash;
-  if (self.Command4.GetUserData(0) != 0) {
+  const bool guest = self.Command4.GetUserData(0) != 0;
+  if (guest) {
     self.Command4.SetUserData(0, 0);
-    // The one name not sent in UTF-8.
-    name = WideToAnsiString(L"[游客登录]") + self.Chat->Network1.GetLocalIP();
+    name = GuestUserName(self.ForChat->Network1.GetLocalIP());
   } else {
     const LoginInputProblem problem = CheckLoginInput(name, password);
     if (problem != LoginInputProblem::kNone) {
@@ -357,13 +354,14 @@ Answer OnLoginClick(LoginForm& self) {
   ChatState.Account.Update([&](Account& account) {
     account.user = name;
     account.password_hash = hash;
+    account.guest = guest;
   });
   const std::string frame = LoginFrame(true);
   ShowWaiting(self);
   // The pumped messages may have closed either window.
-  if (!IsWindow(self.form.GetHwnd()) || !IsWindow(self.Chat->form.GetHwnd())) return 0;
-  if (ConnectToChatServer(*self.Chat)) {
-    self.Chat->Network1.Send(frame);
+  if (!IsWindow(self.form.GetHwnd()) || !IsWindow(self.ForChat->form.GetHwnd())) return 0;
+  if (ConnectToChatServer(*self.ForChat)) {
+    self.ForChat->Network1.Send(frame);
   } else {
     ShowLoginError(L"连接客服服务器失败，可能服务器暂时出问题，请等会再试试。");
   }
@@ -406,7 +404,7 @@ Answer LoginText2Change(LoginForm& self) {
 
 INT_PTR CreateLoginForm(LoginForm& self, ChatForm& chat, HWND owner, bool modal, LPARAM param) {
   return ShowDesignedForm(self, kLoginFormDesign, owner, modal, param, [&chat](LoginForm& form, HWND hwnd, LPARAM) {
-    form.Chat = &chat;
+    form.ForChat = &chat;
     form.Waiting = false;
     SetChatIcons(hwnd);
     CreateLoginControls(form, hwnd);

@@ -65,7 +65,8 @@ struct LoginForm {
   std::string SavedHashForm;
   // True from the login button until the server answers.
   bool Waiting = false;
-  ChatForm* Chat = &ChatWindow;
+  // The chat window the login is for.
+  ChatForm* ForChat = &ChatWindow;
 };
 
 // The process's login window.

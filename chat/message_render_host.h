@@ -1,14 +1,27 @@
 // The chat client as the message rendering sees it: the data folder, the
 // server in use, the own account, the file test of the image folders and the
-// request for a missing image.
+// request for a missing image, which goes out on the chat window's
+// connection at most once per 500 ms.
 #pragma once
 
+#include <string>
+
 #include "chat/core/message_html.h"
+#include "chat/core/users.h"
 
 namespace cb {
 
-// A RenderHost over the chat client's state as it is now. A missing image is
-// shown from the server and asked for on the chat window's connection.
-RenderHost ChatRenderHost();
+// A RenderHost over the chat client's state as it is now and the own
+// account of `users`. A missing image is shown from the server and asked for
+// with RequestResource.
+RenderHost ChatRenderHost(const Users& users);
+
+// Asks the server for a file by its resource path ("&img\..." UTF-8) on the
+// chat window's connection with XZYM; at most one request per 500 ms, the
+// others are dropped.
+void RequestResource(const std::string& path);
+
+// The chat window's destroy: the next window's first request goes at once.
+void ForgetResourceRequests();
 
 }  // namespace cb

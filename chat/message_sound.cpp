@@ -6,32 +6,20 @@
 #include <cwchar>
 #include <utility>
 
-#include "chat/chat_form.h"
-#include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "chat/data_folder.h"
+#include "common/core/locked.h"
 #include "common/win/app_info.h"
 #include "common/win/ini_file.h"
 
 namespace cb {
 namespace {
 
-std::function<void()> SoundPlayer;
+// Replaced by a test on the GUI thread, read by the poll thread too.
+Locked<std::function<void()>> SoundPlayer;
 
-bool OnChatWindowThread() {
-  HWND window = ChatWindow.form.GetHwnd();
-  return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
-}
-
-// The shield flag of the private channel: its entry in the table on the
-// chat window's thread; elsewhere the table may be rebuilt at this moment,
-// so only its atomic copy is read. Before the first login, "setup.ini".
-bool PrivateChannelShielded() {
-  if (OnChatWindowThread()) {
-    if (Chat.Conversations.size() > 1) return Chat.Conversations.front().Shield != 0;
-  } else if (Chat.PrivateShielded.load()) {
-    return true;
-  }
+// Before the first login nobody knows the flag but "setup.ini".
+bool SavedShield() {
   if (ChatState.DataFolder.Get().empty()) return false;
   return std::wcstol(IniRead(SetupIniPath(), L"group", L"shield0", L"0").c_str(), nullptr, 10) != 0;
 }
@@ -40,15 +28,16 @@ void PlayCallSound() { PlaySoundW(L"WAV_CALL", AppInstance(), SND_RESOURCE | SND
 
 }  // namespace
 
-void PlayMessageSound() {
-  if (PrivateChannelShielded()) return;
-  if (SoundPlayer) {
-    SoundPlayer();
+void PlayMessageSound(std::optional<bool> private_shielded) {
+  if (private_shielded ? *private_shielded : SavedShield()) return;
+  const std::function<void()> player = SoundPlayer.Get();
+  if (player) {
+    player();
   } else {
     PlayCallSound();
   }
 }
 
-void SetMessageSoundPlayer(std::function<void()> player) { SoundPlayer = std::move(player); }
+void SetMessageSoundPlayer(std::function<void()> player) { SoundPlayer.Set(std::move(player)); }
 
 }  // namespace cb

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "chat/chat_session.h"
 #include "chat/chat_state.h"
 #include "common/win/file_io.h"
 #include "framework/careline/file_helpers.h"
@@ -69,7 +68,5 @@ bool AppendToMessageStore(std::string_view bytes) { return AppendMessageStore(Ch
 StoreFileLoad LoadChatMessageStore(Conversations& conversations, std::int32_t own_admin_level) {
   return LoadMessageStoreFile(ChatMessageStoreFile(), conversations, own_admin_level);
 }
-
-bool ClearConversationHistory(int index) { return Chat.ClearHistory(index); }
 
 }  // namespace cb

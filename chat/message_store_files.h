@@ -33,12 +33,4 @@ bool AppendToMessageStore(std::string_view bytes);
 // the load says so. An empty or missing file loads nothing.
 StoreFileLoad LoadChatMessageStore(Conversations& conversations, std::int32_t own_admin_level);
 
-// Clears the history of conversation `index` of Chat.Conversations: its
-// records are dropped, its cached chat page emptied, and its message blocks
-// removed from the store file, every other byte of which stays as it was
-// (other conversations, recalls, blocks older than the load window). False
-// for an index outside the table, or when the file could not be rewritten
-// (it is then unchanged; the records are dropped all the same).
-bool ClearConversationHistory(int index);
-
 }  // namespace cb

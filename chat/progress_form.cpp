@@ -7,7 +7,7 @@
 #include <climits>
 #include <optional>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/core/progress_text.h"
 #include "common/win/message_boxes.h"
 #include "common/win/message_pump.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chat/chat_session.h"
+#include "chat/chat_window_host.h"
 #include "chat/core/text_send_rules.h"
 #include "common/core/code_page.h"
 
@@ -14,12 +14,13 @@ constexpr int kStatusItem = 6;
 
 }  // namespace
 
-void OnInputKeyDown(ChatWindowHost& host, WPARAM key) {
-  if (key == VK_RETURN && (GetKeyState(VK_CONTROL) & 0xFF00) == 0) Chat.SendText(host);
+void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key) {
+  if (key != VK_RETURN || (GetKeyState(VK_CONTROL) & 0xFF00) != 0) return;
+  ChatWindowHost host(self, session);
+  session.SendText(host);
 }
 
-void OnInputChanged(ChatWindowHost& host) {
-  ChatForm& self = host.Form();
+void OnInputChanged(ChatForm& self) {
   // The line break that the Enter of a sent message leaves behind.
   if (WideToAnsiString(self.Text1.GetText()) == "\r\n") self.Text1.SetText(L"");
   const int units = self.Text1.GetTextLength();

@@ -4,13 +4,14 @@
 
 #include <windows.h>
 
-#include "chat/chat_window_host.h"
+#include "chat/chat_form.h"
+#include "chat/core/chat_session.h"
 
 namespace cb {
 
 // Every WM_KEYDOWN of Text1 before the edit control gets it.
-void OnInputKeyDown(ChatWindowHost& host, WPARAM key);
+void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key);
 // Every EN_CHANGE of Text1.
-void OnInputChanged(ChatWindowHost& host);
+void OnInputChanged(ChatForm& self);
 
 }  // namespace cb

@@ -6,12 +6,12 @@
 #include "chat/component_update.h"
 #include "chat/chat_prompts.h"
 #include "chat/chat_state.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_form.h"
 #include "chat/chat_window_host.h"
 #include "chat/core/chat_time.h"
 #include "chat/login_form.h"
-#include "chat/tab_pages.h"
+#include "chat/payload_files.h"
 #include "common/core/code_page.h"
 
 namespace cb {
@@ -32,8 +32,7 @@ std::string_view AfterTag(const ServerMessage& message) {
 
 void CloseChatWindow(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 
-void OnLoginRefused(ChatWindowHost& host, HWND window, const ServerMessage& message) {
-  ChatForm& self = host.Form();
+void OnLoginRefused(ChatForm& self, HWND window, const ServerMessage& message) {
   if (message.tag_text == "<gx>") {
     SetDisconnectExplained(window);
     OnComponentOutdated(window);
@@ -70,11 +69,12 @@ void OnServerError(HWND window, const ServerMessage& message) {
 
 }  // namespace
 
-void RouteServerMessage(ChatWindowHost& host, const ServerMessage& message) {
-  if (Chat.OnServerMessage(host, message)) return;
-  HWND window = host.Window();
+void RouteServerMessage(ChatForm& self, ChatSession& session, const ServerMessage& message) {
+  ChatWindowHost host(self, session);
+  if (session.OnServerMessage(host, message)) return;
+  HWND window = self.form.GetHwnd();
   switch (message.tag) {
-    case ServerTag::kLoginRefused: OnLoginRefused(host, window, message); break;
+    case ServerTag::kLoginRefused: OnLoginRefused(self, window, message); break;
     case ServerTag::kServerError:
       SetDisconnectExplained(window);
       OnServerError(window, message);
@@ -105,7 +105,7 @@ void RouteServerMessage(ChatWindowHost& host, const ServerMessage& message) {
     case ServerTag::kErrorNotice:
       ShowChatMessage(window, L"通信出错！！\r\n" + Text936(AfterTag(message)), kChatErrorBox);
       break;
-    case ServerTag::kLargePayload: OnLargePayload(host, message); break;
+    case ServerTag::kLargePayload: OnLargePayload(self, message); break;
     // The session's tags never reach here.
     case ServerTag::kLoginAccepted:
     case ServerTag::kUserBackground:

@@ -5,15 +5,15 @@
 
 #include <windows.h>
 
+#include "chat/chat_form.h"
+#include "chat/core/chat_session.h"
 #include "chat/core/server_message.h"
 
 namespace cb {
 
-class ChatWindowHost;
-
 // Routes one whole server message (cut by the stream splitter) of the chat
 // window: the session's tags to the session, the rest here.
-void RouteServerMessage(ChatWindowHost& host, const ServerMessage& message);
+void RouteServerMessage(ChatForm& self, ChatSession& session, const ServerMessage& message);
 
 // The whole seconds from `now` to the ban end (date serials), negative when
 // the ban has passed; an end text that is not a number counts as serial 0.

@@ -469,7 +469,7 @@ void ButtonGroup::PaintItem(DrawContext& dc, const ButtonGroupLook& look, const 
   }
 }
 
-void SetUpToolbar(ButtonGroup& group, const ToolbarLook& look, std::span<const ToolbarItemDesign> items) {
+void FillToolbar(ButtonGroup& group, const ToolbarLook& look, std::span<const ToolbarItemDesign> items) {
   group.SetAutoRedraw(false);
   group.SetVertical(0);
   group.SetItemWidth(-1);

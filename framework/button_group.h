@@ -230,6 +230,6 @@ struct ToolbarLook {
 
 // Gives an attached group the toolbar look and exactly `items` (any items it
 // held go first), then repaints it once.
-void SetUpToolbar(ButtonGroup& group, const ToolbarLook& look, std::span<const ToolbarItemDesign> items);
+void FillToolbar(ButtonGroup& group, const ToolbarLook& look, std::span<const ToolbarItemDesign> items);
 
 }  // namespace cb

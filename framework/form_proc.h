@@ -30,6 +30,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/core/caught_trace.h"
 #include "framework/control_record.h"
 #include "framework/core/geometry.h"
 #include "framework/draw_context.h"
@@ -235,7 +236,8 @@ struct FormShell {
 
 // The whole form procedure. Messages before WM_NCCREATE go to
 // DefWindowProcW; WM_PAINT paints the form and its windowless controls and
-// answers 0. Never throws: an exception ends the message with 0.
+// answers 0. Never throws: an exception ends the message with 0 after its
+// trace line.
 template <class T>
 LRESULT RunFormProc(const FormShell<T>& shell, HWND form, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   try {
@@ -264,6 +266,7 @@ LRESULT RunFormProc(const FormShell<T>& shell, HWND form, UINT message, WPARAM w
     if (message == WM_DESTROY && shell.unload) shell.unload(*self, form);
     return FormDefaultProc(form, message, wParam, lParam);
   } catch (...) {
+    TraceCaught("form procedure");
     return 0;
   }
 }
@@ -284,6 +287,7 @@ LRESULT RunControlProc(ControlHandler<T> events, HWND control, UINT message, WPA
     }
     return ControlDefaultProc(control, message, wParam, lParam);
   } catch (...) {
+    TraceCaught("control procedure");
     return 0;
   }
 }

@@ -34,7 +34,7 @@ bool FindServer(PollHost& host) {
 void ChooseAccount(PollHost& host) {
   if (!host.Account().user.empty()) return;
   host.TakeSavedAccount();
-  if (host.Account().user.empty()) host.SetUserName(GuestUserName(host.LocalIP()));
+  if (host.Account().user.empty()) host.TakeGuestName(GuestUserName(host.LocalIP()));
 }
 
 }  // namespace

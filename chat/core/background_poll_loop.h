@@ -56,7 +56,8 @@ class PollHost {
   virtual PollAccount Account() = 0;
   virtual void TakeSavedAccount() = 0;
   virtual std::string LocalIP() = 0;
-  virtual void SetUserName(std::string user) = 0;
+  // Makes an account still without a name the guest `name`'s.
+  virtual void TakeGuestName(std::string name) = 0;
 
   virtual bool BackgroundDisabled() = 0;
   virtual bool ChatWindowExists() = 0;

@@ -86,7 +86,7 @@ std::string BuildUploadFrame(double now, const UploadFields& upload) {
   return BuildProtocolFrame(
       kChatMagic, "TUPI",
       BuildPlainBody(std::to_string(upload.conversation),
-                     {FrameNumberText(now), upload.addressee, AnsiToUtf8(upload.file_name), content}),
+                     {FrameNumberText(now), upload.addressee, upload.file_name, content}),
       false);
 }
 

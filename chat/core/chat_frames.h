@@ -25,14 +25,14 @@ struct FrameStamp {
 };
 
 struct LoginFields {
-  std::string user_name;      // UTF-8; the guest name is code page 936
+  std::string user_name;      // WireUserName of the account
   std::string password_hash;  // 32 lower-case hex digits; "" for a guest
   int program_id = 0;
   std::string version;  // VersionFieldText of the component
 };
 
 struct ReportFields {
-  std::string own_account;
+  std::string own_account;  // WireUserName of the account
   std::string sender;       // of the reported message
   double message_time = 0;  // date serial of the reported message
   std::string text;         // of the reported message
@@ -41,7 +41,7 @@ struct ReportFields {
 struct UploadFields {
   int conversation = 0;
   std::string addressee;  // the selected user for an administrator in conversation 0, else ""
-  std::string file_name;  // without folder, code page 936 (sent as UTF-8)
+  std::string file_name;  // without folder, UTF-8
   std::string thumbnail;  // JPEG bytes of a picture's thumbnail; "" for other files
   std::string file_bytes;
 };

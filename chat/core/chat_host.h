@@ -23,8 +23,8 @@ class ChatHost {
 
   // The selected row of the conversation list; -1 when none.
   virtual int SelectedConversation() = 0;
-  // Selects conversation `index` and shows its current tab. May dispatch
-  // window messages.
+  // Selects row `index` of the conversation list; shows nothing (the
+  // session shows the conversation's page).
   virtual void SelectConversation(int index) = 0;
   // The selected row of the user list; -1 when none.
   virtual int SelectedUser() = 0;
@@ -37,6 +37,13 @@ class ChatHost {
   virtual void RefreshUserList() = 0;
   virtual void ShowOnlineCounts(const std::wstring& text) = 0;
   virtual void RefreshAccountPanel() = 0;
+  // Repaints the selected conversation's large glyph.
+  virtual void RefreshConversationGlyph() = 0;
+
+  // The tab the tab control shows (0 chat, 1 to 4 the information pages),
+  // and selecting one; selecting writes no page.
+  virtual int SelectedTab() = 0;
+  virtual void SelectTab(int tab) = 0;
 
   // True when the chat window is the foreground window.
   virtual bool WindowInFront() = 0;
@@ -45,12 +52,16 @@ class ChatHost {
   virtual ChatView& View() = 0;
   // How records render: the data folder, the server, the missing-image request.
   virtual RenderHost Renderer() = 0;
-  // Lets the window take in what was written to the view (dispatches messages).
+  // Lets the window take in what was written to the view (dispatches
+  // messages: another handler, a server message's too, may run inside).
   virtual void Pump() = 0;
-  // The call sound, unless the private channel is shielded.
-  virtual void PlayMessageSound() = 0;
-  // The tray blink of an unseen message.
+  // The call sound, unless `private_shielded` (the table's shield flag of
+  // the private channel) says no sound.
+  virtual void PlayMessageSound(bool private_shielded) = 0;
+  // The tray blink of an unseen message, and its end: the tray shows the
+  // application icon again.
   virtual void StartBlink() = 0;
+  virtual void StopBlink() = 0;
   // One flash of the taskbar button.
   virtual void FlashTaskbar() = 0;
   virtual bool ProgressVisible() = 0;
@@ -73,7 +84,7 @@ class ChatHost {
   // Sends one frame; the number of bytes sent, negative on failure.
   virtual int SendFrame(std::string_view frame) = 0;
   // A message box over the chat window (`over_window`) or over whoever
-  // started the action.
+  // started the action. Messages are dispatched while it is open.
   virtual void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) = 0;
 
   // "shield<index>" of the settings; non-zero = shielded.

@@ -4,15 +4,19 @@
 #include <utility>
 #include <vector>
 
+#include "chat/core/attachment_rules.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/field_text.h"
+#include "chat/core/large_payload.h"
 #include "chat/core/list_glyphs.h"
 #include "chat/core/login_payload.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
+#include "chat/core/tab_page_html.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/core/utf8_literal.h"
 #include "common/core/code_page.h"
+#include "common/core/compressed_text.h"
 #include "common/core/protocol_frame.h"
 
 namespace cb {
@@ -40,12 +44,32 @@ MessageRecord OwnRecord(const UserRecord& own, double now, std::string text) {
   return record;
 }
 
+constexpr wchar_t kScrollToEnd[] = L"window.scrollTo(0,document.body.scrollHeight)";
+
+// An empty document open for writing.
+void OpenEmptyPage(ChatHost& host) {
+  host.View().Navigate(L"about:blank");
+  host.Pump();
+}
+
+// An empty document, then `page` (UTF-8) written into it. The page is a
+// copy: the table may change while messages are dispatched.
+void WritePage(ChatHost& host, std::string page) {
+  OpenEmptyPage(host);
+  host.View().WriteDocument(Utf8ToWide(page), false);
+  host.Pump();
+}
+
+void ScrollToEnd(ChatHost& host) { host.View().ExecScript(kScrollToEnd, L"JavaScript"); }
+
+FrameStamp Stamp(ChatHost& host) { return {MakeNonceText(), host.Now()}; }
+
 }  // namespace
 
 void AppendRecordToView(ChatHost& host, const MessageRecord& record) {
   host.View().WriteDocument(Utf8ToWide(MessageToHtml(record, host.Renderer())), false);
   host.Pump();
-  host.View().ExecScript(L"window.scrollTo(0,document.body.scrollHeight)", L"JavaScript");
+  ScrollToEnd(host);
 }
 
 bool ChatSession::OnServerMessage(ChatHost& host, const ServerMessage& message) {
@@ -60,6 +84,11 @@ bool ChatSession::OnServerMessage(ChatHost& host, const ServerMessage& message) 
     case ServerTag::kMessageRecalled: OnMessageRecalled(host, message); return true;
     case ServerTag::kUserMuted: OnUserMuted(host, message); return true;
     case ServerTag::kUserKicked: OnUserKicked(host, message); return true;
+    // Information pages are the session's; downloads and files the window's.
+    case ServerTag::kLargePayload:
+      if (PayloadKindOf(message.payload) != PayloadKind::kPage) return false;
+      OnInformationPage(host, message.payload);
+      return true;
     default: return false;
   }
 }
@@ -80,7 +109,7 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   // is no mute to honour.
   const bool muted = IsOwnAccountMuted(Users, host.Now());
 
-  host.SelectConversation(0);
+  ShowConversation(host, 0);
   if (!host.WindowAlive()) return;
   if (muted) host.SetMuteCountdown(true);
   host.SetInputEnabled(!muted);
@@ -163,12 +192,14 @@ void ChatSession::ShowIncomingRecord(ChatHost& host, int index, const MessageRec
   }
   conversation.CachedPages[0].clear();
 
+  const bool shielded = PrivateChannelShielded();
   if (MentionsTransfer(record.Text) && host.ProgressVisible()) host.CloseProgress();
   if (on_screen) {
-    AppendRecordToView(host, record);
-    if (!in_front) host.PlayMessageSound();
+    // A page being opened is built from the table after this: it has the record.
+    if (page_opening_ != index) AppendRecordToView(host, record);
+    if (!in_front) host.PlayMessageSound(shielded);
   } else {
-    host.PlayMessageSound();
+    host.PlayMessageSound(shielded);
     host.StartBlink();
   }
   if (!in_front) host.FlashTaskbar();
@@ -182,7 +213,7 @@ void ChatSession::AutoReplyWhenIdle(ChatHost& host, int index, const MessageReco
   const IdleReplyCheck check{
       index, OwnAdminLevel(Users), own_name, record.Sender, record.Text, host.TickCount(), LastInputTick.load()};
   if (!ShouldAutoReply(check)) return;
-  host.SelectConversation(0);
+  ShowConversation(host, 0);
   host.RefreshConversationList();
   host.SetInputText(Utf8ToWide(AutoReplyText(record.Sender)));
   host.SendInput();
@@ -219,7 +250,7 @@ void ChatSession::OnMessageConfirmed(ChatHost& host, const ServerMessage& messag
     // The chat page cached before the confirmation lacks the record's id.
     conversation->CachedPages[0].clear();
     AppendMessageStore(Store, MakeMessageBlock(confirmed, index));
-    if (ChatPageOnScreen(host, index)) AppendRecordToView(host, confirmed);
+    if (ChatPageOnScreen(host, index) && page_opening_ != index) AppendRecordToView(host, confirmed);
     host.RefreshConversationList();
     return;
   }
@@ -264,6 +295,134 @@ void ChatSession::OnUserMuted(ChatHost& host, const ServerMessage& message) {
 
 void ChatSession::OnUserKicked(ChatHost& host, const ServerMessage& message) {
   ShowLocalNotice(host, message.payload, Utf8Literal(u8"##[踢出]##"));
+}
+
+bool ChatSession::PrivateChannelShielded() const {
+  return !Conversations.empty() && Conversations.front().Shield != 0;
+}
+
+void ChatSession::ShowConversation(ChatHost& host, int index) {
+  host.SelectConversation(index);
+  OnConversationSelected(host);
+}
+
+void ChatSession::OnConversationSelected(ChatHost& host) {
+  const Conversation* conversation = ConversationAt(Conversations, host.SelectedConversation());
+  if (conversation == nullptr) return;
+  int tab = conversation->CurrentTab;
+  if (tab < 0 || tab >= kConversationTabCount) tab = 0;
+  host.SelectTab(tab);
+  // Showing a page dispatches messages: nothing below reads the table again.
+  ShowTabPage(host, tab);
+  if (!host.WindowAlive()) return;
+  host.RefreshConversationGlyph();
+  host.FocusInput();
+}
+
+void ChatSession::OnTabChanged(ChatHost& host) { ShowTabPage(host, host.SelectedTab()); }
+
+void ChatSession::ShowTabPage(ChatHost& host, int tab) {
+  if (tab < 0 || tab >= kConversationTabCount) return;
+  const int index = host.SelectedConversation();
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (!conversation) return;
+  conversation->CurrentTab = tab;
+  const std::string cached = conversation->CachedPages[tab];
+  if (!cached.empty()) {
+    WritePage(host, cached);
+    ScrollToEnd(host);
+    return;
+  }
+  if (tab == 0) {
+    ShowChatPage(host, index);
+    return;
+  }
+  // The waiting page is not cached: every visit asks until the page arrives.
+  WritePage(host, WaitingPage(tab));
+  host.SendFrame(BuildTabPageRequestFrame(Stamp(host), index, tab));
+}
+
+// The page is built after the document is open (the table is looked up
+// again: a handler run meanwhile may have rebuilt it, or appended a record,
+// which is then in the page and nowhere else) and cached before messages are
+// dispatched again, so a record appended by a handler is never missing from
+// a cached page.
+void ChatSession::ShowChatPage(ChatHost& host, int index) {
+  const int outer = page_opening_;
+  page_opening_ = index;
+  OpenEmptyPage(host);
+  page_opening_ = outer;
+  // A handler run meanwhile showed another conversation or tab: its page stays.
+  if (!host.WindowAlive() || !ChatPageOnScreen(host, index)) return;
+  Conversation& conversation = Conversations[static_cast<std::size_t>(index)];
+  const std::string page = BuildChatPage(conversation, index == 0, host.Renderer());
+  conversation.UnreadCount = 0;
+  host.View().WriteDocument(Utf8ToWide(page), false);
+  conversation.CachedPages[0] = page;
+  host.Pump();
+  ScrollToEnd(host);
+  host.FocusInput();
+  host.RefreshConversationGlyph();
+  host.RefreshUserList();
+  host.StopBlink();
+}
+
+void ChatSession::OnInformationPage(ChatHost& host, std::string_view payload) {
+  const std::optional<InformationPage> page = ParseInformationPage(UncompressText(payload));
+  if (!page || page->tab < 0 || page->tab >= kConversationTabCount) return;
+  Conversation* conversation = ConversationAt(Conversations, page->conversation);
+  if (!conversation) return;
+  std::string& cached = conversation->CachedPages[page->tab];
+  cached = page->html;
+  if (host.SelectedConversation() != page->conversation || host.SelectedTab() != page->tab) return;
+  // Shown, the empty page is cached as the notice, so the tab does not ask again.
+  if (cached.empty()) cached = EmptyInformationPage();
+  WritePage(host, cached);
+}
+
+std::optional<ChatSession::UploadTicket> ChatSession::CheckUpload(ChatHost& host) {
+  if (!host.Connected()) return std::nullopt;
+  AttachmentSendRequest request;
+  request.connected = true;
+  request.conversation = host.SelectedConversation();
+  request.conversation_count = static_cast<int>(Conversations.size());
+  const int user = host.SelectedUser();
+  request.user_selected = user >= 0 && user < static_cast<int>(Users.size());
+  if (request.user_selected) request.selected_user = WideToUtf8(Users[static_cast<std::size_t>(user)].Name);
+  request.now = host.Now();
+  SenderAccount own;
+  SpeedBurst burst;
+  if (!Users.empty()) {
+    const UserRecord& account = Users[0];
+    own = {account.AdminLevel, account.MuteUntil, account.Guest};
+    burst = {account.BurstStart, account.BurstCount};
+  }
+  const TextSendDecision decision = DecideAttachmentSend(request, own, burst);
+  if (decision.verdict == TextSendVerdict::kNoConversation) return std::nullopt;
+  UploadTicket ticket;
+  ticket.burst_start = burst.start;
+  ticket.burst_count = burst.count;
+  if (decision.verdict != TextSendVerdict::kSend) {
+    KeepBurst(ticket);  // refusals count towards the limit, as for text
+    const bool guest = decision.verdict == TextSendVerdict::kGuestOutsidePrivate;
+    host.ShowMessage(Utf8ToWide(TextSendRefusal(decision)), ChatBox::kError, guest);
+    host.FocusInput();
+    return std::nullopt;
+  }
+  ticket.fields.conversation = request.conversation;
+  ticket.fields.addressee = decision.text;
+  return ticket;
+}
+
+int ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
+  KeepBurst(ticket);
+  return host.SendFrame(BuildUploadFrame(host.Now(), ticket.fields));
+}
+
+void ChatSession::KeepBurst(const UploadTicket& ticket) {
+  if (Users.empty()) return;
+  Users[0].BurstStart = ticket.burst_start;
+  Users[0].BurstCount = ticket.burst_count;
 }
 
 bool ChatSession::ChatPageOnScreen(ChatHost& host, int index) const {

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "chat/core/chat_frames.h"
 #include "chat/core/chat_host.h"
 #include "chat/core/conversations.h"
 #include "chat/core/message_store_file.h"
@@ -25,7 +27,8 @@ class ChatSession {
   explicit ChatSession(MessageStoreFile store = {}) : Store(std::move(store)) {}
 
   // The session's handlers of a server message; false for a tag the window
-  // handles itself (refusals, errors, large payloads).
+  // handles itself (refusals, errors, a large payload with a download or a
+  // file).
   bool OnServerMessage(ChatHost& host, const ServerMessage& message);
 
   // "<dr>" accepted: rebuilds the tables and both lists from the payload; a
@@ -60,6 +63,41 @@ class ChatSession {
   // sending rules. A refusal goes over the chat window for a guest, else
   // over whoever asked.
   void SendText(ChatHost& host);
+  // The checks of an upload (a screenshot, a picture or a file) to the
+  // selected conversation, those of a text without the length and the empty
+  // text: nothing without a connection or a conversation, or after a
+  // refusal (shown as a text's is; the refused upload counts towards the
+  // speed limit). Otherwise the upload's conversation and addressee, with
+  // the speed count it makes when it goes out.
+  struct UploadTicket {
+    UploadFields fields;  // conversation and addressee filled
+    double burst_start = 0;
+    int burst_count = 0;
+  };
+  std::optional<UploadTicket> CheckUpload(ChatHost& host);
+  // Sends the upload frame of a checked upload whose file and thumbnail are
+  // read (`ticket.fields` complete); only now does it count towards the
+  // speed limit. The number of bytes sent, negative on failure.
+  int SendUpload(ChatHost& host, const UploadTicket& ticket);
+
+  // Selects conversation `index` and shows it (OnConversationSelected).
+  void ShowConversation(ChatHost& host, int index);
+  // The selection of the conversation list changed: its conversation's
+  // current tab is selected and shown, its glyph repainted and the input box
+  // focused; nothing without a conversation selected.
+  void OnConversationSelected(ChatHost& host);
+  // Shows page `tab` (0 to 4) of the selected conversation: the chat page
+  // from its cache or built from the records (then its unread count is 0
+  // and the tray stops blinking); an information page from its cache, or
+  // its waiting page while the server is asked for it.
+  void ShowTabPage(ChatHost& host, int tab);
+  // A click on a tab: shows the tab the tab control selected.
+  void OnTabChanged(ChatHost& host);
+  // A large payload with an information page (compressed "index 0x01 tab
+  // 0x01 page"): cached in its conversation and shown when its tab is on
+  // screen, an empty one then as the empty information page.
+  void OnInformationPage(ChatHost& host, std::string_view payload);
+
   // The mute countdown's tick (every 300 ms while the own account is muted).
   void MuteCountdownTick(ChatHost& host);
   // Shields conversation `index` (the private channel: no sound; a group: its
@@ -90,6 +128,13 @@ class ChatSession {
   void AutoReplyWhenIdle(ChatHost& host, int index, const MessageRecord& record);
   void ShowLocalNotice(ChatHost& host, std::string_view name, std::string_view text);
   void TakeBackShownRecord(int index, std::int32_t count);
+  void ShowChatPage(ChatHost& host, int index);
+  bool PrivateChannelShielded() const;
+  void KeepBurst(const UploadTicket& ticket);
+
+  // The conversation whose chat page is being written into an empty
+  // document: a record arriving meanwhile is in the page, not written twice.
+  int page_opening_ = -1;
 };
 
 // Writes the record's fragment at the end of the view, lets the window take

@@ -36,7 +36,7 @@ inline constexpr int kConversationTabCount = 5;
 // grows in steps of 100 and never shrinks, so a record taken back by lowering
 // MessageCount is overwritten by the next append.
 struct Conversation {
-  std::string Name;  // code page 936, shown as it is
+  std::string Name;  // UTF-8, shown as it is
   std::vector<MessageRecord> Records;
   std::int32_t MessageCount = 0;
   std::int32_t UnreadCount = 0;

@@ -53,7 +53,7 @@ std::optional<LoginPayload> ParseLoginPayloadText(std::string_view text, std::in
   for (std::size_t i = 6; i < items.size(); ++i) {
     const std::string_view item = items[i];
     if (item.substr(0, kUserItemTag.size()) != kUserItemTag) {
-      payload.ConversationNames.emplace_back(item);
+      payload.ConversationNames.push_back(AnsiToUtf8(item));
       continue;
     }
     const std::vector<std::string_view> fields = SplitFields(item.substr(kUserItemTag.size()), kUserFieldSeparator);

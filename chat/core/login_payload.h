@@ -25,7 +25,7 @@ namespace cb {
 struct LoginPayload {
   UserRecord Own;                  // ProgramId is the host's, Background 0
   std::vector<UserRecord> Others;  // in the order the server sent them
-  std::vector<std::string> ConversationNames;
+  std::vector<std::string> ConversationNames;  // UTF-8 (code page 936 on the wire)
 };
 
 // Empty when the body does not inflate or has fewer than six items. User

@@ -26,7 +26,7 @@ void RequestResource(const RenderHost& host, const std::string& path) {
 // the server (then asking for the file).
 std::string ImageTag(std::string_view name, std::string_view folder_address, const RenderHost& host) {
   std::string tag = "<img style=\"vertical-align: middle;\" src=\"";
-  if (FileExists(host, host.data_folder + "img\\" + Utf8ToAnsi(name))) {
+  if (FileExists(host, host.data_folder + "img\\" + std::string(name))) {
     tag += "file:///" + EscapeHtml(folder_address) + "img/";
   } else {
     RequestResource(host, "&img\\" + std::string(name));
@@ -46,7 +46,7 @@ std::string PictureHtml(std::string_view name, std::string_view folder_address, 
   const std::string thumbnail =
       "tx" + std::string(dot == std::string_view::npos ? std::string_view{} : name.substr(0, dot)) + ".jpg";
   std::string html = "<a href=\"about:!" + EscapeHtml(name) + std::string(kLinkTarget) + "<img  border=\"0\" src=\"";
-  if (FileExists(host, host.data_folder + "up\\" + Utf8ToAnsi(thumbnail))) {
+  if (FileExists(host, host.data_folder + "up\\" + thumbnail)) {
     html += "file:///" + EscapeHtml(folder_address) + "up/";
   } else {
     RequestResource(host, "&up\\" + thumbnail);
@@ -153,8 +153,8 @@ std::string ActionLinks(const MessageRecord& message, const RenderHost& host, st
 
 }  // namespace
 
-std::string FolderAddress(std::string_view data_folder_ansi) {
-  return StrReplaceAll(AnsiToUtf8(data_folder_ansi), "\\", "/");
+std::string FolderAddress(std::string_view data_folder) {
+  return StrReplaceAll(std::string(data_folder), "\\", "/");
 }
 
 std::string EscapeHtml(std::string_view text) {

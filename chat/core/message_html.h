@@ -29,18 +29,18 @@ namespace cb {
 
 // What the rendering needs of the chat client and the platform.
 struct RenderHost {
-  std::string data_folder;  // code page 936, ending in "\"
+  std::string data_folder;  // UTF-8, ending in "\"
   std::string server;       // the chat server's host name
   std::string own_name;     // UTF-8: the own account's name
   int own_admin_level = 0;
-  // True when the code page 936 path names a regular file.
+  // True when the UTF-8 path names a regular file.
   std::function<bool(const std::string& path)> file_exists;
   // Asks the server for a missing file by its resource path ("&img\..." in UTF-8).
   std::function<void(const std::string& path)> request_resource;
 };
 
-// The data folder in UTF-8 with every "\" turned into "/" (for "file:///").
-std::string FolderAddress(std::string_view data_folder_ansi);
+// The data folder (UTF-8) with every "\" turned into "/" (for "file:///").
+std::string FolderAddress(std::string_view data_folder);
 
 // & < > " as &amp; &lt; &gt; &quot;; every other byte unchanged.
 std::string EscapeHtml(std::string_view text);

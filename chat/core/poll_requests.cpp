@@ -1,8 +1,7 @@
 #include "chat/core/poll_requests.h"
 
+#include "chat/core/account.h"
 #include "chat/core/message_blocks.h"
-#include "chat/core/utf8_literal.h"
-#include "common/core/code_page.h"
 #include "common/core/compressed_text.h"
 #include "framework/careline/core/md5.h"
 
@@ -19,9 +18,10 @@ std::string PollUrl(std::string_view server, std::uint16_t port) {
 
 std::string PollRequestText(const PollAccount& account, std::int32_t unix_time, std::string_view version) {
   const std::string time = std::to_string(unix_time);
-  std::string signed_text = account.user + account.password_hash + time;
+  const std::string user = WireUserName(account);
+  std::string signed_text = user + account.password_hash + time;
   signed_text.append(kPollSalt);
-  std::string text = account.user;
+  std::string text = user;
   text += ',';
   text += account.password_hash;
   text += ',';
@@ -41,12 +41,6 @@ std::string BuildPollBody(const PollAccount& account, std::int32_t unix_time, st
 
 std::string BuildUpdateRequestBody(std::int32_t unix_time, std::string_view version) {
   return BuildPollBody(PollAccount{}, unix_time, version);
-}
-
-std::string GuestUserName(std::string_view local_ip) {
-  std::string name = Utf8ToAnsi(Utf8Literal(u8"[游客登录]"));
-  name.append(local_ip);
-  return name;
 }
 
 PollReply ClassifyPollReply(std::string_view reply) {

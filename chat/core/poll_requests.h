@@ -45,9 +45,6 @@ std::string BuildPollBody(const PollAccount& account, std::int32_t unix_time, st
 // The same without an account: the update request.
 std::string BuildUpdateRequestBody(std::int32_t unix_time, std::string_view version);
 
-// "[游客登录]" in code page 936 followed by the local IP address text.
-std::string GuestUserName(std::string_view local_ip);
-
 enum class PollReplyKind {
   kNothing,   // any other reply, or "<qm><cc>" with nothing after it
   kMessages,  // "<qm><cc>" + message blocks

@@ -11,19 +11,10 @@
 #include <cstdint>
 #include <string>
 
+#include "chat/core/account.h"
 #include "common/core/locked.h"
 
 namespace cb {
-
-// The account the chat logs in and polls with. Its parts belong together:
-// a name sent with another account's hash is a wrong login.
-struct Account {
-  std::string user;           // UTF-8, or the guest name in code page 936
-  std::string password_hash;  // 32 lower-case hex digits; "" for a guest
-  std::int32_t program_id = 0;
-
-  bool operator==(const Account&) const = default;
-};
 
 struct ChatClientState {
   Locked<std::string> CurrentServer;  // address in use; "" while none is known

@@ -24,13 +24,13 @@ std::string Head(bool with_style) {
 
 std::string ChatPageHead() { return Head(true); }
 
-std::string ChatPageBanner(std::string_view name_ansi, bool private_channel) {
+std::string ChatPageBanner(std::string_view name, bool private_channel) {
   const std::u8string_view mode = private_channel
                                       ? u8"</b></font>&nbsp;&nbsp;(私聊模式)<br><font color=\"#339900\">"
                                         u8"只有你和管理员才能看到消息，别人收不到消息，不用担心消息被别人看到。</font>"
                                       : u8"</b></font>&nbsp;&nbsp;(群聊模式)<br><font color=\"#339900\">"
                                         u8"所有在线的人多能看到消息，不保存云历史记录，没在线的人不会收到消息。</font>";
-  return "<div><font size=\"5\" color=\"#0000FF\"><b>" + EscapeHtml(AnsiToUtf8(name_ansi)) +
+  return "<div><font size=\"5\" color=\"#0000FF\"><b>" + EscapeHtml(name) +
          std::string(Utf8Literal(mode)) + "</div><hr />";
 }
 

@@ -18,9 +18,9 @@ namespace cb {
 // The head of every page, up to and including "<body >".
 std::string ChatPageHead();
 
-// The banner over the messages: the conversation's name (code page 936) and
-// the mode of conversation 0, the private channel, or of a group.
-std::string ChatPageBanner(std::string_view name_ansi, bool private_channel);
+// The banner over the messages: the conversation's name (UTF-8) and the
+// mode of conversation 0, the private channel, or of a group.
+std::string ChatPageBanner(std::string_view name, bool private_channel);
 
 // Head, banner, the fragment of every record in use from record 0 on, tail.
 std::string BuildChatPage(const Conversation& conversation, bool private_channel, const RenderHost& host);

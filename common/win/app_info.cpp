@@ -1,5 +1,8 @@
 #include "common/win/app_info.h"
 
+#include "common/core/caught_trace.h"
+#include "common/core/code_page.h"
+
 namespace cb {
 
 HMODULE CurrentModule() {
@@ -30,6 +33,8 @@ std::wstring ModuleFileName(HMODULE module) {
 void InitAppInfo(const VersionData& version) {
   HMODULE module = CurrentModule();
   FillAppInfo(AppInfo, version, module, ModuleFileName(module));
+  // What an edge swallows is found with a debugger or a debug-output viewer.
+  SetTraceSink([](const char* line) { OutputDebugStringW(Utf8ToWide(line).c_str()); });
 }
 
 }  // namespace cb

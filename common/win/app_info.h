@@ -12,7 +12,8 @@ namespace cb {
 
 // Fills AppInfo for the module this code is linked into: in calcboard.exe the
 // program, in Careline.dll the library itself (found from the address of its
-// own code). Called once at start-up (the DLL: on process attach). Never throws.
+// own code), and sends the trace lines of caught exceptions to the debug
+// output. Called once at start-up (the DLL: on process attach). Never throws.
 void InitAppInfo(const VersionData& version);
 
 // The module this code is linked into (exe or DLL).

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/attachment_rules.h"
 #include "common/core/app_record.h"
@@ -196,7 +196,7 @@ TEST_F(AttachmentsTest, APictureGoesWithItsThumbnailToTheSelectedUser) {
   const std::wstring path = files_.File(L"红色.bmp");
   const std::string bytes = BmpFile(400, 60, RGB(220, 20, 20));
   ASSERT_TRUE(test::WriteRawFile(path, bytes));
-  SendAttachment(host_, hwnd, path);
+  SendAttachment(ChatWindow, Chat, hwnd, path);
   const SeenUpload upload = WaitForUpload();
   EXPECT_EQ(upload.conversation, "0");
   EXPECT_EQ(upload.time, FrameNumberText(kNow));
@@ -220,7 +220,7 @@ TEST_F(AttachmentsTest, AFileThatIsNoPictureGoesWithoutThumbnail) {
   HWND hwnd = OpenAs(0, 1, -1);
   const std::wstring path = files_.File(L"notes.txt");
   ASSERT_TRUE(test::WriteRawFile(path, "plain\x01text"));
-  SendAttachment(host_, hwnd, path);
+  SendAttachment(ChatWindow, Chat, hwnd, path);
   const SeenUpload upload = WaitForUpload();
   EXPECT_EQ(upload.conversation, "1");
   EXPECT_EQ(upload.addressee, "");
@@ -233,7 +233,7 @@ TEST_F(AttachmentsTest, AFileThatIsNoPictureGoesWithoutThumbnail) {
 
 TEST_F(AttachmentsTest, AScreenshotHidesTheWindowAndSendsTheWholeScreen) {
   HWND hwnd = OpenAs(0, 2, -1);
-  SendAttachment(host_, hwnd, L"");
+  SendAttachment(ChatWindow, Chat, hwnd, L"");
   const SeenUpload upload = WaitForUpload();
   EXPECT_EQ(upload.conversation, "2");
   EXPECT_EQ(upload.name, WideToUtf8(L"截图.jpg"));
@@ -254,7 +254,7 @@ TEST_F(AttachmentsTest, AScreenshotHidesTheWindowAndSendsTheWholeScreen) {
 
 TEST_F(AttachmentsTest, AnAdministratorWithNoUserSelectedIsAskedToChooseOneAndNoScreenshotIsTaken) {
   HWND hwnd = OpenAs(1, 0, -1);
-  SendAttachment(host_, hwnd, L"");
+  SendAttachment(ChatWindow, Chat, hwnd, L"");
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].text, L"先在右边选择一个客户，再发消息。");
   EXPECT_EQ(shown_[0].type, kChatErrorBox);
@@ -288,7 +288,7 @@ TEST_F(AttachmentsTest, TheRulesOfTextMessagesRefuseAnUpload) {
     Chat.Users[0].Guest = c.guest;
     Chat.Users[0].BurstStart = kNow;
     Chat.Users[0].BurstCount = c.burst_count;
-    SendAttachment(host_, hwnd, L"");
+    SendAttachment(ChatWindow, Chat, hwnd, L"");
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].text, c.text);
     EXPECT_EQ(shown_[0].type, kChatErrorBox);
@@ -320,7 +320,7 @@ TEST_F(AttachmentsTest, FilesThatCannotBeMadeOrReadStopWithAnError) {
     shown_.clear();
     const std::wstring in_the_way = c.folder_in_the_way ? library_.File(c.folder_in_the_way) : L"";
     if (!in_the_way.empty()) ASSERT_TRUE(CreateDirectoryW(in_the_way.c_str(), nullptr));
-    SendAttachment(host_, hwnd, c.path);
+    SendAttachment(ChatWindow, Chat, hwnd, c.path);
     if (!in_the_way.empty()) RemoveDirectoryW(in_the_way.c_str());
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].text, c.text);
@@ -339,7 +339,7 @@ TEST_F(AttachmentsTest, APictureWhoseBitmapGivesNoSizeIsRefusedAsInvalid) {
   const std::wstring path = files_.File(L"odd.png");
   ASSERT_TRUE(test::WriteRawFile(path, "odd"));
   SetPictureFileLoader([](const std::wstring&) { return LoadedPicture{true, nullptr}; });
-  SendAttachment(host_, hwnd, path);
+  SendAttachment(ChatWindow, Chat, hwnd, path);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].text, L"文件无效，不是图像文件。\r\n" + path);
   EXPECT_EQ(shown_[0].type, kChatErrorBox);
@@ -349,7 +349,7 @@ TEST_F(AttachmentsTest, APictureWhoseBitmapGivesNoSizeIsRefusedAsInvalid) {
 TEST_F(AttachmentsTest, NothingHappensWithoutAConnection) {
   HWND hwnd = OpenAs(1, 0, -1);
   ChatWindow.Network1.Disconnect();
-  SendAttachment(host_, hwnd, L"");
+  SendAttachment(ChatWindow, Chat, hwnd, L"");
   EXPECT_TRUE(shown_.empty());
   EXPECT_EQ(hides, 0);
 }

@@ -199,7 +199,7 @@ TEST_F(BackgroundPollTest, AGuestIsPolledUnderTheGuestNameAndTheLocalAddress) {
   ASSERT_EQ(fields.size(), 7u);
   EXPECT_EQ(fields[0], "[\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC]192.168.7.9");  // "[游客登录]" in code page 936
   EXPECT_EQ(fields[1], "");
-  EXPECT_EQ(ChatState.Account.Get().user, fields[0]);
+  EXPECT_EQ(ChatState.Account.Get(), (Account{GuestUserName("192.168.7.9"), "", 40, true}));
 }
 
 TEST_F(BackgroundPollTest, NoPollWhileSwitchedOffOrWhileTheChatWindowExistsButTheProbeRuns) {

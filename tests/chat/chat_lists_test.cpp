@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_window.h"
 #include "chat/core/list_glyphs.h"
 #include "common/core/code_page.h"
@@ -161,11 +161,11 @@ class ChatListsTest : public testing::ChatWindowFixture {
   // Draws conversation row `row` into a fresh canvas; the handler's answer in `answer`.
   void DrawConversation(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawConversationItem(
-        Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
+        Chat.Conversations, Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
   }
   void DrawUser(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawUserItem(
-        ChatWindow.List1.GetListIndex() >= 0,
+        Chat.Users, ChatWindow.List1.GetListIndex() >= 0,
         Item(canvas, ChatWindow.List2.GetHwnd(), static_cast<UINT>(row), action, selected, kUserRowHeight));
   }
   // Fills the lists' rows from the tables.
@@ -434,7 +434,6 @@ TEST_F(ChatListsTest, Screenshot) {
   Chat.Conversations = {Group("澄禾软件客服", 12, 3, 1), Group("计算器用户群", 250, 100, 0),
                         Group("屏蔽的群", 40, 9, 1), Group("空群", 0, 0, 0)};
   for (int i = 4; i < 9; ++i) Chat.Conversations.push_back(Group("group", i, i - 4, 0));
-  for (Conversation& c : Chat.Conversations) c.Name = Utf8ToAnsi(c.Name);
   UserRecord own = User(L"alice", 5);
   own.Credits = 88;
   own.Points = 4321;

@@ -21,7 +21,7 @@ namespace {
 
 Conversation Named(const char* utf8_name, std::int32_t shield) {
   Conversation conversation;
-  conversation.Name = WideToAnsiString(Utf8ToWide(utf8_name));
+  conversation.Name = utf8_name;
   conversation.Shield = shield;
   return conversation;
 }
@@ -45,7 +45,7 @@ class ChatOptionsFormTest : public testing::ChatWindowFixture {
     Chat.Conversations = {Named("澄禾软件客服", 0), Named("计算器群", 0), Named("闲聊群", -1)};
   }
   HWND OpenOptions() {
-    options_ = OpenChatOptionsWindow(nullptr);
+    options_ = OpenChatOptionsWindow(nullptr, Chat);
     EXPECT_TRUE(IsWindow(options_));
     test::PumpUntilIdle(options_);
     return options_;
@@ -77,7 +77,7 @@ TEST_F(ChatOptionsFormTest, ListsTheGroupsTickedFromTheirShieldFlagsAndShowsTheV
   EXPECT_FALSE(Ticked(kOptionsCheck2));  // the private channel shielded: no sound
   EXPECT_EQ(ChatOptionsForm.Label2.GetCaption(), L"1.5.10.755");
   EXPECT_EQ(GetFocus(), list.GetHwnd());
-  EXPECT_EQ(OpenChatOptionsWindow(nullptr), options_);  // brought forward, not made twice
+  EXPECT_EQ(OpenChatOptionsWindow(nullptr, Chat), options_);  // brought forward, not made twice
 }
 
 TEST_F(ChatOptionsFormTest, EachClickOfTheTwoBoxesIsStoredAtOnce) {

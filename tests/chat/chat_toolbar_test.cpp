@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chat/chat_options_form.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/text_send_rules.h"
@@ -208,7 +208,7 @@ MessageRecord Message(std::uint32_t id, const char* text) {
 }
 
 TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheStore) {
-  OpenLoggedIn({"private", WideToAnsiString(L"客服群")}, 1);
+  OpenLoggedIn({"private", WideToUtf8(L"客服群")}, 1);
   Conversation& group = Chat.Conversations[1];
   for (std::uint32_t id : {5u, 7u}) AppendRecord(group, Message(id, "x"));
   group.CachedPages[0] = "<html>old</html>";

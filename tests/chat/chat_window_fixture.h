@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chat/chat_prompts.h"
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/chat_window.h"
 #include "chat/chat_window_host.h"
@@ -105,8 +105,8 @@ class ChatWindowFixture : public ::testing::Test {
   // Bytes as if read from the connection, with nothing after them for a
   // while: a plain message they end is handed on too.
   void Receive(std::string_view bytes) {
-    OnNetworkReceive(host_, Event(bytes, ChatWindow.Network1.GetClientSocket()));
-    if (IsWindow(ChatWindow.form.GetHwnd())) FlushHeldServerMessage(host_);
+    OnNetworkReceive(ChatWindow, Chat, Event(bytes, ChatWindow.Network1.GetClientSocket()));
+    if (IsWindow(ChatWindow.form.GetHwnd())) FlushHeldServerMessage(ChatWindow, Chat);
   }
 
   ChatStandInServer server_;
@@ -115,7 +115,7 @@ class ChatWindowFixture : public ::testing::Test {
   std::vector<ShownBox> shown_;
   int box_answer_ = IDOK;  // what every recorded message box answers
   MemoryChatView view_;
-  ChatWindowHost host_{ChatWindow};
+  ChatWindowHost host_{ChatWindow, Chat};
 };
 
 }  // namespace cb::testing

@@ -316,8 +316,8 @@ TEST_F(ChatWindowTest, QuietTagsAndOtherSocketsChangeNothing) {
   HWND hwnd = Open();
   for (const char* read : {"<qm><ok>", "<qm><wu>", "<qm><zz>x", "<sj>stray"}) Receive(read);
   const UINT_PTR other = ChatWindow.Network1.GetClientSocket() + 4;  // a one-shot request's socket
-  OnNetworkReceive(host_, Event("<qm><xc>", other));
-  OnNetworkClosed(host_, Event("", other));
+  OnNetworkReceive(ChatWindow, Chat, Event("<qm><xc>", other));
+  OnNetworkClosed(ChatWindow, Chat, Event("", other));
   EXPECT_TRUE(shown_.empty());
   EXPECT_FALSE(ChatState.NoReconnect);
   EXPECT_FALSE(DisconnectExplained(hwnd));
@@ -365,7 +365,7 @@ TEST_F(ChatWindowTest, ConnectionLossWritesTheOfflineNoticeUnlessExplained) {
 
   hwnd = Open();
   Receive("<er><xy>bye");
-  OnNetworkClosed(host_, Event("", ChatWindow.Network1.GetClientSocket()));
+  OnNetworkClosed(ChatWindow, Chat, Event("", ChatWindow.Network1.GetClientSocket()));
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"");
   EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
 }

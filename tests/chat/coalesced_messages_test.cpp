@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/server_stream.h"
@@ -170,8 +170,8 @@ TEST_F(CoalescedMessagesTest, AMessageBoxLetsNoHeldMessageOvertake) {
     messages_in_box = Chat.Conversations[0].MessageCount;
     return IDOK;
   });
-  OnNetworkReceive(host_, Event("<qm><ok>", socket));  // held: its timer runs
-  OnNetworkReceive(host_, Event("<qm><ff>" + test::Block(0, 901, "first", "bob") + Online("ann"), socket));
+  OnNetworkReceive(ChatWindow, Chat, Event("<qm><ok>", socket));  // held: its timer runs
+  OnNetworkReceive(ChatWindow, Chat, Event("<qm><ff>" + test::Block(0, 901, "first", "bob") + Online("ann"), socket));
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(users_in_box, 2u);
   EXPECT_EQ(messages_in_box, 0);

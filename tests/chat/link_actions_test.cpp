@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "common/core/code_page.h"
 #include "chat/progress_form.h"
@@ -41,7 +41,7 @@ class LinkActionsTest : public testing::ChatWindowFixture {
     SetOpenUrlFunctionForTesting([this](HWND, const std::string& address) { urls_.push_back(address); });
     hwnd_ = Open();
     ChatState.Account.Update([](Account& account) { account.user = "me"; });
-    view_.SetNewWindowHandler([this](std::wstring_view url) { return OnBrowserNewWindow(host_, url); });
+    view_.SetNewWindowHandler([this](std::wstring_view url) { return OnBrowserNewWindow(ChatWindow, Chat, url); });
   }
   void TearDown() override {
     SetLinkShellForTesting({});

@@ -503,7 +503,10 @@ TEST_F(LoginFormTest, GuestLoginSendsTheGuestNameAndSavesNothing) {
   // "[游客登录]" in code page 936, the one field not in UTF-8.
   const std::string guest = "\x5B\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC\x5D" + ChatWindow.Network1.GetLocalIP();
   EXPECT_EQ(LoginFieldsSeen(0), Drcl(guest, ""));
-  EXPECT_EQ(ChatState.Account.Get().password_hash, "");
+  const Account account = ChatState.Account.Get();
+  EXPECT_EQ(account.user, GuestUserName(ChatWindow.Network1.GetLocalIP()));
+  EXPECT_EQ(account.password_hash, "");
+  EXPECT_TRUE(account.guest);
   EXPECT_EQ(IniRead(ini_, L"setup", L"password", L""), before);
 }
 
@@ -531,7 +534,7 @@ TEST_F(LoginFormTest, ConnectionEndingWhileTheLoginWindowWaitsWritesNoNoticeAndS
                                      Click(LoginWindow.Command3);
                                    },
                                    [&] {
-                                     OnNetworkClosed(host_, Event("", ChatWindow.Network1.GetClientSocket()));
+                                     OnNetworkClosed(ChatWindow, Chat, Event("", ChatWindow.Network1.GetClientSocket()));
                                      input = ChatWindow.Text1.GetText();
                                      timer = ChatWindow.Timer5.GetEnabled();
                                    },

@@ -1,6 +1,6 @@
-// The call sound of a new message: it follows the private channel's shield
-// on the chat window's thread and on the poll thread, and it is a resource
-// of the library. The session's handling of messages is tested natively
+// The call sound of a new message: it follows the shield flag its caller
+// knows, else the settings, on any thread, and it is a resource of the
+// library. The session's handling of messages is tested natively
 // (tests/chat/core/chat_session_test.cpp).
 #include "chat/message_sound.h"
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/data_folder.h"
 #include "common/core/code_page.h"
@@ -29,47 +29,37 @@ class MessageSoundTest : public testing::ChatWindowFixture {
   }
   void TearDown() override {
     SetMessageSoundPlayer(nullptr);
-    Chat.PrivateShielded = false;
     ChatWindowFixture::TearDown();
-  }
-  // The chat window with conversations 0 to `count` - 1 and conversation `selected` on screen.
-  HWND OpenWith(int count, int selected) {
-    HWND hwnd = Open();
-    Chat.Conversations.assign(static_cast<std::size_t>(count), Conversation{});
-    for (int i = 0; i < count; ++i) ChatWindow.List1.AddItem(L"group" + std::to_wstring(i));
-    ChatWindow.List1.SetListIndex(selected);
-    return hwnd;
   }
 
   int sounds_ = 0;
 };
 
-TEST_F(MessageSoundTest, TheSoundFollowsThePrivateChannelsShield) {
-  OpenWith(2, 0);
-  PlayMessageSound();
-  EXPECT_EQ(sounds_, 1);
-  Chat.Conversations[0].Shield = 1;
-  PlayMessageSound();
-  EXPECT_EQ(sounds_, 1);
-
-  // The poll thread reads only the atomic copy, then the settings.
-  Chat.PrivateShielded = true;
-  std::thread([] { PlayMessageSound(); }).join();
-  EXPECT_EQ(sounds_, 1);
-  Chat.PrivateShielded = false;
-  std::thread([] { PlayMessageSound(); }).join();
-  EXPECT_EQ(sounds_, 2);
+TEST_F(MessageSoundTest, TheCallersShieldFlagDecidesOtherwiseTheSettings) {
+  Open();
   ASSERT_TRUE(IniWrite(SetupIniPath(), L"group", L"shield0", L"1"));
-  std::thread([] { PlayMessageSound(); }).join();
+  // What the caller knows wins over the settings, on any thread.
+  PlayMessageSound(false);
+  EXPECT_EQ(sounds_, 1);
+  PlayMessageSound(true);
+  std::thread([] { PlayMessageSound(true); }).join();
+  EXPECT_EQ(sounds_, 1);
+  std::thread([] { PlayMessageSound(false); }).join();
   EXPECT_EQ(sounds_, 2);
 
-  // Before a login has filled the table the settings decide, on any thread.
-  Chat.Conversations.clear();
-  PlayMessageSound();
+  // Not known (before a login, or the poll's copy says nothing): the settings.
+  PlayMessageSound(std::nullopt);
+  std::thread([] { PlayMessageSound(std::nullopt); }).join();
   EXPECT_EQ(sounds_, 2);
   ASSERT_TRUE(IniWrite(SetupIniPath(), L"group", L"shield0", L"0"));
-  PlayMessageSound();
+  std::thread([] { PlayMessageSound(std::nullopt); }).join();
   EXPECT_EQ(sounds_, 3);
+
+  // The window passes the session's flag on.
+  host_.PlayMessageSound(true);
+  EXPECT_EQ(sounds_, 3);
+  host_.PlayMessageSound(false);
+  EXPECT_EQ(sounds_, 4);
 }
 
 // The call sound is a resource of the library itself, as PlaySound with

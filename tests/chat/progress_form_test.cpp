@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_window.h"
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_window.h"
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
@@ -88,7 +88,7 @@ class SendTextTest : public testing::ChatWindowFixture {
 
   // Sends the input as an action started over `owner` does.
   static void SendFrom(HWND owner) {
-    ChatWindowHost host(ChatWindow, owner);
+    ChatWindowHost host(ChatWindow, Chat, owner);
     Chat.SendText(host);
   }
   std::wstring InputText() { return ChatWindow.Text1.GetText(); }

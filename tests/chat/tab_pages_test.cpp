@@ -3,7 +3,7 @@
 // answered, throttled resource requests, and the large payloads that bring
 // files, downloads and pages (also split over several reads).
 #include "chat/message_render_host.h"
-#include "chat/tab_pages.h"
+#include "chat/payload_files.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/core/tab_page_html.h"
 #include "chat/progress_form.h"
@@ -66,9 +66,9 @@ class TabPagesTest : public testing::ChatWindowFixture {
   HWND OpenWithConversations(int row) {
     HWND hwnd = Open();
     Chat.Conversations.resize(2);
-    Chat.Conversations[0].Name = WideToAnsiString(L"澄禾软件客服");
-    Chat.Conversations[1].Name = WideToAnsiString(L"<i>计算器群</i>");
-    for (const Conversation& c : Chat.Conversations) ChatWindow.List1.AddItem(AnsiToWide(c.Name));
+    Chat.Conversations[0].Name = WideToUtf8(L"澄禾软件客服");
+    Chat.Conversations[1].Name = WideToUtf8(L"<i>计算器群</i>");
+    for (const Conversation& c : Chat.Conversations) ChatWindow.List1.AddItem(Utf8ToWide(c.Name));
     ChatWindow.List1.SetListIndex(row);
     data_ = ChatState.DataFolder.Get();
     return hwnd;
@@ -114,8 +114,8 @@ TEST_F(TabPagesTest, ChatPageIsBuiltOnceThenComesFromTheCache) {
   channel.UnreadCount = 3;
   ChatWindow.Timer2.SetEnabled(-1);
 
-  ShowTabPage(host_, 0);
-  const std::string page = BuildChatPage(channel, true, ChatRenderHost());
+  Chat.ShowTabPage(host_, 0);
+  const std::string page = BuildChatPage(channel, true, ChatRenderHost(Chat.Users));
   EXPECT_EQ(Document(), Wide(page));
   EXPECT_NE(Document().find(L"<b>澄禾软件客服</b></font>&nbsp;&nbsp;(私聊模式)"), std::wstring::npos);
   EXPECT_NE(Document().find(L"hello"), std::wstring::npos);
@@ -130,14 +130,14 @@ TEST_F(TabPagesTest, ChatPageIsBuiltOnceThenComesFromTheCache) {
   channel.CachedPages[0] = ChatPageHead() + "cached";
   channel.UnreadCount = 2;
   ChatWindow.Timer2.SetEnabled(-1);
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   EXPECT_EQ(Document(), Wide(ChatPageHead() + "cached"));
   EXPECT_EQ(channel.UnreadCount, 2);
   EXPECT_TRUE(ChatWindow.Timer2.GetEnabled());
 
   // A group's banner, with its name escaped.
   ChatWindow.List1.SetListIndex(1);
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   EXPECT_NE(Document().find(L"<b>&lt;i&gt;计算器群&lt;/i&gt;</b></font>&nbsp;&nbsp;(群聊模式)"), std::wstring::npos);
   EXPECT_EQ(Document().find(L"<i>"), std::wstring::npos);
   EXPECT_TRUE(Requests().empty());
@@ -146,10 +146,10 @@ TEST_F(TabPagesTest, ChatPageIsBuiltOnceThenComesFromTheCache) {
 TEST_F(TabPagesTest, NothingIsShownWithoutAConversationOrForATabOutOfRange) {
   OpenWithConversations(-1);
   view_.WriteDocument(L"before", false);
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   ChatWindow.List1.SetListIndex(0);
-  ShowTabPage(host_, 5);
-  ShowTabPage(host_, -1);
+  Chat.ShowTabPage(host_, 5);
+  Chat.ShowTabPage(host_, -1);
   EXPECT_EQ(Document(), L"before");
   EXPECT_EQ(Chat.Conversations[0].CurrentTab, 0);
 }
@@ -185,7 +185,7 @@ TEST_F(TabPagesTest, AnInformationTabWaitsAsksAndShowsTheAnswerForTheTabOnScreen
   EXPECT_EQ(Chat.Conversations[1].CachedPages[2], faq);
   EXPECT_EQ(Document(), Wide(notice));
   ChatWindow.TabControl1.SelectTab(2);
-  OnTabChanged(host_);
+  Chat.OnTabChanged(host_);
   EXPECT_EQ(Document(), Wide(faq));
   test::PumpFor(200, ChatWindowHandle());
   EXPECT_EQ(Requests().size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(TabPagesTest, AnInformationTabWaitsAsksAndShowsTheAnswerForTheTabOnScreen
 TEST_F(TabPagesTest, AnInformationTabWithoutAPageShowsItsWaitingTextAndAsks) {
   OpenWithConversations(0);
   ChatWindow.TabControl1.SelectTab(4);
-  OnTabChanged(host_);
+  Chat.OnTabChanged(host_);
   EXPECT_EQ(Document(), Wide(WaitingPage(4)));
   EXPECT_EQ(Chat.Conversations[0].CachedPages[4], "");
   const auto requests = WaitForRequests(1);
@@ -206,7 +206,7 @@ TEST_F(TabPagesTest, AnInformationTabWithoutAPageShowsItsWaitingTextAndAsks) {
 TEST_F(TabPagesTest, AnEmptyPageBecomesTheEmptyInformationPageOnlyOnScreen) {
   OpenWithConversations(0);
   ChatWindow.TabControl1.SelectTab(1);
-  ShowTabPage(host_, 1);
+  Chat.ShowTabPage(host_, 1);
   Receive(Sized(PagePayload(0, 1, "")));
   EXPECT_EQ(Document(), Wide(EmptyInformationPage()));
   EXPECT_EQ(Chat.Conversations[0].CachedPages[1], EmptyInformationPage());
@@ -236,13 +236,13 @@ TEST_F(TabPagesTest, PagesForNoConversationOrTabAreDropped) {
 TEST_F(TabPagesTest, TwoMissingIconsWithinHalfASecondAskOnce) {
   OpenWithConversations(0);
   AppendRecord(Chat.Conversations[0], Record(7, "ann", "hi"));  // role and level icons missing
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   tick_ += 499;
   Chat.Conversations[0].CachedPages[0].clear();
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   tick_ += 1;
   Chat.Conversations[0].CachedPages[0].clear();
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   // Frames arrive in order: when the second is in, any throttled one would be too.
   const auto requests = WaitForRequests(2);
   ASSERT_EQ(requests.size(), 2u);
@@ -264,7 +264,7 @@ TEST_F(TabPagesTest, AFileOfTenThousandBytesArrivesInThreeReads) {
   ASSERT_EQ(payload.size(), 10000u);
   server_.Answer("XZYM", {Sized(payload), {4096, 4096}});
   AppendRecord(Chat.Conversations[0], Record(7, "ann", "hi"));
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   const std::wstring path = data_ + L"img\\huiyun.png";
   EXPECT_TRUE(test::WaitFor([&] { return LoadFileText(path) == bytes; }, 10000, ChatWindowHandle()));
   EXPECT_TRUE(shell_.empty());
@@ -326,7 +326,7 @@ TEST_F(TabPagesTest, APictureTheUserWaitsForIsOpenedAndTheWaitEnds) {
 TEST_F(TabPagesTest, AReopenedWindowStartsWithoutTheLastWindowsRequests) {
   HWND chat = OpenWithConversations(0);
   AppendRecord(Chat.Conversations[0], Record(7, "ann", "hi"));  // role and level icons missing
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   ASSERT_EQ(WaitForRequests(1).size(), 1u);
   ShowProgress(chat, L"", 1, 100, true);
   AwaitDataFile("up\\tdpic.png");
@@ -334,7 +334,7 @@ TEST_F(TabPagesTest, AReopenedWindowStartsWithoutTheLastWindowsRequests) {
 
   chat = OpenWithConversations(0);  // at the same tick
   Chat.Conversations[0].CachedPages[0].clear();
-  ShowTabPage(host_, 0);
+  Chat.ShowTabPage(host_, 0);
   const auto requests = WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].fields[1], "&img\\huiyun.png");

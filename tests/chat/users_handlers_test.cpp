@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_window_host.h"
 #include "chat/chat_state.h"
 #include "chat/core/message_store.h"
@@ -69,7 +69,7 @@ TEST_F(UsersHandlersTest, SelectingAConversationShowsItsOwnTab) {
   ChatWindow.TabControl1.SelectTab(3);
 
   ChatWindow.List1.SetListIndex(-1);
-  host_.ShowSelectedConversation();
+  Chat.OnConversationSelected(host_);
   EXPECT_EQ(ChatWindow.TabControl1.GetSelectedTab(), 3);
 
   ChatWindow.List1.SetListIndex(1);
@@ -79,7 +79,7 @@ TEST_F(UsersHandlersTest, SelectingAConversationShowsItsOwnTab) {
   EXPECT_EQ(GetFocus(), ChatWindow.Text1.GetHwnd());
 
   ChatWindow.List1.SetListIndex(0);
-  host_.ShowSelectedConversation();
+  Chat.OnConversationSelected(host_);
   EXPECT_EQ(ChatWindow.TabControl1.GetSelectedTab(), 0);
 }
 
@@ -91,14 +91,14 @@ TEST_F(UsersHandlersTest, ClearingAConversationRewritesOnlyItsBlocks) {
   Receive(Accepted(StandardLogin()));
   Chat.Conversations[1].CachedPages[0] = "<p>page</p>";
 
-  EXPECT_TRUE(ClearConversationHistory(1));
+  EXPECT_TRUE(Chat.ClearHistory(1));
   EXPECT_EQ(Chat.Conversations[1].MessageCount, 0);
   EXPECT_EQ(Chat.Conversations[1].CachedPages[0], "");
   EXPECT_EQ(test::Ids(Chat.Conversations[0]), (std::vector<std::uint32_t>{2, 3}));
   EXPECT_EQ(LoadFileText(StorePath()), kept);
 
-  EXPECT_FALSE(ClearConversationHistory(-1));
-  EXPECT_FALSE(ClearConversationHistory(2));
+  EXPECT_FALSE(Chat.ClearHistory(-1));
+  EXPECT_FALSE(Chat.ClearHistory(2));
   EXPECT_EQ(LoadFileText(StorePath()), kept);
 
   // Appends go on at the end of the rewritten file.

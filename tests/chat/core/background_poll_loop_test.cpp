@@ -75,7 +75,10 @@ struct FakeHost : PollHost {
     account.password_hash = saved.password_hash;
   }
   std::string LocalIP() override { return "10.1.2.3"; }
-  void SetUserName(std::string user) override { account.user = std::move(user); }
+  void TakeGuestName(std::string name) override {
+    account.user = std::move(name);
+    account.guest = true;
+  }
   bool BackgroundDisabled() override { return disabled; }
   bool ChatWindowExists() override { return window || now < window_until; }
   bool UpdatePending() override { return update_pending; }
@@ -195,9 +198,10 @@ TEST(BackgroundPoll, AGuestIsPolledUnderTheGuestNameWithAnEmptyHash) {
   host.stop_at = 11;
   RunBackgroundPoll(host);
   ASSERT_EQ(host.posts.size(), 1u);
-  const std::string guest = GuestUserName("10.1.2.3");
-  EXPECT_EQ(host.account.user, guest);
-  EXPECT_TRUE(host.PostText(0).starts_with(guest + ",," + std::to_string(1700000010) + ",,"));
+  EXPECT_EQ(host.account, (PollAccount{GuestUserName("10.1.2.3"), "", 0, true}));
+  // "[游客登录]" in code page 936.
+  EXPECT_TRUE(host.PostText(0).starts_with("[\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC]10.1.2.3,," +
+                                           std::to_string(1700000010) + ",,"));
 }
 
 TEST(BackgroundPoll, ASavedAccountIsTakenBeforeTheGuestName) {

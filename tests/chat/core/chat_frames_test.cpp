@@ -109,7 +109,7 @@ TEST(ChatFrames, UploadOfAPlainFileIsUncompressedWithoutNonce) {
   UploadFields file;
   file.conversation = 0;
   file.addressee = "staff";
-  file.file_name = "\xbd\xd8\xcd\xbc.txt";  // 截图.txt in code page 936
+  file.file_name = "\xe6\x88\xaa\xe5\x9b\xbe.txt";  // 截图.txt
   file.file_bytes = std::string(
       "raw\0\x01"
       "bytes",

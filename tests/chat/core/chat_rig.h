@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,7 +38,7 @@ struct RecordingChatHost : ChatHost {
   void SelectUser(int index) override { user = index; }
   void FillLists(const Conversations& conversations, const Users& users) override {
     conversation_rows.clear();
-    for (const Conversation& entry : conversations) conversation_rows.push_back(AnsiToWide(entry.Name));
+    for (const Conversation& entry : conversations) conversation_rows.push_back(Utf8ToWide(entry.Name));
     user_rows = users.size();
     ++fills;
   }
@@ -45,6 +47,9 @@ struct RecordingChatHost : ChatHost {
   void RefreshUserList() override { ++user_list_refreshes; }
   void ShowOnlineCounts(const std::wstring& text) override { counts = text; }
   void RefreshAccountPanel() override { ++account_panel_refreshes; }
+  void RefreshConversationGlyph() override { ++glyph_refreshes; }
+  int SelectedTab() override { return tab; }
+  void SelectTab(int index) override { tab = index; }
   bool WindowInFront() override { return in_front; }
   bool WindowAlive() override { return alive; }
   ChatView& View() override { return view; }
@@ -56,9 +61,18 @@ struct RecordingChatHost : ChatHost {
     host.request_resource = [](const std::string&) {};
     return host;
   }
-  void Pump() override { ++pumps; }
-  void PlayMessageSound() override { ++sounds; }
+  void Pump() override {
+    ++pumps;
+    DispatchNext();
+  }
+  void PlayMessageSound(bool private_shielded) override {
+    if (!private_shielded) ++sounds;
+  }
   void StartBlink() override { blinking = true; }
+  void StopBlink() override {
+    blinking = false;
+    ++blink_stops;
+  }
   void FlashTaskbar() override { ++flashes; }
   bool ProgressVisible() override { return progress_visible; }
   void CloseProgress() override {
@@ -79,6 +93,15 @@ struct RecordingChatHost : ChatHost {
   }
   void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) override {
     boxes.push_back({text, kind, over_window});
+    DispatchNext();  // a message box dispatches while it is open
+  }
+  // What the window's message loop runs next while it dispatches (inside a
+  // pump or a box): one queued action per dispatch, in order.
+  void DispatchNext() {
+    if (during_dispatch.empty()) return;
+    std::function<void()> next = std::move(during_dispatch.front());
+    during_dispatch.pop_front();
+    next();
   }
   std::int32_t ShieldSetting(int index) override {
     const auto found = shields.find(index);
@@ -98,12 +121,15 @@ struct RecordingChatHost : ChatHost {
   int user_list_refreshes = 0;
   std::wstring counts;
   int account_panel_refreshes = 0;
+  int glyph_refreshes = 0;
+  int tab = 0;
   bool in_front = true;
   bool alive = true;
   MemoryChatView view;
   int pumps = 0;
   int sounds = 0;
   bool blinking = false;
+  int blink_stops = 0;
   int flashes = 0;
   bool progress_visible = false;
   int progress_closes = 0;
@@ -121,6 +147,7 @@ struct RecordingChatHost : ChatHost {
   std::int32_t program_id = 40;
   double now = 0;
   std::uint32_t tick = 0;
+  std::deque<std::function<void()>> during_dispatch;
 };
 
 struct ChatRig {
@@ -136,6 +163,13 @@ struct ChatRig {
   // needs cannot be cut from a stream (it takes in what follows), but a
   // handler still meets it this way.
   void ReceiveAlone(std::string_view bytes) { session.OnServerMessage(host, ClassifyServerMessage(bytes)); }
+
+  // Bytes that arrive while the window next dispatches messages (a view
+  // write's pump or a message box), as a server message reaches the window
+  // procedure inside a handler.
+  void ReceiveDuringDispatch(std::string bytes) {
+    host.during_dispatch.push_back([this, bytes = std::move(bytes)] { Receive(bytes); });
+  }
 
   std::string store;  // the store file
   RecordingChatHost host;

@@ -69,8 +69,8 @@ TEST_F(ChatSessionUsersTest, AnAcceptedLoginFillsTablesListsCountsAndTheHistory)
   EXPECT_EQ(session_.Users[0].Level, 2);
   EXPECT_EQ(session_.Users[1].Background, 1);
   ASSERT_EQ(session_.Conversations.size(), 2u);
-  EXPECT_EQ(session_.Conversations[0].Name, WideToAnsiString(L"澄禾软件客服"));
-  EXPECT_EQ(session_.Conversations[1].Name, WideToAnsiString(L"计算器用户群"));
+  EXPECT_EQ(session_.Conversations[0].Name, WideToUtf8(L"澄禾软件客服"));
+  EXPECT_EQ(session_.Conversations[1].Name, WideToUtf8(L"计算器用户群"));
   EXPECT_EQ(session_.Conversations[0].Shield, -1);
   EXPECT_EQ(session_.Conversations[1].Shield, -1);
   EXPECT_TRUE(session_.PrivateShielded.load());

@@ -70,7 +70,8 @@ TEST(ParseLoginPayload, TellsUsersFromConversationNamesWhereverTheyStand) {
                                                        "B"})),
                                          40);
   ASSERT_TRUE(payload.has_value());
-  EXPECT_EQ(payload->ConversationNames, (std::vector<std::string>{cp936_name, "B"}));
+  // Read from the wire in code page 936, kept in UTF-8.
+  EXPECT_EQ(payload->ConversationNames, (std::vector<std::string>{WideToUtf8(L"澄禾软件客服"), "B"}));
   ASSERT_EQ(payload->Others.size(), 2u);
   const UserRecord& admin = payload->Others[0];
   EXPECT_EQ(admin.Name, L"admin");

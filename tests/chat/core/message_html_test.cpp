@@ -22,7 +22,7 @@ constexpr const char* kFolder = "C:\\Users\\ann\\AppData\\Roaming\\ChengHe\\Cust
 constexpr const char* kAddress = "C:/Users/ann/AppData/Roaming/ChengHe/CustomerService/";
 
 struct HostRig {
-  std::set<std::string> files;  // code page 936 paths that exist
+  std::set<std::string> files;  // UTF-8 paths that exist
   std::vector<std::string> requests;
   RenderHost host;
 
@@ -233,9 +233,24 @@ TEST(TextToHtml, WebLinksAndTheirEnds) {
                    });
 }
 
+// Hangul is outside code page 936: a folder or picture named with it still
+// finds its own files.
+TEST(TextToHtml, AFolderOutsideTheEightBitCodePageFindsItsPictures) {
+  HostRig rig;
+  const std::string folder = U8(u8"D:\\한글\\");
+  rig.host.data_folder = folder;
+  rig.files.insert(folder + "up\\tx" + U8(u8"사진") + ".jpg");
+  const std::string address = FolderAddress(folder);
+  EXPECT_EQ(address, U8(u8"D:/한글/"));
+  EXPECT_EQ(TextToHtml("[i=p" + U8(u8"사진") + ".png]", address, rig.host),
+            "<a href=\"about:!" + U8(u8"사진") + ".png" + kTarget + "<img  border=\"0\" src=\"file:///" + address +
+                "up/tx" + U8(u8"사진") + ".jpg\"></a>");
+  EXPECT_TRUE(rig.requests.empty());
+}
+
 TEST(TextToHtml, EmojiPicturesAndFiles) {
   HostRig rig;
-  rig.AddImages({Utf8ToAnsi(U8(u8"05得意.gif")).c_str()});
+  rig.AddImages({U8(u8"05得意.gif").c_str()});
   rig.files.insert(std::string(kFolder) + "up\\tx123.jpg");
   ExpectTexts(rig, {
                        {U8(u8"a[i=05得意]b"), "a" + Icon(U8(u8"05得意.gif")) + "b"},
@@ -287,7 +302,7 @@ TEST(TextToHtml, GrowsPastItsFirstGuess) {
 
 TEST(FolderAddress, ForwardSlashesInUtf8) {
   EXPECT_EQ(FolderAddress(kFolder), kAddress);
-  EXPECT_EQ(FolderAddress(Utf8ToAnsi(U8(u8"D:\\数据\\"))), U8(u8"D:/数据/"));
+  EXPECT_EQ(FolderAddress(U8(u8"D:\\数据\\")), U8(u8"D:/数据/"));
 }
 
 TEST(FormatDateSerial, FormatsUsableSerialsOnly) {

@@ -23,16 +23,22 @@ TEST(PollRequest, SevenCommaFieldsSignedWithTheSalt) {
   EXPECT_EQ(UncompressText(BuildPollBody(account, 1700000000, "1.5.10")), text);
 }
 
+TEST(PollRequest, AGuestIsSentAndSignedInCodePage936) {
+  const PollAccount guest{GuestUserName("10.0.0.7"), "", 40, true};
+  const std::string name = "[\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC]10.0.0.7";  // "[游客登录]" in code page 936
+  // MD5 of the code page 936 name + "1700000000" + "vokira".
+  EXPECT_EQ(PollRequestText(guest, 1700000000, "1.5.10"),
+            name + ",,1700000000,,40,c201074105f3297d6479d5097f682586,1.5.10");
+}
+
 TEST(PollRequest, TheUpdateRequestHasNoAccountAndProgramIdZero) {
   const std::string text = UncompressText(BuildUpdateRequestBody(-5, "1.5.10"));
   EXPECT_EQ(text, ",,-5,,0,2d80d1cf2ddf460f2ceae6ac3943f862,1.5.10");  // MD5 of "-5vokira"
 }
 
-TEST(PollRequest, UrlAndGuestName) {
+TEST(PollRequest, Url) {
   EXPECT_EQ(PollUrl("127.0.0.1", 40123), "http://127.0.0.1:40123/<qm><cc>");
   EXPECT_EQ(PollUrl("chat1.careline.invalid", 1818), "http://chat1.careline.invalid:1818/<qm><cc>");
-  // "[游客登录]" in code page 936.
-  EXPECT_EQ(GuestUserName("10.0.0.7"), "[\xD3\xCE\xBF\xCD\xB5\xC7\xC2\xBC]10.0.0.7");
 }
 
 TEST(PollReply, IsClassifiedByItsHead) {

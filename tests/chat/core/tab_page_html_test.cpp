@@ -26,11 +26,11 @@ RenderHost Host() {
 }
 
 TEST(ChatPageBanner, NamesTheModeOfThePrivateChannelAndOfAGroup) {
-  EXPECT_EQ(ChatPageBanner(WideToAnsiString(L"澄禾软件客服"), true),
+  EXPECT_EQ(ChatPageBanner(WideToUtf8(L"澄禾软件客服"), true),
             U8(u8"<div><font size=\"5\" color=\"#0000FF\"><b>澄禾软件客服</b></font>&nbsp;&nbsp;(私聊模式)<br>"
                u8"<font color=\"#339900\">只有你和管理员才能看到消息，别人收不到消息，不用担心消息被别人看到。</font>"
                u8"</div><hr />"));
-  EXPECT_EQ(ChatPageBanner(WideToAnsiString(L"计算器群"), false),
+  EXPECT_EQ(ChatPageBanner(WideToUtf8(L"计算器群"), false),
             U8(u8"<div><font size=\"5\" color=\"#0000FF\"><b>计算器群</b></font>&nbsp;&nbsp;(群聊模式)<br>"
                u8"<font color=\"#339900\">所有在线的人多能看到消息，不保存云历史记录，没在线的人不会收到消息。</font>"
                u8"</div><hr />"));

@@ -1,19 +1,13 @@
-// The chat client's one session (chat/core/chat_session.h) and the clocks
-// the window side gives it. The session outlives the chat window: its
-// tables are filled by an accepted login, changed by the message handlers,
-// read by the lists and the view. They belong to the GUI thread; the only
-// thing the background poll thread reads of them is the private channel's
-// shield flag, kept in an atomic copy.
+// The clocks the chat's window side gives its session and its frames: the
+// tick count and the local time, each replaceable by a test. The seams are
+// read by the GUI thread and the background poll thread alike, so each is
+// replaced and read whole under its lock.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "chat/core/chat_session.h"
-
 namespace cb {
-
-extern ChatSession Chat;
 
 // The tick count in milliseconds (GetTickCount), or the test's.
 std::uint32_t ChatTickCount();
