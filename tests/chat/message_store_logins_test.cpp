@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "chat/chat_session.h"
+#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/message_sound.h"
 #include "common/win/file_io.h"
