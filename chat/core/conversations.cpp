@@ -1,5 +1,6 @@
 #include "chat/core/conversations.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace cb {
@@ -12,6 +13,15 @@ MessageRecord& AppendRecord(Conversation& conversation, MessageRecord record) {
   conversation.MessageCount += 1;
   conversation.CachedPages[0].clear();
   return conversation.Records[n];
+}
+
+void ReserveRecords(Conversation& conversation, std::size_t more) {
+  const auto n = static_cast<std::size_t>(std::max(0, conversation.MessageCount));
+  const std::size_t size = conversation.Records.size();
+  if (n + more <= size) return;
+  // AppendRecord grows the array by 101 at the first index past its end.
+  const std::size_t from = std::max(n, size);
+  conversation.Records.reserve(from + (n + more - from + 100) / 101 * 101);
 }
 
 Conversation* ConversationAt(Conversations& conversations, int index) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ using Conversations = std::vector<Conversation>;
 // array, the array grows to indices 0 .. MessageCount + 100. Empties cached
 // page 0 so that the chat page is built anew. Returns the stored record.
 MessageRecord& AppendRecord(Conversation& conversation, MessageRecord record);
+
+// Allocates at once what `more` AppendRecord calls will grow the array to,
+// so that a load of many records moves none of them; sizes stay as they are.
+void ReserveRecords(Conversation& conversation, std::size_t more);
 
 // The conversation at `index` (a list selection), or nullptr when the index
 // is -1 or any other value outside the table.

@@ -14,24 +14,24 @@ constexpr std::size_t kTagSize = 4;
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
-// The message block whose tag begins `at_tag`, inflated: its text, and the
-// size of tag, stream and a mark right after it (0 when it is none).
+// The message block whose tag begins `at_tag`, inflated with `inflater`
+// (made with kMaxMessageTextBytes as its limit): its text, which views the
+// inflater's buffer, and the size of tag, stream and a mark right after it
+// (0 when it is none).
 struct InflatedBlock {
-  std::string text;
+  std::string_view text;
   std::size_t size = 0;
   bool marked = false;
 };
 
-InflatedBlock InflateMessageBlock(std::string_view at_tag) {
+InflatedBlock InflateMessageBlock(TextInflater& inflater, std::string_view at_tag) {
   InflatedBlock block;
   if (!StartsWith(at_tag, kMessageTag)) return block;
   std::size_t consumed = 0;
-  block.text = UncompressTextPrefix(at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed, kMaxMessageTextBytes);
+  if (!InflateTextPrefix(inflater, at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed)) return block;
   // consumed is at most kMaxMessageStreamBytes: ten times it fits 32 bits.
-  if (consumed == 0 || block.text.size() > consumed * kMaxMessageInflateRatio) {
-    block.text.clear();
-    return block;
-  }
+  if (inflater.text().size() > consumed * kMaxMessageInflateRatio) return block;
+  block.text = inflater.text();
   block.size = kTagSize + consumed;
   block.marked = StartsWith(at_tag.substr(block.size), kRecallTag);
   if (block.marked) block.size += kRecallTag.size();
@@ -40,12 +40,16 @@ InflatedBlock InflateMessageBlock(std::string_view at_tag) {
 
 // The piece whose tag starts at `start`. It ends at the next "<qm>" after its
 // zlib stream for a message block that inflates, else at the next "<qm>"
-// after the tag; at the end of `bytes` when none follows.
-StorePiece ReadPiece(std::string_view bytes, std::size_t offset, std::size_t start, bool marked) {
-  InflatedBlock block = InflateMessageBlock(bytes.substr(start));
+// after the tag; at the end of `bytes` when none follows. The block's text,
+// which views the inflater's buffer, is copied only when `keep_text`.
+StorePiece ReadPiece(TextInflater& inflater, std::string_view bytes, std::size_t offset, std::size_t start,
+                     bool marked, bool keep_text) {
+  const InflatedBlock block = InflateMessageBlock(inflater, bytes.substr(start));
   const std::size_t next = bytes.find(kChatMagic, start + block.size);
   const std::size_t end = next == std::string_view::npos ? bytes.size() : next;
-  return StorePiece{offset, bytes.substr(start, end - start), marked, std::move(block.text), block.size, block.marked};
+  StorePiece piece{offset, bytes.substr(start, end - start), marked, {}, block.size, block.marked};
+  if (keep_text) piece.Text.assign(block.text);
+  return piece;
 }
 
 StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
@@ -74,11 +78,15 @@ std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep
     ++markers;
   }
   pieces.reserve(markers + 1);
+  // One zlib state and one output buffer serve every block; a kept text is
+  // a copy of its own length.
+  TextInflater inflater(kMaxMessageTextBytes);
+  const bool keep = keep_texts > 0;
   if (StartsWith(bytes, kChatMagic)) {
     pieces.emplace_back();
   } else {
     // Piece 0: a first block without its "<qm>" (older trims), or stray bytes.
-    pieces.push_back(ReadPiece(bytes, 0, 0, false));
+    pieces.push_back(ReadPiece(inflater, bytes, 0, 0, false, keep));
   }
   std::size_t position = pieces.back().Bytes.size();
   std::size_t held = pieces.back().BlockSize != 0 ? 1 : 0;  // texts kept
@@ -90,12 +98,8 @@ std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep
       --held;
     }
     if (position >= bytes.size()) break;
-    pieces.push_back(ReadPiece(bytes, position, position + kChatMagic.size(), true));
+    pieces.push_back(ReadPiece(inflater, bytes, position, position + kChatMagic.size(), true, keep));
     position += kChatMagic.size() + pieces.back().Bytes.size();
-    // The inflater's buffer is ten times the bytes it was first fed: a file
-    // of blocks whose texts are all kept at that size would take tens of
-    // times its own size.
-    if (keep_texts == SIZE_MAX) pieces.back().Text.shrink_to_fit();
     if (pieces.back().BlockSize != 0) ++held;
   }
   return pieces;
@@ -104,9 +108,10 @@ std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep
 bool IsWholeBlock(const StorePiece& piece) { return piece.BlockSize != 0 || StartsWith(piece.Bytes, kRecallTag); }
 
 std::size_t FirstWholeBlock(std::string_view bytes) {
+  TextInflater inflater(kMaxMessageTextBytes);
   for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos; at = bytes.find(kChatMagic, at + 1)) {
     const std::string_view tagged = bytes.substr(at + kChatMagic.size());
-    if (StartsWith(tagged, kRecallTag) || InflateMessageBlock(tagged).size != 0) return at;
+    if (StartsWith(tagged, kRecallTag) || InflateMessageBlock(inflater, tagged).size != 0) return at;
   }
   return std::string_view::npos;
 }
@@ -130,7 +135,8 @@ std::optional<StoredMessage> ParseReceivedBlock(std::string_view message) {
 }
 
 std::optional<StoredMessage> ParseMessagePiece(std::string_view piece) {
-  InflatedBlock block = InflateMessageBlock(piece);
+  TextInflater inflater(kMaxMessageTextBytes);
+  const InflatedBlock block = InflateMessageBlock(inflater, piece);
   if (block.size == 0) return std::nullopt;
   std::optional<StoredMessage> message = ParseMessageText(block.text);
   if (message) message->RecalledMark = block.marked;

@@ -4,6 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "chat/core/field_text.h"
+#include "common/core/protocol_frame.h"
+
 namespace cb {
 namespace {
 
@@ -35,6 +38,21 @@ std::size_t WindowStart(const std::vector<StorePiece>& pieces) {
   return 0;
 }
 
+// Room in each conversation for the window's records, counted from each
+// block's first field, so that appending them moves no record.
+void ReserveWindowRecords(const std::vector<StorePiece>& pieces, std::size_t first, Conversations& conversations) {
+  std::vector<std::size_t> counts(conversations.size());
+  for (std::size_t i = first; i < pieces.size(); ++i) {
+    if (pieces[i].BlockSize == 0) continue;
+    const std::string_view text = pieces[i].Text;
+    const std::int32_t index = FieldInt(text.substr(0, text.find(kFieldSeparator)));
+    if (index >= 0 && static_cast<std::size_t>(index) < counts.size()) ++counts[static_cast<std::size_t>(index)];
+  }
+  for (std::size_t c = 0; c < counts.size(); ++c) {
+    if (counts[c] != 0) ReserveRecords(conversations[c], counts[c]);
+  }
+}
+
 }  // namespace
 
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level) {
@@ -43,6 +61,7 @@ StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversa
   StoreLoadResult result;
   result.LastPiece = static_cast<int>(pieces.size()) - 1;
   result.FirstPiece = static_cast<int>(WindowStart(pieces));
+  ReserveWindowRecords(pieces, static_cast<std::size_t>(result.FirstPiece), conversations);
 
   std::optional<std::string_view> previous;
   for (std::size_t i = static_cast<std::size_t>(result.FirstPiece); i < pieces.size(); ++i) {

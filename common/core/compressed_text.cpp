@@ -43,36 +43,47 @@ struct TextInflater::State {
 
 TextInflater::TextInflater(std::size_t limit) : limit_(limit) {}
 
-TextInflater::~TextInflater() { Reset(); }
+TextInflater::~TextInflater() {
+  if (state_) inflateEnd(&state_->stream);
+}
 
 void TextInflater::Reset() {
-  if (state_) inflateEnd(&state_->stream);
-  state_.reset();
-  out_.clear();
+  if (state_ && inflateReset(&state_->stream) != Z_OK) {
+    inflateEnd(&state_->stream);
+    state_.reset();
+  }
   produced_ = 0;
   status_ = InflateStatus::kNeedMore;
+  started_ = false;
 }
 
 std::string TextInflater::TakeText() {
   if (status_ != InflateStatus::kEnded) return {};
   out_.resize(produced_);
   produced_ = 0;
-  return std::move(out_);
+  std::string text = std::move(out_);
+  out_.clear();
+  return text;
 }
 
 InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) {
   if (consumed) *consumed = 0;
   if (status_ != InflateStatus::kNeedMore) return status_;
   if (limit_ == 0) return status_ = InflateStatus::kTooLarge;
-  if (!state_) {
-    state_ = std::make_unique<State>();
-    if (inflateInit(&state_->stream) != Z_OK) {
-      state_.reset();
-      return status_ = InflateStatus::kDamaged;
+  if (!started_) {
+    if (!state_) {
+      state_ = std::make_unique<State>();
+      if (inflateInit(&state_->stream) != Z_OK) {
+        state_.reset();
+        return status_ = InflateStatus::kDamaged;
+      }
     }
+    started_ = true;
     // Ten times the first piece (what a well-formed reply needs), then
     // doubling up to the limit; the stream is inflated once, never restarted.
-    out_.assign(std::min(limit_ + (limit_ < SIZE_MAX), std::max<std::size_t>(bytes.size() * 10, 64)), '\0');
+    // A buffer kept from an earlier stream that is larger serves as it is.
+    const std::size_t first = std::min(limit_ + (limit_ < SIZE_MAX), std::max<std::size_t>(bytes.size() * 10, 64));
+    if (out_.size() < first) out_.resize(first);
   }
   z_stream& stream = state_->stream;
   std::size_t used = 0;
@@ -113,31 +124,34 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
     if (status_ != InflateStatus::kNeedMore) break;
   }
   if (consumed) *consumed = used;
-  if (status_ != InflateStatus::kNeedMore) {
-    inflateEnd(&stream);
-    state_.reset();
-    if (status_ != InflateStatus::kEnded) {
-      out_.clear();
-      produced_ = 0;
-    }
+  // zlib's state stays for the next stream (Reset); a failed one's output is let go.
+  if (status_ == InflateStatus::kDamaged || status_ == InflateStatus::kTooLarge) {
+    std::string().swap(out_);
+    produced_ = 0;
   }
   return status_;
 }
 
-std::string UncompressTextPrefix(std::string_view compressed, std::size_t& consumed, std::size_t limit) {
+bool InflateTextPrefix(TextInflater& inflater, std::string_view compressed, std::size_t& consumed) {
   consumed = 0;
+  inflater.Reset();
   // The input may run far past the stream (a whole file of streams): the
   // inflater sizes its first buffer from the first piece, so feed a short
   // block's worth first and the rest after it.
   constexpr std::size_t kFirstPiece = 256;
-  TextInflater inflater(limit);
   const std::size_t first = std::min(compressed.size(), kFirstPiece);
   std::size_t usedFirst = 0, usedRest = 0;
   InflateStatus status = inflater.Feed(compressed.substr(0, first), &usedFirst);
   if (status == InflateStatus::kNeedMore && first < compressed.size())
     status = inflater.Feed(compressed.substr(first), &usedRest);
-  if (status != InflateStatus::kEnded) return {};
+  if (status != InflateStatus::kEnded) return false;
   consumed = usedFirst + usedRest;
+  return true;
+}
+
+std::string UncompressTextPrefix(std::string_view compressed, std::size_t& consumed, std::size_t limit) {
+  TextInflater inflater(limit);
+  if (!InflateTextPrefix(inflater, compressed, consumed)) return {};
   return inflater.TakeText();
 }
 

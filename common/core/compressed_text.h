@@ -50,7 +50,9 @@ enum class InflateStatus {
 // ended: a reader of a byte stream uses this to find where the next message
 // begins. The output grows as UncompressText's does (ten times the first
 // piece, then doubling up to `limit`). After kEnded, kDamaged or kTooLarge
-// further Feed calls change nothing until Reset().
+// further Feed calls change nothing until Reset(). Reset keeps zlib's state
+// and the output buffer (unless TakeText took it), so one inflater walking
+// many streams allocates for the largest of them only.
 class TextInflater {
  public:
   explicit TextInflater(std::size_t limit = kUncompressLimit);
@@ -75,6 +77,13 @@ class TextInflater {
   std::string out_;
   std::size_t produced_ = 0;
   InflateStatus status_ = InflateStatus::kNeedMore;
+  bool started_ = false;  // the stream has been fed since the last Reset
 };
+
+// UncompressTextPrefix on the caller's inflater, which it resets first: the
+// text is inflater.text() until the next Reset or Feed, and the limit is the
+// inflater's. True when the stream ended; `consumed` as UncompressTextPrefix
+// gives it.
+bool InflateTextPrefix(TextInflater& inflater, std::string_view compressed, std::size_t& consumed);
 
 }  // namespace cb

@@ -164,5 +164,32 @@ TEST(TextInflater, StopsAtTheLimitAcrossPieces) {
   }
 }
 
+// One inflater read through streams of every kind in turn (long after
+// short, damaged, cut, over the limit, empty text) gives each stream what a
+// fresh one gives: nothing of an earlier stream's state or text is left.
+TEST(InflateTextPrefix, ReusesOneInflaterAcrossStreams) {
+  const std::string longer = std::string(3000, 'z') + "end";
+  const std::string packed_long = CompressText(longer), packed_short = CompressText("ab");
+  const std::string packed_empty("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);  // a stream of no text
+  const std::string streams[] = {packed_short + "<ch>",
+                                 packed_long + packed_short,
+                                 packed_short,
+                                 "not zlib at all",
+                                 packed_long.substr(0, packed_long.size() / 2),
+                                 packed_short,
+                                 CompressText(std::string(6000, 'y')),
+                                 packed_empty + "tail",
+                                 packed_long};
+  TextInflater reused(5000);
+  for (const std::string& stream : streams) {
+    SCOPED_TRACE(stream.size());
+    std::size_t fresh_consumed = 99, consumed = 99;
+    const std::string fresh = UncompressTextPrefix(stream, fresh_consumed, 5000);
+    EXPECT_EQ(InflateTextPrefix(reused, stream, consumed), fresh_consumed != 0);
+    EXPECT_EQ(consumed, fresh_consumed);
+    EXPECT_EQ(reused.text(), fresh);
+  }
+}
+
 }  // namespace
 }  // namespace cb
