@@ -57,7 +57,7 @@ struct ControlDesign {
   Box rect;  // 96-DPI units, in the form's client area
   ColorValue foreColor = kDefaultColorValue;
   ColorValue backColor = kDefaultColorValue;
-  std::string_view font;                              // FontSpec; empty = none set
+  std::string_view font{};                            // FontSpec; empty = none set
   int anchor = 0;                                     // 0-13
   std::uint32_t flags = kFlagEnabled | kFlagVisible;  // windowless records
 };

@@ -41,7 +41,9 @@ TEST(AppStartup, OnlyTheSingleArgumentOneWaits) {
     const DWORD elapsed = GetTickCount() - start;
     // The wait is two seconds; a start without it stays well below that even
     // on a loaded machine, so the line between the two sits just under it.
-    if (c.waits) EXPECT_GE(elapsed, 1900u);
+    if (c.waits) {
+      EXPECT_GE(elapsed, 1900u);
+    }
     else EXPECT_LT(elapsed, 1900u);
   }
 }

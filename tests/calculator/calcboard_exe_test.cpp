@@ -275,7 +275,9 @@ TEST_F(CalcboardExe, ForeignDocumentsKeepTheirTextThroughAClose) {
       EXPECT_TRUE(after == c.after) << after.size() << " bytes";
     }
     EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
-    if (c.backup) EXPECT_TRUE(cb::LoadFileText(backup) == c.bytes);
+    if (c.backup) {
+      EXPECT_TRUE(cb::LoadFileText(backup) == c.bytes);
+    }
     else EXPECT_EQ(GetFileAttributesW(backup.c_str()), INVALID_FILE_ATTRIBUTES);
   }
 }

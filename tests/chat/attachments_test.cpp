@@ -319,7 +319,9 @@ TEST_F(AttachmentsTest, FilesThatCannotBeMadeOrReadStopWithAnError) {
     SCOPED_TRACE(c.name);
     shown_.clear();
     const std::wstring in_the_way = c.folder_in_the_way ? library_.File(c.folder_in_the_way) : L"";
-    if (!in_the_way.empty()) ASSERT_TRUE(CreateDirectoryW(in_the_way.c_str(), nullptr));
+    if (!in_the_way.empty()) {
+      ASSERT_TRUE(CreateDirectoryW(in_the_way.c_str(), nullptr));
+    }
     SendAttachment(ChatWindow, Chat, hwnd, c.path);
     if (!in_the_way.empty()) RemoveDirectoryW(in_the_way.c_str());
     ASSERT_EQ(shown_.size(), 1u);

@@ -204,8 +204,12 @@ TEST_F(ChatListsTest, UnreadBadgeShowsAtMost99AndNothingForNone) {
     const int red = canvas.Count(W - 25, 5, W - 8, 22, kBadgeRed);
     EXPECT_EQ(red > 40, c.badge) << red;
     // The count is drawn on it in white: white inside the circle.
-    if (c.badge) EXPECT_GT(canvas.Count(W - 21, 9, W - 12, 18, kWhite, 60), 3);
-    if (c.unread >= 99) EXPECT_TRUE(canvas.SameAs(ninetyNine));
+    if (c.badge) {
+      EXPECT_GT(canvas.Count(W - 21, 9, W - 12, 18, kWhite, 60), 3);
+    }
+    if (c.unread >= 99) {
+      EXPECT_TRUE(canvas.SameAs(ninetyNine));
+    }
   }
 }
 

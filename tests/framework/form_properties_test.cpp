@@ -315,7 +315,9 @@ TEST_F(FormPropertiesTest, ToolTipsReadBack) {
   get.dwSize = sizeof(get);
   get.cch = 120;
   get.pszTitle = title;
-  if (SendMessageW(tip, TTM_GETTITLE, 0, reinterpret_cast<LPARAM>(&get))) EXPECT_EQ(std::wstring(title), L"标题");
+  if (SendMessageW(tip, TTM_GETTITLE, 0, reinterpret_cast<LPARAM>(&get))) {
+    EXPECT_EQ(std::wstring(title), L"标题");
+  }
   HWND plain = CreateToolTip(hwnd_, L"正文内容", false, 0, 0, 0, 0);
   TOOLINFOW plainTool = tool;
   plainTool.hwnd = hwnd_;

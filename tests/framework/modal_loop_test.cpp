@@ -86,7 +86,7 @@ TEST_F(ModalLoopTest, FormClosedFromAnotherThreadEndsTheLoop) {
 
 TEST_F(ModalLoopTest, QuitEndsTheLoopAndIsPostedAgain) {
   test::TestForm form;
-  form.onEvent = [](test::TestForm& self, const std::string& event) {
+  form.onEvent = [](test::TestForm&, const std::string& event) {
     if (event == "Shown 0") PostQuitMessage(5);
   };
   test::ShowTestForm(form, owner_, true, 0);

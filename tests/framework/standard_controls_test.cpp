@@ -114,7 +114,9 @@ TEST_F(ButtonPictureWine, IconOnlyWhenUncaptionedAndTheReplacedIconIsDestroyed) 
   EXPECT_FALSE(GetWindowLongW(button, GWL_STYLE) & BS_ICON);
   // An icon that no button holds is never kept alive by the object.
   const HICON shown = image();
-  if (shown) EXPECT_TRUE(alive(shown));
+  if (shown) {
+    EXPECT_TRUE(alive(shown));
+  }
 }
 
 TEST_F(StandardControlsWine, ListBoxKeepsDataAndSelectionAcrossSetItemText) {

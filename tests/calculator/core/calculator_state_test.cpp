@@ -49,7 +49,9 @@ TEST(SettingKeys, EveryKeyHasItsFieldAndDefault) {
       if (std::wstring_view(k.Key) == c.key) found = &k;
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->IntField, c.field);
-    if (c.def) EXPECT_EQ(std::wstring_view(found->Default), c.def);
+    if (c.def) {
+      EXPECT_EQ(std::wstring_view(found->Default), c.def);
+    }
     else EXPECT_EQ(found->Default, nullptr);
   }
   struct DocCase {

@@ -155,8 +155,11 @@ TEST(KeyboardHitTest, ScrolledFormulaPageHitsTheRowsInView) {
         const int y = static_cast<int>((static_cast<float>(b.top) + b.height / 2.0f) * scale.Y);
         const int row = (key - kFirstFormulaCell) / 5;
         const bool inView = row >= view.TopRow && row < view.TopRow + view.ShownRows;
-        if (inView) EXPECT_EQ(KeyboardHitTest(x, y, 2, table, scale, view), key);
-        else EXPECT_NE(KeyboardHitTest(x, y, 2, table, scale, view), key);
+        if (inView) {
+          EXPECT_EQ(KeyboardHitTest(x, y, 2, table, scale, view), key);
+        } else {
+          EXPECT_NE(KeyboardHitTest(x, y, 2, table, scale, view), key);
+        }
       }
     }
   }

@@ -230,7 +230,9 @@ TEST(PadKeys, CtrlShortcutsPostTheirCommands) {
     PadRig rig;
     rig.host.ctrl = true;
     rig.pad.PadKeyDown(c.key);
-    if (c.command == 0) EXPECT_TRUE(rig.host.commands.empty());
+    if (c.command == 0) {
+      EXPECT_TRUE(rig.host.commands.empty());
+    }
     else EXPECT_EQ(rig.host.commands, std::vector<int>{c.command});
     EXPECT_EQ(rig.host.statusUpdates, 0);
     EXPECT_EQ(rig.ring->Index, 0);

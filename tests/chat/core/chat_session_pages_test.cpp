@@ -67,7 +67,9 @@ class ChatSessionPagesTest : public ::testing::Test {
       EXPECT_TRUE(ReadProtocolFrame(frame, "<qm>", parts));
       SentFrame sent{parts.command, {}};
       std::string nonce;
-      if (parts.command != "TUPI") EXPECT_TRUE(ParsePlainBody(UncompressText(parts.body), nonce, sent.fields));
+      if (parts.command != "TUPI") {
+        EXPECT_TRUE(ParsePlainBody(UncompressText(parts.body), nonce, sent.fields));
+      }
       frames.push_back(std::move(sent));
     }
     return frames;

@@ -43,7 +43,7 @@ enum class AfterAnswer { kKeepOpen, kClose, kReset };
 // reset.
 struct ChatAnswer {
   std::string bytes;
-  std::vector<std::size_t> reads;
+  std::vector<std::size_t> reads{};
   int delay_ms = 0;
   AfterAnswer after = AfterAnswer::kKeepOpen;
 };
