@@ -118,7 +118,7 @@ void ShowPicture(ChatForm& self, const std::wstring& name) {
     return;
   }
   StartTransfer(self);
-  AwaitDataFile(WideToAnsiString(L"up\\" + file));
+  AwaitDataFile(L"up\\" + file);
   RequestResource(WideToUtf8(L"&up\\" + file));
 }
 

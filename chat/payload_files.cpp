@@ -7,7 +7,6 @@
 #include "chat/core/large_payload.h"
 #include "chat/core/link_address.h"
 #include "chat/progress_form.h"
-#include "common/core/code_page.h"
 #include "common/core/compressed_text.h"
 #include "common/win/file_io.h"
 #include "common/win/shell_ops.h"
@@ -15,9 +14,9 @@
 namespace cb {
 namespace {
 
-// The data-folder file a link asked to see ("up\td..." in code page 936);
-// it ends with the chat window.
-std::string AwaitedDataFile;
+// The data-folder file a link asked to see ("up\td..."); it ends with the
+// chat window.
+std::wstring AwaitedDataFile;
 
 // Saves a download the user asked for at the path chosen for it, and shows
 // it in its folder. Without a chosen path, or after the user stopped the
@@ -47,11 +46,11 @@ void SaveDownload(ChatForm& self, std::string_view payload, bool compressed) {
 void SaveDataFile(std::string_view payload) {
   const std::optional<DataFilePayload> file = SplitDataFilePayload(payload);
   if (!file) return;
-  const std::optional<std::string> relative = DataFilePath(file->path);
+  const std::optional<std::wstring> relative = DataFilePath(file->path);
   if (!relative) return;
-  const std::wstring path = ChatState.DataFolder.Get() + AnsiToWide(*relative);
+  const std::wstring path = ChatState.DataFolder.Get() + *relative;
   if (SaveFileBytes(path, file->bytes) != kSaveOk) return;
-  if (ProgressVisible() && OpensOnArrival(AnsiToWide(*relative), AnsiToWide(AwaitedDataFile))) {
+  if (ProgressVisible() && OpensOnArrival(*relative, AwaitedDataFile)) {
     AwaitedDataFile.clear();
     ExecuteFile(path, L"", L"open");
     CloseProgress();
@@ -70,7 +69,7 @@ void OnLargePayload(ChatForm& self, const ServerMessage& message) {
   }
 }
 
-void AwaitDataFile(const std::string& relative_path) { AwaitedDataFile = relative_path; }
+void AwaitDataFile(const std::wstring& relative_path) { AwaitedDataFile = relative_path; }
 
 void ForgetAwaitedDataFile() { AwaitedDataFile.clear(); }
 

@@ -16,9 +16,9 @@ namespace cb {
 // download or a file; any other payload is left alone.
 void OnLargePayload(ChatForm& self, const ServerMessage& message);
 
-// The data-folder file ("up\td..." in code page 936) a link asked to see:
-// when it arrives while the progress window waits, it is opened.
-void AwaitDataFile(const std::string& relative_path);
+// The data-folder file ("up\td...") a link asked to see: when it arrives
+// while the progress window waits, it is opened.
+void AwaitDataFile(const std::wstring& relative_path);
 // The chat window's destroy: the next window waits for no file of this one.
 void ForgetAwaitedDataFile();
 

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cb::PayloadKindOf(payload);
   if (const auto file = cb::SplitDataFilePayload(payload)) {
     if (const auto path = cb::DataFilePath(file->path)) {
-      const bool below = path->rfind("img\\", 0) == 0 || path->rfind("up\\", 0) == 0;
-      const std::string_view name = std::string_view(*path).substr(path->find('\\') + 1);
-      if (!below || name.empty() || name.find("..") != std::string_view::npos ||
-          name.find_first_of(":/") != std::string_view::npos) {
+      const bool below = path->rfind(L"img\\", 0) == 0 || path->rfind(L"up\\", 0) == 0;
+      const std::wstring_view name = std::wstring_view(*path).substr(path->find(L'\\') + 1);
+      if (!below || name.empty() || name.find(L"..") != std::wstring_view::npos ||
+          name.find_first_of(L":/\\") != std::wstring_view::npos) {
         std::abort();
       }
     }

@@ -65,7 +65,7 @@ std::optional<DataFilePayload> SplitDataFilePayload(std::string_view payload) {
   return DataFilePayload{std::string(body.substr(0, bar)), body.substr(bar + 1)};
 }
 
-std::optional<std::string> DataFilePath(std::string_view path_utf8) {
+std::optional<std::wstring> DataFilePath(std::string_view path_utf8) {
   std::string path(path_utf8);
   std::replace(path.begin(), path.end(), '/', '\\');
   const std::size_t slash = path.find('\\');
@@ -73,11 +73,11 @@ std::optional<std::string> DataFilePath(std::string_view path_utf8) {
   const std::string folder = path.substr(0, slash);
   const std::string name = path.substr(slash + 1);
   if ((folder != "img" && folder != "up") || !IsPlainFileName(name)) return std::nullopt;
-  const std::string name_ansi = Utf8ToAnsi(name);
-  // A character code page 936 cannot hold comes back changed: the file
-  // would be written under another name than the one asked for.
-  if (name_ansi.empty() || AnsiToUtf8(name_ansi) != name) return std::nullopt;
-  return folder + "\\" + name_ansi;
+  const std::wstring wide = Utf8ToWide(path);
+  // Bytes that are not UTF-8 come back changed: the file would be written
+  // under another name than the one asked for.
+  if (WideToUtf8(wide) != path) return std::nullopt;
+  return wide;
 }
 
 std::optional<InformationPage> ParseInformationPage(std::string_view text) {

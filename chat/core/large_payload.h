@@ -32,13 +32,12 @@ struct DataFilePayload {
 // Splits an "<im>" payload at its first "|"; empty without one.
 std::optional<DataFilePayload> SplitDataFilePayload(std::string_view payload);
 
-// The path to write below the data folder, in code page 936 ("img\" or "up\"
-// and the file name), for a path the server sent. Empty for anything else:
-// another folder, a nested folder, "..", a drive, a root, ":", a name that
-// is empty, ends in "." or a blank, holds a character that no file name may
-// hold or that code page 936 cannot write, or names a device (CON, NUL...).
-// "/" is read as "\".
-std::optional<std::string> DataFilePath(std::string_view path_utf8);
+// The path to write below the data folder ("img\" or "up\" and the file
+// name, wide), for a path the server sent. Empty for anything else: another
+// folder, a nested folder, "..", a drive, a root, ":", a name that is empty,
+// ends in "." or a blank, holds a character that no file name may hold or is
+// not UTF-8, or names a device (CON, NUL...). "/" is read as "\".
+std::optional<std::wstring> DataFilePath(std::string_view path_utf8);
 
 struct InformationPage {
   int conversation = 0;

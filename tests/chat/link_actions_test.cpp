@@ -13,6 +13,7 @@
 #include "chat/chat_state.h"
 #include "common/core/code_page.h"
 #include "chat/progress_form.h"
+#include "common/win/file_io.h"
 #include "common/win/shell_ops.h"
 #include "framework/control_record.h"
 #include "tests/chat/chat_window_fixture.h"
@@ -206,6 +207,21 @@ TEST_F(LinkActionsTest, PictureOpensWhenReceivedElseIsAskedFor) {
   const std::string payload = "<im>up\\td9.png|png";
   Receive("<qm><ym>" + std::to_string(payload.size()) + "|" + payload);
   EXPECT_EQ(opened_, (std::vector<std::wstring>{received, empty}));
+  EXPECT_FALSE(ProgressVisible());
+}
+
+// Neither Korean nor an emoji has a code page 936 form: the picture is still
+// asked for, written and opened under the name the link gave.
+TEST_F(LinkActionsTest, APictureNamedBeyondCodePage936IsWrittenAndOpened) {
+  EXPECT_TRUE(Click(L"about:!사진😀.png"));
+  const auto frames = Sent(1);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].fields[1], WideToUtf8(L"&up\\td사진😀.png"));
+  const std::string payload = "<im>" + WideToUtf8(L"up\\td사진😀.png") + "|png";
+  Receive("<qm><ym>" + std::to_string(payload.size()) + "|" + payload);
+  const std::wstring path = DataFolder() + L"up\\td사진😀.png";
+  EXPECT_EQ(LoadFileText(path), "png");
+  EXPECT_EQ(opened_, std::vector<std::wstring>{path});
   EXPECT_FALSE(ProgressVisible());
 }
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/chat_window.h"
 #include "chat/message_sound.h"
 #include "common/win/file_io.h"
 #include "tests/chat/chat_window_fixture.h"

@@ -302,7 +302,7 @@ TEST_F(TabPagesTest, DataFilesAreWrittenOnlyBelowImgAndUp) {
 TEST_F(TabPagesTest, APictureTheUserWaitsForIsOpenedAndTheWaitEnds) {
   HWND chat = OpenWithConversations(0);
   ShowProgress(chat, L"", 1, 100, true);
-  AwaitDataFile("up\\tdpic.png");
+  AwaitDataFile(L"up\\tdpic.png");
   // Another file arriving meanwhile is only stored: an icon, or anything the
   // server pushes, is never opened.
   Receive(Sized("<im>img\\xin3.png|icon"));
@@ -329,7 +329,7 @@ TEST_F(TabPagesTest, AReopenedWindowStartsWithoutTheLastWindowsRequests) {
   Chat.ShowTabPage(host_, 0);
   ASSERT_EQ(WaitForRequests(1).size(), 1u);
   ShowProgress(chat, L"", 1, 100, true);
-  AwaitDataFile("up\\tdpic.png");
+  AwaitDataFile(L"up\\tdpic.png");
   DestroyWindow(chat);
 
   chat = OpenWithConversations(0);  // at the same tick

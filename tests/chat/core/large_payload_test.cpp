@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/core/code_page.h"
 #include "tests/chat/core/chat_test_text.h"
 
 namespace cb {
@@ -34,12 +33,15 @@ TEST(SplitDataFilePayload, PathThenBytesAfterTheFirstBar) {
 TEST(DataFilePath, OnlyPlainNamesDirectlyBelowTheTwoFolders) {
   const struct {
     std::string path;
-    std::optional<std::string> expected;
+    std::optional<std::wstring> expected;
   } cases[] = {
-      {"img\\xin3.png", "img\\xin3.png"},
-      {"up\\txabc.jpg", "up\\txabc.jpg"},
-      {"img/guiliyu.png", "img\\guiliyu.png"},
-      {U8(u8"img\\01微笑.gif"), WideToAnsiString(L"img\\01微笑.gif")},
+      {"img\\xin3.png", L"img\\xin3.png"},
+      {"up\\txabc.jpg", L"up\\txabc.jpg"},
+      {"img/guiliyu.png", L"img\\guiliyu.png"},
+      {U8(u8"img\\01微笑.gif"), L"img\\01微笑.gif"},
+      // Written under exactly the name sent, whatever code page 936 holds.
+      {U8(u8"up\\td사진.png"), L"up\\td사진.png"},
+      {U8(u8"img\\😀.png"), L"img\\😀.png"},
       {"img\\a..b.png", std::nullopt},
       {"img\\..\\setup.ini", std::nullopt},
       {"..\\img\\a.png", std::nullopt},
@@ -65,10 +67,10 @@ TEST(DataFilePath, OnlyPlainNamesDirectlyBelowTheTwoFolders) {
       {"img\\CON", std::nullopt},
       {"img\\nul.png", std::nullopt},
       {"up\\com1.jpg", std::nullopt},
-      {"up\\com0.jpg", "up\\com0.jpg"},
-      {"up\\console.jpg", "up\\console.jpg"},
-      {U8(u8"img\\😀.png"), std::nullopt},   // code page 936 cannot write it
-      {"img\\\xff\xfe.png", std::nullopt},  // not UTF-8
+      {"up\\com0.jpg", L"up\\com0.jpg"},
+      {"up\\console.jpg", L"up\\console.jpg"},
+      {"img\\\xff\xfe.png", std::nullopt},     // not UTF-8
+      {"img\\\xed\xa0\x80.png", std::nullopt},  // a lone surrogate, not UTF-8 either
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
