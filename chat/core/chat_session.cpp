@@ -64,6 +64,14 @@ void ScrollToEnd(ChatHost& host) { host.View().ExecScript(kScrollToEnd, L"JavaSc
 
 FrameStamp Stamp(ChatHost& host) { return {MakeNonceText(), host.Now()}; }
 
+// A refused send's box (a guest's over the window, as the send rules say);
+// the input keeps the focus so the user can change the text.
+void ShowSendRefusal(ChatHost& host, const TextSendDecision& decision, const std::string& refusal) {
+  const bool guest = decision.verdict == TextSendVerdict::kGuestOutsidePrivate;
+  host.ShowMessage(Utf8ToWide(refusal), ChatBox::kError, guest);
+  host.FocusInput();
+}
+
 }  // namespace
 
 void AppendRecordToView(ChatHost& host, const MessageRecord& record) {
@@ -404,9 +412,7 @@ std::optional<ChatSession::UploadTicket> ChatSession::CheckUpload(ChatHost& host
   ticket.burst_count = burst.count;
   if (decision.verdict != TextSendVerdict::kSend) {
     KeepBurst(ticket);  // refusals count towards the limit, as for text
-    const bool guest = decision.verdict == TextSendVerdict::kGuestOutsidePrivate;
-    host.ShowMessage(Utf8ToWide(TextSendRefusal(decision)), ChatBox::kError, guest);
-    host.FocusInput();
+    ShowSendRefusal(host, decision, TextSendRefusal(decision));
     return std::nullopt;
   }
   ticket.fields.conversation = request.conversation;
@@ -453,9 +459,7 @@ void ChatSession::SendText(ChatHost& host) {
   own.BurstCount = burst.count;
 
   if (const std::string refusal = TextSendRefusal(decision); !refusal.empty()) {
-    const bool guest = decision.verdict == TextSendVerdict::kGuestOutsidePrivate;
-    host.ShowMessage(Utf8ToWide(refusal), ChatBox::kError, guest);
-    host.FocusInput();
+    ShowSendRefusal(host, decision, refusal);
     return;
   }
   if (decision.verdict != TextSendVerdict::kSend) return;
