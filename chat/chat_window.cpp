@@ -400,8 +400,8 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_COMMAND: return ChatFormCommand(self, hwnd, LOWORD(wParam), HIWORD(wParam));
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      const LRESULT done = wParam == kChatUserList ? DrawUserItem(Chat.Users, self.List1.GetListIndex() >= 0, item)
-                           : wParam == kChatConversationList ? DrawConversationItem(Chat.Conversations, item)
+      const LRESULT done = wParam == kChatUserList ? DrawUserItem(Chat.UserTable(), self.List1.GetListIndex() >= 0, item)
+                           : wParam == kChatConversationList ? DrawConversationItem(Chat.ConversationTable(), item)
                                                              : 0;
       return done ? Answer(done) : std::nullopt;
     }
@@ -420,7 +420,7 @@ Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPA
       if (message == WM_KEYDOWN) OnInputKeyDown(self, Chat, wParam);
       break;  // the key still goes to the edit control
     case kChatPicture2:
-      if (message == WM_PAINT) done = PaintAccountPanel(Chat.Users, control);
+      if (message == WM_PAINT) done = PaintAccountPanel(Chat.UserTable(), control);
       break;
     case kChatPicture3:
       if (message == WM_PAINT) done = PaintConversationGlyph(self.List1.GetListIndex(), control);

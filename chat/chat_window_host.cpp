@@ -8,6 +8,7 @@
 #include "chat/login_form.h"
 #include "chat/message_render_host.h"
 #include "chat/message_sound.h"
+#include "chat/payload_files.h"
 #include "chat/progress_form.h"
 #include "common/core/code_page.h"
 #include "common/win/ini_file.h"
@@ -73,7 +74,7 @@ bool ChatWindowHost::WindowAlive() { return IsWindow(Window()) != FALSE; }
 
 ChatView& ChatWindowHost::View() { return MessageView(form_); }
 
-RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(session_.Users); }
+RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(session_.UserTable()); }
 
 void ChatWindowHost::Pump() { PumpMessages(); }
 
@@ -123,6 +124,14 @@ int ChatWindowHost::SendFrame(std::string_view frame) { return form_.Network1.Se
 void ChatWindowHost::ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) {
   HWND owner = over_window || box_owner_ == nullptr ? Window() : box_owner_;
   ShowChatMessage(owner, text, kind == ChatBox::kError ? kChatErrorBox : kChatInfoBox);
+}
+
+bool ChatWindowHost::AskYesNo(const std::wstring& question) {
+  return ShowChatMessage(Window(), question, kChatQuestionBox) == IDYES;
+}
+
+void ChatWindowHost::DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) {
+  cb::DeleteTransferredFiles(message_ids);
 }
 
 std::int32_t ChatWindowHost::ShieldSetting(int index) {

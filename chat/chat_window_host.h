@@ -51,6 +51,8 @@ class ChatWindowHost final : public ChatHost {
   bool Connected() override;
   int SendFrame(std::string_view frame) override;
   void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) override;
+  bool AskYesNo(const std::wstring& question) override;
+  void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) override;
   std::int32_t ShieldSetting(int index) override;
   std::int32_t ProgramId() override;
   double Now() override;

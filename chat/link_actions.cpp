@@ -25,7 +25,6 @@
 namespace cb {
 namespace {
 
-constexpr UINT kQuestionBox = 0x40124;  // question, Yes and No, No the default, topmost
 constexpr int kBusyPointer = 13;
 
 LinkShell& Shell() {
@@ -44,7 +43,7 @@ std::wstring ChooseSavePath(HWND owner, const std::wstring& file_name) {
 FrameStamp Stamp() { return {MakeNonceText(), ChatNow()}; }
 
 bool Ask(ChatForm& self, const std::wstring& question) {
-  return ShowChatMessage(self.form.GetHwnd(), question, kQuestionBox) == IDYES;
+  return ShowChatMessage(self.form.GetHwnd(), question, kChatQuestionBox) == IDYES;
 }
 
 // "@" + name + " " before the input text; the user's row is selected when
@@ -133,11 +132,11 @@ void SaveFile(ChatForm& self, const std::wstring& key, const std::wstring& file_
 
 void ActOnLink(ChatForm& self, const ChatSession& session, const LinkAction& action) {
   switch (action.kind) {
-    case LinkKind::Reply: ReplyToUser(self, session.Users, action.argument); break;
+    case LinkKind::Reply: ReplyToUser(self, session.UserTable(), action.argument); break;
     case LinkKind::Recall: Recall(self, action.argument); break;
     case LinkKind::Mute: Mute(self, action.argument); break;
     case LinkKind::Kick: Kick(self, action.argument); break;
-    case LinkKind::Report: Report(self, session.Conversations, action.argument); break;
+    case LinkKind::Report: Report(self, session.ConversationTable(), action.argument); break;
     case LinkKind::ShowPicture: ShowPicture(self, action.argument); break;
     case LinkKind::SaveFile: SaveFile(self, action.argument, action.file_name); break;
     case LinkKind::WebPage: OpenUrl(self.form.GetHwnd(), WideToAnsiString(action.argument)); break;

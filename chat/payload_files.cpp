@@ -10,6 +10,7 @@
 #include "common/core/compressed_text.h"
 #include "common/win/file_io.h"
 #include "common/win/shell_ops.h"
+#include "common/win/folders.h"
 
 namespace cb {
 namespace {
@@ -66,6 +67,24 @@ void OnLargePayload(ChatForm& self, const ServerMessage& message) {
     case PayloadKind::kDownload: SaveDownload(self, payload, false); break;
     case PayloadKind::kDataFile: SaveDataFile(payload); break;
     case PayloadKind::kPage: break;
+  }
+}
+
+void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) {
+  const std::wstring folder = ChatState.DataFolder.Get() + L"up\\";
+  std::vector<WIN32_FIND_DATAW> listed;
+  FindFiles(folder + L"*.*", listed);
+  for (const std::uint32_t message_id : message_ids) {
+    const std::wstring id = std::to_wstring(message_id);
+    DeleteFileW((folder + L"tx" + id + L".jpg").c_str());
+    const std::wstring prefix = L"td" + id + L".";
+    for (const WIN32_FIND_DATAW& entry : listed) {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !std::wstring_view(entry.cFileName).starts_with(prefix)) {
+        continue;
+      }
+      DeleteFileW((folder + entry.cFileName).c_str());
+      break;
+    }
   }
 }
 

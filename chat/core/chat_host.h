@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chat/core/chat_view.h"
 #include "chat/core/conversations.h"
@@ -86,6 +87,12 @@ class ChatHost {
   // A message box over the chat window (`over_window`) or over whoever
   // started the action. Messages are dispatched while it is open.
   virtual void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) = 0;
+  // A question with Yes and No (No the default) over the chat window; true
+  // for Yes. Messages are dispatched while it is open.
+  virtual bool AskYesNo(const std::wstring& question) = 0;
+  // Deletes the files transferred with these messages from the data folder
+  // (each one's thumbnail and file); missing files are no error.
+  virtual void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) = 0;
 
   // "shield<index>" of the settings; non-zero = shielded.
   virtual std::int32_t ShieldSetting(int index) = 0;

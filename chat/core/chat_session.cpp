@@ -407,28 +407,36 @@ std::optional<ChatSession::UploadTicket> ChatSession::CheckUpload(ChatHost& host
   }
   const TextSendDecision decision = DecideAttachmentSend(request, own, burst);
   if (decision.verdict == TextSendVerdict::kNoConversation) return std::nullopt;
-  UploadTicket ticket;
-  ticket.burst_start = burst.start;
-  ticket.burst_count = burst.count;
   if (decision.verdict != TextSendVerdict::kSend) {
-    KeepBurst(ticket);  // refusals count towards the limit, as for text
+    // Refusals count towards the limit, as for text.
+    if (!Users.empty()) {
+      Users[0].BurstStart = burst.start;
+      Users[0].BurstCount = burst.count;
+    }
     ShowSendRefusal(host, decision, TextSendRefusal(decision));
     return std::nullopt;
   }
+  // The check counted on a copy: the upload counts when it goes out.
+  UploadTicket ticket;
   ticket.fields.conversation = request.conversation;
   ticket.fields.addressee = decision.text;
   return ticket;
 }
 
 int ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
-  KeepBurst(ticket);
-  return host.SendFrame(BuildUploadFrame(host.Now(), ticket.fields));
+  const double now = host.Now();
+  CountOwnBurst(now);
+  return host.SendFrame(BuildUploadFrame(now, ticket.fields));
 }
 
-void ChatSession::KeepBurst(const UploadTicket& ticket) {
-  if (Users.empty()) return;
-  Users[0].BurstStart = ticket.burst_start;
-  Users[0].BurstCount = ticket.burst_count;
+int ChatSession::CountOwnBurst(double now) {
+  if (Users.empty()) return 0;
+  UserRecord& own = Users[0];
+  SpeedBurst burst{own.BurstStart, own.BurstCount};
+  const int left = CountBurstMessage(burst, own.AdminLevel, now);
+  own.BurstStart = burst.start;
+  own.BurstCount = burst.count;
+  return left;
 }
 
 bool ChatSession::ChatPageOnScreen(ChatHost& host, int index) const {
@@ -488,11 +496,33 @@ bool ChatSession::ShieldConversation(int index, bool shielded) {
   return true;
 }
 
-bool ChatSession::ClearHistory(int index) {
+void ChatSession::ClearSelectedHistory(ChatHost& host) {
+  const int index = host.SelectedConversation();
+  const Conversation* asked = ConversationAt(Conversations, index);
+  if (!asked) return;
+  const std::string name = asked->Name;
+  const std::string question =
+      std::string(Utf8Literal(u8"你真的要清空【")) + name + std::string(Utf8Literal(u8"】的聊天记录吗？"));
+  if (!host.AskYesNo(Utf8ToWide(question))) return;
+  // The question dispatched messages: the table may have been rebuilt.
   Conversation* conversation = ConversationAt(Conversations, index);
-  if (conversation == nullptr) return false;
+  if (!conversation || conversation->Name != name) return;
+  std::vector<std::uint32_t> ids;
+  for (std::int32_t i = 0; i < conversation->MessageCount; ++i) {
+    ids.push_back(conversation->Records[static_cast<std::size_t>(i)].MessageId);
+  }
   ClearConversationRecords(*conversation);
-  return ClearConversationInStore(Store, index);
+  // Only this conversation's blocks leave the file: blocks older than the
+  // load window and those of conversations this login lacks stay.
+  const bool rewritten = ClearConversationInStore(Store, index);
+  host.DeleteTransferredFiles(ids);
+  OnConversationSelected(host);
+  if (!host.WindowAlive()) return;
+  host.RefreshConversationList();
+  if (!rewritten) {
+    host.ShowMessage(Utf8ToWide(Utf8Literal(u8"无法改写聊天记录文件，清除的记录下次登录时会再次出现。")), ChatBox::kError,
+                     true);
+  }
 }
 
 void ChatSession::MuteCountdownTick(ChatHost& host) {

@@ -71,13 +71,12 @@ class ChatSession {
   // the speed count it makes when it goes out.
   struct UploadTicket {
     UploadFields fields;  // conversation and addressee filled
-    double burst_start = 0;
-    int burst_count = 0;
   };
   std::optional<UploadTicket> CheckUpload(ChatHost& host);
   // Sends the upload frame of a checked upload whose file and thumbnail are
   // read (`ticket.fields` complete); only now does it count towards the
-  // speed limit. The number of bytes sent, negative on failure.
+  // speed limit, in the burst as it stands after whatever was sent while
+  // the file was made. The number of bytes sent, negative on failure.
   int SendUpload(ChatHost& host, const UploadTicket& ticket);
 
   // Selects conversation `index` and shows it (OnConversationSelected).
@@ -104,25 +103,31 @@ class ChatSession {
   // messages only go to the store) or lifts the shield. False for an index
   // outside the table.
   bool ShieldConversation(int index, bool shielded);
-  // Drops the records of conversation `index`, empties its cached chat page
-  // and removes its blocks from the store, every other byte of which stays.
-  // False for an index outside the table, or when the store could not be
-  // rewritten (it is then unchanged; the records are dropped all the same).
-  bool ClearHistory(int index);
+  // The toolbar's clear history: asks whether the selected conversation's
+  // history goes. On yes, the conversation of that index is looked up again
+  // (a login accepted while the question was open rebuilt the table); when
+  // it still bears the name asked about, its transferred files are deleted,
+  // its records dropped, its cached chat page emptied and its blocks removed
+  // from the store, every other byte of which stays, and it is shown again.
+  // A store that could not be rewritten (it is then unchanged) is reported.
+  void ClearSelectedHistory(ChatHost& host);
 
   // True when conversation `index` is selected and shows its chat tab.
   bool ChatPageOnScreen(ChatHost& host, int index) const;
 
-  cb::Conversations Conversations;
-  cb::Users Users;
-  // The message store file ("xiaoxi.ls" in the window build).
-  MessageStoreFile Store;
+  // The tables as the window draws them; only the session changes them.
+  const cb::Conversations& ConversationTable() const { return Conversations; }
+  const cb::Users& UserTable() const { return Users; }
+
   // Conversations[0].Shield as another thread may read it: "no sound".
   std::atomic<bool> PrivateShielded{false};
   // The tick of the last keyboard or mouse input anywhere on the desktop.
   std::atomic<std::uint32_t> LastInputTick{0};
 
  private:
+  // Tests set tables up through it (tests/chat/core/session_seed.h).
+  friend struct ChatSessionSeed;
+
   void HandleMessageBlock(ChatHost& host, MessageRecord record, int index);
   void ShowIncomingRecord(ChatHost& host, int index, const MessageRecord& record);
   void AutoReplyWhenIdle(ChatHost& host, int index, const MessageRecord& record);
@@ -130,7 +135,14 @@ class ChatSession {
   void TakeBackShownRecord(int index, std::int32_t count);
   void ShowChatPage(ChatHost& host, int index);
   bool PrivateChannelShielded() const;
-  void KeepBurst(const UploadTicket& ticket);
+  // Counts one message of the own account against its speed burst; the
+  // seconds left when the burst is full, else 0 (also without an account).
+  int CountOwnBurst(double now);
+
+  cb::Conversations Conversations;
+  cb::Users Users;
+  // The message store file ("xiaoxi.ls" in the window build).
+  MessageStoreFile Store;
 
   // The conversation whose chat page is being written into an empty
   // document: a record arriving meanwhile is in the page, not written twice.

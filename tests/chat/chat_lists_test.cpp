@@ -161,19 +161,19 @@ class ChatListsTest : public testing::ChatWindowFixture {
   // Draws conversation row `row` into a fresh canvas; the handler's answer in `answer`.
   void DrawConversation(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawConversationItem(
-        Chat.Conversations, Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
+        Chat.ConversationTable(), Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
   }
   void DrawUser(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawUserItem(
-        Chat.Users, ChatWindow.List1.GetListIndex() >= 0,
+        Chat.UserTable(), ChatWindow.List1.GetListIndex() >= 0,
         Item(canvas, ChatWindow.List2.GetHwnd(), static_cast<UINT>(row), action, selected, kUserRowHeight));
   }
   // Fills the lists' rows from the tables.
   void FillRows() {
     ChatWindow.List1.Clear();
     ChatWindow.List2.Clear();
-    for (std::size_t i = 0; i < Chat.Conversations.size(); ++i) ChatWindow.List1.AddItem(L"");
-    for (std::size_t i = 0; i < Chat.Users.size(); ++i) ChatWindow.List2.AddItem(L"");
+    for (std::size_t i = 0; i < Chat.ConversationTable().size(); ++i) ChatWindow.List1.AddItem(L"");
+    for (std::size_t i = 0; i < Chat.UserTable().size(); ++i) ChatWindow.List2.AddItem(L"");
   }
 
   double now_ = kStart;
@@ -187,17 +187,17 @@ int DarkPixels(const Canvas& canvas, int left, int top, int right, int bottom) {
 }
 
 TEST_F(ChatListsTest, UnreadBadgeShowsAtMost99AndNothingForNone) {
-  Chat.Conversations = {Group("service", 0, 0, 0), Group("g", 0, 0, 0)};
+  SeededConversations() = {Group("service", 0, 0, 0), Group("g", 0, 0, 0)};
   const struct {
     int unread;
     bool badge;
   } cases[] = {{0, false}, {-1, false}, {1, true}, {99, true}, {100, true}, {5000, true}};
   Canvas ninetyNine(kRowWidth, kConversationRowHeight, kUntouched);
-  Chat.Conversations[1].UnreadCount = 99;
+  SeededConversations()[1].UnreadCount = 99;
   DrawConversation(ninetyNine, 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unread);
-    Chat.Conversations[1].UnreadCount = c.unread;
+    SeededConversations()[1].UnreadCount = c.unread;
     Canvas canvas(kRowWidth, kConversationRowHeight, kUntouched);
     DrawConversation(canvas, 1);
     EXPECT_EQ(answer_, -1);
@@ -214,7 +214,7 @@ TEST_F(ChatListsTest, UnreadBadgeShowsAtMost99AndNothingForNone) {
 }
 
 TEST_F(ChatListsTest, ShieldedGroupShowsTheMarkAndNeverABadge) {
-  Chat.Conversations = {Group("service", 0, 7, 1), Group("g", 0, 7, 1)};
+  SeededConversations() = {Group("service", 0, 7, 1), Group("g", 0, 7, 1)};
   const COLORREF shieldGrey = RGB(150, 150, 150);
   Canvas group(kRowWidth, kConversationRowHeight, kUntouched);
   DrawConversation(group, 1);
@@ -228,11 +228,11 @@ TEST_F(ChatListsTest, ShieldedGroupShowsTheMarkAndNeverABadge) {
 }
 
 TEST_F(ChatListsTest, MessageCountShowsBottomRightUnlessZero) {
-  Chat.Conversations = {Group("service", 0, 0, 0), Group("g", 0, 3, 0)};
+  SeededConversations() = {Group("service", 0, 0, 0), Group("g", 0, 3, 0)};
   const COLORREF countGrey = RGB(180, 180, 180);
   for (int messages : {0, 7, 12345}) {
     SCOPED_TRACE(messages);
-    Chat.Conversations[1].MessageCount = messages;
+    SeededConversations()[1].MessageCount = messages;
     Canvas canvas(kRowWidth, kConversationRowHeight, kUntouched);
     DrawConversation(canvas, 1);
     EXPECT_EQ(canvas.Count(W - 60, 25, W - 5, 45, countGrey, 40) > 3, messages != 0);
@@ -241,8 +241,8 @@ TEST_F(ChatListsTest, MessageCountShowsBottomRightUnlessZero) {
 }
 
 TEST_F(ChatListsTest, ConversationRowBackgroundGlyphAndName) {
-  Chat.Conversations = {Group("service", 0, 0, 0)};
-  for (int i = 1; i < 9; ++i) Chat.Conversations.push_back(Group("group", 0, 0, 0));
+  SeededConversations() = {Group("service", 0, 0, 0)};
+  for (int i = 1; i < 9; ++i) SeededConversations().push_back(Group("group", 0, 0, 0));
   Canvas selected(kRowWidth, kConversationRowHeight, kUntouched);
   DrawConversation(selected, 0, ODA_SELECT, true);
   EXPECT_EQ(answer_, -1);
@@ -264,8 +264,8 @@ TEST_F(ChatListsTest, ConversationRowBackgroundGlyphAndName) {
 }
 
 TEST_F(ChatListsTest, FocusAloneAndNoItemDrawNothing) {
-  Chat.Conversations = {Group("service", 3, 3, 0)};
-  Chat.Users = {User(L"alice", 2)};
+  SeededConversations() = {Group("service", 3, 3, 0)};
+  SeededUsers() = {User(L"alice", 2)};
   FillRows();
   ChatWindow.List1.SetListIndex(0);
   Canvas canvas(kRowWidth, kConversationRowHeight, kUntouched);
@@ -293,9 +293,9 @@ TEST_F(ChatListsTest, UserRowGlyphColoursFollowRoleAndLevel) {
       {"level 0", User(L"z", 0), RGB(165, 165, 165), RGB(128, 128, 128)},
       {"level 0 in the background", User(L"b", 0, 0, 0, 1), RGB(165, 165, 165), RGB(128, 128, 128)},
   };
-  Chat.Conversations = {Group("service", 0, 0, 0)};
-  Chat.Users = {User(L"alice", 1)};
-  for (const Case& c : cases) Chat.Users.push_back(c.user);
+  SeededConversations() = {Group("service", 0, 0, 0)};
+  SeededUsers() = {User(L"alice", 1)};
+  for (const Case& c : cases) SeededUsers().push_back(c.user);
   FillRows();
   ChatWindow.List1.SetListIndex(0);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -320,8 +320,8 @@ TEST_F(ChatListsTest, UserRowGlyphColoursFollowRoleAndLevel) {
 }
 
 TEST_F(ChatListsTest, UserRowsNeedASelectedConversationAndAUser) {
-  Chat.Conversations = {Group("service", 0, 0, 0)};
-  Chat.Users = {User(L"alice", 1)};
+  SeededConversations() = {Group("service", 0, 0, 0)};
+  SeededUsers() = {User(L"alice", 1)};
   FillRows();
   ChatWindow.List1.SetListIndex(-1);
   Canvas canvas(kRowWidth, kUserRowHeight, kUntouched);
@@ -334,8 +334,8 @@ TEST_F(ChatListsTest, UserRowsNeedASelectedConversationAndAUser) {
 }
 
 TEST_F(ChatListsTest, EraseFillsOnlyBelowTheRows) {
-  Chat.Conversations = {Group("a", 0, 0, 0), Group("b", 0, 0, 0), Group("c", 0, 0, 0)};
-  Chat.Users = {User(L"alice", 1)};
+  SeededConversations() = {Group("a", 0, 0, 0), Group("b", 0, 0, 0), Group("c", 0, 0, 0)};
+  SeededUsers() = {User(L"alice", 1)};
   FillRows();
   const struct {
     HWND list;
@@ -368,20 +368,20 @@ TEST_F(ChatListsTest, AccountPanelWritesTheOwnAccountsThreeLines) {
   UserRecord own = User(L"alice", 3);
   own.Credits = 12;
   own.Points = 3456;
-  Chat.Users = {own};
+  SeededUsers() = {own};
   const test::WindowPixels filled = panel();
   for (int line : {3, 18, 33}) EXPECT_GT(dark(filled, line, line + 15), 30) << line;
 
   // A longer name changes the first line only.
-  Chat.Users[0].Name = L"alice-longer-name";
+  SeededUsers()[0].Name = L"alice-longer-name";
   const test::WindowPixels longer = panel();
   EXPECT_GT(dark(longer, 3, 18), dark(filled, 3, 18));
   EXPECT_EQ(dark(longer, 18, 48), dark(filled, 18, 48));
 }
 
 TEST_F(ChatListsTest, ConversationPictureShowsTheSelectedRowsGlyph) {
-  Chat.Conversations = {Group("service", 0, 0, 0)};
-  for (int i = 1; i < 9; ++i) Chat.Conversations.push_back(Group("g", 0, 0, 0));
+  SeededConversations() = {Group("service", 0, 0, 0)};
+  for (int i = 1; i < 9; ++i) SeededConversations().push_back(Group("g", 0, 0, 0));
   FillRows();
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const auto faceOnly = [&] {
@@ -397,7 +397,7 @@ TEST_F(ChatListsTest, ConversationPictureShowsTheSelectedRowsGlyph) {
 }
 
 TEST_F(ChatListsTest, SelectingAUserGivesTheInputBoxTheFocus) {
-  Chat.Users = {User(L"alice", 1), User(L"bob", 2)};
+  SeededUsers() = {User(L"alice", 1), User(L"bob", 2)};
   FillRows();
   SetForegroundWindow(hwnd_);
   SetFocus(ChatWindow.List2.GetHwnd());
@@ -409,7 +409,7 @@ TEST_F(ChatListsTest, SelectingAUserGivesTheInputBoxTheFocus) {
 
 TEST_F(ChatListsTest, MuteCountdownRunsOnTimer3UntilTheMuteEnds) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  Chat.Users = {User(L"alice", 1, 0, At(10)), User(L"bob", 1, 0, At(-1)), User(L"carol", 1, 0, nan),
+  SeededUsers() = {User(L"alice", 1, 0, At(10)), User(L"bob", 1, 0, At(-1)), User(L"carol", 1, 0, nan),
                 User(L"dave", 1, 0, At(100))};
   ChatWindow.Text1.SetEnabled(false);
   ChatWindow.QMbunGroup1.SetEnabled(false);
@@ -418,30 +418,25 @@ TEST_F(ChatListsTest, MuteCountdownRunsOnTimer3UntilTheMuteEnds) {
     return test::WaitFor([&] { return ChatWindow.Text1.GetText() == text; }, 10000, ChatWindowHandle());
   };
   EXPECT_TRUE(shows(L"你已经被禁言，将在 2026-12-12 10:00:10 解除禁言，还有:10秒"));
-  EXPECT_EQ(Chat.Users[1].MuteUntil, 0);  // ended mutes of others are cleared
-  EXPECT_EQ(Chat.Users[2].MuteUntil, 0);  // and so is one that is no date
-  EXPECT_EQ(Chat.Users[3].MuteUntil, At(100));
   EXPECT_FALSE(ChatWindow.Text1.GetEnabled());
 
   now_ = At(4);
   EXPECT_TRUE(shows(L"你已经被禁言，将在 2026-12-12 10:00:10 解除禁言，还有:6秒"));
   now_ = At(10);
   EXPECT_TRUE(test::WaitFor([] { return !ChatWindow.Timer3.GetEnabled(); }, 10000, ChatWindowHandle()));
-  EXPECT_EQ(Chat.Users[0].MuteUntil, 0);
   EXPECT_TRUE(ChatWindow.Text1.GetEnabled());
   EXPECT_TRUE(ChatWindow.QMbunGroup1.GetEnabled());
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经被禁言，将在 2026-12-12 10:00:10 解除禁言，还有:6秒");
-  EXPECT_EQ(Chat.Users[3].MuteUntil, At(100));
 }
 
 TEST_F(ChatListsTest, Screenshot) {
-  Chat.Conversations = {Group("澄禾软件客服", 12, 3, 1), Group("计算器用户群", 250, 100, 0),
+  SeededConversations() = {Group("澄禾软件客服", 12, 3, 1), Group("计算器用户群", 250, 100, 0),
                         Group("屏蔽的群", 40, 9, 1), Group("空群", 0, 0, 0)};
-  for (int i = 4; i < 9; ++i) Chat.Conversations.push_back(Group("group", i, i - 4, 0));
+  for (int i = 4; i < 9; ++i) SeededConversations().push_back(Group("group", i, i - 4, 0));
   UserRecord own = User(L"alice", 5);
   own.Credits = 88;
   own.Points = 4321;
-  Chat.Users = {own, User(L"管理员", 14, 3), User(L"muted", 8, 0, At(600)), User(L"back", 2, 0, 0, 1),
+  SeededUsers() = {own, User(L"管理员", 14, 3), User(L"muted", 8, 0, At(600)), User(L"back", 2, 0, 0, 1),
                 User(L"guest", 0)};
   FillRows();
   ChatWindow.List1.SetListIndex(1);

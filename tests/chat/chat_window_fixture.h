@@ -22,6 +22,7 @@
 #include "framework/app_info.h"
 #include "framework/careline/net_event.h"
 #include "framework/gdiplus_session.h"
+#include "tests/chat/core/session_seed.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
@@ -60,13 +61,17 @@ class ChatWindowFixture : public ::testing::Test {
     SetChatMessageSink(nullptr);
     SetChatTickSource(nullptr);
     SetChatClockSource(nullptr);
-    Chat.Conversations.clear();
-    Chat.Users.clear();
+    SeededConversations().clear();
+    SeededUsers().clear();
     ChatState.Account.Set({});
     SetEnvironmentVariableW(L"APPDATA", nullptr);
     ChatState.DataFolder.Set(L"");
     StopGdiplus();
   }
+  // The session's tables as a login would leave them: tests set them up
+  // here and read them through the session's views.
+  static cb::Conversations& SeededConversations() { return ChatSessionSeed::Conversations(Chat); }
+  static cb::Users& SeededUsers() { return ChatSessionSeed::Users(Chat); }
   // Opens the chat window and connects it to the stand-in by hand, as the
   // automatic login would: the next reconnect tick finds the connection and
   // stops the timer, and the input box is left empty as an accepted login

@@ -95,6 +95,14 @@ struct RecordingChatHost : ChatHost {
     boxes.push_back({text, kind, over_window});
     DispatchNext();  // a message box dispatches while it is open
   }
+  bool AskYesNo(const std::wstring& question) override {
+    questions.push_back(question);
+    DispatchNext();  // as any message box
+    return answer_yes;
+  }
+  void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) override {
+    deleted_files.push_back(message_ids);
+  }
   // What the window's message loop runs next while it dispatches (inside a
   // pump or a box): one queued action per dispatch, in order.
   void DispatchNext() {
@@ -143,6 +151,9 @@ struct RecordingChatHost : ChatHost {
   std::vector<std::string> frames;
   std::optional<int> send_answer;  // none: every byte is sent
   std::vector<ShownChatBox> boxes;
+  std::vector<std::wstring> questions;
+  bool answer_yes = true;
+  std::vector<std::vector<std::uint32_t>> deleted_files;  // the ids of each deletion
   std::map<int, std::int32_t> shields;
   std::int32_t program_id = 40;
   double now = 0;
@@ -171,22 +182,29 @@ struct ChatRig {
     host.during_dispatch.push_back([this, bytes = std::move(bytes)] { Receive(bytes); });
   }
 
-  std::string store;  // the store file
+  // The store file over `store`, as the session and a later login read it.
+  MessageStoreFile StoreFile() {
+    return MessageStoreFile{
+        [this](std::size_t max_bytes) {
+          const std::size_t count = std::min(max_bytes, store.size());
+          return std::optional<StoreTail>(StoreTail{store.substr(store.size() - count), store.size()});
+        },
+        [this](std::string_view bytes) {
+          store += bytes;
+          return true;
+        },
+        [this](std::string_view bytes) {
+          if (store_locked) return false;
+          store = std::string(bytes);
+          return true;
+        },
+    };
+  }
+
+  std::string store;          // the store file
+  bool store_locked = false;  // it cannot be rewritten
   RecordingChatHost host;
-  ChatSession session{MessageStoreFile{
-      [this](std::size_t max_bytes) {
-        const std::size_t count = std::min(max_bytes, store.size());
-        return std::optional<StoreTail>(StoreTail{store.substr(store.size() - count), store.size()});
-      },
-      [this](std::string_view bytes) {
-        store += bytes;
-        return true;
-      },
-      [this](std::string_view bytes) {
-        store = std::string(bytes);
-        return true;
-      },
-  }};
+  ChatSession session{StoreFile()};
   ServerStreamSplitter splitter;
 };
 

@@ -13,6 +13,7 @@
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
 #include "tests/chat/core/chat_rig.h"
+#include "tests/chat/core/session_seed.h"
 #include "tests/chat/core/session_fixtures.h"
 
 namespace cb {
@@ -35,11 +36,11 @@ class ChatSessionSendTest : public ::testing::Test {
   void OpenAs(const UserRecord& own, int conversation) {
     UserRecord bob;
     bob.Name = L"bob";
-    Chat().Users = {own, bob};
-    Chat().Users[0].Name = L"alice";
-    Chat().Conversations.resize(2);
-    Chat().Conversations[0].Name = "service";
-    Chat().Conversations[1].Name = "group";
+    ChatSessionSeed::Users(Chat()) = {own, bob};
+    ChatSessionSeed::Users(Chat())[0].Name = L"alice";
+    ChatSessionSeed::Conversations(Chat()).resize(2);
+    ChatSessionSeed::Conversations(Chat())[0].Name = "service";
+    ChatSessionSeed::Conversations(Chat())[1].Name = "group";
     host_.conversation = conversation;
   }
   void OpenAs(int admin_level, int conversation) {
@@ -67,7 +68,7 @@ class ChatSessionSendTest : public ::testing::Test {
     return sent;
   }
   ChatSession& Chat() { return rig_.session; }
-  std::int32_t Records(int conversation) { return Chat().Conversations[conversation].MessageCount; }
+  std::int32_t Records(int conversation) { return ChatSessionSeed::Conversations(Chat())[conversation].MessageCount; }
 
   test::ChatRig rig_;
   test::RecordingChatHost& host_ = rig_.host;
@@ -87,7 +88,7 @@ TEST_F(ChatSessionSendTest, ASentMessageKeepsAnUnconfirmedRecord) {
   EXPECT_EQ(sent[0].time, FrameNumberText(kStart));
 
   ASSERT_EQ(Records(1), 1);
-  const MessageRecord& record = Chat().Conversations[1].Records[0];
+  const MessageRecord& record = ChatSessionSeed::Conversations(Chat())[1].Records[0];
   EXPECT_EQ(record.MessageId, 0u);
   EXPECT_EQ(record.Time, kStart);
   EXPECT_EQ(record.Sender, "alice");
@@ -111,10 +112,10 @@ TEST_F(ChatSessionSendTest, TheTenthMessageWithinAMinuteIsRefusedAndRefusalsKeep
   EXPECT_FALSE(host_.boxes[0].over_window);
   EXPECT_EQ(host_.boxes[1].text, L"你的发言速度太快，请放慢速度。\r\n剩余时间：30秒");
   EXPECT_EQ(host_.input, L"eleventh");
-  EXPECT_EQ(Chat().Users[0].BurstCount, 11);
+  EXPECT_EQ(Chat().UserTable()[0].BurstCount, 11);
   // 60 seconds after the burst's first message a new burst begins.
   SendAt(60, L"new burst");
-  EXPECT_EQ(Chat().Users[0].BurstCount, 1);
+  EXPECT_EQ(Chat().UserTable()[0].BurstCount, 1);
   const std::vector<Sent> sent = SentFrames();
   ASSERT_EQ(sent.size(), 10u);
   EXPECT_EQ(sent[8].text, "m8");
@@ -135,9 +136,9 @@ TEST_F(ChatSessionSendTest, RefusalsShowTheirMessageAndKeepTheText) {
   for (const test::SendRefusalCase& c : test::SendRefusalCases()) {
     SCOPED_TRACE(c.label);
     seconds += 61;
-    Chat().Users[0].AdminLevel = c.admin_level;
-    Chat().Users[0].Guest = c.guest;
-    Chat().Users[0].MuteUntil = c.mute_seconds ? At(seconds + c.mute_seconds) : 0;
+    ChatSessionSeed::Users(Chat())[0].AdminLevel = c.admin_level;
+    ChatSessionSeed::Users(Chat())[0].Guest = c.guest;
+    ChatSessionSeed::Users(Chat())[0].MuteUntil = c.mute_seconds ? At(seconds + c.mute_seconds) : 0;
     host_.conversation = c.conversation;
     host_.user = -1;
     host_.boxes.clear();
@@ -184,9 +185,9 @@ TEST_F(ChatSessionSendTest, TextsAsTheyGoOnTheWire) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     seconds += 61;
-    Chat().Users[0].AdminLevel = c.admin_level;
-    Chat().Users[0].Guest = c.guest;
-    Chat().Users[0].MuteUntil = c.mute_until;
+    ChatSessionSeed::Users(Chat())[0].AdminLevel = c.admin_level;
+    ChatSessionSeed::Users(Chat())[0].Guest = c.guest;
+    ChatSessionSeed::Users(Chat())[0].MuteUntil = c.mute_until;
     host_.conversation = c.conversation;
     host_.user = c.selected_user;
     SendAt(seconds, c.text);
@@ -195,7 +196,7 @@ TEST_F(ChatSessionSendTest, TextsAsTheyGoOnTheWire) {
     ASSERT_EQ(sent.size(), ++count);
     EXPECT_EQ(sent.back().conversation, std::to_string(c.conversation));
     EXPECT_EQ(sent.back().text, c.sent);
-    const Conversation& conversation = Chat().Conversations[c.conversation];
+    const Conversation& conversation = ChatSessionSeed::Conversations(Chat())[c.conversation];
     ASSERT_GT(conversation.MessageCount, 0);
     EXPECT_EQ(conversation.Records[conversation.MessageCount - 1].Text, c.sent);
     EXPECT_EQ(host_.input, L"");
@@ -211,7 +212,7 @@ TEST_F(ChatSessionSendTest, NothingIsSentWithoutTextConversationOrConnection) {
   host_.conversation = -1;
   SendAt(1, L"nowhere");
   EXPECT_EQ(host_.input, L"nowhere");
-  EXPECT_EQ(Chat().Users[0].BurstCount, 2);
+  EXPECT_EQ(Chat().UserTable()[0].BurstCount, 2);
   host_.conversation = 1;
 
   SendAt(2, L"last");
@@ -222,7 +223,7 @@ TEST_F(ChatSessionSendTest, NothingIsSentWithoutTextConversationOrConnection) {
   host_.connected = false;
   SendAt(3, L"offline");
   EXPECT_EQ(host_.input, L"offline");
-  EXPECT_EQ(Chat().Users[0].BurstCount, 3);  // not even counted
+  EXPECT_EQ(Chat().UserTable()[0].BurstCount, 3);  // not even counted
   EXPECT_EQ(Records(1), 1);
   EXPECT_TRUE(host_.boxes.empty());
 }
@@ -237,7 +238,7 @@ TEST_F(ChatSessionSendTest, AFailedSendTakesTheRecordBackAndKeepsTheText) {
     host_.send_answer = answer;
     SendAt(1, L"second");
     EXPECT_EQ(Records(1), 1);
-    EXPECT_EQ(Chat().Conversations[1].Records[0].Text, "first");
+    EXPECT_EQ(Chat().ConversationTable()[1].Records[0].Text, "first");
     EXPECT_EQ(host_.input, L"second");
   }
 }
