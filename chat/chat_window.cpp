@@ -467,8 +467,8 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
-  ForgetResourceRequests();
-  ForgetAwaitedDataFile();
+  self.LastRequestTick.reset();
+  self.AwaitedDataFile.clear();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
   self.WinHook1.SetOwner(hwnd);

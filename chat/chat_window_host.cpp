@@ -74,7 +74,7 @@ bool ChatWindowHost::WindowAlive() { return IsWindow(Window()) != FALSE; }
 
 ChatView& ChatWindowHost::View() { return MessageView(form_); }
 
-RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(session_.UserTable()); }
+RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(form_, session_.UserTable()); }
 
 void ChatWindowHost::Pump() { PumpMessages(); }
 

@@ -117,8 +117,8 @@ void ShowPicture(ChatForm& self, const std::wstring& name) {
     return;
   }
   StartTransfer(self);
-  AwaitDataFile(L"up\\" + file);
-  RequestResource(WideToUtf8(L"&up\\" + file));
+  self.AwaitedDataFile = L"up\\" + file;
+  RequestResource(self, WideToUtf8(L"&up\\" + file));
 }
 
 // The chosen path waits in the chat window's tag for the file to arrive.
@@ -127,7 +127,7 @@ void SaveFile(ChatForm& self, const std::wstring& key, const std::wstring& file_
   if (path.empty()) return;
   StartTransfer(self);
   self.form.SetTag(path);
-  RequestResource(WideToUtf8(L"#" + key));
+  RequestResource(self, WideToUtf8(L"#" + key));
 }
 
 void ActOnLink(ChatForm& self, const ChatSession& session, const LinkAction& action) {

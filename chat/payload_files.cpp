@@ -15,10 +15,6 @@
 namespace cb {
 namespace {
 
-// The data-folder file a link asked to see ("up\td..."); it ends with the
-// chat window.
-std::wstring AwaitedDataFile;
-
 // Saves a download the user asked for at the path chosen for it, and shows
 // it in its folder. Without a chosen path, or after the user stopped the
 // wait, the payload is nobody's and is dropped.
@@ -44,15 +40,15 @@ void SaveDownload(ChatForm& self, std::string_view payload, bool compressed) {
 
 // Writes an icon, emoji, thumbnail or picture into the data folder; the
 // picture the user is waiting for is opened, and no other file.
-void SaveDataFile(std::string_view payload) {
+void SaveDataFile(ChatForm& self, std::string_view payload) {
   const std::optional<DataFilePayload> file = SplitDataFilePayload(payload);
   if (!file) return;
   const std::optional<std::wstring> relative = DataFilePath(file->path);
   if (!relative) return;
   const std::wstring path = ChatState.DataFolder.Get() + *relative;
   if (SaveFileBytes(path, file->bytes) != kSaveOk) return;
-  if (ProgressVisible() && OpensOnArrival(*relative, AwaitedDataFile)) {
-    AwaitedDataFile.clear();
+  if (ProgressVisible() && OpensOnArrival(*relative, self.AwaitedDataFile)) {
+    self.AwaitedDataFile.clear();
     ExecuteFile(path, L"", L"open");
     CloseProgress();
   }
@@ -65,7 +61,7 @@ void OnLargePayload(ChatForm& self, const ServerMessage& message) {
   switch (PayloadKindOf(payload)) {
     case PayloadKind::kDownloadCompressed: SaveDownload(self, payload, true); break;
     case PayloadKind::kDownload: SaveDownload(self, payload, false); break;
-    case PayloadKind::kDataFile: SaveDataFile(payload); break;
+    case PayloadKind::kDataFile: SaveDataFile(self, payload); break;
     case PayloadKind::kPage: break;
   }
 }
@@ -88,8 +84,5 @@ void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) {
   }
 }
 
-void AwaitDataFile(const std::wstring& relative_path) { AwaitedDataFile = relative_path; }
-
-void ForgetAwaitedDataFile() { AwaitedDataFile.clear(); }
 
 }  // namespace cb

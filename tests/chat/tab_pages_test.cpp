@@ -226,7 +226,7 @@ TEST_F(TabPagesTest, DataFilesAreWrittenOnlyBelowImgAndUp) {
 TEST_F(TabPagesTest, APictureTheUserWaitsForIsOpenedAndTheWaitEnds) {
   HWND chat = OpenWithConversations(0);
   ShowProgress(chat, L"", 1, 100, true);
-  AwaitDataFile(L"up\\tdpic.png");
+  ChatWindow.AwaitedDataFile = L"up\\tdpic.png";
   // Another file arriving meanwhile is only stored: an icon, or anything the
   // server pushes, is never opened.
   Receive(Sized("<im>img\\xin3.png|icon"));
@@ -252,7 +252,7 @@ TEST_F(TabPagesTest, AReopenedWindowStartsWithoutTheLastWindowsRequests) {
   AppendRecordToView(host_, Record(7, "ann", "hi"));  // role and level icons missing
   ASSERT_EQ(WaitForRequests(1).size(), 1u);
   ShowProgress(chat, L"", 1, 100, true);
-  AwaitDataFile(L"up\\tdpic.png");
+  ChatWindow.AwaitedDataFile = L"up\\tdpic.png";
   DestroyWindow(chat);
 
   chat = OpenWithConversations(0);  // at the same tick
