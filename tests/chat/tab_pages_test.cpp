@@ -1,7 +1,8 @@
 // The chat window's tab pages with the stand-in server and the in-memory
-// view: the chat page and its cache, information tabs asked for and
-// answered, throttled resource requests, and the large payloads that bring
-// files, downloads and pages (also split over several reads).
+// view: an information tab clicked, asked for and answered, throttled
+// resource requests, and the large payloads that bring files, downloads and
+// pages (also split over several reads). The pages' rules are the session's
+// (tests/chat/core/chat_session_pages_test.cpp).
 #include "chat/message_render_host.h"
 #include "chat/payload_files.h"
 
