@@ -67,8 +67,8 @@ class ChatSession {
   // selected conversation, those of a text without the length and the empty
   // text: nothing without a connection or a conversation, or after a
   // refusal (shown as a text's is; the refused upload counts towards the
-  // speed limit). Otherwise the upload's conversation and addressee, with
-  // the speed count it makes when it goes out.
+  // speed limit). Otherwise the upload's conversation and addressee; an
+  // accepted upload is counted only when it is sent.
   struct UploadTicket {
     UploadFields fields;  // conversation and addressee filled
   };
