@@ -161,21 +161,25 @@ class ChatListsTest : public testing::ChatWindowFixture {
   // Draws conversation row `row` into a fresh canvas; the handler's answer in `answer`.
   void DrawConversation(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawConversationItem(
-        Chat.ConversationTable(), Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
+        conversations_, Item(canvas, ChatWindow.List1.GetHwnd(), static_cast<UINT>(row), action, selected, kConversationRowHeight));
   }
   void DrawUser(Canvas& canvas, int row, UINT action = ODA_DRAWENTIRE, bool selected = false) {
     answer_ = DrawUserItem(
-        Chat.UserTable(), ChatWindow.List1.GetListIndex() >= 0,
+        users_, ChatWindow.List1.GetListIndex() >= 0,
         Item(canvas, ChatWindow.List2.GetHwnd(), static_cast<UINT>(row), action, selected, kUserRowHeight));
   }
-  // Fills the lists' rows from the tables.
+  // Fills the lists' rows from the test's tables.
   void FillRows() {
     ChatWindow.List1.Clear();
     ChatWindow.List2.Clear();
-    for (std::size_t i = 0; i < Chat.ConversationTable().size(); ++i) ChatWindow.List1.AddItem(L"");
-    for (std::size_t i = 0; i < Chat.UserTable().size(); ++i) ChatWindow.List2.AddItem(L"");
+    for (std::size_t i = 0; i < conversations_.size(); ++i) ChatWindow.List1.AddItem(L"");
+    for (std::size_t i = 0; i < users_.size(); ++i) ChatWindow.List2.AddItem(L"");
   }
 
+  // The tables the rows are drawn from; the window's own painting (the
+  // account panel, a screenshot) draws the session's.
+  Conversations conversations_;
+  Users users_;
   double now_ = kStart;
   HWND hwnd_ = nullptr;
   LRESULT answer_ = 0;
@@ -187,17 +191,17 @@ int DarkPixels(const Canvas& canvas, int left, int top, int right, int bottom) {
 }
 
 TEST_F(ChatListsTest, UnreadBadgeShowsAtMost99AndNothingForNone) {
-  SeededConversations() = {Group("service", 0, 0, 0), Group("g", 0, 0, 0)};
+  conversations_ = {Group("service", 0, 0, 0), Group("g", 0, 0, 0)};
   const struct {
     int unread;
     bool badge;
   } cases[] = {{0, false}, {-1, false}, {1, true}, {99, true}, {100, true}, {5000, true}};
   Canvas ninetyNine(kRowWidth, kConversationRowHeight, kUntouched);
-  SeededConversations()[1].UnreadCount = 99;
+  conversations_[1].UnreadCount = 99;
   DrawConversation(ninetyNine, 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unread);
-    SeededConversations()[1].UnreadCount = c.unread;
+    conversations_[1].UnreadCount = c.unread;
     Canvas canvas(kRowWidth, kConversationRowHeight, kUntouched);
     DrawConversation(canvas, 1);
     EXPECT_EQ(answer_, -1);
@@ -214,7 +218,7 @@ TEST_F(ChatListsTest, UnreadBadgeShowsAtMost99AndNothingForNone) {
 }
 
 TEST_F(ChatListsTest, ShieldedGroupShowsTheMarkAndNeverABadge) {
-  SeededConversations() = {Group("service", 0, 7, 1), Group("g", 0, 7, 1)};
+  conversations_ = {Group("service", 0, 7, 1), Group("g", 0, 7, 1)};
   const COLORREF shieldGrey = RGB(150, 150, 150);
   Canvas group(kRowWidth, kConversationRowHeight, kUntouched);
   DrawConversation(group, 1);
@@ -228,11 +232,11 @@ TEST_F(ChatListsTest, ShieldedGroupShowsTheMarkAndNeverABadge) {
 }
 
 TEST_F(ChatListsTest, MessageCountShowsBottomRightUnlessZero) {
-  SeededConversations() = {Group("service", 0, 0, 0), Group("g", 0, 3, 0)};
+  conversations_ = {Group("service", 0, 0, 0), Group("g", 0, 3, 0)};
   const COLORREF countGrey = RGB(180, 180, 180);
   for (int messages : {0, 7, 12345}) {
     SCOPED_TRACE(messages);
-    SeededConversations()[1].MessageCount = messages;
+    conversations_[1].MessageCount = messages;
     Canvas canvas(kRowWidth, kConversationRowHeight, kUntouched);
     DrawConversation(canvas, 1);
     EXPECT_EQ(canvas.Count(W - 60, 25, W - 5, 45, countGrey, 40) > 3, messages != 0);
@@ -241,8 +245,8 @@ TEST_F(ChatListsTest, MessageCountShowsBottomRightUnlessZero) {
 }
 
 TEST_F(ChatListsTest, ConversationRowBackgroundGlyphAndName) {
-  SeededConversations() = {Group("service", 0, 0, 0)};
-  for (int i = 1; i < 9; ++i) SeededConversations().push_back(Group("group", 0, 0, 0));
+  conversations_ = {Group("service", 0, 0, 0)};
+  for (int i = 1; i < 9; ++i) conversations_.push_back(Group("group", 0, 0, 0));
   Canvas selected(kRowWidth, kConversationRowHeight, kUntouched);
   DrawConversation(selected, 0, ODA_SELECT, true);
   EXPECT_EQ(answer_, -1);
@@ -264,8 +268,8 @@ TEST_F(ChatListsTest, ConversationRowBackgroundGlyphAndName) {
 }
 
 TEST_F(ChatListsTest, FocusAloneAndNoItemDrawNothing) {
-  SeededConversations() = {Group("service", 3, 3, 0)};
-  SeededUsers() = {User(L"alice", 2)};
+  conversations_ = {Group("service", 3, 3, 0)};
+  users_ = {User(L"alice", 2)};
   FillRows();
   ChatWindow.List1.SetListIndex(0);
   Canvas canvas(kRowWidth, kConversationRowHeight, kUntouched);
@@ -293,9 +297,9 @@ TEST_F(ChatListsTest, UserRowGlyphColoursFollowRoleAndLevel) {
       {"level 0", User(L"z", 0), RGB(165, 165, 165), RGB(128, 128, 128)},
       {"level 0 in the background", User(L"b", 0, 0, 0, 1), RGB(165, 165, 165), RGB(128, 128, 128)},
   };
-  SeededConversations() = {Group("service", 0, 0, 0)};
-  SeededUsers() = {User(L"alice", 1)};
-  for (const Case& c : cases) SeededUsers().push_back(c.user);
+  conversations_ = {Group("service", 0, 0, 0)};
+  users_ = {User(L"alice", 1)};
+  for (const Case& c : cases) users_.push_back(c.user);
   FillRows();
   ChatWindow.List1.SetListIndex(0);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -320,8 +324,8 @@ TEST_F(ChatListsTest, UserRowGlyphColoursFollowRoleAndLevel) {
 }
 
 TEST_F(ChatListsTest, UserRowsNeedASelectedConversationAndAUser) {
-  SeededConversations() = {Group("service", 0, 0, 0)};
-  SeededUsers() = {User(L"alice", 1)};
+  conversations_ = {Group("service", 0, 0, 0)};
+  users_ = {User(L"alice", 1)};
   FillRows();
   ChatWindow.List1.SetListIndex(-1);
   Canvas canvas(kRowWidth, kUserRowHeight, kUntouched);
@@ -334,8 +338,8 @@ TEST_F(ChatListsTest, UserRowsNeedASelectedConversationAndAUser) {
 }
 
 TEST_F(ChatListsTest, EraseFillsOnlyBelowTheRows) {
-  SeededConversations() = {Group("a", 0, 0, 0), Group("b", 0, 0, 0), Group("c", 0, 0, 0)};
-  SeededUsers() = {User(L"alice", 1)};
+  conversations_ = {Group("a", 0, 0, 0), Group("b", 0, 0, 0), Group("c", 0, 0, 0)};
+  users_ = {User(L"alice", 1)};
   FillRows();
   const struct {
     HWND list;
@@ -380,8 +384,8 @@ TEST_F(ChatListsTest, AccountPanelWritesTheOwnAccountsThreeLines) {
 }
 
 TEST_F(ChatListsTest, ConversationPictureShowsTheSelectedRowsGlyph) {
-  SeededConversations() = {Group("service", 0, 0, 0)};
-  for (int i = 1; i < 9; ++i) SeededConversations().push_back(Group("g", 0, 0, 0));
+  conversations_ = {Group("service", 0, 0, 0)};
+  for (int i = 1; i < 9; ++i) conversations_.push_back(Group("g", 0, 0, 0));
   FillRows();
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const auto faceOnly = [&] {
@@ -397,7 +401,7 @@ TEST_F(ChatListsTest, ConversationPictureShowsTheSelectedRowsGlyph) {
 }
 
 TEST_F(ChatListsTest, SelectingAUserGivesTheInputBoxTheFocus) {
-  SeededUsers() = {User(L"alice", 1), User(L"bob", 2)};
+  users_ = {User(L"alice", 1), User(L"bob", 2)};
   FillRows();
   SetForegroundWindow(hwnd_);
   SetFocus(ChatWindow.List2.GetHwnd());
@@ -430,14 +434,16 @@ TEST_F(ChatListsTest, MuteCountdownRunsOnTimer3UntilTheMuteEnds) {
 }
 
 TEST_F(ChatListsTest, Screenshot) {
-  SeededConversations() = {Group("澄禾软件客服", 12, 3, 1), Group("计算器用户群", 250, 100, 0),
-                        Group("屏蔽的群", 40, 9, 1), Group("空群", 0, 0, 0)};
-  for (int i = 4; i < 9; ++i) SeededConversations().push_back(Group("group", i, i - 4, 0));
+  conversations_ = {Group("澄禾软件客服", 12, 3, 1), Group("计算器用户群", 250, 100, 0), Group("屏蔽的群", 40, 9, 1),
+                    Group("空群", 0, 0, 0)};
+  for (int i = 4; i < 9; ++i) conversations_.push_back(Group("group", i, i - 4, 0));
   UserRecord own = User(L"alice", 5);
   own.Credits = 88;
   own.Points = 4321;
-  SeededUsers() = {own, User(L"管理员", 14, 3), User(L"muted", 8, 0, At(600)), User(L"back", 2, 0, 0, 1),
-                User(L"guest", 0)};
+  users_ = {own, User(L"管理员", 14, 3), User(L"muted", 8, 0, At(600)), User(L"back", 2, 0, 0, 1), User(L"guest", 0)};
+  // The window draws the session's tables.
+  SeededConversations() = conversations_;
+  SeededUsers() = users_;
   FillRows();
   ChatWindow.List1.SetListIndex(1);
   ChatWindow.List2.SetListIndex(2);
