@@ -71,7 +71,8 @@ constexpr FormDesign kSchemeFormDesign{.className = kColorSetFormClass,
                                        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                        .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
                                        .rect = {0, 0, 395, 371},
-                                       .recordName = "ColorSetForm"};
+                                       .recordName = "ColorSetForm",
+                                       .createRoutine = "ShowColorSetForm"};
 
 ControlDesign ButtonDesign(int id, const char* name, const wchar_t* caption, Box rect) {
   return {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont};

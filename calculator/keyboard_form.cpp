@@ -15,6 +15,7 @@
 #include "calculator/keyboard_hook.h"
 #include "calculator/main_form.h"
 #include "calculator/pad_window.h"
+#include "common/core/caught_trace.h"
 #include "common/win/message_pump.h"
 #include "common/win/window_ops.h"
 #include "framework/app_info.h"
@@ -197,6 +198,7 @@ HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
     try {
       std::thread(KeyboardThread, &self, handOver).detach();
     } catch (...) {
+      TraceCaught("OpenKeyboard");
       keyboardThreadRuns.store(false);
       return nullptr;
     }
@@ -207,6 +209,7 @@ HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
     const LONG_PTR result = handOver->Result.load();
     return result == -1 ? nullptr : reinterpret_cast<HWND>(result);
   } catch (...) {
+    TraceCaught("OpenKeyboard");
     return nullptr;
   }
 }
@@ -249,6 +252,7 @@ void KeyboardThread(KeyboardForm* self, std::shared_ptr<KeyboardHandOver> handOv
   try {
     ShowKeyboardForm(*self, *handOver);
   } catch (...) {
+    TraceCaught("KeyboardThread");
     LONG_PTR none = 0;
     handOver->Result.compare_exchange_strong(none, -1);
     if (HWND open = keyboardWindow.load()) DestroyWindow(open);  // a window with no loop would never close
@@ -265,7 +269,8 @@ constexpr FormDesign kKeyboardFormDesign{.className = L"calcboard_Form3",
                                          .rect = {0, 0, 198, 182},
                                          .centre = false,
                                          .recordName = "Form3",
-                                         .bringForward = false};
+                                         .bringForward = false,
+                                         .createRoutine = "ShowKeyboardForm"};
 
 INT_PTR ShowKeyboardForm(KeyboardForm& self, KeyboardHandOver& handOver) {
   if (const DWORD delay = creationDelay.load()) Sleep(delay);

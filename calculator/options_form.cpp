@@ -199,7 +199,8 @@ constexpr FormDesign kSettingsFormDesign{
     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
     .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
     .rect = {0, 0, 653, 588},
-    .recordName = "Form4"};
+    .recordName = "Form4",
+    .createRoutine = "ShowSettingsForm"};
 
 void SettingsFormBuild(SettingsForm& self, HWND hwnd, LPARAM) {
   CreateSettingsControls(self, hwnd);
