@@ -79,12 +79,11 @@ bool PastedLinesFit(std::wstring_view line, std::int32_t column, const std::vect
 }  // namespace
 
 std::wstring PasteTooManyLinesText(std::size_t lines, int room) {
-  return L"没有粘贴：要粘贴的 " + std::to_wstring(lines) + L" 行放不下，演草屏共 " + std::to_wstring(kPadLineCount) +
-         L" 行，从光标处最多能粘贴 " + std::to_wstring(room) + L" 行";
+  return L"没有粘贴：" + std::to_wstring(lines) + L" 行放不下，最多 " + std::to_wstring(room) + L" 行";
 }
 
 std::wstring PasteLineTooLongText() {
-  return L"没有粘贴：粘贴后有一行会超过 " + std::to_wstring(kMaxPadLineLength) + L" 个字符";
+  return L"没有粘贴：一行会超过 " + std::to_wstring(kMaxPadLineLength) + L" 字";
 }
 
 void PadModel::PasteText() {
