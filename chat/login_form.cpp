@@ -452,6 +452,8 @@ void CloseLoginForm() {
 }
 
 void StartAutoLogin(ChatForm& self) {
+  // The box and the toolbar are the user's once the login is accepted.
+  ChatWindowHost(self, Chat).SetInputEnabled(false);
   self.Timer5.SetUserData(0, kAutoLoginPreset);
   self.Timer5.SetEnabled(-1);
   ReconnectTimerTick(self);

@@ -143,8 +143,8 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
 
   ShowConversation(host, 0);
   if (!host.WindowAlive()) return;
-  // The box is the user's again only with its text back: a readiness check
-  // of the enabled box sees the text that is sent next.
+  // The held text is back before the box takes typing again, and nothing
+  // after this touches the box.
   if (muted) {
     host.SetMuteCountdown(true);
   } else {
