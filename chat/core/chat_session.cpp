@@ -252,8 +252,12 @@ void ChatSession::AutoReplyWhenIdle(ChatHost& host, int index, const MessageReco
   if (!ShouldAutoReply(check)) return;
   ShowConversation(host, 0);
   host.RefreshConversationList();
+  // The reply goes out through the input box; what the user was typing
+  // there stays theirs.
+  const std::wstring draft = host.InputText();
   host.SetInputText(Utf8ToWide(AutoReplyText(record.Sender)));
   host.SendInput();
+  host.SetInputText(draft);
 }
 
 // A local notice (mute or kick) in the current conversation: shown on its

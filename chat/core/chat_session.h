@@ -33,7 +33,10 @@ class ChatSession {
   bool OnServerMessage(ChatHost& host, const ServerMessage& message);
 
   // "<dr>" accepted: rebuilds the tables and both lists from the payload; a
-  // payload that does not parse leaves tables and lists as they were.
+  // payload that does not parse leaves tables and lists as they were. Sends
+  // still awaiting a confirmation went out on an earlier connection: their
+  // texts return to the input box, which the user gets back (unless muted)
+  // with the text a status held.
   void OnLoginAccepted(ChatHost& host, const ServerMessage& message);
   // "<gj>"/"<gs>": `flag` 1 the user went to the background, 0 came back.
   void OnUserBackground(ChatHost& host, const ServerMessage& message, int flag);

@@ -351,7 +351,9 @@ TEST_F(ChatSessionTest, TheIdleAutoReplyAnswersAfterMoreThanThreeMinutes) {
     test::ChatRig& rig = OpenWith(2, 1, 1);
     rig.session.LastInputTick = 1000;
     Host().tick = 1000 + c.idle;
+    Host().input = L"草稿";
     Receive(Block(0, 101, c.sender, c.text));
+    EXPECT_EQ(Host().input, L"草稿");  // the reply leaves the draft as it was
     ASSERT_EQ(Host().replies.size(), c.replies);
     if (c.replies != 0) {
       EXPECT_EQ(Host().replies[0],
