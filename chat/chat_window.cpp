@@ -297,10 +297,10 @@ void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event
   HWND hwnd = self.form.GetHwnd();
   if (ProgressVisible()) CloseProgress();
   const bool loginOpen = LoginFormOpen();
+  std::wstring notice;
+  if (!loginOpen && !DisconnectExplained(hwnd)) notice = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
   ChatWindowHost host(self, session);
-  session.OnConnectionLost(host, loginOpen || DisconnectExplained(hwnd)
-                                     ? L""
-                                     : L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
+  session.OnConnectionLost(host, notice);
   self.QMbunGroup1.SetEnabled(false);
   InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
   self.Text1.SetEnabled(false);

@@ -469,7 +469,8 @@ void ReconnectTimerTick(ChatForm& self) {
       return;
     case ReconnectStep::kCountdown:
       self.Timer5.SetUserData(0, step.counter);
-      ShowInputStatus(self, Chat, L"你已经离线，无法发送和接收消息，正在尝试重新连线_" + std::to_wstring(step.seconds_left));
+      ShowInputStatus(self, Chat,
+                      L"你已经离线，无法发送和接收消息，正在尝试重新连线_" + std::to_wstring(step.seconds_left));
       return;
     case ReconnectStep::kLogin: {
       self.Timer5.SetUserData(0, step.counter);

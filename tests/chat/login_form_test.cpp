@@ -717,6 +717,7 @@ TEST_F(LoginFormTest, TheDraftAndAnUnconfirmedMessageComeBackOnceTheHeldBackLogi
 
   ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Text1.GetEnabled(); }, 10000, hwnd));
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"never confirmed\r\n草稿");
+  EXPECT_TRUE(ChatWindow.QMbunGroup1.GetEnabled());
   EXPECT_EQ(Chat.Conversations[0].MessageCount, 0);  // its record went with the connection
   test::PumpFor(300, hwnd);
   const std::vector<testing::ChatFrameSeen> frames = server_.Frames(1);

@@ -282,7 +282,6 @@ TEST_F(ChatSessionSendTest, AFailedSendTakesTheRecordBackAndKeepsTheText) {
   EXPECT_EQ(Ids(Chat().Conversations[1]), (std::vector<std::uint32_t>{5}));
 }
 
-
 // The server confirms in the order it received: each confirmation belongs to
 // the oldest message of its conversation still in flight.
 TEST(ChatSessionConfirmationTest, EachConfirmationGoesToTheMessageItConfirms) {
