@@ -72,7 +72,10 @@ class CoalescedMessagesTest : public testing::ChatWindowFixture {
 TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
   HWND hwnd = OpenWith(2, 0);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
-  AppendRecord(Chat.Conversations[0], test::Message(0, "me", "mine"));
+  ChatWindow.Text1.SetText(L"mine");
+  ChatWindowHost host(ChatWindow, Chat);
+  Chat.SendText(host);
+  ASSERT_EQ(Chat.Conversations[0].MessageCount, 1);
   const std::string broadcast = test::Block(0, 501, "broadcast", "bob");
   ASSERT_TRUE(server_.Push(Connection(), std::string("<qm><xj>0\x01") + "500" + broadcast));
   ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == 2; }, 10000, hwnd));
