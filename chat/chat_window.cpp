@@ -298,9 +298,10 @@ void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event
   HWND hwnd = self.form.GetHwnd();
   if (ProgressVisible()) CloseProgress();
   const bool loginOpen = LoginFormOpen();
-  if (!loginOpen && !DisconnectExplained(hwnd)) {
-    self.Text1.SetText(L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
-  }
+  std::wstring notice;
+  if (!loginOpen && !DisconnectExplained(hwnd)) notice = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
+  ChatWindowHost host(self, session);
+  session.OnConnectionLost(host, notice);
   self.QMbunGroup1.SetEnabled(false);
   InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
   self.Text1.SetEnabled(false);
@@ -468,6 +469,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
+  Chat.ForgetInput();
   self.LastRequestTick.reset();
   self.AwaitedDataFile.clear();
   self.TrayIco1.SetOwner(hwnd);

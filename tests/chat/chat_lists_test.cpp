@@ -415,6 +415,7 @@ TEST_F(ChatListsTest, MuteCountdownRunsOnTimer3UntilTheMuteEnds) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   SeededUsers() = {User(L"alice", 1, 0, At(10)), User(L"bob", 1, 0, At(-1)), User(L"carol", 1, 0, nan),
                 User(L"dave", 1, 0, At(100))};
+  ChatWindow.Text1.SetText(L"草稿");
   ChatWindow.Text1.SetEnabled(false);
   ChatWindow.QMbunGroup1.SetEnabled(false);
   ChatWindow.Timer3.SetEnabled(-1);
@@ -430,7 +431,8 @@ TEST_F(ChatListsTest, MuteCountdownRunsOnTimer3UntilTheMuteEnds) {
   EXPECT_TRUE(test::WaitFor([] { return !ChatWindow.Timer3.GetEnabled(); }, 10000, ChatWindowHandle()));
   EXPECT_TRUE(ChatWindow.Text1.GetEnabled());
   EXPECT_TRUE(ChatWindow.QMbunGroup1.GetEnabled());
-  EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经被禁言，将在 2026-12-12 10:00:10 解除禁言，还有:6秒");
+  // The countdown gives the box back with what was typed before it.
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"草稿");
 }
 
 TEST_F(ChatListsTest, Screenshot) {

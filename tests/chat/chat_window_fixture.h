@@ -74,8 +74,8 @@ class ChatWindowFixture : public ::testing::Test {
   static cb::Users& SeededUsers() { return ChatSessionSeed::Users(Chat); }
   // Opens the chat window and connects it to the stand-in by hand, as the
   // automatic login would: the next reconnect tick finds the connection and
-  // stops the timer, and the input box is left empty as an accepted login
-  // leaves it.
+  // stops the timer, and the input box is handed back empty and enabled as
+  // an accepted login leaves it (the toolbar stays as it was designed).
   HWND Open() {
     HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
     EXPECT_TRUE(IsWindow(hwnd));
@@ -83,7 +83,9 @@ class ChatWindowFixture : public ::testing::Test {
     EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
     ++connections_;
     ReconnectTimerTick(ChatWindow);
+    Chat.RestoreInput(host_);
     ChatWindow.Text1.SetText(L"");
+    ChatWindow.Text1.SetEnabled(true);
     return hwnd;
   }
   int Connection() const { return connections_ - 1; }

@@ -73,7 +73,8 @@ TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
   HWND hwnd = OpenWith(2, 0);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
   ChatWindow.Text1.SetText(L"mine");
-  Chat.SendText(host_);  // unconfirmed until the server answers
+  Chat.SendText(host_);
+  ASSERT_EQ(Chat.ConversationTable()[0].MessageCount, 1);  // unconfirmed until the server answers
   const std::string broadcast = test::Block(0, 501, "broadcast", "bob");
   ASSERT_TRUE(server_.Push(Connection(), std::string("<qm><xj>0\x01") + "500" + broadcast));
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 2; }, 10000, hwnd));

@@ -13,6 +13,7 @@
 
 #include "chat/chat_clock.h"
 #include "chat/chat_window.h"
+#include "chat/message_store_files.h"
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
@@ -126,6 +127,47 @@ TEST_F(SendTextTest, EnterSendsXixiAndKeepsAnUnconfirmedRecord) {
   EXPECT_EQ(InputText(), L"");
   EXPECT_EQ(ChatWindow.QMbunGroup1.GetItemText(6), L"按下Enter发送内容/ Ctrl+Enter换行");
   EXPECT_TRUE(shown_.empty());
+}
+
+// Fifty messages typed in a burst and confirmed in the order the server got
+// them: each text is stored, and shown, under its own id.
+TEST_F(SendTextTest, ABurstConfirmedInOrderStoresEachTextUnderItsOwnId) {
+  constexpr int kBurst = 50;
+  HWND hwnd = OpenAs(1, 1);  // an administrator: no speed limit
+  for (int i = 0; i < kBurst; ++i) {
+    ChatWindow.Text1.SetText(L"burst-" + std::to_wstring(i));
+    PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    test::PumpUntilIdle(hwnd);
+  }
+  const std::vector<Sent> sent = SentFrames(kBurst);
+  ASSERT_EQ(sent.size(), static_cast<std::size_t>(kBurst));
+  std::string confirmations;
+  for (int i = 0; i < kBurst; ++i) {
+    EXPECT_EQ(sent[i].text, "burst-" + std::to_string(i));
+    confirmations += "<qm><xj>1\x01" + std::to_string(9000 + i);
+  }
+  ASSERT_TRUE(server_.Push(Connection(), confirmations));
+  ASSERT_TRUE(test::WaitFor([] { return Chat.ConversationTable()[1].Records[kBurst - 1].MessageId != 0; }, 10000, hwnd));
+
+  Conversations stored(2);
+  LoadChatMessageStore(stored, 1);
+  ASSERT_EQ(stored[1].MessageCount, kBurst);
+  for (int i = 0; i < kBurst; ++i) {
+    EXPECT_EQ(stored[1].Records[i].MessageId, static_cast<std::uint32_t>(9000 + i)) << i;
+    EXPECT_EQ(stored[1].Records[i].Text, "burst-" + std::to_string(i)) << i;
+    EXPECT_EQ(Chat.ConversationTable()[1].Records[i].MessageId, static_cast<std::uint32_t>(9000 + i)) << i;
+  }
+  // The view shows them in the order typed, each element with its own id.
+  const std::wstring& document = view_.Document();
+  std::wstring::size_type shown = 0;
+  for (int i = 0; i < kBurst; ++i) {
+    const std::wstring::size_type text = document.find(L">burst-" + std::to_wstring(i) + L"<", shown);
+    ASSERT_NE(text, std::wstring::npos) << i;
+    const std::wstring::size_type element = document.rfind(L"<div id=\"", text);
+    const std::wstring head = L"<div id=\"" + std::to_wstring(9000 + i) + L"\"";
+    EXPECT_EQ(document.compare(element, head.size(), head), 0) << i;
+    shown = text;
+  }
 }
 
 TEST_F(SendTextTest, CtrlEnterOnlyBreaksTheLine) {

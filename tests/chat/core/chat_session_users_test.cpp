@@ -61,7 +61,9 @@ TEST_F(ChatSessionUsersTest, AnAcceptedLoginFillsTablesListsCountsAndTheHistory)
                             test::RecallBlockBytes(5, 2, "admin") + test::Block(0, 6);
   rig_.store = store;
   host_.shields = {{0, -1}, {1, -1}};
-  host_.input = L"正在登录";
+  host_.input = L"草稿";
+  session_.ShowInputStatus(host_, L"正在重新登录中请稍后....");
+  host_.input_enabled = false;
 
   Receive(Accepted(StandardLogin()));
 
@@ -89,8 +91,9 @@ TEST_F(ChatSessionUsersTest, AnAcceptedLoginFillsTablesListsCountsAndTheHistory)
   EXPECT_EQ(session_.ConversationTable()[1].Records[0].Text, "##[撤回]##");
   EXPECT_EQ(rig_.store, store);  // 6 blocks: nothing to trim
 
+  // The box is the user's again, with what was typed before the status.
   EXPECT_TRUE(host_.input_enabled);
-  EXPECT_EQ(host_.input, L"");
+  EXPECT_EQ(host_.input, L"草稿");
   EXPECT_FALSE(host_.mute_countdown);
   EXPECT_EQ(host_.login_closes, 1);
   EXPECT_EQ(host_.account_panel_refreshes, 1);
@@ -163,7 +166,7 @@ TEST_F(ChatSessionUsersTest, AnUnusablePayloadKeepsTablesAndListsAndLoadsNothing
   EXPECT_TRUE(session_.UserTable().empty());
   EXPECT_TRUE(session_.ConversationTable().empty());
   EXPECT_TRUE(host_.input_enabled);
-  EXPECT_EQ(host_.input, L"");
+  EXPECT_EQ(host_.input, L"x");  // typed during the login: kept
   EXPECT_EQ(host_.fills, 0);
 
   // After a good login an unusable one keeps the tables and the lists that
