@@ -22,7 +22,6 @@
 #include "chat/message_store_files.h"
 #include "chat/payload_files.h"
 #include "chat/data_folder.h"
-#include "chat/server_dispatch.h"
 #include "chat/service_resources.h"
 #include "common/core/app_record.h"
 #include "common/win/app_info.h"
@@ -260,11 +259,15 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
   return event.socket != 0 && event.socket == self.Network1.GetClientSocket() && IsWindow(self.form.GetHwnd());
 }
 
-// False when a handler destroyed the window.
+// Whole server messages to the session, a download or a data file to the
+// window's saving. False when a handler destroyed the window.
 bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector<ServerMessage>& messages) {
   for (const ServerMessage& message : messages) {
     if (!IsWindow(self.form.GetHwnd())) return false;
-    RouteServerMessage(self, session, message);
+    ChatWindowHost host(self, session);
+    if (!session.OnServerMessage(host, message) && message.tag == ServerTag::kLargePayload) {
+      OnLargePayload(self, message);
+    }
   }
   return IsWindow(self.form.GetHwnd()) != FALSE;
 }
@@ -295,19 +298,8 @@ void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event
   // The server's last message comes before the loss of its connection.
   FlushHeldServerMessage(self, session);
   if (!IsCurrentConnection(self, event)) return;
-  HWND hwnd = self.form.GetHwnd();
-  if (ProgressVisible()) CloseProgress();
-  const bool loginOpen = LoginFormOpen();
-  std::wstring notice;
-  if (!loginOpen && !DisconnectExplained(hwnd)) notice = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
   ChatWindowHost host(self, session);
-  session.OnConnectionLost(host, notice);
-  self.QMbunGroup1.SetEnabled(false);
-  InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
-  self.Text1.SetEnabled(false);
-  CloseConnection(self);
-  self.Timer5.SetUserData(0, 0);  // the reconnect counter starts over
-  if (!loginOpen) self.Timer5.SetEnabled(-1);
+  session.OnConnectionLost(host);
 }
 
 namespace {

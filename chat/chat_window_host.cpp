@@ -3,6 +3,7 @@
 #include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/component_update.h"
 #include "chat/core/field_text.h"
 #include "chat/data_folder.h"
 #include "chat/login_form.h"
@@ -98,6 +99,16 @@ void ChatWindowHost::CloseProgress() { cb::CloseProgress(); }
 
 void ChatWindowHost::CloseLogin() { CloseLoginForm(); }
 
+bool ChatWindowHost::LoginOpen() { return LoginFormOpen(); }
+
+void ChatWindowHost::ShowLoginError(const std::wstring& text) { cb::ShowLoginError(text); }
+
+void ChatWindowHost::OpenLogin() { OpenLoginForm(form_); }
+
+void ChatWindowHost::ShowComponentUpdate() { OnComponentOutdated(Window()); }
+
+void ChatWindowHost::CloseWindow() { PostMessageW(Window(), WM_CLOSE, 0, 0); }
+
 void ChatWindowHost::SetInputEnabled(bool enabled) {
   form_.QMbunGroup1.SetEnabled(enabled);
   InvalidateRect(form_.QMbunGroup1.GetHwnd(), nullptr, TRUE);
@@ -118,6 +129,23 @@ void ChatWindowHost::SendInput() {
 void ChatWindowHost::SetMuteCountdown(bool running) { form_.Timer3.SetEnabled(running ? -1 : 0); }
 
 bool ChatWindowHost::Connected() { return form_.Network1.GetClientSocket() != 0; }
+
+void ChatWindowHost::CloseConnection() { cb::CloseConnection(form_); }
+
+bool ChatWindowHost::Reconnecting() { return form_.Timer5.GetEnabled() != 0; }
+
+void ChatWindowHost::StartReconnecting() {
+  form_.Timer5.SetUserData(0, 0);  // the count starts over
+  form_.Timer5.SetEnabled(-1);
+}
+
+void ChatWindowHost::StopReconnecting() { form_.Timer5.SetEnabled(0); }
+
+void ChatWindowHost::ForbidReconnect() { ChatState.NoReconnect = true; }
+
+bool ChatWindowHost::DisconnectExplained() { return cb::DisconnectExplained(Window()); }
+
+void ChatWindowHost::SetDisconnectExplained() { cb::SetDisconnectExplained(Window()); }
 
 int ChatWindowHost::SendFrame(std::string_view frame) { return form_.Network1.Send(frame); }
 

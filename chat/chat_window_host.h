@@ -42,6 +42,11 @@ class ChatWindowHost final : public ChatHost {
   bool ProgressVisible() override;
   void CloseProgress() override;
   void CloseLogin() override;
+  bool LoginOpen() override;
+  void ShowLoginError(const std::wstring& text) override;
+  void OpenLogin() override;
+  void ShowComponentUpdate() override;
+  void CloseWindow() override;
   void SetInputEnabled(bool enabled) override;
   std::wstring InputText() override;
   void SetInputText(const std::wstring& text) override;
@@ -49,6 +54,13 @@ class ChatWindowHost final : public ChatHost {
   void SendInput() override;
   void SetMuteCountdown(bool running) override;
   bool Connected() override;
+  void CloseConnection() override;
+  bool Reconnecting() override;
+  void StartReconnecting() override;
+  void StopReconnecting() override;
+  void ForbidReconnect() override;
+  bool DisconnectExplained() override;
+  void SetDisconnectExplained() override;
   int SendFrame(std::string_view frame) override;
   void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) override;
   bool AskYesNo(const std::wstring& question) override;

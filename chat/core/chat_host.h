@@ -70,6 +70,16 @@ class ChatHost {
   virtual void CloseProgress() = 0;
   // The login window closes: the login was accepted.
   virtual void CloseLogin() = 0;
+  virtual bool LoginOpen() = 0;
+  // The login window's error box (over it when open, else over the chat
+  // window); an open login window takes input again.
+  virtual void ShowLoginError(const std::wstring& text) = 0;
+  // Opens the login window; modal: dispatches messages.
+  virtual void OpenLogin() = 0;
+  // The outdated component's update and its notice over the chat window.
+  virtual void ShowComponentUpdate() = 0;
+  // Closes the chat window once the message in hand is done with.
+  virtual void CloseWindow() = 0;
 
   // The input box and the toolbar together.
   virtual void SetInputEnabled(bool enabled) = 0;
@@ -82,6 +92,17 @@ class ChatHost {
   virtual void SetMuteCountdown(bool running) = 0;
 
   virtual bool Connected() = 0;
+  virtual void CloseConnection() = 0;
+  // The reconnect timer: running, started with its count from the first
+  // try, stopped.
+  virtual bool Reconnecting() = 0;
+  virtual void StartReconnecting() = 0;
+  virtual void StopReconnecting() = 0;
+  // No reconnecting until the chat window opens again.
+  virtual void ForbidReconnect() = 0;
+  // The chat window's note that the server explained why its connection ends.
+  virtual bool DisconnectExplained() = 0;
+  virtual void SetDisconnectExplained() = 0;
   // Sends one frame; the number of bytes sent, negative on failure.
   virtual int SendFrame(std::string_view frame) = 0;
   // A message box over the chat window (`over_window`) or over whoever

@@ -27,10 +27,23 @@ class ChatSession {
  public:
   explicit ChatSession(MessageStoreFile store = {}) : Store(std::move(store)) {}
 
-  // The session's handlers of a server message; false for a tag the window
-  // handles itself (refusals, errors, a large payload with a download or a
-  // file).
+  // The session's handlers of a server message; false for a large payload
+  // with a download or a file, which the window saves.
   bool OnServerMessage(ChatHost& host, const ServerMessage& message);
+  // "<dr>" refused: an outdated component ("<gx>") gets its update and a
+  // ban ("<ip>" end) its seconds left, both closing the window with the
+  // drop explained; any other reason stops the reconnecting and goes to
+  // the login window, opened for it.
+  void OnLoginRefused(ChatHost& host, const ServerMessage& message);
+  // "<er>": the server's last word before it ends the connection (explained
+  // so). A kick ("<tc>") closes the window; any other error forbids
+  // reconnecting.
+  void OnServerError(ChatHost& host, const ServerMessage& message);
+  // The "<qm>" notices shown in a box over the chat window: logged in
+  // elsewhere (which forbids reconnecting), report accepted, administrator
+  // refused, too fast or a guest's message refused (the message in flight
+  // comes back), and an error notice.
+  void OnServerNotice(ChatHost& host, const ServerMessage& message);
 
   // "<dr>" accepted: rebuilds the tables and both lists from the payload; a
   // payload that does not parse leaves tables and lists as they were. Sends
@@ -80,12 +93,15 @@ class ChatSession {
   void ShowInputStatus(ChatHost& host, const std::wstring& status);
   // The held text back in the input box; nothing when no status is shown.
   void RestoreInput(ChatHost& host);
-  // The connection is gone: what was sent on it and not confirmed never will
-  // be (the server may have it, so nothing is sent again by itself). Those
-  // records go and their texts return to the input box, ahead of what the
-  // user had typed; `status` ("" for none) is shown there until the next
-  // accepted login brings the text back.
-  void OnConnectionLost(ChatHost& host, const std::wstring& status);
+  // The connection is gone: the progress window closes, the input and the
+  // toolbar go off and the connection is closed; reconnecting starts unless
+  // the login window is open. What was sent on it and not confirmed never
+  // will be (the server may have it, so nothing is sent again by itself).
+  // Those records go and their texts return to the input box, ahead of what
+  // the user had typed; the offline status is shown there, unless the login
+  // window is open or the server explained the drop, until the next accepted
+  // login brings the text back.
+  void OnConnectionLost(ChatHost& host);
   // The chat window closed: no send awaits its confirmation, no text is held.
   void ForgetInput();
   // The checks of an upload (a screenshot, a picture or a file) to the

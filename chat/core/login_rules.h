@@ -54,4 +54,8 @@ struct ReconnectStep {
 inline constexpr std::int32_t kReconnectTicks = 180;
 ReconnectStep NextReconnectStep(std::int32_t counter, bool no_reconnect, bool connected);
 
+// The whole seconds from `now` to the ban end (date serials), negative when
+// the ban has passed; an end text that is not a number counts as serial 0.
+long long BanSecondsLeft(std::string_view end_text, double now);
+
 }  // namespace cb

@@ -79,7 +79,18 @@ struct RecordingChatHost : ChatHost {
     progress_visible = false;
     ++progress_closes;
   }
-  void CloseLogin() override { ++login_closes; }
+  void CloseLogin() override {
+    ++login_closes;
+    login_open = false;
+  }
+  bool LoginOpen() override { return login_open; }
+  void ShowLoginError(const std::wstring& text) override { login_errors.push_back(text); }
+  void OpenLogin() override {
+    ++login_opens;
+    login_open = true;
+  }
+  void ShowComponentUpdate() override { ++component_updates; }
+  void CloseWindow() override { ++window_closes; }
   void SetInputEnabled(bool enabled) override { input_enabled = enabled; }
   std::wstring InputText() override { return input; }
   void SetInputText(const std::wstring& text) override { input = text; }
@@ -87,6 +98,16 @@ struct RecordingChatHost : ChatHost {
   void SendInput() override { replies.push_back(input); }
   void SetMuteCountdown(bool running) override { mute_countdown = running; }
   bool Connected() override { return connected; }
+  void CloseConnection() override { connected = false; }
+  bool Reconnecting() override { return reconnecting; }
+  void StartReconnecting() override {
+    reconnecting = true;
+    ++reconnect_starts;
+  }
+  void StopReconnecting() override { reconnecting = false; }
+  void ForbidReconnect() override { no_reconnect = true; }
+  bool DisconnectExplained() override { return disconnect_explained; }
+  void SetDisconnectExplained() override { disconnect_explained = true; }
   int SendFrame(std::string_view frame) override {
     frames.emplace_back(frame);
     return send_answer ? *send_answer : static_cast<int>(frame.size());
@@ -142,6 +163,15 @@ struct RecordingChatHost : ChatHost {
   bool progress_visible = false;
   int progress_closes = 0;
   int login_closes = 0;
+  bool login_open = false;
+  std::vector<std::wstring> login_errors;
+  int login_opens = 0;
+  int component_updates = 0;
+  int window_closes = 0;  // posted: the window stays alive for the handler
+  bool reconnecting = false;
+  int reconnect_starts = 0;
+  bool no_reconnect = false;
+  bool disconnect_explained = false;
   bool input_enabled = true;
   std::wstring input;
   int focuses = 0;

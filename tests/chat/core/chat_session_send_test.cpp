@@ -357,7 +357,9 @@ TEST(ChatSessionConfirmationTest, AMessageNeverConfirmedTakesNoLaterId) {
 
   rig.host.input.clear();
   Type(rig, L"lost with the connection");
-  rig.session.OnConnectionLost(rig.host, L"");
+  rig.host.disconnect_explained = true;  // no status over the text
+  rig.session.OnConnectionLost(rig.host);
+  rig.host.connected = true;  // the reconnect
   rig.Receive(test::Accepted(test::StandardLogin()));
   EXPECT_EQ(rig.host.input, L"lost with the connection");
   rig.host.conversation = 0;
@@ -420,7 +422,7 @@ TEST(ChatSessionLossTest, UnconfirmedMessagesReturnToTheInputAheadOfTheDraft) {
   rig.host.input = L"draft";
 
   const std::wstring offline = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
-  rig.session.OnConnectionLost(rig.host, offline);
+  rig.session.OnConnectionLost(rig.host);
   EXPECT_EQ(rig.host.input, offline);
   // Only the confirmed message stays; nothing is sent again by itself.
   EXPECT_EQ(Texts(rig.session.ConversationTable()[1]), (std::vector<std::string>{"confirmed"}));
@@ -442,9 +444,42 @@ TEST(ChatSessionLossTest, WithoutAStatusTheTextsReturnToTheBoxAtOnce) {
   Open(rig, UserRecord{}, 1);
   Type(rig, L"in flight");
   rig.host.input = L"draft";
-  rig.session.OnConnectionLost(rig.host, L"");
+  rig.host.disconnect_explained = true;
+  rig.session.OnConnectionLost(rig.host);
   EXPECT_EQ(rig.host.input, L"in flight\r\ndraft");
   EXPECT_EQ(rig.session.ConversationTable()[1].MessageCount, 0);
+}
+
+// Whatever ended the connection (the server, or a send that could not go
+// out), the window is left the same way.
+TEST(ChatSessionLossTest, ALossClosesTheProgressTurnsTheInputOffAndReconnectsUnlessTheLoginIsOpen) {
+  const struct Case {
+    const char* label;
+    bool login_open;
+    bool explained;
+    bool status;
+    bool reconnect;
+  } cases[] = {
+      {"unexplained", false, false, true, true},
+      {"explained by the server", false, true, false, true},
+      {"the login window open", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::ChatRig rig;
+    Open(rig, UserRecord{}, 1);
+    rig.host.input = L"draft";
+    rig.host.progress_visible = true;
+    rig.host.login_open = c.login_open;
+    rig.host.disconnect_explained = c.explained;
+    rig.session.OnConnectionLost(rig.host);
+    EXPECT_EQ(rig.host.input, c.status ? L"你已经离线，无法发送和接收消息，请关闭软件后再重开。" : L"draft");
+    EXPECT_EQ(rig.host.progress_closes, 1);
+    EXPECT_FALSE(rig.host.input_enabled);
+    EXPECT_FALSE(rig.host.connected);
+    EXPECT_EQ(rig.host.reconnecting, c.reconnect);
+    EXPECT_TRUE(rig.host.boxes.empty());
+  }
 }
 
 TEST(ChatSessionLoginInputTest, TextTypedDuringTheLoginIsKeptAndSentOnceItIsAccepted) {
