@@ -10,12 +10,14 @@
 //   - unless something was dropped, the messages are the stream's bytes in
 //     order, nothing made up or lost, but for the start of a message still
 //     in progress at the end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chat/core/login_rules.h"
 #include "chat/core/server_message.h"
 #include "chat/core/server_stream.h"
 
@@ -46,6 +48,11 @@ Cut FeedInReads(std::string_view stream, std::size_t step, std::uint8_t quiet) {
         __builtin_trap();
       }
       if (message.tag == cb::ServerTag::kLoginAccepted && message.payload.empty()) cut.intact = false;
+      // A ban's end, as the session reads it: any text gives some count.
+      if (message.tag == cb::ServerTag::kLoginRefused) {
+        const std::string_view end = std::string_view(message.bytes).substr(std::min(cb::kServerHeadSize, message.bytes.size()));
+        (void)cb::BanSecondsLeft(end, 46368.5);
+      }
       if (message.tag == cb::ServerTag::kStray) cut.clean = false;
     }
   };
