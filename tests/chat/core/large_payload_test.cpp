@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/core/code_page.h"
 #include "tests/chat/core/chat_test_text.h"
 
 namespace cb {
@@ -75,6 +76,43 @@ TEST(DataFilePath, OnlyPlainNamesDirectlyBelowTheTwoFolders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(DataFilePath(c.path), c.expected);
+  }
+}
+
+// A name Windows resolves to a device opens the device, and a write to it
+// "succeeds": every spelling Windows reads as one is refused.
+TEST(DataFilePath, RefusesEveryNameWindowsTakesForADevice) {
+  const struct {
+    std::string name;
+    bool device;
+  } cases[] = {
+      {"CON .png", true},
+      {"NUL  .txt", true},
+      {"COM5 .jpg", true},
+      {"nul . .txt", true},
+      {"CONIN$", true},
+      {"conout$.log", true},
+      {"CONIN$ .txt", true},
+      {"COM\xC2\xB9", true},  // COM and a superscript one
+      {"LPT\xC2\xB2", true},
+      {"lpt\xC2\xB3.png", true},
+      {"PRN .a.b", true},
+      {" CON.png", false},
+      {"CON_.png", false},
+      {"CONIN.png", false},
+      {"COM\xC2\xB4.png", false},  // not a superscript digit
+      {"COM10.png", false},
+      {"LPT\xC2\xB9x.png", false},
+      {"a.CON", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::wstring> path = DataFilePath("img\\" + c.name);
+    if (c.device) {
+      EXPECT_EQ(path, std::nullopt);
+    } else {
+      EXPECT_EQ(path, L"img\\" + Utf8ToWide(c.name));
+    }
   }
 }
 
