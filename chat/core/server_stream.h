@@ -34,7 +34,8 @@
 //     or takes the short form), and the rest arrives as a stray read, cut
 //     where a known head begins in it.
 //   - A stray read (none of the three heads) is passed on at the end of its
-//     read, or where a known head begins in it.
+//     read, or where a known head begins in it. Like a "<qm>" message with a
+//     tag not listed, it ends no plain body before it: only a quiet line does.
 //   - Bytes left after a message start the next one.
 //
 // A head (8 bytes: "<qm>", "<dr>" or "<er>" and the tag or reason after it)

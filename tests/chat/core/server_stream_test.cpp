@@ -394,7 +394,7 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
         };
         // Reads that begin with a head inside a field are the case given up.
         auto begins_head = [&](std::size_t at) {
-          return at > kServerHeadSize && MatchKnownHead(std::string_view(message).substr(at)) == HeadMatch::kYes;
+          return at >= kServerHeadSize && MatchKnownHead(std::string_view(message).substr(at)) == HeadMatch::kYes;
         };
         for (const bool flush_between : {false, true}) {
           check({message}, flush_between, "whole");
