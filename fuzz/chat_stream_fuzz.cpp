@@ -48,8 +48,7 @@ void CheckHostileBytes(std::string_view stream, std::size_t step, std::uint8_t q
   for (const cb::ServerMessage& message : messages) {
     if (message.bytes.empty()) __builtin_trap();
     const cb::ServerMessage again = cb::ClassifyServerMessage(message.bytes);
-    if (again.tag != message.tag || again.payload != message.payload ||
-        again.recalled_mark != message.recalled_mark) {
+    if (again.tag != message.tag || again.payload != message.payload || again.recalled_mark != message.recalled_mark) {
       __builtin_trap();
     }
     if (message.tag == cb::ServerTag::kLoginAccepted && message.payload.empty()) damaged_login = true;

@@ -82,37 +82,20 @@ TEST(DataFilePath, OnlyPlainNamesDirectlyBelowTheTwoFolders) {
 // A name Windows resolves to a device opens the device, and a write to it
 // "succeeds": every spelling Windows reads as one is refused.
 TEST(DataFilePath, RefusesEveryNameWindowsTakesForADevice) {
-  const struct {
-    std::string name;
-    bool device;
-  } cases[] = {
-      {"CON .png", true},
-      {"NUL  .txt", true},
-      {"COM5 .jpg", true},
-      {"nul . .txt", true},
-      {"CONIN$", true},
-      {"conout$.log", true},
-      {"CONIN$ .txt", true},
-      {"COM\xC2\xB9", true},  // COM and a superscript one
-      {"LPT\xC2\xB2", true},
-      {"lpt\xC2\xB3.png", true},
-      {"PRN .a.b", true},
-      {" CON.png", false},
-      {"CON_.png", false},
-      {"CONIN.png", false},
-      {"COM\xC2\xB4.png", false},  // not a superscript digit
-      {"COM10.png", false},
-      {"LPT\xC2\xB9x.png", false},
-      {"a.CON", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::optional<std::wstring> path = DataFilePath("img\\" + c.name);
-    if (c.device) {
-      EXPECT_EQ(path, std::nullopt);
-    } else {
-      EXPECT_EQ(path, L"img\\" + Utf8ToWide(c.name));
-    }
+  // "\xC2\xB9", "\xC2\xB2", "\xC2\xB3": the superscript digits one to three.
+  const std::string devices[] = {"CON .png",    "NUL  .txt",       "COM5 .jpg",   "nul . .txt",
+                                 "CONIN$",      "conout$.log",     "CONIN$ .txt", "COM\xC2\xB9",
+                                 "LPT\xC2\xB2", "lpt\xC2\xB3.png", "PRN .a.b"};
+  for (const std::string& name : devices) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DataFilePath("img\\" + name), std::nullopt);
+  }
+  // "\xC2\xB4" is an accent, no digit.
+  const std::string files[] = {" CON.png",  "CON_.png", "CONIN.png",       "COM\xC2\xB4.png",
+                               "COM10.png", "a.CON",    "LPT\xC2\xB9x.png"};
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DataFilePath("img\\" + name), L"img\\" + Utf8ToWide(name));
   }
 }
 

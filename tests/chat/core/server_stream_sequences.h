@@ -101,8 +101,8 @@ class Generator {
 
   // A field before the last: anything but 0x01, heads and their starts included.
   std::string Name() {
-    static const char* const kParts[] = {"eve", "天", " ", "<qm><ok>", "<er><tc>", "<dr><gx>", "<qm><xi>",
-                                         "<q",  "<",  "<qm><x", "<qm><ch>", "<dr>", "bob", "9"};
+    static const char* const kParts[] = {"eve", "天", " ",      "<qm><ok>", "<er><tc>", "<dr><gx>", "<qm><xi>",
+                                         "<q",  "<",  "<qm><x", "<qm><ch>", "<dr>",     "bob",      "9"};
     return Pick(kParts, 1 + Below(4));
   }
   // A free-text last field: no head and no start of one at its end.
@@ -131,8 +131,7 @@ class Generator {
       case 5: return Plain(Kind::kWhole, "<qm><xj>" + Number() + "\x01" + Number());
       case 6: return Plain(Kind::kWhole, "<qm><ch>" + Joined({Number(), Number(), Text()}));
       case 7: return Plain(Kind::kWhole, "<qm>" + Tag({"<jy>", "<tc>", "<er>", "<zz>"}) + Text());
-      case 8:
-        return Plain(Kind::kWhole, "<qm>" + Tag({"<xc>", "<jk>", "<jb>", "<ff>", "<ok>", "<yk>", "<wu>"}));
+      case 8: return Plain(Kind::kWhole, "<qm>" + Tag({"<xc>", "<jk>", "<jb>", "<ff>", "<ok>", "<yk>", "<wu>"}));
       case 9: return Plain(Kind::kWhole, Tag({"<dr>", "<er>"}) + Tag({"<gx>", "<ip>", "<tc>", "<zz>"}) + Text());
       case 10: {
         std::vector<std::string> fields = {Number(), Name(), Number(), Number(), Number()};
@@ -203,9 +202,8 @@ inline std::vector<Read> CutIntoReads(const std::vector<Sent>& sent, Generator& 
     for (std::size_t n = random.Below(4); n > 0; --n) cut[1 + random.Below(s.bytes.size())] = true;
     for (std::size_t at = 0; at < s.bytes.size(); ++at) {
       if (at > 0 && cut[at]) {
-        const bool head_in_field =
-            s.plain && at >= kServerHeadSize && at < s.fields_end &&
-            MatchKnownHead(std::string_view(s.bytes).substr(at)) != HeadMatch::kNo;
+        const bool head_in_field = s.plain && at >= kServerHeadSize && at < s.fields_end &&
+                                   MatchKnownHead(std::string_view(s.bytes).substr(at)) != HeadMatch::kNo;
         const bool at_mark = s.recalled && at == s.bytes.size() - 4;
         const bool in_mark = s.recalled && at > s.bytes.size() - 4;
         const bool in_plain_body = s.plain && at >= kServerHeadSize;

@@ -551,8 +551,9 @@ TEST(ServerStreamSplitter, AReadThatBeginsWithAHeadEndsAShortBody) {
                    "x\x01"
                    "50"}});
   // One byte later the same text is part of the name.
-  ExpectMessages(FeedAndFlush(splitter, {"<qm><xx>eve<", "qm><ok>x\x01"
-                                                         "40"}),
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><xx>eve<",
+                                         "qm><ok>x\x01"
+                                         "40"}),
                  {{ServerTag::kUserOffline,
                    "<qm><xx>eve<qm><ok>x\x01"
                    "40",
@@ -561,9 +562,10 @@ TEST(ServerStreamSplitter, AReadThatBeginsWithAHeadEndsAShortBody) {
   std::vector<ServerMessage> out;
   splitter.Feed("<qm><xx>ev", out);
   splitter.Flush(out);
-  splitter.Feed("e\x01"
-                "40<qm><ok>",
-                out);
+  splitter.Feed(
+      "e\x01"
+      "40<qm><ok>",
+      out);
   splitter.Flush(out);
   ExpectMessages(out, {{ServerTag::kUserOffline, "<qm><xx>ev", "ev"},
                        {ServerTag::kStray,
