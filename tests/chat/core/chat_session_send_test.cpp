@@ -381,7 +381,7 @@ TEST(ChatSessionConfirmationTest, BodiesThatNameNoConversationOrIdChangeNothing)
                            "1\x01"
                            "2"}) {
     SCOPED_TRACE(body);
-    rig.ReceiveAlone(std::string("<qm><xj>") + body);
+    rig.Receive(std::string("<qm><xj>") + body);
   }
   EXPECT_EQ(Ids(rig.session.Conversations[0]), (std::vector<std::uint32_t>{0}));
   EXPECT_EQ(rig.host.view.Document(), L"");
