@@ -64,7 +64,7 @@ class CoalescedMessagesTest : public testing::ChatWindowFixture {
     ChatWindow.List1.SetListIndex(selected);
     return hwnd;
   }
-  std::string Store() const { return LoadFileText(ChatState.DataFolder.Get() + L"xiaoxi.ls"); }
+  std::string Store() const { return LoadFileText(StorePath()); }
 };
 
 // A server sends the confirmation of an own message and its broadcast back
