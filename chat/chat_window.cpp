@@ -417,6 +417,7 @@ Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPA
   LRESULT done = 0;
   switch (id) {
     case kChatInput:
+      if (message == WM_PASTE && OnInputPaste(self)) return 0;
       if (message == WM_KEYDOWN) OnInputKeyDown(self, Chat, wParam);
       break;  // the key still goes to the edit control
     case kChatPicture2:

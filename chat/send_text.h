@@ -1,5 +1,6 @@
-// The input box Text1: Enter sends (the session's sending rules), and the
-// toolbar's status item counts what has been typed.
+// The input box Text1: Enter sends (the session's sending rules), a paste
+// the box cannot hold is refused, and the toolbar's status item counts what
+// has been typed.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,9 @@ namespace cb {
 
 // Every WM_KEYDOWN of Text1 before the edit control gets it.
 void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key);
+// Every WM_PASTE of Text1: true when the paste was refused (with a notice),
+// the box keeping its text; false lets the edit control paste.
+bool OnInputPaste(ChatForm& self);
 // Every EN_CHANGE of Text1.
 void OnInputChanged(ChatForm& self);
 

@@ -90,6 +90,17 @@ std::string TextSendRefusal(const TextSendDecision& decision);
 // The toolbar status item for an input box holding `units` characters.
 std::string InputStatusText(std::size_t units);
 
+// A paste of `pasted` UTF-16 units over `selected` of the `held` units in the
+// input box (the paste replaces the selection). The box would cut a longer
+// text to kMaxInputUnits without a word, so such a paste is refused whole:
+// the notice that says how long it is and how much room there is; "" when
+// it fits. Room is never below 0 (a text set by the program may be longer).
+std::string PasteRefusal(std::size_t held, std::size_t selected, std::size_t pasted);
+
+// The notice of an Enter while there is no connection: nothing was sent and
+// the text stays.
+std::string NotConnectedNotice();
+
 struct IdleReplyCheck {
   int conversation = -1;  // of the received block
   int own_admin_level = 0;
