@@ -162,23 +162,33 @@ TEST_F(ProgressFormTest, StopAsksAndOnlyYesClosesTheWindow) {
   EXPECT_FALSE(ProgressCancelled());
 }
 
-// The transfer's time-out (Timer4) and the loss of the connection close the
-// window and give the chat window back.
-TEST_F(ProgressFormTest, TheTimeOutAndALostConnectionCloseIt) {
+// The transfer's time-out (Timer4) and the loss of the connection end the
+// transfer: its window says so and stays until the user closes it.
+TEST_F(ProgressFormTest, TheTimeOutAndALostConnectionSayTheTransferDidNotEnd) {
   HWND chat = Open();
   ShowProgress(chat, L"接收文件中", 1, 100, true);
   ChatWindow.Timer4.SetEnabled(-1);
   SendMessageW(chat, WM_TIMER, kChatTimer4, 0);
-  EXPECT_FALSE(ProgressVisible());
   EXPECT_FALSE(ChatWindow.Timer4.GetEnabled());
+  EXPECT_TRUE(ProgressFailed());
+  EXPECT_EQ(Caption(kProgressLabel1), L"等了30秒，服务器没有回应，传输可能没有完成。");
+  EXPECT_EQ(Caption(kProgressLabel2), L"请稍后再试一次。");
+  EXPECT_FALSE(IsWindowEnabled(chat));
+  CloseProgress();
   EXPECT_TRUE(IsWindowEnabled(chat));
 
   ShowProgress(chat, L"接收文件中", 1, 100, true);
   ASSERT_TRUE(ProgressVisible());
   server_.Drop(Connection());
-  EXPECT_TRUE(test::WaitFor([] { return !ProgressVisible(); }, 10000, chat));
-  EXPECT_TRUE(IsWindowEnabled(chat));
+  EXPECT_TRUE(test::WaitFor([] { return ProgressFailed(); }, 10000, chat));
+  EXPECT_EQ(Caption(kProgressLabel1), L"与服务器的连接断开了，传输可能没有完成。");
+  EXPECT_EQ(Caption(kProgressLabel2), L"连接恢复后，请再试一次。");
   EXPECT_EQ(ChatWindow.Network1.GetClientSocket(), 0u);
+  // A time-out after the failure leaves its text.
+  SendMessageW(chat, WM_TIMER, kChatTimer4, 0);
+  EXPECT_EQ(Caption(kProgressLabel1), L"与服务器的连接断开了，传输可能没有完成。");
+  CloseProgress();
+  EXPECT_TRUE(IsWindowEnabled(chat));
 }
 
 TEST_F(ProgressFormTest, AFailureStaysOnScreenUntilTheUserClosesIt) {
