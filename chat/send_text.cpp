@@ -28,11 +28,15 @@ void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key) {
   session.SendText(host);
 }
 
+InputRoom ReadInputRoom(ChatForm& self) {
+  return {static_cast<std::size_t>(std::max(self.Text1.GetTextLength(), 0)),
+          static_cast<std::size_t>(std::max(self.Text1.GetSelEnd() - self.Text1.GetSelStart(), 0))};
+}
+
 bool OnInputPaste(ChatForm& self) {
   const std::wstring pasted = ReadClipboardText();
-  const auto held = static_cast<std::size_t>(std::max(self.Text1.GetTextLength(), 0));
-  const auto selected = static_cast<std::size_t>(std::max(self.Text1.GetSelEnd() - self.Text1.GetSelStart(), 0));
-  const std::string refusal = PasteRefusal(held, selected, pasted.size());
+  const InputRoom room = ReadInputRoom(self);
+  const std::string refusal = PasteRefusal(room.held, room.selected, pasted.size());
   if (refusal.empty()) return false;
   ShowChatMessage(self.form.GetHwnd(), Utf8ToWide(refusal), kChatErrorBox);
   self.Text1.SetFocus();

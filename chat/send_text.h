@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "chat/chat_form.h"
 #include "chat/core/chat_session.h"
 
@@ -15,6 +17,13 @@ void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key);
 // Every WM_PASTE of Text1: true when the paste was refused (with a notice),
 // the box keeping its text; false lets the edit control paste.
 bool OnInputPaste(ChatForm& self);
+
+// What Text1 holds and how much of it is selected, in UTF-16 units.
+struct InputRoom {
+  std::size_t held = 0;
+  std::size_t selected = 0;
+};
+InputRoom ReadInputRoom(ChatForm& self);
 // Every EN_CHANGE of Text1.
 void OnInputChanged(ChatForm& self);
 

@@ -206,6 +206,8 @@ TEST(PasteRefusal, APasteThatWouldNotFitIsRefusedWholeWithItsLengthAndTheRoom) {
   }
   // No sum overflows into a fit.
   EXPECT_NE(PasteRefusal(1, 0, std::numeric_limits<std::size_t>::max()), "");
+  EXPECT_FALSE(FitsInInputBox(1, 0, std::numeric_limits<std::size_t>::max()));
+  for (const auto& c : cases) EXPECT_EQ(FitsInInputBox(c.held, c.selected, c.pasted), c.refusal == nullptr);
 }
 
 TEST(ShouldAutoReply, AnswersAnIdleAdministratorsVisitorsOnly) {
