@@ -37,12 +37,13 @@ std::wstring CommandLineText() {
   return text;
 }
 
-int RunCalcboard(HINSTANCE instance) {
+int RunCalcboard(HINSTANCE instance, MainForm& main) {
   StartGdiplus();
-  if (AppStartup(instance, CommandLineText()) != 0) return 0;
+  const std::wstring commandLine = CommandLineText();
+  if (AppStartup(instance, commandLine) != 0) return 0;
   SetAppMessageFilter(FilterAppMessage);
   bool created = false;
-  ShowMainForm(Form1, nullptr, true, 0, &created);
+  ShowMainForm(main, nullptr, true, commandLine == L"1" ? kStartFolded : 0, &created);
   StopGdiplus();
   return created ? 0 : kExitNoMainWindow;
 }

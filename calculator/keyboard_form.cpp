@@ -13,8 +13,8 @@
 #include "calculator/core/keyboard_layout.h"
 #include "calculator/core/unit_table.h"
 #include "calculator/keyboard_hook.h"
-#include "calculator/main_form.h"
 #include "calculator/pad_window.h"
+#include "common/core/caught_trace.h"
 #include "common/win/message_pump.h"
 #include "common/win/window_ops.h"
 #include "framework/app_info.h"
@@ -30,7 +30,7 @@ namespace {
 
 using Answer = std::optional<LRESULT>;
 
-constexpr int kKeyboardButton = 3;  // Form1's toolbar item of the keyboard
+constexpr int kKeyboardButton = 3;  // the main window's toolbar item of the keyboard
 constexpr int kPressedState = 10;
 constexpr int kOpenWaits = 100;  // times 10 ms for the keyboard's window
 constexpr COLORREF kViolet = RGB(148, 0, 211);
@@ -152,7 +152,7 @@ void PlaceKeyboardWindow(HWND keyboard, HWND main, int position, KeyboardAnchor 
                flags);
 }
 
-// Form1's toolbar belongs to the GUI thread: its items change by its own
+// The main window's toolbar belongs to the GUI thread: its items change by its own
 // messages, which wait for that thread.
 void SetToolbarItemState(const KeyboardForm& self, int item, int state) {
   SendMessageW(self.Toolbar, kBgSetState, static_cast<WPARAM>(item), state);
@@ -178,10 +178,10 @@ int HitTest(const KeyboardForm& self, int x, int y) {
 
 }  // namespace
 
-HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
+HWND OpenKeyboard(KeyboardForm& self, MainForm& main, int, LPARAM param) {
   try {
     if (HWND open = KeyboardWindow()) {
-      // Brought forward without the activation: Form1 losing it would close the keyboard.
+      // Brought forward without the activation: the main window losing it would close the keyboard.
       SetWindowPos(open, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       return open;
     }
@@ -189,14 +189,15 @@ HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
     if (!keyboardThreadRuns.compare_exchange_strong(idle, true)) return nullptr;
     auto handOver = std::make_shared<KeyboardHandOver>();
     handOver->Param = param;
-    handOver->Main = Form1.form.GetHwnd();
-    handOver->Pad = Form1.Picture1.GetHwnd();
-    handOver->Toolbar = Form1.QMbunGroup1.GetHwnd();
+    handOver->Main = main.form.GetHwnd();
+    handOver->Pad = main.Picture1.GetHwnd();
+    handOver->Toolbar = main.QMbunGroup1.GetHwnd();
     handOver->Position = TheCalculatorState.KeyboardPosition;
     handOver->Caret = CaretAnchor();
     try {
       std::thread(KeyboardThread, &self, handOver).detach();
     } catch (...) {
+      TraceCaught("OpenKeyboard");
       keyboardThreadRuns.store(false);
       return nullptr;
     }
@@ -207,19 +208,19 @@ HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
     const LONG_PTR result = handOver->Result.load();
     return result == -1 ? nullptr : reinterpret_cast<HWND>(result);
   } catch (...) {
+    TraceCaught("OpenKeyboard");
     return nullptr;
   }
 }
 
 HWND KeyboardWindow() { return keyboardWindow.load(); }
 
-void PlaceKeyboard(int width, int height) {
+void PlaceKeyboard(HWND main, int width, int height) {
   if (HWND keyboard = KeyboardWindow())
-    PlaceKeyboardWindow(keyboard, Form1.form.GetHwnd(), TheCalculatorState.KeyboardPosition, CaretAnchor(), width,
-                        height);
+    PlaceKeyboardWindow(keyboard, main, TheCalculatorState.KeyboardPosition, CaretAnchor(), width, height);
 }
 
-void (*PlaceOpenKeyboard)() = [] { PlaceKeyboard(0, 0); };
+void (*PlaceOpenKeyboard)(HWND main) = [](HWND main) { PlaceKeyboard(main, 0, 0); };
 
 bool KeyboardThreadRunning() { return keyboardThreadRuns.load(); }
 
@@ -249,6 +250,7 @@ void KeyboardThread(KeyboardForm* self, std::shared_ptr<KeyboardHandOver> handOv
   try {
     ShowKeyboardForm(*self, *handOver);
   } catch (...) {
+    TraceCaught("KeyboardThread");
     LONG_PTR none = 0;
     handOver->Result.compare_exchange_strong(none, -1);
     if (HWND open = keyboardWindow.load()) DestroyWindow(open);  // a window with no loop would never close
@@ -265,7 +267,8 @@ constexpr FormDesign kKeyboardFormDesign{.className = L"calcboard_Form3",
                                          .rect = {0, 0, 198, 182},
                                          .centre = false,
                                          .recordName = "Form3",
-                                         .bringForward = false};
+                                         .bringForward = false,
+                                         .createRoutine = "ShowKeyboardForm"};
 
 INT_PTR ShowKeyboardForm(KeyboardForm& self, KeyboardHandOver& handOver) {
   if (const DWORD delay = creationDelay.load()) Sleep(delay);

@@ -94,7 +94,8 @@ constexpr FormDesign kChatFormDesign{.className = kChatWindowClass,
                                      .centre = false,  // CentreOnWorkArea: over the work area, whatever the owner
                                      .recordName = "Form1",
                                      .minWidth = 500,
-                                     .minHeight = 400};
+                                     .minHeight = 400,
+                                     .createRoutine = "CreateChatWindow"};
 
 void CentreOnWorkArea(HWND hwnd) {
   RECT area{}, window{};

@@ -58,7 +58,8 @@ constexpr FormDesign kEmojiFormDesign{.className = kEmojiWindowClass,
                                       .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
                                       .rect = {0, 0, 382, 235},
                                       .centre = false,  // EmojiFormLoad puts it at the cursor
-                                      .recordName = "Form3"};
+                                      .recordName = "Form3",
+                                      .createRoutine = "CreateEmojiForm"};
 
 }  // namespace
 

@@ -67,7 +67,8 @@ constexpr FormDesign kLoginFormDesign{.className = kLoginWindowClass,
                                       .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                                       .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
                                       .rect = {0, 0, 292, 179},
-                                      .recordName = "Form2"};
+                                      .recordName = "Form2",
+                                      .createRoutine = "CreateLoginForm"};
 
 void AddLabel(Label& label, HWND form, const ControlDesign& design, int index) {
   if (ControlRecord* record = AttachWindowless(label, form, design)) record->Index = index;

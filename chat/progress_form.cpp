@@ -102,7 +102,8 @@ constexpr FormDesign kProgressFormDesign{
     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
     .exStyle = WS_EX_CONTROLPARENT,
     .rect = {0, 0, 500, 128},
-    .recordName = "ProgressBar"};
+    .recordName = "ProgressBar",
+    .createRoutine = "CreateProgressWindow"};
 
 void ProgressFormBuild(ProgressForm& self, HWND hwnd, LPARAM) {
   HWND bar = CreateDesignedControl(

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/core/caught_trace.h"
 #include "common/win/server_request.h"
 #include "framework/careline/adapter_list.h"
 #include "framework/careline/socket_helpers.h"
@@ -128,6 +129,7 @@ void TcpReceiveThread(std::shared_ptr<ClientLink> link, SOCKET s, NetEvent recor
     record.data.clear();
     RaiseNetEvent(callback, NetEventCode::ClientClosed, 0, record);
   } catch (...) {
+    TraceCaught("TcpReceiveThread");
     // Nothing escapes a thread entry; the socket is still released below.
   }
   std::lock_guard<std::mutex> hold(link->lock);
@@ -179,6 +181,7 @@ UINT_PTR NetworkControl::Connect(std::string_view host, std::uint16_t port) {
     try {
       std::thread(TcpReceiveThread, link_, s, record, callback_).detach();
     } catch (...) {
+      TraceCaught("NetworkControl::Connect");
       std::lock_guard<std::mutex> hold(link_->lock);
       link_->socket.store(0);
       closesocket(s);
@@ -186,6 +189,7 @@ UINT_PTR NetworkControl::Connect(std::string_view host, std::uint16_t port) {
     }
     return s;
   } catch (...) {
+    TraceCaught("NetworkControl::Connect");
     return 0;
   }
 }
@@ -217,6 +221,7 @@ int NetworkControl::Send(std::string_view data) {
     ShutDownLink(*link_, record.socket, true);
     return static_cast<int>(std::min<std::size_t>(outcome.sent, 0x7FFFFFFF));
   } catch (...) {
+    TraceCaught("NetworkControl::Send");
     return -1;
   }
 }
@@ -264,6 +269,7 @@ std::string NetworkControl::Request(std::string_view host, std::uint16_t port, s
     }
     return reply;
   } catch (...) {
+    TraceCaught("NetworkControl::Request");
     return {};
   }
 }

@@ -564,8 +564,8 @@ TEST_F(KeyboardFormTest, ClosesWhenTheMainWindowIsDeactivatedPinnedOrFolded) {
 // works, and no second thread starts meanwhile.
 TEST_F(KeyboardFormTest, ACreationPastTheOpenersWaitStillOpensAndWorks) {
   DelayKeyboardCreation(4000);  // well past the opener's wait on a loaded machine too
-  EXPECT_EQ(OpenKeyboard(Form3, main_, 0, 0), nullptr);
-  EXPECT_EQ(OpenKeyboard(Form3, main_, 0, 0), nullptr);
+  EXPECT_EQ(OpenKeyboard(Form3, Form1, 0, 0), nullptr);
+  EXPECT_EQ(OpenKeyboard(Form3, Form1, 0, 0), nullptr);
   ASSERT_TRUE(WaitFor([] { return KeyboardWindow() != nullptr; }));
   HWND keyboard = KeyboardWindow();
   EXPECT_TRUE(WaitFor([] { return Form1.QMbunGroup1.GetItemState(3) == 10; }));
@@ -573,7 +573,7 @@ TEST_F(KeyboardFormTest, ACreationPastTheOpenersWaitStillOpensAndWorks) {
   EXPECT_EQ(WindowRect(keyboard).left, WindowRect(main_).right);
   ClickKey(keyboard, 6);
   EXPECT_EQ(Doc().Line(1), L"7");
-  EXPECT_EQ(OpenKeyboard(Form3, main_, 0, 0), keyboard);  // an open keyboard is only raised
+  EXPECT_EQ(OpenKeyboard(Form3, Form1, 0, 0), keyboard);  // an open keyboard is only raised
 }
 
 TEST_F(KeyboardFormTest, FourPagesAsTheyLook) {

@@ -506,7 +506,7 @@ TEST(RunCalcboard, EndsWithAnErrorCodeWithoutAMainWindow) {
       },
       nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
-  EXPECT_EQ(cb::RunCalcboard(GetModuleHandleW(nullptr)), cb::kExitNoMainWindow);
+  EXPECT_EQ(cb::RunCalcboard(GetModuleHandleW(nullptr), cb::Form1), cb::kExitNoMainWindow);
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(FindWindowW(L"Calcboard", nullptr), nullptr);
 }
