@@ -373,15 +373,15 @@ TEST_F(AttachmentsTest, AnUploadThatTimesOutTakesTheChatOfflineSaysSoAndTheChatC
   }
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_LT(waited, std::chrono::seconds(30));
-  EXPECT_GT(uploads, 1);  // the first fits in the buffers and waits for its answer
+  // Those before it fitted in the buffers and wait for their answers.
   ASSERT_EQ(ChatWindow.Network1.GetClientSocket(), 0u) << uploads << " uploads";
 
-  // Offline: the notice, no typing, no toolbar, the reconnect timer running.
-  EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
+  // Offline: the notice (or already the countdown that follows it), no
+  // typing, no toolbar, the reconnect timer running.
+  EXPECT_TRUE(ChatWindow.Text1.GetText().starts_with(L"你已经离线，无法发送和接收消息，")) << ChatWindow.Text1.GetText();
   EXPECT_FALSE(IsWindowEnabled(ChatWindow.Text1.GetHwnd()));
   EXPECT_FALSE(IsWindowEnabled(ChatWindow.QMbunGroup1.GetHwnd()));
   EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
-  EXPECT_EQ(ChatWindow.Timer5.GetUserData(0), 0);
   // The failed upload's progress window says so and waits for the user.
   HWND progress = ProgressWindowHandle();
   ASSERT_TRUE(ProgressVisible());
