@@ -1,7 +1,10 @@
 // Sending what the user typed in the chat window with the stand-in server:
-// Enter and Ctrl+Enter, the boxes of a refusal over the right window, and the
-// toolbar's status item. The clock is the test's. The sending rules are
+// Enter and Ctrl+Enter, the boxes of a refusal over the right window, a paste
+// the box cannot hold, Enter without a connection, a send that times out,
+// and the toolbar's status item. The clock is the test's. The sending rules are
 // tested natively (tests/chat/core/chat_session_send_test.cpp).
+#include <winsock2.h>
+
 #include "chat/send_text.h"
 #include "chat/chat_window_host.h"
 
@@ -243,6 +246,29 @@ TEST_F(SendTextTest, EnterWithoutAConnectionSaysSoAndKeepsTheText) {
   EXPECT_NE(InputText().find(L"你好"), std::wstring::npos);
   EXPECT_EQ(Records(1), 0);
   EXPECT_EQ(server_.Frames(Connection()).size(), 0u);
+}
+
+// A message sent into a connection the server no longer reads: the send
+// times out and ends the connection as any loss does.
+TEST_F(SendTextTest, AMessageWhoseSendTimesOutTakesTheChatOffline) {
+  HWND hwnd = OpenAs(0, 1);
+  server_.Stall(Connection());
+  // Earlier sends filled the connection: written here without blocking.
+  const auto s = static_cast<SOCKET>(ChatWindow.Network1.GetClientSocket());
+  u_long non_blocking = 1;
+  ASSERT_EQ(ioctlsocket(s, FIONBIO, &non_blocking), 0);
+  const std::string chunk(65536, 'f');
+  for (int i = 0; i < 4096 && send(s, chunk.data(), static_cast<int>(chunk.size()), 0) > 0; ++i) {
+  }
+  non_blocking = 0;
+  ASSERT_EQ(ioctlsocket(s, FIONBIO, &non_blocking), 0);
+
+  ChatWindow.Text1.SetText(L"你好");
+  PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  EXPECT_TRUE(test::WaitFor([] { return ChatWindow.Network1.GetClientSocket() == 0; }, 30000, hwnd));
+  EXPECT_FALSE(IsWindowEnabled(ChatWindow.Text1.GetHwnd()));
+  EXPECT_FALSE(IsWindowEnabled(ChatWindow.QMbunGroup1.GetHwnd()));
+  EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
 }
 
 TEST_F(SendTextTest, StatusItemCountsTheCharactersTyped) {
