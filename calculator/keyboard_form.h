@@ -4,10 +4,11 @@
 // runs on a thread of its own with its own modal loop. Every page stays
 // inside the work area of the main window's monitor: docked on the other
 // side of the main window when its own side has no room, shifted inside
-// when neither has (PlaceKeyboardOnScreen). The formula page ends inside the
-// work area: when its rows do not all fit below the keyboard's top it shows
-// those that do, marks that there are more, and scrolls by rows with the
-// mouse wheel.
+// when neither has (PlaceKeyboardPage). The formula page ends inside the
+// work area: when its rows do not all fit below the keyboard's top (or, on
+// a keyboard placed above the main window or the caret line, above that)
+// it shows those that do, marks that there are more, and scrolls by rows
+// with the mouse wheel.
 //
 // Threads. The keyboard's thread owns Form3's window, List1, their records
 // and the form object, and never touches the pad: each key's whole input
@@ -74,7 +75,7 @@ HWND KeyboardWindow();
 
 // Moves the keyboard beside the main window `main` by 键盘位置 (GUI thread): right of it, left
 // of it by the keyboard's fixed width, below it, or below the pad caret,
-// kept inside the work area as PlaceKeyboardOnScreen says; a width or height
+// kept inside the work area as PlaceKeyboardPage says; a width or height
 // above 0 also sizes it (pixels). Nothing without a keyboard.
 void PlaceKeyboard(HWND main, int width, int height);
 

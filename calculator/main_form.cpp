@@ -31,6 +31,7 @@
 namespace cb {
 
 MainForm Form1;
+void (*MainFormGone)() = nullptr;
 
 namespace {
 
@@ -437,6 +438,7 @@ void MainFormUnload(MainForm& self, HWND hwnd) {
   self.VScroll1.Destruct();
   self.Picture1.Destruct();
   self.form.SetHwnd(nullptr);
+  if (MainFormGone) MainFormGone();
 }
 
 // The hover scroll bars hide when the pointer leaves them and hand the focus to the pad.

@@ -19,6 +19,11 @@ extern MainForm Form1;
 // edge (the program was started at log-on, with the argument "1").
 inline constexpr LPARAM kStartFolded = 1;
 
+// Called as Form1's window goes, when set. The program ends every message
+// loop of the thread with it: a box still open then (the chat's login box
+// runs a loop of its own) would keep the process, and its windows, alive.
+extern void (*MainFormGone)();
+
 // Creates Form1's window and controls, runs the create handler and shows it:
 // modal (returns when the window is gone, with the modal result; 0 when the
 // window could not be made) or modeless (returns the window). Called again

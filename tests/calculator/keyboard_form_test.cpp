@@ -536,6 +536,19 @@ TEST_F(KeyboardFormTest, EveryPageStaysInsideTheWorkArea) {
   ClickKey(keyboard, 1);
   EXPECT_TRUE(placed(keyboard, 100, 480 - kKeyboardHeight)) << "back to the standard page";
   EXPECT_EQ(WindowRect(keyboard).bottom, 480);
+
+  // 200 formulas below a main window at the work area's bottom edge: the
+  // rows that fit above it (18 rows, 483 pixels), none over it.
+  auto& table = TheCalculatorState.UserFormulaTable;
+  for (int i = 0; i < 200; ++i) table[static_cast<std::size_t>(i)] = "F" + std::to_string(i) + "|a|";
+  SetWindowPos(main_, nullptr, 100, 490, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ClickKey(keyboard, 3);
+  EXPECT_TRUE(WaitFor([&] {
+    const RECT k = WindowRect(keyboard);
+    return k.left == 100 && k.top == 490 - (25 * 18 + 33) && k.bottom == 490;
+  })) << "the formula page ends on the main window's top edge: " << WindowRect(keyboard).top << ".."
+      << WindowRect(keyboard).bottom;
+  Shot("keyboard_200_formulas_above_main");
 }
 
 TEST_F(KeyboardFormTest, ClosesWhenTheMainWindowIsDeactivatedPinnedOrFolded) {

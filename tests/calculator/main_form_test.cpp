@@ -17,6 +17,7 @@
 #include "calculator/core/document_file.h"
 #include "calculator/core/main_commands.h"
 #include "calculator/core/pad_geometry.h"
+#include "calculator/core/pad_model.h"
 #include "calculator/main_form.h"
 #include "calculator/main_settings.h"
 #include "calculator/pad_window.h"
@@ -357,6 +358,23 @@ TEST_F(MainFormTest, ClipboardRoundTripsThroughTheRealClipboard) {
   // Undo of the paste, then of the cut.
   SendMessageW(hwnd_, WM_COMMAND, cb::kCommandUndo, 0);
   EXPECT_EQ(Doc().Line(1), L"abjkl");
+}
+
+// A paste past the pad's bounds inserts nothing; the status cell says why.
+TEST_F(MainFormTest, ARefusedPasteIsToldInTheStatusCell) {
+  Clear();
+  for (int n = 1; n <= cb::kPadLineCount; ++n) Doc().Line(n) = std::to_wstring(n);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandSelectAll, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandCopy, 0);
+  Clear();
+  Doc().Line(1) = L"1＋1=2";
+  Doc().CaretLine = 2;
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandPaste, 0);
+  PumpFor(100);
+  EXPECT_EQ(Doc().Line(1), L"1＋1=2");
+  EXPECT_EQ(Doc().Line(2), L"");
+  EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(cb::kStatusItem), cb::PasteTooManyLinesText(1000, 999));
+  Shot("form1_paste_refused");
 }
 
 // A timer inside the next message box's loop reads its caption and text
