@@ -508,9 +508,11 @@ std::optional<ChatSession::UploadTicket> ChatSession::CheckUpload(ChatHost& host
   return ticket;
 }
 
-int ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
+bool ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
   KeepBurst(ticket);
-  return host.SendFrame(BuildUploadFrame(host.Now(), ticket.fields));
+  const std::string frame = BuildUploadFrame(host.Now(), ticket.fields);
+  const int sent = host.SendFrame(frame);
+  return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
 }
 
 void ChatSession::KeepBurst(const UploadTicket& ticket) {

@@ -102,8 +102,8 @@ class ChatSession {
   std::optional<UploadTicket> CheckUpload(ChatHost& host);
   // Sends the upload frame of a checked upload whose file and thumbnail are
   // read (`ticket.fields` complete); only now does it count towards the
-  // speed limit. The number of bytes sent, negative on failure.
-  int SendUpload(ChatHost& host, const UploadTicket& ticket);
+  // speed limit. True when the whole frame went out.
+  bool SendUpload(ChatHost& host, const UploadTicket& ticket);
 
   // Selects conversation `index` and shows it (OnConversationSelected).
   void ShowConversation(ChatHost& host, int index);
