@@ -52,10 +52,4 @@ HFONT CurrentPadFont();
 using ArgumentPrompt = std::function<std::wstring(const std::wstring& request, POINT screen)>;
 void SetArgumentPrompt(ArgumentPrompt prompt);
 
-// Puts `text` on the clipboard as CF_UNICODETEXT; false when the clipboard
-// could not be opened or did not take it.
-bool PutClipboardText(const std::wstring& text);
-// The clipboard's CF_UNICODETEXT text; "" when there is none.
-std::wstring ReadClipboardText();
-
 }  // namespace cb

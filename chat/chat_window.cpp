@@ -308,10 +308,12 @@ LRESULT CALLBACK ChatWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return RunFormProc(kChatShell, hwnd, message, wParam, lParam);
 }
 
-// Timer4: the transfer progress window gives up after 30 s.
+// Timer4: the transfer gives up after 30 s, and its window says so.
 LRESULT ProgressTimeoutTick(ChatForm& self) {
   self.Timer4.SetEnabled(0);
-  CloseProgress();
+  if (ProgressVisible() && !ProgressFailed()) {
+    ShowProgressFailure(self.form.GetHwnd(), L"等了30秒，服务器没有回应，传输可能没有完成。", L"请稍后再试一次。");
+  }
   return 0;
 }
 
@@ -411,6 +413,7 @@ Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPA
   LRESULT done = 0;
   switch (id) {
     case kChatInput:
+      if (message == WM_PASTE && OnInputPaste(self)) return 0;
       if (message == WM_KEYDOWN) OnInputKeyDown(self, Chat, wParam);
       break;  // the key still goes to the edit control
     case kChatPicture2:

@@ -95,6 +95,12 @@ void ChatWindowHost::FlashTaskbar() {
 
 bool ChatWindowHost::ProgressVisible() { return cb::ProgressVisible(); }
 
+void ChatWindowHost::ShowProgressFailure(const std::wstring& text, const std::wstring& advice) {
+  cb::ShowProgressFailure(Window(), text, advice);
+}
+
+bool ChatWindowHost::ProgressFailed() { return cb::ProgressFailed(); }
+
 void ChatWindowHost::CloseProgress() { cb::CloseProgress(); }
 
 void ChatWindowHost::CloseLogin() { CloseLoginForm(); }

@@ -40,6 +40,8 @@ class ChatWindowHost final : public ChatHost {
   void StopBlink() override;
   void FlashTaskbar() override;
   bool ProgressVisible() override;
+  void ShowProgressFailure(const std::wstring& text, const std::wstring& advice) override;
+  bool ProgressFailed() override;
   void CloseProgress() override;
   void CloseLogin() override;
   bool LoginOpen() override;

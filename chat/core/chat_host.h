@@ -66,6 +66,10 @@ class ChatHost {
   // One flash of the taskbar button.
   virtual void FlashTaskbar() = 0;
   virtual bool ProgressVisible() = 0;
+  // The transfer progress window shows a failure: `text` with `advice`
+  // below it, until the user closes it; ProgressFailed while it does.
+  virtual void ShowProgressFailure(const std::wstring& text, const std::wstring& advice) = 0;
+  virtual bool ProgressFailed() = 0;
   // Closes the transfer progress window (dispatches messages).
   virtual void CloseProgress() = 0;
   // The login window closes: the login was accepted.

@@ -347,7 +347,11 @@ void ChatSession::ReturnUnconfirmed(ChatHost& host, std::size_t count) {
 }
 
 void ChatSession::OnConnectionLost(ChatHost& host) {
-  if (host.ProgressVisible()) host.CloseProgress();
+  // A transfer under way cannot end any more: its window says so.
+  if (host.ProgressVisible() && !host.ProgressFailed()) {
+    host.ShowProgressFailure(Utf8ToWide(Utf8Literal(u8"与服务器的连接断开了，传输可能没有完成。")),
+                             Utf8ToWide(Utf8Literal(u8"连接恢复后，请再试一次。")));
+  }
   const bool login_open = host.LoginOpen();
   if (!login_open && !host.DisconnectExplained()) {
     ShowInputStatus(host, Utf8ToWide(Utf8Literal(u8"你已经离线，无法发送和接收消息，请关闭软件后再重开。")));
@@ -606,10 +610,12 @@ std::optional<ChatSession::UploadTicket> ChatSession::CheckUpload(ChatHost& host
   return ticket;
 }
 
-int ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
+bool ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
   const double now = host.Now();
   CountOwnBurst(now);
-  return host.SendFrame(BuildUploadFrame(now, ticket.fields));
+  const std::string frame = BuildUploadFrame(now, ticket.fields);
+  const int sent = host.SendFrame(frame);
+  return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
 }
 
 int ChatSession::CountOwnBurst(double now) {

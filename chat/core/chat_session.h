@@ -93,8 +93,8 @@ class ChatSession {
   void ShowInputStatus(ChatHost& host, const std::wstring& status);
   // The held text back in the input box; nothing when no status is shown.
   void RestoreInput(ChatHost& host);
-  // The connection is gone: the progress window closes, the input and the
-  // toolbar go off and the connection is closed; reconnecting starts unless
+  // The connection is gone: a transfer's progress window says it may not
+  // have ended, the input and the toolbar go off and the connection is closed; reconnecting starts unless
   // the login window is open. What was sent on it and not confirmed never
   // will be (the server may have it, so nothing is sent again by itself).
   // Those records go and their texts return to the input box, ahead of what
@@ -117,8 +117,8 @@ class ChatSession {
   // Sends the upload frame of a checked upload whose file and thumbnail are
   // read (`ticket.fields` complete); only now does it count towards the
   // speed limit, in the burst as it stands after whatever was sent while
-  // the file was made. The number of bytes sent, negative on failure.
-  int SendUpload(ChatHost& host, const UploadTicket& ticket);
+  // the file was made. True when the whole frame went out.
+  bool SendUpload(ChatHost& host, const UploadTicket& ticket);
 
   // Selects conversation `index` and shows it (OnConversationSelected).
   void ShowConversation(ChatHost& host, int index);

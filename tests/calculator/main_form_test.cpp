@@ -23,6 +23,7 @@
 #include "calculator/pad_window.h"
 #include "calculator/param_prompt_form.h"
 #include "common/core/code_page.h"
+#include "common/win/clipboard.h"
 #include "common/win/file_io.h"
 #include "common/win/ini_file.h"
 #include "framework/app_info.h"

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,17 @@ class ChatWindowFixture : public ::testing::Test {
     return hwnd;
   }
   int Connection() const { return connections_ - 1; }
+  // The chat's data folder, set from this fixture's "APPDATA" when the window
+  // opens. Before that it is empty and a path built on it would point into the
+  // current folder (the work tree), so the test stops here instead.
+  std::wstring DataFolder() const {
+    const std::wstring folder = ChatState.DataFolder.Get();
+    if (folder.empty() || folder.rfind(appdata_.Path(), 0) != 0) {
+      throw std::logic_error("the chat's data folder is not the test's own: open the chat window first");
+    }
+    return folder;
+  }
+  std::wstring StorePath() const { return DataFolder() + L"xiaoxi.ls"; }
   static NetEvent Event(std::string_view bytes, UINT_PTR socket) {
     NetEvent event;
     event.socket = socket;

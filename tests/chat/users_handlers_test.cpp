@@ -49,7 +49,6 @@ class UsersHandlersTest : public testing::ChatWindowFixture {
     Chat.PrivateShielded = false;
     ChatState.Account.Update([](Account& account) { account.program_id = 0; });
   }
-  std::wstring StorePath() const { return ChatState.DataFolder.Get() + L"xiaoxi.ls"; }
   void WriteStore(const std::string& bytes) { ASSERT_EQ(SaveFileBytes(StorePath(), bytes), kSaveOk); }
   std::wstring Counts() const { return ChatWindow.Label1.Record()->Caption; }
   std::vector<std::wstring> UserNames() const {

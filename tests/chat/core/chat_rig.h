@@ -75,6 +75,10 @@ struct RecordingChatHost : ChatHost {
   }
   void FlashTaskbar() override { ++flashes; }
   bool ProgressVisible() override { return progress_visible; }
+  void ShowProgressFailure(const std::wstring& text, const std::wstring& advice) override {
+    progress_failure = text + L"\n" + advice;
+  }
+  bool ProgressFailed() override { return !progress_failure.empty(); }
   void CloseProgress() override {
     progress_visible = false;
     ++progress_closes;
@@ -162,6 +166,7 @@ struct RecordingChatHost : ChatHost {
   int flashes = 0;
   bool progress_visible = false;
   int progress_closes = 0;
+  std::wstring progress_failure;  // text and advice, a line apart; "" none
   int login_closes = 0;
   bool login_open = false;
   std::vector<std::wstring> login_errors;
@@ -195,15 +200,22 @@ struct ChatRig {
   // Bytes as if read from the connection, with nothing after them for a
   // while: whole messages go to the session, a held plain one too.
   void Receive(std::string_view bytes) {
+    ReceiveRead(bytes);
+    GoQuiet();
+  }
+  // The line goes quiet: a message the splitter holds is handed on.
+  void GoQuiet() {
     std::vector<ServerMessage> messages;
-    splitter.Feed(bytes, messages);
     splitter.Flush(messages);
     for (const ServerMessage& message : messages) session.OnServerMessage(host, message);
   }
-  // One message as a read of its own. A body that lacks fields its tag
-  // needs cannot be cut from a stream (it takes in what follows), but a
-  // handler still meets it this way.
-  void ReceiveAlone(std::string_view bytes) { session.OnServerMessage(host, ClassifyServerMessage(bytes)); }
+  // Bytes as if read from the connection, with the next read soon after:
+  // a message the splitter holds waits for it.
+  void ReceiveRead(std::string_view bytes) {
+    std::vector<ServerMessage> messages;
+    splitter.Feed(bytes, messages);
+    for (const ServerMessage& message : messages) session.OnServerMessage(host, message);
+  }
 
   // Bytes that arrive while the window next dispatches messages (a view
   // write's pump or a message box), as a server message reaches the window

@@ -384,7 +384,7 @@ TEST(ChatSessionConfirmationTest, BodiesThatNameNoConversationOrIdChangeNothing)
                            "1\x01"
                            "2"}) {
     SCOPED_TRACE(body);
-    rig.ReceiveAlone(std::string("<qm><xj>") + body);
+    rig.Receive(std::string("<qm><xj>") + body);
   }
   EXPECT_EQ(Ids(rig.session.ConversationTable()[0]), (std::vector<std::uint32_t>{0}));
   EXPECT_EQ(rig.host.view.Document(), L"");
@@ -452,7 +452,7 @@ TEST(ChatSessionLossTest, WithoutAStatusTheTextsReturnToTheBoxAtOnce) {
 
 // Whatever ended the connection (the server, or a send that could not go
 // out), the window is left the same way.
-TEST(ChatSessionLossTest, ALossClosesTheProgressTurnsTheInputOffAndReconnectsUnlessTheLoginIsOpen) {
+TEST(ChatSessionLossTest, ALossSaysSoInTheProgressTurnsTheInputOffAndReconnectsUnlessTheLoginIsOpen) {
   const struct Case {
     const char* label;
     bool login_open;
@@ -474,12 +474,18 @@ TEST(ChatSessionLossTest, ALossClosesTheProgressTurnsTheInputOffAndReconnectsUnl
     rig.host.disconnect_explained = c.explained;
     rig.session.OnConnectionLost(rig.host);
     EXPECT_EQ(rig.host.input, c.status ? L"你已经离线，无法发送和接收消息，请关闭软件后再重开。" : L"draft");
-    EXPECT_EQ(rig.host.progress_closes, 1);
+    EXPECT_EQ(rig.host.progress_failure, L"与服务器的连接断开了，传输可能没有完成。\n连接恢复后，请再试一次。");
     EXPECT_FALSE(rig.host.input_enabled);
     EXPECT_FALSE(rig.host.connected);
     EXPECT_EQ(rig.host.reconnecting, c.reconnect);
     EXPECT_TRUE(rig.host.boxes.empty());
   }
+  // A failure already on screen (the upload's own) stays as it is.
+  test::ChatRig rig;
+  rig.host.progress_visible = true;
+  rig.host.progress_failure = L"upload failed";
+  rig.session.OnConnectionLost(rig.host);
+  EXPECT_EQ(rig.host.progress_failure, L"upload failed");
 }
 
 TEST(ChatSessionLoginInputTest, TextTypedDuringTheLoginIsKeptAndSentOnceItIsAccepted) {

@@ -288,7 +288,7 @@ TEST_F(ChatSessionTest, ARecallOfAnotherConversationOrAnUnknownIdLeavesTheView) 
   Receive(std::string("<qm><ch>0\x01") + "91\x01" + "bob");
   EXPECT_EQ(Tables()[1].Records[0].Text, U8(u8"##[撤销]##"));
   Receive(std::string("<qm><ch>0\x01") + "99\x01" + "bob");
-  rig_->ReceiveAlone(std::string("<qm><ch>0\x01") + "91");
+  rig_->Receive(std::string("<qm><ch>0\x01") + "91");
   EXPECT_EQ(View().Document(), L"<div id=\"91\">kept</div>");
 }
 
