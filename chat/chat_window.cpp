@@ -328,7 +328,10 @@ Answer RunTick(HWND hwnd, UINT_PTR id, Handler handler) {
 Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
   switch (id) {
     case kChatTimer4: return DispatchTimerTick(hwnd, id, [&] { return ProgressTimeoutTick(self); });
-    case kChatTimer5: return RunTick(hwnd, id, [&] { ReconnectTimerTick(self); });
+    case kChatTimer5: return RunTick(hwnd, id, [&] {
+        ChatWindowHost host(self, Chat);
+        Chat.OnReconnectTick(host);
+      });
     case kChatTimer3: return RunTick(hwnd, id, [&] {
         ChatWindowHost host(self, Chat);
         Chat.MuteCountdownTick(host);
@@ -448,7 +451,8 @@ void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
   if (account.user.empty() || account.password_hash.empty()) {
     OpenLoginForm(self);
   } else {
-    StartAutoLogin(self);
+    ChatWindowHost host(self, Chat);
+    Chat.StartAutoLogin(host);
   }
   if (IsWindow(hwnd)) self.Text1.SetFocus();
 }

@@ -147,7 +147,17 @@ void ChatWindowHost::StartReconnecting() {
 
 void ChatWindowHost::StopReconnecting() { form_.Timer5.SetEnabled(0); }
 
+std::int32_t ChatWindowHost::ReconnectCount() { return static_cast<std::int32_t>(form_.Timer5.GetUserData(0)); }
+
+void ChatWindowHost::SetReconnectCount(std::int32_t count) { form_.Timer5.SetUserData(0, count); }
+
 void ChatWindowHost::ForbidReconnect() { ChatState.NoReconnect = true; }
+
+bool ChatWindowHost::ReconnectForbidden() { return ChatState.NoReconnect; }
+
+std::string ChatWindowHost::LoginFrame() { return cb::LoginFrame(false); }
+
+bool ChatWindowHost::ConnectToServer() { return ConnectToChatServer(form_); }
 
 bool ChatWindowHost::DisconnectExplained() { return cb::DisconnectExplained(Window()); }
 

@@ -60,7 +60,12 @@ class ChatWindowHost final : public ChatHost {
   bool Reconnecting() override;
   void StartReconnecting() override;
   void StopReconnecting() override;
+  std::int32_t ReconnectCount() override;
+  void SetReconnectCount(std::int32_t count) override;
   void ForbidReconnect() override;
+  bool ReconnectForbidden() override;
+  std::string LoginFrame() override;
+  bool ConnectToServer() override;
   bool DisconnectExplained() override;
   void SetDisconnectExplained() override;
   int SendFrame(std::string_view frame) override;

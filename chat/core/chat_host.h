@@ -102,8 +102,17 @@ class ChatHost {
   virtual bool Reconnecting() = 0;
   virtual void StartReconnecting() = 0;
   virtual void StopReconnecting() = 0;
-  // No reconnecting until the chat window opens again.
+  // The reconnect timer's count (kept with the timer) and setting it.
+  virtual std::int32_t ReconnectCount() = 0;
+  virtual void SetReconnectCount(std::int32_t count) = 0;
+  // No reconnecting until the chat window opens again; and whether so.
   virtual void ForbidReconnect() = 0;
+  virtual bool ReconnectForbidden() = 0;
+  // The saved account's login frame as a reconnect sends it.
+  virtual std::string LoginFrame() = 0;
+  // Connects to the chat server (one slot, then the other; an open
+  // connection is closed first); false when neither answers.
+  virtual bool ConnectToServer() = 0;
   // The chat window's note that the server explained why its connection ends.
   virtual bool DisconnectExplained() = 0;
   virtual void SetDisconnectExplained() = 0;

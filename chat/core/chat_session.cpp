@@ -362,6 +362,40 @@ void ChatSession::OnConnectionLost(ChatHost& host) {
   if (!login_open) host.StartReconnecting();
 }
 
+void ChatSession::StartAutoLogin(ChatHost& host) {
+  host.SetInputEnabled(false);
+  host.StartReconnecting();
+  host.SetReconnectCount(kAutoLoginPreset);
+  OnReconnectTick(host);
+}
+
+void ChatSession::OnReconnectTick(ChatHost& host) {
+  const bool forbidden = host.ReconnectForbidden();
+  const ReconnectStep step = NextReconnectStep(host.ReconnectCount(), forbidden, host.Connected());
+  switch (step.action) {
+    case ReconnectStep::kStop:
+      host.StopReconnecting();
+      if (forbidden) ShowInputStatus(host, Utf8ToWide(Utf8Literal(u8"已经被禁用，可重启软件，再登录试试。")));
+      return;
+    case ReconnectStep::kCountdown:
+      host.SetReconnectCount(step.counter);
+      ShowInputStatus(host, Utf8ToWide(Utf8Literal(u8"你已经离线，无法发送和接收消息，正在尝试重新连线_")) +
+                                std::to_wstring(step.seconds_left));
+      return;
+    case ReconnectStep::kLogin: {
+      host.SetReconnectCount(step.counter);
+      const std::string frame = host.LoginFrame();
+      // Nothing is typed or sent until the login is accepted (it gives the box back).
+      ShowInputStatus(host, Utf8ToWide(Utf8Literal(u8"正在重新登录中请稍后....")));
+      host.SetInputEnabled(false);
+      host.Pump();
+      if (!host.WindowAlive()) return;
+      if (host.ConnectToServer()) host.SendFrame(frame);
+      return;
+    }
+  }
+}
+
 void ChatSession::OnLoginRefused(ChatHost& host, const ServerMessage& message) {
   if (message.tag_text == "<gx>") {
     host.SetDisconnectExplained();

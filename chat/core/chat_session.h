@@ -102,6 +102,16 @@ class ChatSession {
   // window is open or the server explained the drop, until the next accepted
   // login brings the text back.
   void OnConnectionLost(ChatHost& host);
+  // The reconnect timer's tick (once a second): stops once connected, or
+  // with its notice when reconnecting is forbidden; else counts down with
+  // the time left in the input box and, once the count passes, shows that
+  // it logs in, turns the input off until the login is accepted and logs in
+  // again (no server answering: the count starts over).
+  void OnReconnectTick(ChatHost& host);
+  // The chat window opened with a saved account: the input is off until
+  // the login is accepted, the reconnect timer runs from kAutoLoginPreset
+  // and one tick runs at once.
+  void StartAutoLogin(ChatHost& host);
   // The chat window closed: no send awaits its confirmation, no text is held.
   void ForgetInput();
   // The checks of an upload (a screenshot, a picture or a file) to the

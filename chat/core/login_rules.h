@@ -52,6 +52,8 @@ struct ReconnectStep {
 // the counter passes kReconnectTicks (counting starts over at 0); else counts
 // down kReconnectTicks minus the counter.
 inline constexpr std::int32_t kReconnectTicks = 180;
+// The counter an automatic login starts from: it logs in about three ticks on.
+inline constexpr std::int32_t kAutoLoginPreset = 177;
 ReconnectStep NextReconnectStep(std::int32_t counter, bool no_reconnect, bool connected);
 
 // The whole seconds from `now` to the ban end (date serials), negative when

@@ -369,7 +369,7 @@ TEST_F(AttachmentsTest, AnUploadThatTimesOutTakesTheChatOfflineSaysSoAndTheChatC
   SendMessageW(hwnd, WM_TIMER, kChatTimer1, 0);
   EXPECT_EQ(server_.ConnectionCount(), 1);
   KillTimer(hwnd, kChatTimer5);  // the test's calls are the only ticks
-  for (int tick = 1; tick <= 181; ++tick) ReconnectTimerTick(ChatWindow);
+  for (int tick = 1; tick <= 181; ++tick) Chat.OnReconnectTick(host_);
   ASSERT_TRUE(server_.WaitForFrames(1, 1));
   EXPECT_EQ(server_.Frames(1)[0].command, "DRCL");
   EXPECT_NE(ChatWindow.Network1.GetClientSocket(), 0u);

@@ -83,7 +83,7 @@ class ChatWindowFixture : public ::testing::Test {
     test::PumpUntilIdle(hwnd);
     EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
     ++connections_;
-    ReconnectTimerTick(ChatWindow);
+    Chat.OnReconnectTick(host_);
     Chat.RestoreInput(host_);
     ChatWindow.Text1.SetText(L"");
     ChatWindow.Text1.SetEnabled(true);

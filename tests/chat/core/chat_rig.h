@@ -106,10 +106,20 @@ struct RecordingChatHost : ChatHost {
   bool Reconnecting() override { return reconnecting; }
   void StartReconnecting() override {
     reconnecting = true;
+    reconnect_count = 0;
     ++reconnect_starts;
   }
   void StopReconnecting() override { reconnecting = false; }
+  std::int32_t ReconnectCount() override { return reconnect_count; }
+  void SetReconnectCount(std::int32_t count) override { reconnect_count = count; }
   void ForbidReconnect() override { no_reconnect = true; }
+  bool ReconnectForbidden() override { return no_reconnect; }
+  std::string LoginFrame() override { return "login frame"; }
+  bool ConnectToServer() override {
+    ++connects;
+    connected = server_answers;
+    return server_answers;
+  }
   bool DisconnectExplained() override { return disconnect_explained; }
   void SetDisconnectExplained() override { disconnect_explained = true; }
   int SendFrame(std::string_view frame) override {
@@ -176,6 +186,9 @@ struct RecordingChatHost : ChatHost {
   bool reconnecting = false;
   int reconnect_starts = 0;
   bool no_reconnect = false;
+  std::int32_t reconnect_count = 0;
+  int connects = 0;
+  bool server_answers = true;
   bool disconnect_explained = false;
   bool input_enabled = true;
   std::wstring input;

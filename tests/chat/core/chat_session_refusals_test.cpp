@@ -1,6 +1,7 @@
-// What the server says when it refuses or ends the chat: the session picks
-// the box, whether the window closes, whether reconnecting stops and whether
-// the coming loss of the connection was explained.
+// What the server says when it refuses or ends the chat, and reconnecting:
+// the session picks the box, whether the window closes, whether
+// reconnecting stops and whether the coming loss of the connection was
+// explained; the reconnect timer's ticks count down and log in again.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "chat/core/login_rules.h"
 #include "common/core/code_page.h"
 #include "tests/chat/core/chat_rig.h"
+#include "tests/chat/core/session_fixtures.h"
 
 namespace cb {
 namespace {
@@ -116,6 +118,75 @@ TEST(ChatSessionRefusalsTest, AnyOtherRefusalStopsReconnectingAndGoesToTheLoginW
   rig.Receive("<dr>" + reason);
   EXPECT_EQ(rig.host.input, L"draft");
   EXPECT_EQ(rig.host.login_opens, 1);
+}
+
+TEST(ChatSessionReconnectTest, CountsDownThenLogsInWithTheInputOffUntilTheLoginIsAccepted) {
+  test::ChatRig rig;
+  rig.host.connected = false;
+  rig.host.input = L"draft";
+  rig.host.StartReconnecting();
+  rig.session.OnReconnectTick(rig.host);
+  EXPECT_EQ(rig.host.reconnect_count, 1);
+  EXPECT_EQ(rig.host.input, L"你已经离线，无法发送和接收消息，正在尝试重新连线_179");
+
+  rig.host.reconnect_count = kReconnectTicks;
+  rig.session.OnReconnectTick(rig.host);
+  EXPECT_EQ(rig.host.reconnect_count, 0);
+  EXPECT_EQ(rig.host.input, L"正在重新登录中请稍后....");
+  EXPECT_FALSE(rig.host.input_enabled);
+  EXPECT_EQ(rig.host.frames, std::vector<std::string>{"login frame"});
+  EXPECT_TRUE(rig.host.reconnecting);
+
+  // The accepted login gives the box back; the next tick finds the connection.
+  rig.Receive(test::Accepted(test::StandardLogin()));
+  EXPECT_EQ(rig.host.input, L"draft");
+  EXPECT_TRUE(rig.host.input_enabled);
+  rig.session.OnReconnectTick(rig.host);
+  EXPECT_FALSE(rig.host.reconnecting);
+  EXPECT_EQ(rig.host.frames.size(), 1u);
+}
+
+TEST(ChatSessionReconnectTest, NoServerAnsweringOrAWindowGoneSendsNoLogin) {
+  test::ChatRig rig;
+  rig.host.connected = false;
+  rig.host.server_answers = false;
+  rig.host.StartReconnecting();
+  rig.host.reconnect_count = kReconnectTicks;
+  rig.session.OnReconnectTick(rig.host);
+  EXPECT_EQ(rig.host.connects, 1);
+  EXPECT_TRUE(rig.host.frames.empty());
+  EXPECT_EQ(rig.host.reconnect_count, 0);  // the count starts over
+  EXPECT_TRUE(rig.host.reconnecting);
+
+  // The window closes while the status is taken in.
+  rig.host.server_answers = true;
+  rig.host.reconnect_count = kReconnectTicks;
+  rig.host.during_dispatch.push_back([&rig] { rig.host.alive = false; });
+  rig.session.OnReconnectTick(rig.host);
+  EXPECT_EQ(rig.host.connects, 1);
+  EXPECT_TRUE(rig.host.frames.empty());
+}
+
+TEST(ChatSessionReconnectTest, AForbiddenReconnectStopsWithItsNotice) {
+  test::ChatRig rig;
+  rig.host.connected = false;
+  rig.host.input = L"draft";
+  rig.host.StartReconnecting();
+  rig.host.no_reconnect = true;
+  rig.session.OnReconnectTick(rig.host);
+  EXPECT_FALSE(rig.host.reconnecting);
+  EXPECT_EQ(rig.host.input, L"已经被禁用，可重启软件，再登录试试。");
+  EXPECT_EQ(rig.host.connects, 0);
+}
+
+TEST(ChatSessionReconnectTest, TheAutomaticLoginTurnsTheInputOffAndCountsFromItsPreset) {
+  test::ChatRig rig;
+  rig.host.connected = false;
+  rig.session.StartAutoLogin(rig.host);
+  EXPECT_FALSE(rig.host.input_enabled);
+  EXPECT_TRUE(rig.host.reconnecting);
+  EXPECT_EQ(rig.host.reconnect_count, kAutoLoginPreset + 1);
+  EXPECT_EQ(rig.host.input, L"你已经离线，无法发送和接收消息，正在尝试重新连线_2");
 }
 
 }  // namespace
