@@ -399,7 +399,8 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_COMMAND: return ChatFormCommand(self, hwnd, LOWORD(wParam), HIWORD(wParam));
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      const LRESULT done = wParam == kChatUserList ? DrawUserItem(Chat.UserTable(), self.List1.GetListIndex() >= 0, item)
+      const LRESULT done = wParam == kChatUserList
+                               ? DrawUserItem(Chat.UserTable(), self.List1.GetListIndex() >= 0, item)
                            : wParam == kChatConversationList ? DrawConversationItem(Chat.ConversationTable(), item)
                                                              : 0;
       return done ? Answer(done) : std::nullopt;

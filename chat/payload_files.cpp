@@ -75,7 +75,8 @@ void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) {
     DeleteFileW((folder + L"tx" + id + L".jpg").c_str());
     const std::wstring prefix = L"td" + id + L".";
     for (const WIN32_FIND_DATAW& entry : listed) {
-      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !std::wstring_view(entry.cFileName).starts_with(prefix)) {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          !std::wstring_view(entry.cFileName).starts_with(prefix)) {
         continue;
       }
       DeleteFileW((folder + entry.cFileName).c_str());
@@ -83,6 +84,5 @@ void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) {
     }
   }
 }
-
 
 }  // namespace cb

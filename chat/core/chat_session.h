@@ -94,13 +94,14 @@ class ChatSession {
   // The held text back in the input box; nothing when no status is shown.
   void RestoreInput(ChatHost& host);
   // The connection is gone: a transfer's progress window says it may not
-  // have ended, the input and the toolbar go off and the connection is closed; reconnecting starts unless
-  // the login window is open. What was sent on it and not confirmed never
-  // will be (the server may have it, so nothing is sent again by itself).
-  // Those records go and their texts return to the input box, ahead of what
-  // the user had typed; the offline status is shown there, unless the login
-  // window is open or the server explained the drop, until the next accepted
-  // login brings the text back.
+  // have ended, the input and the toolbar go off and the connection is
+  // closed; reconnecting starts unless the login window is open. What was
+  // sent on it and not confirmed never will be (the server may have it, so
+  // nothing is sent again by itself). Those records go and their texts
+  // return to the input box, ahead of what the user had typed; the offline
+  // status is shown there, unless the login window is open or the server
+  // explained the drop, until the next accepted login brings the text back.
+  // (chat/core/chat_session_connection.cpp has the connection's handlers.)
   void OnConnectionLost(ChatHost& host);
   // The reconnect timer's tick (once a second): stops once connected, or
   // with its notice when reconnecting is forbidden; else counts down with
