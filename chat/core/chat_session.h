@@ -3,7 +3,8 @@
 // server messages and the user's commands; the session decides, then acts
 // through its host (chat/core/chat_host.h). Each handler finishes with the
 // table before it writes to the view or dispatches messages, since another
-// handler may run inside a dispatch.
+// handler may run inside a dispatch. The connection's life (its loss, the
+// server's refusals and errors, reconnecting) is in chat_session_connection.cpp.
 #pragma once
 
 #include <atomic>
@@ -101,7 +102,6 @@ class ChatSession {
   // return to the input box, ahead of what the user had typed; the offline
   // status is shown there, unless the login window is open or the server
   // explained the drop, until the next accepted login brings the text back.
-  // (chat/core/chat_session_connection.cpp has the connection's handlers.)
   void OnConnectionLost(ChatHost& host);
   // The reconnect timer's tick (once a second): stops once connected, or
   // with its notice when reconnecting is forbidden; else counts down with
