@@ -8,6 +8,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "chat/browser_chat_view.h"
 #include "chat/core/server_stream.h"
 #include "framework/button_group.h"
@@ -81,6 +85,13 @@ struct ChatForm {
 
   // Cuts the connection's reads into whole server messages.
   ServerStreamSplitter splitter;
+
+  // What a window asked for ends with it (ChatFormUnload clears both).
+  // The data-folder file ("up\td...") a link asked to see: opened when it
+  // arrives while the progress window waits.
+  std::wstring AwaitedDataFile;
+  // The tick of the last resource request; none: the next one goes at once.
+  std::optional<std::uint32_t> LastRequestTick;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.

@@ -210,7 +210,7 @@ void OptionsFormLoad(OptionsForm& self, HWND hwnd, LPARAM) {
   self.Label2.SetParentHwnd(hwnd);
   self.Label2.SetCaption(VersionText(AppInfo.ProductVersion, 4));
   const Conversations empty;
-  const Conversations& conversations = self.Session ? self.Session->Conversations : empty;
+  const Conversations& conversations = self.Session ? self.Session->ConversationTable() : empty;
   for (std::size_t n = 1; n < conversations.size(); ++n) {
     const int row = self.ListView1.AddItem(Utf8ToWide(conversations[n].Name), 0, 0);
     self.ListView1.SetItemChecked(row, conversations[n].Shield == 0 ? 1 : 0);
@@ -254,7 +254,7 @@ LRESULT OnBackgroundOptionClick(OptionsForm& self) {
 }
 
 LRESULT OnSoundOptionClick(OptionsForm& self) {
-  if (!self.Session || self.Session->Conversations.empty()) return 0;
+  if (!self.Session || self.Session->ConversationTable().empty()) return 0;
   const bool silent = !self.Check2.GetValue();
   self.Session->ShieldConversation(0, silent);
   RepaintConversationList();
@@ -266,7 +266,7 @@ LRESULT OnSoundOptionClick(OptionsForm& self) {
 LRESULT OptionsFormClose(OptionsForm& self) {
   if (!self.Session) return 0;
   ChatSession& session = *self.Session;
-  for (std::size_t n = 1; n < session.Conversations.size(); ++n) {
+  for (std::size_t n = 1; n < session.ConversationTable().size(); ++n) {
     const bool received = self.ListView1.GetItemChecked(static_cast<int>(n - 1));
     session.ShieldConversation(static_cast<int>(n), !received);
     IniWrite(SetupIniPath(), L"group", L"shield" + std::to_wstring(n), FlagText(!received));

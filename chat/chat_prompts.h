@@ -21,5 +21,7 @@ void SetChatMessageSink(ChatMessageSink sink);
 
 inline constexpr UINT kChatErrorBox = 0x40010;  // error icon, topmost
 inline constexpr UINT kChatInfoBox = 0x40040;   // information icon, topmost
+// Question icon, Yes and No with No the default, topmost.
+inline constexpr UINT kChatQuestionBox = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST;
 
 }  // namespace cb

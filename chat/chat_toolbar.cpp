@@ -4,13 +4,11 @@
 #include <iterator>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "chat/attachments.h"
 #include "chat/chat_options_form.h"
 #include "chat/chat_prompts.h"
 #include "chat/chat_window_host.h"
-#include "chat/chat_state.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/emoji_form.h"
 #include "chat/service_resources.h"
@@ -18,7 +16,6 @@
 #include "common/core/colour_model.h"
 #include "common/win/file_dialogs.h"
 #include "common/win/file_io.h"
-#include "common/win/folders.h"
 #include "framework/careline/file_helpers.h"
 
 namespace cb {
@@ -55,43 +52,6 @@ void SendChosenFile(ChatForm& self, ChatSession& session, HWND hwnd) {
   SendAttachment(self, session, hwnd, path);
 }
 
-bool StartsWith(const wchar_t* name, const std::wstring& prefix) { return std::wstring_view(name).starts_with(prefix); }
-
-// Deletes each record's thumbnail "up\tx<id>.jpg" and the first listed
-// transferred file "up\td<id>.*"; missing files are no error.
-void DeleteTransferredFiles(const Conversation& conversation, const std::wstring& folder) {
-  std::vector<WIN32_FIND_DATAW> listed;
-  FindFiles(folder + L"*.*", listed);
-  for (int i = 0; i < conversation.MessageCount; ++i) {
-    const std::wstring id = std::to_wstring(conversation.Records[static_cast<std::size_t>(i)].MessageId);
-    DeleteFileW((folder + L"tx" + id + L".jpg").c_str());
-    const std::wstring prefix = L"td" + id + L".";
-    for (const WIN32_FIND_DATAW& entry : listed) {
-      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !StartsWith(entry.cFileName, prefix)) continue;
-      DeleteFileW((folder + entry.cFileName).c_str());
-      break;
-    }
-  }
-}
-
-void ClearSelectedHistory(ChatForm& self, ChatSession& session, HWND hwnd) {
-  const int index = self.List1.GetListIndex();
-  Conversation* conversation = ConversationAt(session.Conversations, index);
-  if (!conversation) return;
-  const std::wstring question = L"你真的要清空【" + Utf8ToWide(conversation->Name) + L"】的聊天记录吗？";
-  if (ShowChatMessage(hwnd, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST) != IDYES) return;
-  DeleteTransferredFiles(*conversation, ChatState.DataFolder.Get() + L"up\\");
-  // Only this conversation's blocks leave the file: blocks older than the
-  // load window and those of conversations this login lacks stay.
-  const bool rewritten = session.ClearHistory(index);
-  ChatWindowHost host(self, session);
-  session.OnConversationSelected(host);
-  self.List1.Refresh();
-  if (!rewritten) {
-    ShowChatMessage(hwnd, L"无法改写聊天记录文件，清除的记录下次登录时会再次出现。", kChatErrorBox);
-  }
-}
-
 }  // namespace
 
 void SetUpToolbar(ChatForm& self) {
@@ -110,7 +70,11 @@ LRESULT OnToolbarClick(ChatForm& self, ChatSession& session, int item) {
     case kToolbarEmoji: OpenEmojiWindow(hwnd); break;
     case kToolbarScreenshot: SendAttachment(self, session, hwnd, L""); break;
     case kToolbarFile: SendChosenFile(self, session, hwnd); break;
-    case kToolbarClearHistory: ClearSelectedHistory(self, session, hwnd); break;
+    case kToolbarClearHistory: {
+      ChatWindowHost host(self, session);
+      session.ClearSelectedHistory(host);
+      break;
+    }
     case kToolbarOptions: OpenChatOptionsWindow(hwnd, session); break;
     case kToolbarSend: {
       ChatWindowHost sender(self, session, hwnd);

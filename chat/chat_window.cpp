@@ -22,7 +22,6 @@
 #include "chat/message_store_files.h"
 #include "chat/payload_files.h"
 #include "chat/data_folder.h"
-#include "chat/server_dispatch.h"
 #include "chat/service_resources.h"
 #include "common/core/app_record.h"
 #include "common/win/app_info.h"
@@ -260,11 +259,15 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
   return event.socket != 0 && event.socket == self.Network1.GetClientSocket() && IsWindow(self.form.GetHwnd());
 }
 
-// False when a handler destroyed the window.
+// Whole server messages to the session, a download or a data file to the
+// window's saving. False when a handler destroyed the window.
 bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector<ServerMessage>& messages) {
   for (const ServerMessage& message : messages) {
     if (!IsWindow(self.form.GetHwnd())) return false;
-    RouteServerMessage(self, session, message);
+    ChatWindowHost host(self, session);
+    if (!session.OnServerMessage(host, message) && message.tag == ServerTag::kLargePayload) {
+      OnLargePayload(self, message);
+    }
   }
   return IsWindow(self.form.GetHwnd()) != FALSE;
 }
@@ -295,22 +298,8 @@ void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event
   // The server's last message comes before the loss of its connection.
   FlushHeldServerMessage(self, session);
   if (!IsCurrentConnection(self, event)) return;
-  HWND hwnd = self.form.GetHwnd();
-  // A transfer under way cannot end any more: its window says so.
-  if (ProgressVisible() && !ProgressFailed()) {
-    ShowProgressFailure(hwnd, L"与服务器的连接断开了，传输可能没有完成。", L"连接恢复后，请再试一次。");
-  }
-  const bool loginOpen = LoginFormOpen();
-  std::wstring notice;
-  if (!loginOpen && !DisconnectExplained(hwnd)) notice = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
   ChatWindowHost host(self, session);
-  session.OnConnectionLost(host, notice);
-  self.QMbunGroup1.SetEnabled(false);
-  InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
-  self.Text1.SetEnabled(false);
-  CloseConnection(self);
-  self.Timer5.SetUserData(0, 0);  // the reconnect counter starts over
-  if (!loginOpen) self.Timer5.SetEnabled(-1);
+  session.OnConnectionLost(host);
 }
 
 namespace {
@@ -339,7 +328,10 @@ Answer RunTick(HWND hwnd, UINT_PTR id, Handler handler) {
 Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
   switch (id) {
     case kChatTimer4: return DispatchTimerTick(hwnd, id, [&] { return ProgressTimeoutTick(self); });
-    case kChatTimer5: return RunTick(hwnd, id, [&] { ReconnectTimerTick(self); });
+    case kChatTimer5: return RunTick(hwnd, id, [&] {
+        ChatWindowHost host(self, Chat);
+        Chat.OnReconnectTick(host);
+      });
     case kChatTimer3: return RunTick(hwnd, id, [&] {
         ChatWindowHost host(self, Chat);
         Chat.MuteCountdownTick(host);
@@ -407,8 +399,9 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_COMMAND: return ChatFormCommand(self, hwnd, LOWORD(wParam), HIWORD(wParam));
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      const LRESULT done = wParam == kChatUserList ? DrawUserItem(Chat.Users, self.List1.GetListIndex() >= 0, item)
-                           : wParam == kChatConversationList ? DrawConversationItem(Chat.Conversations, item)
+      const LRESULT done = wParam == kChatUserList
+                               ? DrawUserItem(Chat.UserTable(), self.List1.GetListIndex() >= 0, item)
+                           : wParam == kChatConversationList ? DrawConversationItem(Chat.ConversationTable(), item)
                                                              : 0;
       return done ? Answer(done) : std::nullopt;
     }
@@ -428,7 +421,7 @@ Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPA
       if (message == WM_KEYDOWN) OnInputKeyDown(self, Chat, wParam);
       break;  // the key still goes to the edit control
     case kChatPicture2:
-      if (message == WM_PAINT) done = PaintAccountPanel(Chat.Users, control);
+      if (message == WM_PAINT) done = PaintAccountPanel(Chat.UserTable(), control);
       break;
     case kChatPicture3:
       if (message == WM_PAINT) done = PaintConversationGlyph(self.List1.GetListIndex(), control);
@@ -459,7 +452,8 @@ void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
   if (account.user.empty() || account.password_hash.empty()) {
     OpenLoginForm(self);
   } else {
-    StartAutoLogin(self);
+    ChatWindowHost host(self, Chat);
+    Chat.StartAutoLogin(host);
   }
   if (IsWindow(hwnd)) self.Text1.SetFocus();
 }
@@ -476,8 +470,8 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
   Chat.ForgetInput();
-  ForgetResourceRequests();
-  ForgetAwaitedDataFile();
+  self.LastRequestTick.reset();
+  self.AwaitedDataFile.clear();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
   self.WinHook1.SetOwner(hwnd);

@@ -3,11 +3,13 @@
 #include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/component_update.h"
 #include "chat/core/field_text.h"
 #include "chat/data_folder.h"
 #include "chat/login_form.h"
 #include "chat/message_render_host.h"
 #include "chat/message_sound.h"
+#include "chat/payload_files.h"
 #include "chat/progress_form.h"
 #include "common/core/code_page.h"
 #include "common/win/ini_file.h"
@@ -73,7 +75,7 @@ bool ChatWindowHost::WindowAlive() { return IsWindow(Window()) != FALSE; }
 
 ChatView& ChatWindowHost::View() { return MessageView(form_); }
 
-RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(session_.Users); }
+RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(form_, session_.UserTable()); }
 
 void ChatWindowHost::Pump() { PumpMessages(); }
 
@@ -93,9 +95,25 @@ void ChatWindowHost::FlashTaskbar() {
 
 bool ChatWindowHost::ProgressVisible() { return cb::ProgressVisible(); }
 
+void ChatWindowHost::ShowProgressFailure(const std::wstring& text, const std::wstring& advice) {
+  cb::ShowProgressFailure(Window(), text, advice);
+}
+
+bool ChatWindowHost::ProgressFailed() { return cb::ProgressFailed(); }
+
 void ChatWindowHost::CloseProgress() { cb::CloseProgress(); }
 
 void ChatWindowHost::CloseLogin() { CloseLoginForm(); }
+
+bool ChatWindowHost::LoginOpen() { return LoginFormOpen(); }
+
+void ChatWindowHost::ShowLoginError(const std::wstring& text) { cb::ShowLoginError(text); }
+
+void ChatWindowHost::OpenLogin() { OpenLoginForm(form_); }
+
+void ChatWindowHost::ShowComponentUpdate() { OnComponentOutdated(Window()); }
+
+void ChatWindowHost::CloseWindow() { PostMessageW(Window(), WM_CLOSE, 0, 0); }
 
 void ChatWindowHost::SetInputEnabled(bool enabled) {
   form_.QMbunGroup1.SetEnabled(enabled);
@@ -118,11 +136,46 @@ void ChatWindowHost::SetMuteCountdown(bool running) { form_.Timer3.SetEnabled(ru
 
 bool ChatWindowHost::Connected() { return form_.Network1.GetClientSocket() != 0; }
 
+void ChatWindowHost::CloseConnection() { cb::CloseConnection(form_); }
+
+bool ChatWindowHost::Reconnecting() { return form_.Timer5.GetEnabled() != 0; }
+
+void ChatWindowHost::StartReconnecting() {
+  form_.Timer5.SetUserData(0, 0);  // the count starts over
+  form_.Timer5.SetEnabled(-1);
+}
+
+void ChatWindowHost::StopReconnecting() { form_.Timer5.SetEnabled(0); }
+
+std::int32_t ChatWindowHost::ReconnectCount() { return static_cast<std::int32_t>(form_.Timer5.GetUserData(0)); }
+
+void ChatWindowHost::SetReconnectCount(std::int32_t count) { form_.Timer5.SetUserData(0, count); }
+
+void ChatWindowHost::ForbidReconnect() { ChatState.NoReconnect = true; }
+
+bool ChatWindowHost::ReconnectForbidden() { return ChatState.NoReconnect; }
+
+std::string ChatWindowHost::LoginFrame() { return cb::LoginFrame(false); }
+
+bool ChatWindowHost::ConnectToServer() { return ConnectToChatServer(form_); }
+
+bool ChatWindowHost::DisconnectExplained() { return cb::DisconnectExplained(Window()); }
+
+void ChatWindowHost::SetDisconnectExplained() { cb::SetDisconnectExplained(Window()); }
+
 int ChatWindowHost::SendFrame(std::string_view frame) { return form_.Network1.Send(frame); }
 
 void ChatWindowHost::ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) {
   HWND owner = over_window || box_owner_ == nullptr ? Window() : box_owner_;
   ShowChatMessage(owner, text, kind == ChatBox::kError ? kChatErrorBox : kChatInfoBox);
+}
+
+bool ChatWindowHost::AskYesNo(const std::wstring& question) {
+  return ShowChatMessage(Window(), question, kChatQuestionBox) == IDYES;
+}
+
+void ChatWindowHost::DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) {
+  cb::DeleteTransferredFiles(message_ids);
 }
 
 std::int32_t ChatWindowHost::ShieldSetting(int index) {

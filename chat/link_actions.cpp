@@ -26,7 +26,6 @@
 namespace cb {
 namespace {
 
-constexpr UINT kQuestionBox = 0x40124;  // question, Yes and No, No the default, topmost
 constexpr int kBusyPointer = 13;
 
 LinkShell& Shell() {
@@ -45,7 +44,7 @@ std::wstring ChooseSavePath(HWND owner, const std::wstring& file_name) {
 FrameStamp Stamp() { return {MakeNonceText(), ChatNow()}; }
 
 bool Ask(ChatForm& self, const std::wstring& question) {
-  return ShowChatMessage(self.form.GetHwnd(), question, kQuestionBox) == IDYES;
+  return ShowChatMessage(self.form.GetHwnd(), question, kChatQuestionBox) == IDYES;
 }
 
 // "@" + name + " " before the input text; the user's row is selected when
@@ -119,8 +118,8 @@ void ShowPicture(ChatForm& self, const std::wstring& name) {
     return;
   }
   StartTransfer(self);
-  AwaitDataFile(L"up\\" + file);
-  RequestResource(WideToUtf8(L"&up\\" + file));
+  self.AwaitedDataFile = L"up\\" + file;
+  RequestResource(self, WideToUtf8(L"&up\\" + file));
 }
 
 // The chosen path waits in the chat window's tag for the file to arrive.
@@ -129,16 +128,16 @@ void SaveFile(ChatForm& self, const std::wstring& key, const std::wstring& file_
   if (path.empty()) return;
   StartTransfer(self);
   self.form.SetTag(path);
-  RequestResource(WideToUtf8(L"#" + key));
+  RequestResource(self, WideToUtf8(L"#" + key));
 }
 
 void ActOnLink(ChatForm& self, const ChatSession& session, const LinkAction& action) {
   switch (action.kind) {
-    case LinkKind::Reply: ReplyToUser(self, session.Users, action.argument); break;
+    case LinkKind::Reply: ReplyToUser(self, session.UserTable(), action.argument); break;
     case LinkKind::Recall: Recall(self, action.argument); break;
     case LinkKind::Mute: Mute(self, action.argument); break;
     case LinkKind::Kick: Kick(self, action.argument); break;
-    case LinkKind::Report: Report(self, session.Conversations, action.argument); break;
+    case LinkKind::Report: Report(self, session.ConversationTable(), action.argument); break;
     case LinkKind::ShowPicture: ShowPicture(self, action.argument); break;
     case LinkKind::SaveFile: SaveFile(self, action.argument, action.file_name); break;
     case LinkKind::WebPage: OpenUrl(self.form.GetHwnd(), WideToAnsiString(action.argument)); break;

@@ -9,14 +9,11 @@
 #include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
-#include "chat/chat_window.h"
-#include "chat/chat_window_host.h"
 #include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/login_rules.h"
 #include "chat/data_folder.h"
 #include "chat/service_resources.h"
-#include "chat/send_text.h"
 #include "chat/setup_account.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"
@@ -216,29 +213,6 @@ void SaveLoginAccount(LoginForm& self, std::string_view name, std::string_view p
   const std::string plain = self.Text2.GetTag().empty() ? std::string(password) : self.SavedHashForm;
   IniWrite(self.AccountSource, L"setup", L"user", Utf8ToWide(Base64EncodeStandard(name)));
   IniWrite(self.AccountSource, L"setup", L"password", Utf8ToWide(key + Base64EncodeStandard(Rc4Crypt(key, plain))));
-}
-
-// --- Connection -------------------------------------------------------------
-
-std::string LoginFrame(bool fromLoginButton) {
-  const auto& version = AppInfo.ProductVersion;
-  const Account account = ChatState.Account.Get();
-  const LoginFields login{WireUserName(account), account.password_hash, account.program_id,
-                          VersionFieldText(version[0], version[1], version[2])};
-  return BuildLoginFrame({MakeNonceText(), ChatNow()}, login, fromLoginButton);
-}
-
-// Server slot 1, then 2; CurrentServer is the one connected, "" when none
-// answers. A connection still open (a refused login's) is closed first.
-bool ConnectToChatServer(ChatForm& chat) {
-  CloseConnection(chat);
-  for (int slot : {1, 2}) {
-    const std::string address = ChatServerAddress(slot);
-    ChatState.CurrentServer.Set(address);
-    if (!address.empty() && chat.Network1.Connect(address, ChatState.ServerPort) != 0) return true;
-  }
-  ChatState.CurrentServer.Set("");
-  return false;
 }
 
 // --- The form ---------------------------------------------------------------
@@ -452,41 +426,25 @@ void CloseLoginForm() {
   DestroyWindow(login);
 }
 
-void StartAutoLogin(ChatForm& self) {
-  // The box and the toolbar are the user's once the login is accepted.
-  ChatWindowHost(self, Chat).SetInputEnabled(false);
-  self.Timer5.SetUserData(0, kAutoLoginPreset);
-  self.Timer5.SetEnabled(-1);
-  ReconnectTimerTick(self);
+std::string LoginFrame(bool from_login_button) {
+  const auto& version = AppInfo.ProductVersion;
+  const Account account = ChatState.Account.Get();
+  const LoginFields login{WireUserName(account), account.password_hash, account.program_id,
+                          VersionFieldText(version[0], version[1], version[2])};
+  return BuildLoginFrame({MakeNonceText(), ChatNow()}, login, from_login_button);
 }
 
-void ReconnectTimerTick(ChatForm& self) {
-  const ReconnectStep step = NextReconnectStep(static_cast<std::int32_t>(self.Timer5.GetUserData(0)),
-                                               ChatState.NoReconnect, self.Network1.GetClientSocket() != 0);
-  switch (step.action) {
-    case ReconnectStep::kStop:
-      self.Timer5.SetEnabled(0);
-      if (ChatState.NoReconnect) ShowInputStatus(self, Chat, L"已经被禁用，可重启软件，再登录试试。");
-      return;
-    case ReconnectStep::kCountdown:
-      self.Timer5.SetUserData(0, step.counter);
-      ShowInputStatus(self, Chat,
-                      L"你已经离线，无法发送和接收消息，正在尝试重新连线_" + std::to_wstring(step.seconds_left));
-      return;
-    case ReconnectStep::kLogin: {
-      self.Timer5.SetUserData(0, step.counter);
-      const std::string frame = LoginFrame(false);
-      // Nothing is typed or sent until the login is accepted (it gives the box back).
-      ChatWindowHost host(self, Chat);
-      Chat.ShowInputStatus(host, L"正在重新登录中请稍后....");
-      host.SetInputEnabled(false);
-      PumpMessages();
-      if (!IsWindow(self.form.GetHwnd())) return;
-      // No answer from either slot: the count starts over.
-      if (ConnectToChatServer(self)) self.Network1.Send(frame);
-      return;
-    }
+// Server slot 1, then 2; CurrentServer is the one connected, "" when none
+// answers. A connection still open (a refused login's) is closed first.
+bool ConnectToChatServer(ChatForm& chat) {
+  CloseConnection(chat);
+  for (int slot : {1, 2}) {
+    const std::string address = ChatServerAddress(slot);
+    ChatState.CurrentServer.Set(address);
+    if (!address.empty() && chat.Network1.Connect(address, ChatState.ServerPort) != 0) return true;
   }
+  ChatState.CurrentServer.Set("");
+  return false;
 }
 
 void KeepAliveTick(ChatForm& self) {

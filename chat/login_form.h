@@ -86,12 +86,12 @@ bool LoginFormOpen();
 void ShowLoginError(const std::wstring& text);
 // Closes the login window when it exists (an accepted login).
 void CloseLoginForm();
-// The chat window opened with a known account: the reconnect counter is
-// preset so that the login happens after about three seconds, and one tick
-// runs at once.
-void StartAutoLogin(ChatForm& self);
-// Timer5, once a second: counts down and logs in again after a loss.
-void ReconnectTimerTick(ChatForm& self);
+// The saved account's login frame; `from_login_button` marks one the user
+// asked for.
+std::string LoginFrame(bool from_login_button);
+// Server slot 1, then 2; CurrentServer is the one connected, "" when none
+// answers. A connection still open (a refused login's) is closed first.
+bool ConnectToChatServer(ChatForm& chat);
 // Timer1, every 100 s: the keep-alive while connected.
 void KeepAliveTick(ChatForm& self);
 

@@ -17,12 +17,9 @@ namespace {
 // Requests closer together than this are dropped.
 constexpr std::uint32_t kResourceRequestGapMs = 500;
 
-// None yet: the first request of a chat window always goes.
-std::optional<std::uint32_t> LastRequestTick;
-
 }  // namespace
 
-RenderHost ChatRenderHost(const Users& users) {
+RenderHost ChatRenderHost(ChatForm& form, const Users& users) {
   RenderHost host;
   host.data_folder = WideToUtf8(ChatState.DataFolder.Get());
   host.server = ChatState.CurrentServer.Get();
@@ -32,17 +29,15 @@ RenderHost ChatRenderHost(const Users& users) {
     const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   };
-  host.request_resource = [](const std::string& path) { RequestResource(path); };
+  host.request_resource = [&form](const std::string& path) { RequestResource(form, path); };
   return host;
 }
 
-void RequestResource(const std::string& path) {
+void RequestResource(ChatForm& form, const std::string& path) {
   const std::uint32_t now = ChatTickCount();
-  if (LastRequestTick && now - *LastRequestTick < kResourceRequestGapMs) return;
-  LastRequestTick = now;
-  ChatWindow.Network1.Send(BuildResourceRequestFrame({MakeNonceText(), ChatNow()}, path));
+  if (form.LastRequestTick && now - *form.LastRequestTick < kResourceRequestGapMs) return;
+  form.LastRequestTick = now;
+  form.Network1.Send(BuildResourceRequestFrame({MakeNonceText(), ChatNow()}, path));
 }
-
-void ForgetResourceRequests() { LastRequestTick.reset(); }
 
 }  // namespace cb

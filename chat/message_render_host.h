@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "chat/chat_form.h"
 #include "chat/core/message_html.h"
 #include "chat/core/users.h"
 
@@ -13,15 +14,12 @@ namespace cb {
 
 // A RenderHost over the chat client's state as it is now and the own
 // account of `users`. A missing image is shown from the server and asked for
-// with RequestResource.
-RenderHost ChatRenderHost(const Users& users);
+// with RequestResource on `form`.
+RenderHost ChatRenderHost(ChatForm& form, const Users& users);
 
 // Asks the server for a file by its resource path ("&img\..." UTF-8) on the
-// chat window's connection with XZYM; at most one request per 500 ms, the
-// others are dropped.
-void RequestResource(const std::string& path);
-
-// The chat window's destroy: the next window's first request goes at once.
-void ForgetResourceRequests();
+// chat window's connection with XZYM; at most one request per 500 ms
+// (form.LastRequestTick), the others are dropped.
+void RequestResource(ChatForm& form, const std::string& path);
 
 }  // namespace cb

@@ -10,13 +10,10 @@
 #include "common/core/compressed_text.h"
 #include "common/win/file_io.h"
 #include "common/win/shell_ops.h"
+#include "common/win/folders.h"
 
 namespace cb {
 namespace {
-
-// The data-folder file a link asked to see ("up\td..."); it ends with the
-// chat window.
-std::wstring AwaitedDataFile;
 
 // Saves a download the user asked for at the path chosen for it, and shows
 // it in its folder. Without a chosen path, or after the user stopped the
@@ -43,15 +40,15 @@ void SaveDownload(ChatForm& self, std::string_view payload, bool compressed) {
 
 // Writes an icon, emoji, thumbnail or picture into the data folder; the
 // picture the user is waiting for is opened, and no other file.
-void SaveDataFile(std::string_view payload) {
+void SaveDataFile(ChatForm& self, std::string_view payload) {
   const std::optional<DataFilePayload> file = SplitDataFilePayload(payload);
   if (!file) return;
   const std::optional<std::wstring> relative = DataFilePath(file->path);
   if (!relative) return;
   const std::wstring path = ChatState.DataFolder.Get() + *relative;
   if (SaveFileBytes(path, file->bytes) != kSaveOk) return;
-  if (ProgressVisible() && OpensOnArrival(*relative, AwaitedDataFile)) {
-    AwaitedDataFile.clear();
+  if (ProgressVisible() && OpensOnArrival(*relative, self.AwaitedDataFile)) {
+    self.AwaitedDataFile.clear();
     ExecuteFile(path, L"", L"open");
     CloseProgress();
   }
@@ -64,13 +61,28 @@ void OnLargePayload(ChatForm& self, const ServerMessage& message) {
   switch (PayloadKindOf(payload)) {
     case PayloadKind::kDownloadCompressed: SaveDownload(self, payload, true); break;
     case PayloadKind::kDownload: SaveDownload(self, payload, false); break;
-    case PayloadKind::kDataFile: SaveDataFile(payload); break;
+    case PayloadKind::kDataFile: SaveDataFile(self, payload); break;
     case PayloadKind::kPage: break;
   }
 }
 
-void AwaitDataFile(const std::wstring& relative_path) { AwaitedDataFile = relative_path; }
-
-void ForgetAwaitedDataFile() { AwaitedDataFile.clear(); }
+void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) {
+  const std::wstring folder = ChatState.DataFolder.Get() + L"up\\";
+  std::vector<WIN32_FIND_DATAW> listed;
+  FindFiles(folder + L"*.*", listed);
+  for (const std::uint32_t message_id : message_ids) {
+    const std::wstring id = std::to_wstring(message_id);
+    DeleteFileW((folder + L"tx" + id + L".jpg").c_str());
+    const std::wstring prefix = L"td" + id + L".";
+    for (const WIN32_FIND_DATAW& entry : listed) {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          !std::wstring_view(entry.cFileName).starts_with(prefix)) {
+        continue;
+      }
+      DeleteFileW((folder + entry.cFileName).c_str());
+      break;
+    }
+  }
+}
 
 }  // namespace cb

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chat/chat_form.h"
 #include "chat/core/server_message.h"
@@ -16,11 +18,10 @@ namespace cb {
 // download or a file; any other payload is left alone.
 void OnLargePayload(ChatForm& self, const ServerMessage& message);
 
-// The data-folder file ("up\td...") a link asked to see: when it arrives
-// while the progress window waits, it is opened.
-void AwaitDataFile(const std::wstring& relative_path);
-// The chat window's destroy: the next window waits for no file of this one.
-void ForgetAwaitedDataFile();
+// Deletes from the data folder each message's thumbnail "up\tx<id>.jpg"
+// and the first listed transferred file "up\td<id>.*"; missing files are no
+// error.
+void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids);
 
 // The largest download that is inflated; the compressed payload is bounded
 // by the stream splitter.

@@ -50,9 +50,4 @@ void OnInputChanged(ChatForm& self) {
   self.QMbunGroup1.SetItemText(kStatusItem, Utf8ToWide(InputStatusText(static_cast<std::size_t>(units))));
 }
 
-void ShowInputStatus(ChatForm& self, ChatSession& session, const std::wstring& status) {
-  ChatWindowHost host(self, session);
-  session.ShowInputStatus(host, status);
-}
-
 }  // namespace cb

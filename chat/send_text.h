@@ -26,8 +26,5 @@ struct InputRoom {
 InputRoom ReadInputRoom(ChatForm& self);
 // Every EN_CHANGE of Text1.
 void OnInputChanged(ChatForm& self);
-// A status in Text1 that holds back what the user typed until the session
-// gives it back (ChatSession::ShowInputStatus).
-void ShowInputStatus(ChatForm& self, ChatSession& session, const std::wstring& status);
 
 }  // namespace cb

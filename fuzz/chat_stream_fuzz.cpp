@@ -11,13 +11,16 @@
 //     held after a flush; a message in progress stays within the cap; and
 //     unless something was dropped, the messages are the stream's bytes in
 //     order, nothing made up or lost, but for the start of a message still
-//     in progress at the end.
+//     in progress at the end. A refusal's ban end is read as the session
+//     reads it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chat/core/login_rules.h"
 #include "chat/core/server_message.h"
 #include "chat/core/server_stream.h"
 #include "tests/chat/core/server_stream_sequences.h"
@@ -52,6 +55,11 @@ void CheckHostileBytes(std::string_view stream, std::size_t step, std::uint8_t q
       __builtin_trap();
     }
     if (message.tag == cb::ServerTag::kLoginAccepted && message.payload.empty()) damaged_login = true;
+    // A ban's end, as the session reads it: any text gives some count.
+    if (message.tag == cb::ServerTag::kLoginRefused) {
+      const std::size_t head = std::min(cb::kServerHeadSize, message.bytes.size());
+      (void)cb::BanSecondsLeft(std::string_view(message.bytes).substr(head), 46368.5);
+    }
   }
   if (splitter.dropped() == 0 && !damaged_login) {
     std::string joined;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chat/core/chat_view.h"
 #include "chat/core/conversations.h"
@@ -65,10 +66,24 @@ class ChatHost {
   // One flash of the taskbar button.
   virtual void FlashTaskbar() = 0;
   virtual bool ProgressVisible() = 0;
+  // The transfer progress window shows a failure: `text` with `advice`
+  // below it, until the user closes it; ProgressFailed while it does.
+  virtual void ShowProgressFailure(const std::wstring& text, const std::wstring& advice) = 0;
+  virtual bool ProgressFailed() = 0;
   // Closes the transfer progress window (dispatches messages).
   virtual void CloseProgress() = 0;
   // The login window closes: the login was accepted.
   virtual void CloseLogin() = 0;
+  virtual bool LoginOpen() = 0;
+  // The login window's error box (over it when open, else over the chat
+  // window); an open login window takes input again.
+  virtual void ShowLoginError(const std::wstring& text) = 0;
+  // Opens the login window; modal: dispatches messages.
+  virtual void OpenLogin() = 0;
+  // The outdated component's update and its notice over the chat window.
+  virtual void ShowComponentUpdate() = 0;
+  // Closes the chat window once the message in hand is done with.
+  virtual void CloseWindow() = 0;
 
   // The input box and the toolbar together.
   virtual void SetInputEnabled(bool enabled) = 0;
@@ -81,11 +96,37 @@ class ChatHost {
   virtual void SetMuteCountdown(bool running) = 0;
 
   virtual bool Connected() = 0;
+  virtual void CloseConnection() = 0;
+  // The reconnect timer: running, started with its count from the first
+  // try, stopped.
+  virtual bool Reconnecting() = 0;
+  virtual void StartReconnecting() = 0;
+  virtual void StopReconnecting() = 0;
+  // The reconnect timer's count (kept with the timer) and setting it.
+  virtual std::int32_t ReconnectCount() = 0;
+  virtual void SetReconnectCount(std::int32_t count) = 0;
+  // No reconnecting until the chat window opens again; and whether so.
+  virtual void ForbidReconnect() = 0;
+  virtual bool ReconnectForbidden() = 0;
+  // The saved account's login frame as a reconnect sends it.
+  virtual std::string LoginFrame() = 0;
+  // Connects to the chat server (one slot, then the other; an open
+  // connection is closed first); false when neither answers.
+  virtual bool ConnectToServer() = 0;
+  // The chat window's note that the server explained why its connection ends.
+  virtual bool DisconnectExplained() = 0;
+  virtual void SetDisconnectExplained() = 0;
   // Sends one frame; the number of bytes sent, negative on failure.
   virtual int SendFrame(std::string_view frame) = 0;
   // A message box over the chat window (`over_window`) or over whoever
   // started the action. Messages are dispatched while it is open.
   virtual void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) = 0;
+  // A question with Yes and No (No the default) over the chat window; true
+  // for Yes. Messages are dispatched while it is open.
+  virtual bool AskYesNo(const std::wstring& question) = 0;
+  // Deletes the files transferred with these messages from the data folder
+  // (each one's thumbnail and file); missing files are no error.
+  virtual void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) = 0;
 
   // "shield<index>" of the settings; non-zero = shielded.
   virtual std::int32_t ShieldSetting(int index) = 0;

@@ -111,9 +111,14 @@ bool ChatSession::OnServerMessage(ChatHost& host, const ServerMessage& message) 
     case ServerTag::kMessageRecalled: OnMessageRecalled(host, message); return true;
     case ServerTag::kUserMuted: OnUserMuted(host, message); return true;
     case ServerTag::kUserKicked: OnUserKicked(host, message); return true;
-    // The window shows the server's box of a refused message.
+    case ServerTag::kLoginRefused: OnLoginRefused(host, message); return true;
+    case ServerTag::kServerError: OnServerError(host, message); return true;
+    case ServerTag::kLoggedInElsewhere:
+    case ServerTag::kReportAccepted:
+    case ServerTag::kAdminRefused:
     case ServerTag::kTooFast:
-    case ServerTag::kGuestRefused: OnSendRefused(host); return false;
+    case ServerTag::kGuestRefused:
+    case ServerTag::kErrorNotice: OnServerNotice(host, message); return true;
     // Information pages are the session's; downloads and files the window's.
     case ServerTag::kLargePayload:
       if (PayloadKindOf(message.payload) != PayloadKind::kPage) return false;
@@ -330,11 +335,6 @@ void ChatSession::ReturnUnconfirmed(ChatHost& host, std::size_t count) {
   host.RefreshConversationList();
 }
 
-void ChatSession::OnConnectionLost(ChatHost& host, const std::wstring& status) {
-  if (!status.empty()) ShowInputStatus(host, status);
-  ReturnUnconfirmed(host, pending_sends_.size());
-}
-
 void ChatSession::ShowInputStatus(ChatHost& host, const std::wstring& status) {
   if (!held_input_) held_input_ = host.InputText();
   host.SetInputText(status);
@@ -393,9 +393,7 @@ void ChatSession::OnUserKicked(ChatHost& host, const ServerMessage& message) {
   ShowLocalNotice(host, message.payload, Utf8Literal(u8"##[踢出]##"));
 }
 
-bool ChatSession::PrivateChannelShielded() const {
-  return !Conversations.empty() && Conversations.front().Shield != 0;
-}
+bool ChatSession::PrivateChannelShielded() const { return !Conversations.empty() && Conversations.front().Shield != 0; }
 
 void ChatSession::ShowConversation(ChatHost& host, int index) {
   host.SelectConversation(index);
@@ -495,30 +493,38 @@ std::optional<ChatSession::UploadTicket> ChatSession::CheckUpload(ChatHost& host
   }
   const TextSendDecision decision = DecideAttachmentSend(request, own, burst);
   if (decision.verdict == TextSendVerdict::kNoConversation) return std::nullopt;
-  UploadTicket ticket;
-  ticket.burst_start = burst.start;
-  ticket.burst_count = burst.count;
   if (decision.verdict != TextSendVerdict::kSend) {
-    KeepBurst(ticket);  // refusals count towards the limit, as for text
+    // Refusals count towards the limit, as for text.
+    if (!Users.empty()) {
+      Users[0].BurstStart = burst.start;
+      Users[0].BurstCount = burst.count;
+    }
     ShowSendRefusal(host, decision, TextSendRefusal(decision));
     return std::nullopt;
   }
+  // The check counted on a copy: the upload counts when it goes out.
+  UploadTicket ticket;
   ticket.fields.conversation = request.conversation;
   ticket.fields.addressee = decision.text;
   return ticket;
 }
 
 bool ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
-  KeepBurst(ticket);
-  const std::string frame = BuildUploadFrame(host.Now(), ticket.fields);
+  const double now = host.Now();
+  CountOwnBurst(now);
+  const std::string frame = BuildUploadFrame(now, ticket.fields);
   const int sent = host.SendFrame(frame);
   return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
 }
 
-void ChatSession::KeepBurst(const UploadTicket& ticket) {
-  if (Users.empty()) return;
-  Users[0].BurstStart = ticket.burst_start;
-  Users[0].BurstCount = ticket.burst_count;
+int ChatSession::CountOwnBurst(double now) {
+  if (Users.empty()) return 0;
+  UserRecord& own = Users[0];
+  SpeedBurst burst{own.BurstStart, own.BurstCount};
+  const int left = CountBurstMessage(burst, own.AdminLevel, now);
+  own.BurstStart = burst.start;
+  own.BurstCount = burst.count;
+  return left;
 }
 
 bool ChatSession::ChatPageOnScreen(ChatHost& host, int index) const {
@@ -581,15 +587,37 @@ bool ChatSession::ShieldConversation(int index, bool shielded) {
   return true;
 }
 
-bool ChatSession::ClearHistory(int index) {
+void ChatSession::ClearSelectedHistory(ChatHost& host) {
+  const int index = host.SelectedConversation();
+  const Conversation* asked = ConversationAt(Conversations, index);
+  if (!asked) return;
+  const std::string name = asked->Name;
+  const std::string question =
+      std::string(Utf8Literal(u8"你真的要清空【")) + name + std::string(Utf8Literal(u8"】的聊天记录吗？"));
+  if (!host.AskYesNo(Utf8ToWide(question))) return;
+  // The question dispatched messages: the table may have been rebuilt.
   Conversation* conversation = ConversationAt(Conversations, index);
-  if (conversation == nullptr) return false;
+  if (!conversation || conversation->Name != name) return;
+  std::vector<std::uint32_t> ids;
+  for (std::int32_t i = 0; i < conversation->MessageCount; ++i) {
+    ids.push_back(conversation->Records[static_cast<std::size_t>(i)].MessageId);
+  }
   ClearConversationRecords(*conversation);
   // Their confirmations still come, and must not reach a later record.
   for (PendingSend& send : pending_sends_) {
     if (send.conversation == index) send.record = -1;
   }
-  return ClearConversationInStore(Store, index);
+  // Only this conversation's blocks leave the file: blocks older than the
+  // load window and those of conversations this login lacks stay.
+  const bool rewritten = ClearConversationInStore(Store, index);
+  host.DeleteTransferredFiles(ids);
+  OnConversationSelected(host);
+  if (!host.WindowAlive()) return;
+  host.RefreshConversationList();
+  if (!rewritten) {
+    host.ShowMessage(Utf8ToWide(Utf8Literal(u8"无法改写聊天记录文件，清除的记录下次登录时会再次出现。")),
+                     ChatBox::kError, true);
+  }
 }
 
 void ChatSession::MuteCountdownTick(ChatHost& host) {

@@ -3,7 +3,8 @@
 // server messages and the user's commands; the session decides, then acts
 // through its host (chat/core/chat_host.h). Each handler finishes with the
 // table before it writes to the view or dispatches messages, since another
-// handler may run inside a dispatch.
+// handler may run inside a dispatch. The connection's life (its loss, the
+// server's refusals and errors, reconnecting) is in chat_session_connection.cpp.
 #pragma once
 
 #include <atomic>
@@ -27,10 +28,23 @@ class ChatSession {
  public:
   explicit ChatSession(MessageStoreFile store = {}) : Store(std::move(store)) {}
 
-  // The session's handlers of a server message; false for a tag the window
-  // handles itself (refusals, errors, a large payload with a download or a
-  // file).
+  // The session's handlers of a server message; false for a large payload
+  // with a download or a file, which the window saves.
   bool OnServerMessage(ChatHost& host, const ServerMessage& message);
+  // "<dr>" refused: an outdated component ("<gx>") gets its update and a
+  // ban ("<ip>" end) its seconds left, both closing the window with the
+  // drop explained; any other reason stops the reconnecting and goes to
+  // the login window, opened for it.
+  void OnLoginRefused(ChatHost& host, const ServerMessage& message);
+  // "<er>": the server's last word before it ends the connection (explained
+  // so). A kick ("<tc>") closes the window; any other error forbids
+  // reconnecting.
+  void OnServerError(ChatHost& host, const ServerMessage& message);
+  // The "<qm>" notices shown in a box over the chat window: logged in
+  // elsewhere (which forbids reconnecting), report accepted, administrator
+  // refused, too fast or a guest's message refused (the message in flight
+  // comes back), and an error notice.
+  void OnServerNotice(ChatHost& host, const ServerMessage& message);
 
   // "<dr>" accepted: rebuilds the tables and both lists from the payload; a
   // payload that does not parse leaves tables and lists as they were. Sends
@@ -80,29 +94,41 @@ class ChatSession {
   void ShowInputStatus(ChatHost& host, const std::wstring& status);
   // The held text back in the input box; nothing when no status is shown.
   void RestoreInput(ChatHost& host);
-  // The connection is gone: what was sent on it and not confirmed never will
-  // be (the server may have it, so nothing is sent again by itself). Those
-  // records go and their texts return to the input box, ahead of what the
-  // user had typed; `status` ("" for none) is shown there until the next
-  // accepted login brings the text back.
-  void OnConnectionLost(ChatHost& host, const std::wstring& status);
+  // The connection is gone: a transfer's progress window says it may not
+  // have ended, the input and the toolbar go off and the connection is
+  // closed; reconnecting starts unless the login window is open. What was
+  // sent on it and not confirmed never will be (the server may have it, so
+  // nothing is sent again by itself). Those records go and their texts
+  // return to the input box, ahead of what the user had typed; the offline
+  // status is shown there, unless the login window is open or the server
+  // explained the drop, until the next accepted login brings the text back.
+  void OnConnectionLost(ChatHost& host);
+  // The reconnect timer's tick (once a second): stops once connected, or
+  // with its notice when reconnecting is forbidden; else counts down with
+  // the time left in the input box and, once the count passes, shows that
+  // it logs in, turns the input off until the login is accepted and logs in
+  // again (no server answering: the count starts over).
+  void OnReconnectTick(ChatHost& host);
+  // The chat window opened with a saved account: the input is off until
+  // the login is accepted, the reconnect timer runs from kAutoLoginPreset
+  // and one tick runs at once.
+  void StartAutoLogin(ChatHost& host);
   // The chat window closed: no send awaits its confirmation, no text is held.
   void ForgetInput();
   // The checks of an upload (a screenshot, a picture or a file) to the
   // selected conversation, those of a text without the length and the empty
   // text: nothing without a connection or a conversation, or after a
   // refusal (shown as a text's is; the refused upload counts towards the
-  // speed limit). Otherwise the upload's conversation and addressee, with
-  // the speed count it makes when it goes out.
+  // speed limit). Otherwise the upload's conversation and addressee; an
+  // accepted upload is counted only when it is sent.
   struct UploadTicket {
     UploadFields fields;  // conversation and addressee filled
-    double burst_start = 0;
-    int burst_count = 0;
   };
   std::optional<UploadTicket> CheckUpload(ChatHost& host);
   // Sends the upload frame of a checked upload whose file and thumbnail are
   // read (`ticket.fields` complete); only now does it count towards the
-  // speed limit. True when the whole frame went out.
+  // speed limit, in the burst as it stands after whatever was sent while
+  // the file was made. True when the whole frame went out.
   bool SendUpload(ChatHost& host, const UploadTicket& ticket);
 
   // Selects conversation `index` and shows it (OnConversationSelected).
@@ -129,25 +155,31 @@ class ChatSession {
   // messages only go to the store) or lifts the shield. False for an index
   // outside the table.
   bool ShieldConversation(int index, bool shielded);
-  // Drops the records of conversation `index`, empties its cached chat page
-  // and removes its blocks from the store, every other byte of which stays.
-  // False for an index outside the table, or when the store could not be
-  // rewritten (it is then unchanged; the records are dropped all the same).
-  bool ClearHistory(int index);
+  // The toolbar's clear history: asks whether the selected conversation's
+  // history goes. On yes, the conversation of that index is looked up again
+  // (a login accepted while the question was open rebuilt the table); when
+  // it still bears the name asked about, its transferred files are deleted,
+  // its records dropped, its cached chat page emptied and its blocks removed
+  // from the store, every other byte of which stays, and it is shown again.
+  // A store that could not be rewritten (it is then unchanged) is reported.
+  void ClearSelectedHistory(ChatHost& host);
 
   // True when conversation `index` is selected and shows its chat tab.
   bool ChatPageOnScreen(ChatHost& host, int index) const;
 
-  cb::Conversations Conversations;
-  cb::Users Users;
-  // The message store file ("xiaoxi.ls" in the window build).
-  MessageStoreFile Store;
+  // The tables as the window draws them; only the session changes them.
+  const cb::Conversations& ConversationTable() const { return Conversations; }
+  const cb::Users& UserTable() const { return Users; }
+
   // Conversations[0].Shield as another thread may read it: "no sound".
   std::atomic<bool> PrivateShielded{false};
   // The tick of the last keyboard or mouse input anywhere on the desktop.
   std::atomic<std::uint32_t> LastInputTick{0};
 
  private:
+  // Tests set tables up through it (tests/chat/core/session_seed.h).
+  friend struct ChatSessionSeed;
+
   void HandleMessageBlock(ChatHost& host, MessageRecord record, int index);
   void ShowIncomingRecord(ChatHost& host, int index, const MessageRecord& record);
   void AutoReplyWhenIdle(ChatHost& host, int index, const MessageRecord& record);
@@ -155,8 +187,15 @@ class ChatSession {
   void TakeBackShownRecord(int index, std::int32_t count);
   void ShowChatPage(ChatHost& host, int index);
   bool PrivateChannelShielded() const;
-  void KeepBurst(const UploadTicket& ticket);
+  // Counts one message of the own account against its speed burst; the
+  // seconds left when the burst is full, else 0 (also without an account).
+  int CountOwnBurst(double now);
   void ReturnUnconfirmed(ChatHost& host, std::size_t count);
+
+  cb::Conversations Conversations;
+  cb::Users Users;
+  // The message store file ("xiaoxi.ls" in the window build).
+  MessageStoreFile Store;
 
   // The conversation whose chat page is being written into an empty
   // document: a record arriving meanwhile is in the page, not written twice.

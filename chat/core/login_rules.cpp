@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include "chat/core/chat_time.h"
 
 namespace cb {
 namespace {
@@ -76,6 +79,17 @@ ReconnectStep NextReconnectStep(std::int32_t counter, bool no_reconnect, bool co
   if (counter >= kReconnectTicks) return {ReconnectStep::kLogin, 0, 0};
   const std::int32_t next = counter < 0 ? 1 : counter + 1;
   return {ReconnectStep::kCountdown, next, kReconnectTicks - next};
+}
+
+long long BanSecondsLeft(std::string_view end_text, double now) {
+  const std::string text(end_text);
+  char* end = nullptr;
+  double serial = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !IsUsableDateSerial(serial)) serial = 0;
+  const auto until = DateSerialSeconds(serial);
+  const auto from = DateSerialSeconds(now);
+  if (!until || !from) return 0;
+  return *until - *from;
 }
 
 }  // namespace cb

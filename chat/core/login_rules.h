@@ -52,6 +52,12 @@ struct ReconnectStep {
 // the counter passes kReconnectTicks (counting starts over at 0); else counts
 // down kReconnectTicks minus the counter.
 inline constexpr std::int32_t kReconnectTicks = 180;
+// The counter an automatic login starts from: it logs in about three ticks on.
+inline constexpr std::int32_t kAutoLoginPreset = 177;
 ReconnectStep NextReconnectStep(std::int32_t counter, bool no_reconnect, bool connected);
+
+// The whole seconds from `now` to the ban end (date serials), negative when
+// the ban has passed; an end text that is not a number counts as serial 0.
+long long BanSecondsLeft(std::string_view end_text, double now);
 
 }  // namespace cb

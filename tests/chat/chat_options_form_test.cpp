@@ -42,7 +42,7 @@ class ChatOptionsFormTest : public testing::ChatWindowFixture {
   }
   // The private channel and two groups, the second shielded.
   void ThreeConversations() {
-    Chat.Conversations = {Named("澄禾软件客服", 0), Named("计算器群", 0), Named("闲聊群", -1)};
+    SeededConversations() = {Named("澄禾软件客服", 0), Named("计算器群", 0), Named("闲聊群", -1)};
   }
   HWND OpenOptions() {
     options_ = OpenChatOptionsWindow(nullptr, Chat);
@@ -59,7 +59,7 @@ class ChatOptionsFormTest : public testing::ChatWindowFixture {
 
 TEST_F(ChatOptionsFormTest, ListsTheGroupsTickedFromTheirShieldFlagsAndShowsTheVersion) {
   ThreeConversations();
-  Chat.Conversations[0].Shield = -1;
+  SeededConversations()[0].Shield = -1;
   ChatState.BackgroundDisable = true;
   OpenOptions();
   wchar_t text[64] = {};
@@ -91,7 +91,7 @@ TEST_F(ChatOptionsFormTest, EachClickOfTheTwoBoxesIsStoredAtOnce) {
     EXPECT_EQ(ChatState.BackgroundDisable.load(), off);
     Click(kOptionsCheck2);
     EXPECT_EQ(Setting(L"shield0"), off ? L"-1" : L"0");
-    EXPECT_EQ(Chat.Conversations[0].Shield, off ? -1 : 0);
+    EXPECT_EQ(Chat.ConversationTable()[0].Shield, off ? -1 : 0);
     EXPECT_EQ(Chat.PrivateShielded.load(), off);
   }
   // The groups are not written until the window closes.
@@ -128,8 +128,8 @@ TEST_F(ChatOptionsFormTest, ClosingByTheCloseBoxStoresTheGroupsAsOkDoes) {
     EXPECT_EQ(Setting(L"shield1"), L"-1");
     EXPECT_EQ(Setting(L"shield2"), L"0");
     EXPECT_EQ(Setting(L"shield0"), L"absent");
-    EXPECT_EQ(Chat.Conversations[1].Shield, -1);
-    EXPECT_EQ(Chat.Conversations[2].Shield, 0);
+    EXPECT_EQ(Chat.ConversationTable()[1].Shield, -1);
+    EXPECT_EQ(Chat.ConversationTable()[2].Shield, 0);
   }
 }
 

@@ -62,11 +62,11 @@ class ChatToolbarTest : public testing::ChatWindowFixture {
     HWND hwnd = Open();
     UserRecord own;
     own.Name = L"alice";
-    Chat.Users = {own};
+    SeededUsers() = {own};
     for (const std::string& name : names) {
       Conversation conversation;
       conversation.Name = name;
-      Chat.Conversations.push_back(conversation);
+      SeededConversations().push_back(conversation);
       ChatWindow.List1.AddItem(L"");
     }
     SendMessageW(ChatWindow.List1.GetHwnd(), LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
@@ -209,10 +209,8 @@ MessageRecord Message(std::uint32_t id, const char* text) {
 
 TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheStore) {
   OpenLoggedIn({"private", WideToUtf8(L"客服群")}, 1);
-  Conversation& group = Chat.Conversations[1];
-  for (std::uint32_t id : {5u, 7u}) AppendRecord(group, Message(id, "x"));
-  group.CachedPages[0] = "<html>old</html>";
-  group.CachedPages[2] = "<html>faq</html>";
+  for (std::uint32_t id : {5u, 7u}) Receive(MakeMessageBlock(Message(id, "x"), 1));
+  const Conversation& group = Chat.ConversationTable()[1];
   const std::wstring up = DataFolder() + L"up\\";
   const std::vector<std::wstring> deleted = {L"tx5.jpg", L"tx7.jpg", L"td7.doc"};
   const std::vector<std::wstring> kept = {L"td70.txt", L"td57.txt", L"tx8.jpg", L"td8.zip", L"tx5.jpg.bak"};
@@ -245,7 +243,6 @@ TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheSt
   // The chat page is built anew, with the banner and no message left.
   EXPECT_NE(group.CachedPages[0].find("<hr />"), std::string::npos);
   EXPECT_EQ(group.CachedPages[0].find("<div id="), std::string::npos);
-  EXPECT_EQ(group.CachedPages[2], "<html>faq</html>");
   for (const auto& name : deleted) EXPECT_EQ(GetFileAttributesW((up + name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
   for (const auto& name : kept) EXPECT_NE(GetFileAttributesW((up + name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
   const bool a = GetFileAttributesW((up + L"td5.a").c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -256,7 +253,6 @@ TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheSt
 
 TEST_F(ChatToolbarTest, ClearingAConversationWithoutMessagesStillRewritesTheStore) {
   OpenLoggedIn({"private", "group"}, 0);
-  Chat.Conversations[0].CachedPages[0] = "<html>head</html>";
   const std::wstring up = DataFolder() + L"up\\";
   ASSERT_TRUE(test::WriteRawFile(up + L"tx0.jpg", "f"));
   const std::wstring store = StorePath();
@@ -266,7 +262,7 @@ TEST_F(ChatToolbarTest, ClearingAConversationWithoutMessagesStillRewritesTheStor
   Click(kToolbarClearHistory);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].text, L"你真的要清空【private】的聊天记录吗？");
-  EXPECT_NE(Chat.Conversations[0].CachedPages[0], "<html>head</html>");
+  EXPECT_NE(Chat.ConversationTable()[0].CachedPages[0].find("<hr />"), std::string::npos);  // shown anew
   EXPECT_NE(GetFileAttributesW((up + L"tx0.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(test::ReadRawFile(store), groupBlock);
 }

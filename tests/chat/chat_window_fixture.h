@@ -23,6 +23,7 @@
 #include "framework/app_info.h"
 #include "framework/careline/net_event.h"
 #include "framework/gdiplus_session.h"
+#include "tests/chat/core/session_seed.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/win/chat_stand_in_server.h"
 #include "tests/support/win/pump.h"
@@ -61,13 +62,17 @@ class ChatWindowFixture : public ::testing::Test {
     SetChatMessageSink(nullptr);
     SetChatTickSource(nullptr);
     SetChatClockSource(nullptr);
-    Chat.Conversations.clear();
-    Chat.Users.clear();
+    SeededConversations().clear();
+    SeededUsers().clear();
     ChatState.Account.Set({});
     SetEnvironmentVariableW(L"APPDATA", nullptr);
     ChatState.DataFolder.Set(L"");
     StopGdiplus();
   }
+  // The session's tables as a login would leave them: tests set them up
+  // here and read them through the session's views.
+  static cb::Conversations& SeededConversations() { return ChatSessionSeed::Conversations(Chat); }
+  static cb::Users& SeededUsers() { return ChatSessionSeed::Users(Chat); }
   // Opens the chat window and connects it to the stand-in by hand, as the
   // automatic login would: the next reconnect tick finds the connection and
   // stops the timer, and the input box is handed back empty and enabled as
@@ -78,7 +83,7 @@ class ChatWindowFixture : public ::testing::Test {
     test::PumpUntilIdle(hwnd);
     EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
     ++connections_;
-    ReconnectTimerTick(ChatWindow);
+    Chat.OnReconnectTick(host_);
     Chat.RestoreInput(host_);
     ChatWindow.Text1.SetText(L"");
     ChatWindow.Text1.SetEnabled(true);

@@ -15,7 +15,6 @@
 #include "chat/chat_state.h"
 #include "chat/core/server_address.h"
 #include "chat/data_folder.h"
-#include "chat/server_dispatch.h"
 #include "chat/service_resources.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"
@@ -273,6 +272,8 @@ TEST_F(ChatWindowTest, Screenshot) {
   EXPECT_TRUE(SaveShot("chat_window.png"));
 }
 
+// The session picks each box (tests/chat/core/chat_session_refusals_test.cpp);
+// the window shows it over itself and keeps what it decided.
 TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {
   struct Case {
     std::string read;
@@ -285,19 +286,7 @@ TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {
       {"<qm><xc>", L"你的账号在其它地方登录，不可以同时登录。\r\n因此你这边被顶替下线。", 0x40010, true, false},
       {"<qm><jk>", L"举报成功！！\r\n感谢你的举报，澄禾会核实情况再处理。\r\n发现不良消息，举报是非常正确的，感谢。",
        0x40040, false, false},
-      {"<qm><jb>", L"管理员功能操作失败，级别不够！！\r\n你的管理员级别超过别人的管理员级别才可以。", 0x40010, false,
-       false},
-      {"<qm><ff>", L"你的发言速度太快，请放慢速度。\r\n本次消息没发送成功，别人无法看到你的消息。", 0x40010, false,
-       false},
-      {"<qm><yk>",
-       L"游客只能和澄禾客服对话。\r\n请选择【澄禾软件客服】然后发消息。\r\n其它任何人都无法收到你的消息。\r\n"
-       L"需要和大家对话，请先登录。",
-       0x40010, false, false},
-      {"<qm><er>busy", L"通信出错！！\r\nbusy", 0x40010, false, false},
       {"<er><xy>down", L"通信出错！！\r\n<xy>down", 0x40010, true, true},
-      {"<er><tc>whatever",
-       L"你被管理员踢出，24小时后才可登录。！！\r\n请遵守《中华人民共和国网络安全法》、《互联网群组信息服务管理规定》",
-       0x40010, false, true},
   };
   for (const Case& c : cases) {
     HWND hwnd = Open();
@@ -306,6 +295,7 @@ TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {
     ASSERT_EQ(shown_.size(), 1u) << c.read;
     EXPECT_EQ(shown_[0].text, c.text) << c.read;
     EXPECT_EQ(shown_[0].type, c.type) << c.read;
+    EXPECT_EQ(shown_[0].owner, hwnd) << c.read;
     EXPECT_EQ(ChatState.NoReconnect.load(), c.noReconnect) << c.read;
     EXPECT_EQ(DisconnectExplained(hwnd), c.explained) << c.read;
     DestroyWindow(hwnd);
@@ -350,7 +340,6 @@ TEST_F(ChatWindowTest, BanShowsTheSecondsLeftAndCloses) {
   EXPECT_TRUE(DisconnectExplained(hwnd));
   test::PumpUntilIdle(hwnd);
   EXPECT_FALSE(IsWindow(hwnd));
-  EXPECT_LT(BanSecondsLeft("not a number", LocalNowSerial()), -3000000000LL);
 }
 
 TEST_F(ChatWindowTest, ConnectionLossWritesTheOfflineNoticeUnlessExplained) {

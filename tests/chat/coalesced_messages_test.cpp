@@ -53,12 +53,12 @@ class CoalescedMessagesTest : public testing::ChatWindowFixture {
     own.Name = L"me";
     UserRecord bob;
     bob.Name = L"bob";
-    Chat.Users = {own, bob};
+    SeededUsers() = {own, bob};
     ChatWindow.List2.AddItem(L"me");
     ChatWindow.List2.AddItem(L"bob");
-    Chat.Conversations.assign(static_cast<std::size_t>(count), Conversation{});
+    SeededConversations().assign(static_cast<std::size_t>(count), Conversation{});
     for (int i = 0; i < count; ++i) {
-      Chat.Conversations[static_cast<std::size_t>(i)].Name = "group" + std::to_string(i);
+      SeededConversations()[static_cast<std::size_t>(i)].Name = "group" + std::to_string(i);
       ChatWindow.List1.AddItem(L"group" + std::to_wstring(i));
     }
     ChatWindow.List1.SetListIndex(selected);
@@ -73,13 +73,12 @@ TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
   HWND hwnd = OpenWith(2, 0);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
   ChatWindow.Text1.SetText(L"mine");
-  ChatWindowHost host(ChatWindow, Chat);
-  Chat.SendText(host);
-  ASSERT_EQ(Chat.Conversations[0].MessageCount, 1);
+  Chat.SendText(host_);
+  ASSERT_EQ(Chat.ConversationTable()[0].MessageCount, 1);  // unconfirmed until the server answers
   const std::string broadcast = test::Block(0, 501, "broadcast", "bob");
   ASSERT_TRUE(server_.Push(Connection(), std::string("<qm><xj>0\x01") + "500" + broadcast));
-  ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == 2; }, 10000, hwnd));
-  const Conversation& conversation = Chat.Conversations[0];
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 2; }, 10000, hwnd));
+  const Conversation& conversation = Chat.ConversationTable()[0];
   EXPECT_EQ(conversation.Records[0].MessageId, 500u);
   EXPECT_EQ(conversation.Records[1].MessageId, 501u);
   const std::string confirmed = MakeMessageBlock(conversation.Records[0], 0);
@@ -97,8 +96,8 @@ TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
                            "0\x01"
                            "0" +
                                third));
-  ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == 5; }, 10000, hwnd));
-  EXPECT_TRUE(test::WaitFor([&] { return Chat.Users.size() == 3; }, 10000, hwnd));
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 5; }, 10000, hwnd));
+  EXPECT_TRUE(test::WaitFor([&] { return Chat.UserTable().size() == 3; }, 10000, hwnd));
   EXPECT_EQ(Store(), confirmed + broadcast + first + second + third);
   for (const wchar_t* text : {L"mine", L"broadcast", L"first", L"second", L"third"}) {
     EXPECT_NE(view_.Document().find(text), std::wstring::npos) << WideToUtf8(text);
@@ -117,14 +116,14 @@ TEST_F(CoalescedMessagesTest, ABlockCutByALateSegmentIsStored) {
   for (const std::size_t cut : {1u, 7u}) {
     SCOPED_TRACE(cut);
     const std::string block = test::Block(0, ++id, "late", "bob");
-    const std::size_t users = Chat.Users.size();
-    const int count = Chat.Conversations[0].MessageCount;
+    const std::size_t users = Chat.UserTable().size();
+    const int count = Chat.ConversationTable()[0].MessageCount;
     ASSERT_TRUE(server_.Push(Connection(), Online("user" + std::to_string(cut)) + block.substr(0, cut)));
     // Listed only once the line has been quiet for the hold's time.
-    ASSERT_TRUE(test::WaitFor([&] { return Chat.Users.size() == users + 1; }, 10000, hwnd));
-    EXPECT_EQ(Chat.Users.back().Name, L"user" + std::to_wstring(cut));
+    ASSERT_TRUE(test::WaitFor([&] { return Chat.UserTable().size() == users + 1; }, 10000, hwnd));
+    EXPECT_EQ(Chat.UserTable().back().Name, L"user" + std::to_wstring(cut));
     ASSERT_TRUE(server_.Push(Connection(), block.substr(cut)));
-    ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == count + 1; }, 10000, hwnd))
+    ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 1; }, 10000, hwnd))
         << "stored: " << Store().size() << " bytes";
     stored += block;
     EXPECT_EQ(Store(), stored);
@@ -132,12 +131,12 @@ TEST_F(CoalescedMessagesTest, ABlockCutByALateSegmentIsStored) {
   for (const char* tail : {"<", "<c", "<ch"}) {
     SCOPED_TRACE(tail);
     const std::string block = test::Block(0, ++id, "marked?", "bob");
-    const int count = Chat.Conversations[0].MessageCount;
+    const int count = Chat.ConversationTable()[0].MessageCount;
     ASSERT_TRUE(server_.Push(Connection(), block + tail));
-    ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == count + 1; }, 10000, hwnd));
+    ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 1; }, 10000, hwnd));
     stored += block;
     EXPECT_EQ(Store(), stored);
-    EXPECT_EQ(Chat.Conversations[0].Records[static_cast<std::size_t>(count)].Text, "marked?");
+    EXPECT_EQ(Chat.ConversationTable()[0].Records[static_cast<std::size_t>(count)].Text, "marked?");
   }
   EXPECT_TRUE(shown_.empty());
 }
@@ -152,7 +151,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
   std::string stored;
   std::uint32_t id = 1000;
   auto listed = [](const std::wstring& name) {
-    for (const UserRecord& user : Chat.Users) {
+    for (const UserRecord& user : Chat.UserTable()) {
       if (user.Name == name) return true;
     }
     return false;
@@ -178,7 +177,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
     stored += first + second;
     ASSERT_TRUE(test::WaitFor([&] { return listed(Utf8ToWide(coming)); }, 10000, hwnd));
     EXPECT_FALSE(listed(Utf8ToWide(leaving)));
-    EXPECT_EQ(Chat.Users.size(), 3u);
+    EXPECT_EQ(Chat.UserTable().size(), 3u);
     EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
     EXPECT_EQ(Store(), stored);
     ASSERT_TRUE(server_.Push(Connection(), "<qm><xx>" + coming + "\x01" + "40"));
@@ -190,14 +189,14 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
                            "ann\x01"
                            "50\x01"
                            "0"));
-  const int count = Chat.Conversations[0].MessageCount;
+  const int count = Chat.ConversationTable()[0].MessageCount;
   for (int i = 0; i < 30; ++i) {
     test::PumpFor(100, hwnd);
     const std::string block = test::Block(0, ++id, "block " + std::to_string(i), "bob");
     ASSERT_TRUE(server_.Push(Connection(), block));
     stored += block;
   }
-  ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == count + 30; }, 10000, hwnd));
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 30; }, 10000, hwnd));
   EXPECT_EQ(Store(), stored);
   EXPECT_FALSE(listed(L"ann"));
   EXPECT_TRUE(shown_.empty());
@@ -208,12 +207,12 @@ TEST_F(CoalescedMessagesTest, AUserNamedLikeAServerMessageIsOnlyListed) {
   HWND hwnd = OpenWith(1, 0);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
   ASSERT_TRUE(server_.Push(Connection(), Online("eve<er><tc>x")));
-  ASSERT_TRUE(test::WaitFor([&] { return Chat.Users.size() == 3; }, 10000, hwnd));
-  EXPECT_EQ(Chat.Users[2].Name, L"eve<er><tc>x");
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.UserTable().size() == 3; }, 10000, hwnd));
+  EXPECT_EQ(Chat.UserTable()[2].Name, L"eve<er><tc>x");
   EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
   // A block after it arrives too, so nothing from that read is still to come.
   ASSERT_TRUE(server_.Push(Connection(), test::Block(0, 801, "after", "bob")));
-  ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == 1; }, 10000, hwnd));
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 1; }, 10000, hwnd));
   EXPECT_TRUE(shown_.empty());
   EXPECT_FALSE(DisconnectExplained(hwnd));
   EXPECT_TRUE(IsWindow(hwnd));
@@ -230,8 +229,8 @@ TEST_F(CoalescedMessagesTest, AMessageBoxLetsNoHeldMessageOvertake) {
   SetChatMessageSink([&](HWND, const std::wstring& text, UINT type) {
     shown_.push_back({text, type});
     test::PumpFor(static_cast<int>(2 * kPlainBodyWaitMs), hwnd);  // the user reads the box for a while
-    users_in_box = Chat.Users.size();
-    messages_in_box = Chat.Conversations[0].MessageCount;
+    users_in_box = Chat.UserTable().size();
+    messages_in_box = Chat.ConversationTable()[0].MessageCount;
     return IDOK;
   });
   OnNetworkReceive(ChatWindow, Chat, Event("<qm><ok>", socket));  // held: its timer runs
@@ -239,9 +238,9 @@ TEST_F(CoalescedMessagesTest, AMessageBoxLetsNoHeldMessageOvertake) {
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(users_in_box, 2u);
   EXPECT_EQ(messages_in_box, 0);
-  EXPECT_EQ(Chat.Conversations[0].MessageCount, 1);
-  ASSERT_TRUE(test::WaitFor([] { return Chat.Users.size() == 3; }, 10000, hwnd));
-  EXPECT_EQ(Chat.Users[2].Name, L"ann");
+  EXPECT_EQ(Chat.ConversationTable()[0].MessageCount, 1);
+  ASSERT_TRUE(test::WaitFor([] { return Chat.UserTable().size() == 3; }, 10000, hwnd));
+  EXPECT_EQ(Chat.UserTable()[2].Name, L"ann");
 }
 
 }  // namespace

@@ -51,25 +51,25 @@ class LinkActionsTest : public testing::ChatWindowFixture {
     ChatWindowFixture::TearDown();
   }
 
-  // Online users in Chat.Users and as rows of List2; entry 0 the own account.
+  // Online users in Chat.UserTable() and as rows of List2; entry 0 the own account.
   void AddUsers(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) {
       UserRecord user;
       user.Name = name;
-      Chat.Users.push_back(user);
+      SeededUsers().push_back(user);
       ChatWindow.List2.AddItem(name);
     }
   }
   // One conversation, selected in List1, holding records with these ids.
   void AddConversation(std::initializer_list<std::uint32_t> ids) {
-    Chat.Conversations.emplace_back();
+    SeededConversations().emplace_back();
     for (const std::uint32_t id : ids) {
       MessageRecord record;
       record.MessageId = id;
       record.Time = 45999.5 + id;
       record.Sender = "bob";
       record.Text = "text " + std::to_string(id);
-      AppendRecord(Chat.Conversations.back(), record);
+      AppendRecord(SeededConversations().back(), record);
     }
     ChatWindow.List1.AddItem(L"客服");
     ChatWindow.List1.SetListIndex(0);

@@ -193,7 +193,7 @@ class LoginFormTest : public testing::ChatWindowFixture {
     ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Timer5.GetEnabled(); }, 10000, hwnd));
     KillTimer(hwnd, kChatTimer5);
     EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
-    ReconnectTimerTick(ChatWindow);
+    Chat.OnReconnectTick(host_);
     EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，正在尝试重新连线_179");
   }
 
@@ -671,20 +671,20 @@ TEST_F(LoginFormTest, AfterADropOneAttemptGoesOutEvery181Ticks) {
 
   // Nothing answers: the 181st tick tries, fails, and the count starts over.
   ChatState.ServerPort = 1;
-  for (int tick = 2; tick <= 180; ++tick) ReconnectTimerTick(ChatWindow);
+  for (int tick = 2; tick <= 180; ++tick) Chat.OnReconnectTick(host_);
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，正在尝试重新连线_0");
-  ReconnectTimerTick(ChatWindow);
+  Chat.OnReconnectTick(host_);
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"正在重新登录中请稍后....");
   EXPECT_EQ(ChatState.CurrentServer.Get(), "");
   EXPECT_EQ(ChatWindow.Network1.GetClientSocket(), 0u);
-  ReconnectTimerTick(ChatWindow);
+  Chat.OnReconnectTick(host_);
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，正在尝试重新连线_179");
 
   ChatState.ServerPort = server_.port();
-  for (int tick = 2; tick <= 181; ++tick) ReconnectTimerTick(ChatWindow);
+  for (int tick = 2; tick <= 181; ++tick) Chat.OnReconnectTick(host_);
   EXPECT_EQ(LoginFieldsSeen(1), Drcl("tester", "5ebe2294ecd0e0f08eab7690d2a6ee69"));
   EXPECT_EQ(server_.ConnectionCount(), 2);
-  ReconnectTimerTick(ChatWindow);
+  Chat.OnReconnectTick(host_);
   EXPECT_FALSE(ChatWindow.Timer5.GetEnabled());
 }
 
@@ -708,7 +708,7 @@ TEST_F(LoginFormTest, TheDraftAndAnUnconfirmedMessageComeBackOnceTheHeldBackLogi
   ASSERT_NO_FATAL_FAILURE(DropAndTickOnce(hwnd));
 
   ChatWindow.Timer5.SetUserData(0, kReconnectTicks);
-  ReconnectTimerTick(ChatWindow);
+  Chat.OnReconnectTick(host_);
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"正在重新登录中请稍后....");
   EXPECT_FALSE(ChatWindow.Text1.GetEnabled());
   EXPECT_FALSE(ChatWindow.QMbunGroup1.GetEnabled());
@@ -718,7 +718,7 @@ TEST_F(LoginFormTest, TheDraftAndAnUnconfirmedMessageComeBackOnceTheHeldBackLogi
   ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Text1.GetEnabled(); }, 10000, hwnd));
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"never confirmed\r\n草稿");
   EXPECT_TRUE(ChatWindow.QMbunGroup1.GetEnabled());
-  EXPECT_EQ(Chat.Conversations[0].MessageCount, 0);  // its record went with the connection
+  EXPECT_EQ(Chat.ConversationTable()[0].MessageCount, 0);  // its record went with the connection
   test::PumpFor(300, hwnd);
   const std::vector<testing::ChatFrameSeen> frames = server_.Frames(1);
   ASSERT_EQ(frames.size(), 1u);

@@ -38,13 +38,13 @@ class MessageStoreLoginsTest : public testing::ChatWindowFixture {
   // The server accepts the login on the open connection; true once the
   // store has been loaded into conversation 0 with `records` records.
   bool LogIn(HWND hwnd, int records) {
-    Chat.Conversations.clear();
+    SeededConversations().clear();
     if (!server_.Push(Connection(), test::Accepted(test::StandardLogin()))) return false;
     return test::WaitFor(
-        [&] { return Chat.Conversations.size() == 2 && Chat.Conversations[0].MessageCount == records; }, 20000,
+        [&] { return Chat.ConversationTable().size() == 2 && Chat.ConversationTable()[0].MessageCount == records; }, 20000,
         hwnd);
   }
-  static std::vector<std::uint32_t> Ids() { return test::Ids(Chat.Conversations[0]); }
+  static std::vector<std::uint32_t> Ids() { return test::Ids(Chat.ConversationTable()[0]); }
 };
 
 // CPU time of the calling thread, user and kernel.
@@ -78,15 +78,15 @@ TEST_F(MessageStoreLoginsTest, AStoreFollowedByJunkSurvivesTwoLoginsWithAMessage
   ASSERT_EQ(SaveFileBytes(StorePath(), store + junk), kSaveOk);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
   ASSERT_TRUE(LogIn(hwnd, 1001)) << "records after the first login: "
-                                 << (Chat.Conversations.empty() ? -1 : Chat.Conversations[0].MessageCount);
+                                 << (Chat.ConversationTable().empty() ? -1 : Chat.ConversationTable()[0].MessageCount);
   EXPECT_EQ(Ids(), IdRange(kBlocks - 1000, kBlocks));
 
   const std::string next = test::Block(0, kBlocks + 1, "after the junk", "bob");
   ASSERT_TRUE(server_.Push(Connection(), next));
-  ASSERT_TRUE(test::WaitFor([] { return Chat.Conversations[0].MessageCount == 1002; }, 10000, hwnd));
+  ASSERT_TRUE(test::WaitFor([] { return Chat.ConversationTable()[0].MessageCount == 1002; }, 10000, hwnd));
   EXPECT_NE(view_.Document().find(L"after&nbsp;the&nbsp;junk"), std::wstring::npos);
 
-  ASSERT_TRUE(LogIn(hwnd, 1001)) << "records after the second login: " << Chat.Conversations[0].MessageCount;
+  ASSERT_TRUE(LogIn(hwnd, 1001)) << "records after the second login: " << Chat.ConversationTable()[0].MessageCount;
   EXPECT_EQ(Ids(), IdRange(kBlocks - 999, kBlocks + 1));
   const std::string file = StoreFile();
   EXPECT_TRUE(file.ends_with(junk + next)) << "the store holds " << file.size() << " bytes";
@@ -115,14 +115,14 @@ TEST_F(MessageStoreLoginsTest, TwoHundredLargeMessagesAreStoredAndShown) {
   const double cpu_start = ThreadCpuSeconds();
   std::thread pusher([&] { server_.Push(Connection(), blocks); });
   const bool all = test::WaitFor(
-      [&] { return Chat.Conversations[0].MessageCount == static_cast<int>(kMessages); }, 120000, hwnd);
+      [&] { return Chat.ConversationTable()[0].MessageCount == static_cast<int>(kMessages); }, 120000, hwnd);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = ThreadCpuSeconds() - cpu_start;
   pusher.join();
   std::printf("%u messages of %zu bytes in %.2f s (the window's thread busy %.2f s)\n", kMessages,
               blocks.size() / kMessages, seconds, cpu);
   RecordProperty("seconds", std::to_string(seconds));
-  ASSERT_TRUE(all) << Chat.Conversations[0].MessageCount << " of " << kMessages << " arrived";
+  ASSERT_TRUE(all) << Chat.ConversationTable()[0].MessageCount << " of " << kMessages << " arrived";
 
   EXPECT_TRUE(StoreFile() == blocks);
   for (const std::uint32_t id : {1u, kMessages}) {

@@ -53,11 +53,11 @@ class SendTextTest : public testing::ChatWindowFixture {
     hwnd_ = Open();
     UserRecord bob;
     bob.Name = L"bob";
-    Chat.Users = {own, bob};
-    Chat.Users[0].Name = L"alice";
-    Chat.Conversations.resize(2);
-    Chat.Conversations[0].Name = "service";
-    Chat.Conversations[1].Name = "group";
+    SeededUsers() = {own, bob};
+    SeededUsers()[0].Name = L"alice";
+    SeededConversations().resize(2);
+    SeededConversations()[0].Name = "service";
+    SeededConversations()[1].Name = "group";
     for (int i = 0; i < 2; ++i) {
       ChatWindow.List1.AddItem(L"");
       ChatWindow.List2.AddItem(L"");
@@ -97,7 +97,7 @@ class SendTextTest : public testing::ChatWindowFixture {
     Chat.SendText(host);
   }
   std::wstring InputText() { return ChatWindow.Text1.GetText(); }
-  std::int32_t Records(int conversation) { return Chat.Conversations[conversation].MessageCount; }
+  std::int32_t Records(int conversation) { return Chat.ConversationTable()[conversation].MessageCount; }
 
   double now_ = kStart;
   HWND hwnd_ = nullptr;
@@ -119,7 +119,7 @@ TEST_F(SendTextTest, EnterSendsXixiAndKeepsAnUnconfirmedRecord) {
   EXPECT_EQ(sent[0].time, FrameNumberText(kStart));
 
   ASSERT_EQ(Records(1), 1);
-  const MessageRecord& record = Chat.Conversations[1].Records[0];
+  const MessageRecord& record = Chat.ConversationTable()[1].Records[0];
   EXPECT_EQ(record.MessageId, 0u);
   EXPECT_EQ(record.Time, kStart);
   EXPECT_EQ(record.Sender, "alice");
@@ -151,7 +151,7 @@ TEST_F(SendTextTest, ABurstConfirmedInOrderStoresEachTextUnderItsOwnId) {
     confirmations += "<qm><xj>1\x01" + std::to_string(9000 + i);
   }
   ASSERT_TRUE(server_.Push(Connection(), confirmations));
-  ASSERT_TRUE(test::WaitFor([] { return Chat.Conversations[1].Records[kBurst - 1].MessageId != 0; }, 10000, hwnd));
+  ASSERT_TRUE(test::WaitFor([] { return Chat.ConversationTable()[1].Records[kBurst - 1].MessageId != 0; }, 10000, hwnd));
 
   Conversations stored(2);
   LoadChatMessageStore(stored, 1);
@@ -159,7 +159,7 @@ TEST_F(SendTextTest, ABurstConfirmedInOrderStoresEachTextUnderItsOwnId) {
   for (int i = 0; i < kBurst; ++i) {
     EXPECT_EQ(stored[1].Records[i].MessageId, static_cast<std::uint32_t>(9000 + i)) << i;
     EXPECT_EQ(stored[1].Records[i].Text, "burst-" + std::to_string(i)) << i;
-    EXPECT_EQ(Chat.Conversations[1].Records[i].MessageId, static_cast<std::uint32_t>(9000 + i)) << i;
+    EXPECT_EQ(Chat.ConversationTable()[1].Records[i].MessageId, static_cast<std::uint32_t>(9000 + i)) << i;
   }
   // The view shows them in the order typed, each element with its own id.
   const std::wstring& document = view_.Document();
@@ -204,9 +204,9 @@ TEST_F(SendTextTest, RefusalsShowTheirMessageAndKeepTheText) {
     SCOPED_TRACE(c.label);
     seconds += 61;
     now_ = At(seconds);
-    Chat.Users[0].AdminLevel = c.admin_level;
-    Chat.Users[0].Guest = c.guest;
-    Chat.Users[0].MuteUntil = c.mute_seconds ? At(seconds + c.mute_seconds) : 0;
+    SeededUsers()[0].AdminLevel = c.admin_level;
+    SeededUsers()[0].Guest = c.guest;
+    SeededUsers()[0].MuteUntil = c.mute_seconds ? At(seconds + c.mute_seconds) : 0;
     ChatWindow.List1.SetListIndex(c.conversation);
     ChatWindow.List2.SetListIndex(-1);
     ChatWindow.Text1.SetText(c.text);

@@ -1,7 +1,8 @@
 // The chat window's tab pages with the stand-in server and the in-memory
-// view: the chat page and its cache, information tabs asked for and
-// answered, throttled resource requests, and the large payloads that bring
-// files, downloads and pages (also split over several reads).
+// view: an information tab clicked, asked for and answered, throttled
+// resource requests, and the large payloads that bring files, downloads and
+// pages (also split over several reads). The pages' rules are the session's
+// (tests/chat/core/chat_session_pages_test.cpp).
 #include "chat/message_render_host.h"
 #include "chat/payload_files.h"
 
@@ -65,10 +66,10 @@ class TabPagesTest : public testing::ChatWindowFixture {
   // The chat window with the private channel and a group, `row` selected.
   HWND OpenWithConversations(int row) {
     HWND hwnd = Open();
-    Chat.Conversations.resize(2);
-    Chat.Conversations[0].Name = WideToUtf8(L"澄禾软件客服");
-    Chat.Conversations[1].Name = WideToUtf8(L"<i>计算器群</i>");
-    for (const Conversation& c : Chat.Conversations) ChatWindow.List1.AddItem(Utf8ToWide(c.Name));
+    SeededConversations().resize(2);
+    SeededConversations()[0].Name = WideToUtf8(L"澄禾软件客服");
+    SeededConversations()[1].Name = WideToUtf8(L"<i>计算器群</i>");
+    for (const Conversation& c : Chat.ConversationTable()) ChatWindow.List1.AddItem(Utf8ToWide(c.Name));
     ChatWindow.List1.SetListIndex(row);
     data_ = DataFolder();
     return hwnd;
@@ -106,54 +107,6 @@ class TabPagesTest : public testing::ChatWindowFixture {
   std::wstring data_;
 };
 
-TEST_F(TabPagesTest, ChatPageIsBuiltOnceThenComesFromTheCache) {
-  OpenWithConversations(0);
-  AddIcons();
-  Conversation& channel = Chat.Conversations[0];
-  AppendRecord(channel, Record(7, "ann", "hello"));
-  channel.UnreadCount = 3;
-  ChatWindow.Timer2.SetEnabled(-1);
-
-  Chat.ShowTabPage(host_, 0);
-  const std::string page = BuildChatPage(channel, true, ChatRenderHost(Chat.Users));
-  EXPECT_EQ(Document(), Wide(page));
-  EXPECT_NE(Document().find(L"<b>澄禾软件客服</b></font>&nbsp;&nbsp;(私聊模式)"), std::wstring::npos);
-  EXPECT_NE(Document().find(L"hello"), std::wstring::npos);
-  EXPECT_EQ(channel.CachedPages[0], page);
-  EXPECT_EQ(channel.UnreadCount, 0);
-  EXPECT_FALSE(ChatWindow.Timer2.GetEnabled());
-  ASSERT_FALSE(view_.Scripts().empty());
-  EXPECT_EQ(view_.Scripts().back().script, L"window.scrollTo(0,document.body.scrollHeight)");
-  EXPECT_EQ(GetFocus(), ChatWindow.Text1.GetHwnd());
-
-  // A cached page is shown as it is: the unread count and the blink stay.
-  channel.CachedPages[0] = ChatPageHead() + "cached";
-  channel.UnreadCount = 2;
-  ChatWindow.Timer2.SetEnabled(-1);
-  Chat.ShowTabPage(host_, 0);
-  EXPECT_EQ(Document(), Wide(ChatPageHead() + "cached"));
-  EXPECT_EQ(channel.UnreadCount, 2);
-  EXPECT_TRUE(ChatWindow.Timer2.GetEnabled());
-
-  // A group's banner, with its name escaped.
-  ChatWindow.List1.SetListIndex(1);
-  Chat.ShowTabPage(host_, 0);
-  EXPECT_NE(Document().find(L"<b>&lt;i&gt;计算器群&lt;/i&gt;</b></font>&nbsp;&nbsp;(群聊模式)"), std::wstring::npos);
-  EXPECT_EQ(Document().find(L"<i>"), std::wstring::npos);
-  EXPECT_TRUE(Requests().empty());
-}
-
-TEST_F(TabPagesTest, NothingIsShownWithoutAConversationOrForATabOutOfRange) {
-  OpenWithConversations(-1);
-  view_.WriteDocument(L"before", false);
-  Chat.ShowTabPage(host_, 0);
-  ChatWindow.List1.SetListIndex(0);
-  Chat.ShowTabPage(host_, 5);
-  Chat.ShowTabPage(host_, -1);
-  EXPECT_EQ(Document(), L"before");
-  EXPECT_EQ(Chat.Conversations[0].CurrentTab, 0);
-}
-
 TEST_F(TabPagesTest, AnInformationTabWaitsAsksAndShowsTheAnswerForTheTabOnScreen) {
   OpenWithConversations(1);
   const std::string notice = Html(L"<p>公告</p>");
@@ -166,7 +119,7 @@ TEST_F(TabPagesTest, AnInformationTabWaitsAsksAndShowsTheAnswerForTheTabOnScreen
   SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageW(tabs, WM_LBUTTONUP, 0, at);
   EXPECT_EQ(ChatWindow.TabControl1.GetSelectedTab(), 3);
-  EXPECT_EQ(Chat.Conversations[1].CurrentTab, 3);
+  EXPECT_EQ(Chat.ConversationTable()[1].CurrentTab, 3);
   EXPECT_EQ(Document(), Wide(WaitingPage(3)));
   const auto requests = WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
@@ -176,45 +129,19 @@ TEST_F(TabPagesTest, AnInformationTabWaitsAsksAndShowsTheAnswerForTheTabOnScreen
   // The waiting page was written first; the answer replaces it.
   EXPECT_TRUE(test::WaitFor([&] { return Document() == Wide(notice); }, 10000, ChatWindowHandle()))
       << WideToUtf8(Document());
-  EXPECT_EQ(Chat.Conversations[1].CachedPages[3], notice);
+  EXPECT_EQ(Chat.ConversationTable()[1].CachedPages[3], notice);
 
   // An answer for a tab not on screen is only cached, and shown from the
   // cache without asking again.
   const std::string faq = Html(L"<p>问题</p>");
   Receive(Sized(PagePayload(1, 2, faq)));
-  EXPECT_EQ(Chat.Conversations[1].CachedPages[2], faq);
+  EXPECT_EQ(Chat.ConversationTable()[1].CachedPages[2], faq);
   EXPECT_EQ(Document(), Wide(notice));
   ChatWindow.TabControl1.SelectTab(2);
   Chat.OnTabChanged(host_);
   EXPECT_EQ(Document(), Wide(faq));
   test::PumpFor(200, ChatWindowHandle());
   EXPECT_EQ(Requests().size(), 1u);
-}
-
-TEST_F(TabPagesTest, AnInformationTabWithoutAPageShowsItsWaitingTextAndAsks) {
-  OpenWithConversations(0);
-  ChatWindow.TabControl1.SelectTab(4);
-  Chat.OnTabChanged(host_);
-  EXPECT_EQ(Document(), Wide(WaitingPage(4)));
-  EXPECT_EQ(Chat.Conversations[0].CachedPages[4], "");
-  const auto requests = WaitForRequests(1);
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].fields[0], "0");
-  EXPECT_EQ(requests[0].fields[1], "4");
-}
-
-TEST_F(TabPagesTest, AnEmptyPageBecomesTheEmptyInformationPageOnlyOnScreen) {
-  OpenWithConversations(0);
-  ChatWindow.TabControl1.SelectTab(1);
-  Chat.ShowTabPage(host_, 1);
-  Receive(Sized(PagePayload(0, 1, "")));
-  EXPECT_EQ(Document(), Wide(EmptyInformationPage()));
-  EXPECT_EQ(Chat.Conversations[0].CachedPages[1], EmptyInformationPage());
-  // Not on screen: cached empty, so the next visit asks again.
-  Chat.Conversations[0].CachedPages[2] = "old";
-  Receive(Sized(PagePayload(0, 2, "")));
-  EXPECT_EQ(Chat.Conversations[0].CachedPages[2], "");
-  EXPECT_EQ(Document(), Wide(EmptyInformationPage()));
 }
 
 TEST_F(TabPagesTest, PagesForNoConversationOrTabAreDropped) {
@@ -228,21 +155,20 @@ TEST_F(TabPagesTest, PagesForNoConversationOrTabAreDropped) {
       "<qm><ym>5|" + PagePayload(0, 1, "x"),  // longer than declared: cut, then no page
   };
   for (const std::string& read : reads) Receive(read);
-  for (const Conversation& c : Chat.Conversations) {
+  for (const Conversation& c : Chat.ConversationTable()) {
     for (const std::string& page : c.CachedPages) EXPECT_EQ(page, "");
   }
 }
 
 TEST_F(TabPagesTest, TwoMissingIconsWithinHalfASecondAskOnce) {
   OpenWithConversations(0);
-  AppendRecord(Chat.Conversations[0], Record(7, "ann", "hi"));  // role and level icons missing
+  // The chat page's missing role and level icons are asked for as it is drawn.
   Chat.ShowTabPage(host_, 0);
+  AppendRecordToView(host_, Record(7, "ann", "hi"));
   tick_ += 499;
-  Chat.Conversations[0].CachedPages[0].clear();
-  Chat.ShowTabPage(host_, 0);
+  AppendRecordToView(host_, Record(8, "ann", "hi"));
   tick_ += 1;
-  Chat.Conversations[0].CachedPages[0].clear();
-  Chat.ShowTabPage(host_, 0);
+  AppendRecordToView(host_, Record(9, "ann", "hi"));
   // Frames arrive in order: when the second is in, any throttled one would be too.
   const auto requests = WaitForRequests(2);
   ASSERT_EQ(requests.size(), 2u);
@@ -263,8 +189,7 @@ TEST_F(TabPagesTest, AFileOfTenThousandBytesArrivesInThreeReads) {
   payload += bytes;
   ASSERT_EQ(payload.size(), 10000u);
   server_.Answer("XZYM", {Sized(payload), {4096, 4096}});
-  AppendRecord(Chat.Conversations[0], Record(7, "ann", "hi"));
-  Chat.ShowTabPage(host_, 0);
+  AppendRecordToView(host_, Record(7, "ann", "hi"));
   const std::wstring path = data_ + L"img\\huiyun.png";
   EXPECT_TRUE(test::WaitFor([&] { return LoadFileText(path) == bytes; }, 10000, ChatWindowHandle()));
   EXPECT_TRUE(shell_.empty());
@@ -302,7 +227,7 @@ TEST_F(TabPagesTest, DataFilesAreWrittenOnlyBelowImgAndUp) {
 TEST_F(TabPagesTest, APictureTheUserWaitsForIsOpenedAndTheWaitEnds) {
   HWND chat = OpenWithConversations(0);
   ShowProgress(chat, L"", 1, 100, true);
-  AwaitDataFile(L"up\\tdpic.png");
+  ChatWindow.AwaitedDataFile = L"up\\tdpic.png";
   // Another file arriving meanwhile is only stored: an icon, or anything the
   // server pushes, is never opened.
   Receive(Sized("<im>img\\xin3.png|icon"));
@@ -325,16 +250,14 @@ TEST_F(TabPagesTest, APictureTheUserWaitsForIsOpenedAndTheWaitEnds) {
 // and the picture the old one waited for is only stored when it comes late.
 TEST_F(TabPagesTest, AReopenedWindowStartsWithoutTheLastWindowsRequests) {
   HWND chat = OpenWithConversations(0);
-  AppendRecord(Chat.Conversations[0], Record(7, "ann", "hi"));  // role and level icons missing
-  Chat.ShowTabPage(host_, 0);
+  AppendRecordToView(host_, Record(7, "ann", "hi"));  // role and level icons missing
   ASSERT_EQ(WaitForRequests(1).size(), 1u);
   ShowProgress(chat, L"", 1, 100, true);
-  AwaitDataFile(L"up\\tdpic.png");
+  ChatWindow.AwaitedDataFile = L"up\\tdpic.png";
   DestroyWindow(chat);
 
   chat = OpenWithConversations(0);  // at the same tick
-  Chat.Conversations[0].CachedPages[0].clear();
-  Chat.ShowTabPage(host_, 0);
+  AppendRecordToView(host_, Record(7, "ann", "hi"));
   const auto requests = WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].fields[1], "&img\\huiyun.png");

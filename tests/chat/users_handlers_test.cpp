@@ -53,7 +53,7 @@ class UsersHandlersTest : public testing::ChatWindowFixture {
   std::wstring Counts() const { return ChatWindow.Label1.Record()->Caption; }
   std::vector<std::wstring> UserNames() const {
     std::vector<std::wstring> names;
-    for (const UserRecord& user : Chat.Users) names.push_back(user.Name);
+    for (const UserRecord& user : Chat.UserTable()) names.push_back(user.Name);
     return names;
   }
   static std::string Notice(const std::string& tag, const std::string& name, const std::string& program) {
@@ -64,7 +64,9 @@ class UsersHandlersTest : public testing::ChatWindowFixture {
 TEST_F(UsersHandlersTest, SelectingAConversationShowsItsOwnTab) {
   HWND hwnd = Open();
   Receive(Accepted(StandardLogin()));
-  Chat.Conversations[1].CurrentTab = 2;
+  ChatWindow.List1.SetListIndex(1);
+  ChatWindow.TabControl1.SelectTab(2);
+  Chat.OnTabChanged(host_);
   ChatWindow.TabControl1.SelectTab(3);
 
   ChatWindow.List1.SetListIndex(-1);
@@ -82,22 +84,18 @@ TEST_F(UsersHandlersTest, SelectingAConversationShowsItsOwnTab) {
   EXPECT_EQ(ChatWindow.TabControl1.GetSelectedTab(), 0);
 }
 
-TEST_F(UsersHandlersTest, ClearingAConversationRewritesOnlyItsBlocks) {
+TEST_F(UsersHandlersTest, ClearingAConversationRewritesOnlyItsBlocksInTheStoreFile) {
   Open();
   const std::string older = test::Block(1, 1);
   const std::string kept = test::Block(0, 2) + test::RecallBlockBytes(0, 9, "bob") + test::Block(0, 3);
   WriteStore(older + kept + test::Block(1, 4));
   Receive(Accepted(StandardLogin()));
-  Chat.Conversations[1].CachedPages[0] = "<p>page</p>";
 
-  EXPECT_TRUE(Chat.ClearHistory(1));
-  EXPECT_EQ(Chat.Conversations[1].MessageCount, 0);
-  EXPECT_EQ(Chat.Conversations[1].CachedPages[0], "");
-  EXPECT_EQ(test::Ids(Chat.Conversations[0]), (std::vector<std::uint32_t>{2, 3}));
-  EXPECT_EQ(LoadFileText(StorePath()), kept);
-
-  EXPECT_FALSE(Chat.ClearHistory(-1));
-  EXPECT_FALSE(Chat.ClearHistory(2));
+  ChatWindow.List1.SetListIndex(1);
+  box_answer_ = IDYES;
+  Chat.ClearSelectedHistory(host_);
+  EXPECT_EQ(Chat.ConversationTable()[1].MessageCount, 0);
+  EXPECT_EQ(test::Ids(Chat.ConversationTable()[0]), (std::vector<std::uint32_t>{2, 3}));
   EXPECT_EQ(LoadFileText(StorePath()), kept);
 
   // Appends go on at the end of the rewritten file.
@@ -119,7 +117,7 @@ TEST_F(UsersHandlersTest, WithoutADataFolderTheStoreIsNotTouched) {
 TEST_F(UsersHandlersTest, ADamagedLoginFromTheServerLeavesTheListsMatchingTheTables) {
   HWND hwnd = Open();
   ASSERT_TRUE(server_.Push(Connection(), Accepted(StandardLogin())));
-  ASSERT_TRUE(test::WaitFor([] { return Chat.Users.size() == 3; }, 10000, hwnd));
+  ASSERT_TRUE(test::WaitFor([] { return Chat.UserTable().size() == 3; }, 10000, hwnd));
   ChatWindow.List2.SetListIndex(2);
 
   // The damaged login (handled once the input box is the user's again, with
@@ -135,7 +133,7 @@ TEST_F(UsersHandlersTest, ADamagedLoginFromTheServerLeavesTheListsMatchingTheTab
                            "0\x01"
                            "40\x01"
                            "0"));
-  ASSERT_TRUE(test::WaitFor([] { return Chat.Users.size() == 4; }, 10000, hwnd));
+  ASSERT_TRUE(test::WaitFor([] { return Chat.UserTable().size() == 4; }, 10000, hwnd));
   EXPECT_EQ(UserNames(), (std::vector<std::wstring>{L"me", L"bob", L"carol", L"new"}));
   EXPECT_EQ(ChatWindow.List1.GetCount(), 2);
   EXPECT_EQ(ChatWindow.List2.GetCount(), 4);
@@ -175,7 +173,7 @@ TEST_F(UsersHandlersTest, ThreeThousandUsersFillTheListWhileTheWindowAnswers) {
   std::printf("3001 users listed in %lu ms; slowest answer %lu ms\n", static_cast<unsigned long>(took),
               static_cast<unsigned long>(slowest.load()));
   ASSERT_TRUE(filled);
-  EXPECT_EQ(Chat.Users.size(), 3001u);
+  EXPECT_EQ(Chat.UserTable().size(), 3001u);
   EXPECT_EQ(unanswered.load(), 0);
   EXPECT_LT(slowest.load(), 2000u);
   EXPECT_EQ(Counts().substr(Counts().find(L"共")), L"共(3001)");

@@ -75,11 +75,26 @@ struct RecordingChatHost : ChatHost {
   }
   void FlashTaskbar() override { ++flashes; }
   bool ProgressVisible() override { return progress_visible; }
+  void ShowProgressFailure(const std::wstring& text, const std::wstring& advice) override {
+    progress_failure = text + L"\n" + advice;
+  }
+  bool ProgressFailed() override { return !progress_failure.empty(); }
   void CloseProgress() override {
     progress_visible = false;
     ++progress_closes;
   }
-  void CloseLogin() override { ++login_closes; }
+  void CloseLogin() override {
+    ++login_closes;
+    login_open = false;
+  }
+  bool LoginOpen() override { return login_open; }
+  void ShowLoginError(const std::wstring& text) override { login_errors.push_back(text); }
+  void OpenLogin() override {
+    ++login_opens;
+    login_open = true;
+  }
+  void ShowComponentUpdate() override { ++component_updates; }
+  void CloseWindow() override { ++window_closes; }
   void SetInputEnabled(bool enabled) override { input_enabled = enabled; }
   std::wstring InputText() override { return input; }
   void SetInputText(const std::wstring& text) override { input = text; }
@@ -87,6 +102,26 @@ struct RecordingChatHost : ChatHost {
   void SendInput() override { replies.push_back(input); }
   void SetMuteCountdown(bool running) override { mute_countdown = running; }
   bool Connected() override { return connected; }
+  void CloseConnection() override { connected = false; }
+  bool Reconnecting() override { return reconnecting; }
+  void StartReconnecting() override {
+    reconnecting = true;
+    reconnect_count = 0;
+    ++reconnect_starts;
+  }
+  void StopReconnecting() override { reconnecting = false; }
+  std::int32_t ReconnectCount() override { return reconnect_count; }
+  void SetReconnectCount(std::int32_t count) override { reconnect_count = count; }
+  void ForbidReconnect() override { no_reconnect = true; }
+  bool ReconnectForbidden() override { return no_reconnect; }
+  std::string LoginFrame() override { return "login frame"; }
+  bool ConnectToServer() override {
+    ++connects;
+    connected = server_answers;
+    return server_answers;
+  }
+  bool DisconnectExplained() override { return disconnect_explained; }
+  void SetDisconnectExplained() override { disconnect_explained = true; }
   int SendFrame(std::string_view frame) override {
     frames.emplace_back(frame);
     return send_answer ? *send_answer : static_cast<int>(frame.size());
@@ -94,6 +129,14 @@ struct RecordingChatHost : ChatHost {
   void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) override {
     boxes.push_back({text, kind, over_window});
     DispatchNext();  // a message box dispatches while it is open
+  }
+  bool AskYesNo(const std::wstring& question) override {
+    questions.push_back(question);
+    DispatchNext();  // as any message box
+    return answer_yes;
+  }
+  void DeleteTransferredFiles(const std::vector<std::uint32_t>& message_ids) override {
+    deleted_files.push_back(message_ids);
   }
   // What the window's message loop runs next while it dispatches (inside a
   // pump or a box): one queued action per dispatch, in order.
@@ -133,7 +176,20 @@ struct RecordingChatHost : ChatHost {
   int flashes = 0;
   bool progress_visible = false;
   int progress_closes = 0;
+  std::wstring progress_failure;  // text and advice, a line apart; "" none
   int login_closes = 0;
+  bool login_open = false;
+  std::vector<std::wstring> login_errors;
+  int login_opens = 0;
+  int component_updates = 0;
+  int window_closes = 0;  // posted: the window stays alive for the handler
+  bool reconnecting = false;
+  int reconnect_starts = 0;
+  bool no_reconnect = false;
+  std::int32_t reconnect_count = 0;
+  int connects = 0;
+  bool server_answers = true;
+  bool disconnect_explained = false;
   bool input_enabled = true;
   std::wstring input;
   int focuses = 0;
@@ -143,6 +199,9 @@ struct RecordingChatHost : ChatHost {
   std::vector<std::string> frames;
   std::optional<int> send_answer;  // none: every byte is sent
   std::vector<ShownChatBox> boxes;
+  std::vector<std::wstring> questions;
+  bool answer_yes = true;
+  std::vector<std::vector<std::uint32_t>> deleted_files;  // the ids of each deletion
   std::map<int, std::int32_t> shields;
   std::int32_t program_id = 40;
   double now = 0;
@@ -178,22 +237,29 @@ struct ChatRig {
     host.during_dispatch.push_back([this, bytes = std::move(bytes)] { Receive(bytes); });
   }
 
-  std::string store;  // the store file
+  // The store file over `store`, as the session and a later login read it.
+  MessageStoreFile StoreFile() {
+    return MessageStoreFile{
+        [this](std::size_t max_bytes) {
+          const std::size_t count = std::min(max_bytes, store.size());
+          return std::optional<StoreTail>(StoreTail{store.substr(store.size() - count), store.size()});
+        },
+        [this](std::string_view bytes) {
+          store += bytes;
+          return true;
+        },
+        [this](std::string_view bytes) {
+          if (store_locked) return false;
+          store = std::string(bytes);
+          return true;
+        },
+    };
+  }
+
+  std::string store;          // the store file
+  bool store_locked = false;  // it cannot be rewritten
   RecordingChatHost host;
-  ChatSession session{MessageStoreFile{
-      [this](std::size_t max_bytes) {
-        const std::size_t count = std::min(max_bytes, store.size());
-        return std::optional<StoreTail>(StoreTail{store.substr(store.size() - count), store.size()});
-      },
-      [this](std::string_view bytes) {
-        store += bytes;
-        return true;
-      },
-      [this](std::string_view bytes) {
-        store = std::string(bytes);
-        return true;
-      },
-  }};
+  ChatSession session{StoreFile()};
   ServerStreamSplitter splitter;
 };
 

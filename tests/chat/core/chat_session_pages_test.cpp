@@ -17,6 +17,7 @@
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
 #include "tests/chat/core/chat_rig.h"
+#include "tests/chat/core/session_seed.h"
 #include "tests/chat/core/store_fixtures.h"
 
 namespace cb {
@@ -52,10 +53,10 @@ class ChatSessionPagesTest : public ::testing::Test {
     own.AdminLevel = admin;
     UserRecord bob;
     bob.Name = L"bob";
-    Session().Users = {own, bob};
-    Session().Conversations.assign(2, Conversation{});
-    Session().Conversations[0].Name = WideToUtf8(L"澄禾软件客服");
-    Session().Conversations[1].Name = "group";
+    ChatSessionSeed::Users(Session()) = {own, bob};
+    ChatSessionSeed::Conversations(Session()).assign(2, Conversation{});
+    ChatSessionSeed::Conversations(Session())[0].Name = WideToUtf8(L"澄禾软件客服");
+    ChatSessionSeed::Conversations(Session())[1].Name = "group";
     host_.conversation = selected;
     host_.now = kNow;
   }
@@ -75,7 +76,7 @@ class ChatSessionPagesTest : public ::testing::Test {
     return frames;
   }
   ChatSession& Session() { return rig_.session; }
-  Conversation& Entry(int index) { return Session().Conversations[static_cast<std::size_t>(index)]; }
+  Conversation& Entry(int index) { return ChatSessionSeed::Conversations(Session())[static_cast<std::size_t>(index)]; }
   std::wstring Document() const { return rig_.host.view.Document(); }
 
   test::ChatRig rig_;
@@ -186,7 +187,7 @@ TEST_F(ChatSessionPagesTest, AnEmptyPageBecomesTheNoticeOnlyOnScreen) {
   // Pages for no conversation or no tab are dropped.
   rig_.Receive(PagePayload(2, 1, "x"));
   rig_.Receive(PagePayload(0, 5, "x"));
-  for (const Conversation& entry : Session().Conversations) {
+  for (const Conversation& entry : ChatSessionSeed::Conversations(Session())) {
     for (int tab = 2; tab < kConversationTabCount; ++tab) EXPECT_EQ(entry.CachedPages[tab], "");
   }
 }
@@ -229,7 +230,7 @@ TEST_F(ChatSessionPagesTest, ARecallArrivingWhileAViewWriteDispatchesReachesTheV
 
 TEST_F(ChatSessionPagesTest, MessagesArrivingWhileARefusalIsOnScreenAreHandled) {
   Open(1);
-  Session().Users[0].MuteUntil = At(3600);
+  ChatSessionSeed::Users(Session())[0].MuteUntil = At(3600);
   host_.conversation = 0;
   host_.input = L"typed";
   rig_.ReceiveDuringDispatch(test::Block(1, 21, "while the box is open"));
@@ -305,37 +306,51 @@ TEST_F(ChatSessionPagesTest, UploadsShareTheBurstAndCountOnlyWhenTheyGoOut) {
   host_.connected = true;
   host_.conversation = -1;  // the checks run, but no conversation: nothing counts
   EXPECT_FALSE(Session().CheckUpload(host_).has_value());
-  EXPECT_EQ(Session().Users[0].BurstCount, 0);
+  EXPECT_EQ(Session().UserTable()[0].BurstCount, 0);
   host_.conversation = 1;
 
   // An upload whose file could not be read never goes out: it does not count.
   ASSERT_TRUE(Session().CheckUpload(host_).has_value());
-  EXPECT_EQ(Session().Users[0].BurstCount, 0);
+  EXPECT_EQ(Session().UserTable()[0].BurstCount, 0);
   for (int i = 0; i < 9; ++i) {
     host_.now = At(i);
     std::optional<ChatSession::UploadTicket> ticket = Session().CheckUpload(host_);
     ASSERT_TRUE(ticket.has_value()) << i;
     Session().SendUpload(host_, *ticket);
   }
-  EXPECT_EQ(Session().Users[0].BurstCount, 9);
+  EXPECT_EQ(Session().UserTable()[0].BurstCount, 9);
   host_.now = At(20);
   EXPECT_FALSE(Session().CheckUpload(host_).has_value());
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_EQ(host_.boxes[0].text, L"你的发言速度太快，请放慢速度。\r\n剩余时间：40秒");
   EXPECT_FALSE(host_.boxes[0].over_window);
-  EXPECT_EQ(Session().Users[0].BurstCount, 10);  // a refusal counts, as for text
+  EXPECT_EQ(Session().UserTable()[0].BurstCount, 10);  // a refusal counts, as for text
   // A text shares the burst.
   host_.input = L"hi";
   Session().SendText(host_);
   EXPECT_EQ(host_.boxes.size(), 2u);
-  EXPECT_EQ(Session().Users[0].BurstCount, 11);
+  EXPECT_EQ(Session().UserTable()[0].BurstCount, 11);
 
   // A guest in a group is refused over the chat window.
-  Session().Users[0].Guest = 1;
+  ChatSessionSeed::Users(Session())[0].Guest = 1;
   host_.now = At(120);
   EXPECT_FALSE(Session().CheckUpload(host_).has_value());
   ASSERT_EQ(host_.boxes.size(), 3u);
   EXPECT_TRUE(host_.boxes[2].over_window);
+}
+
+// A screenshot waits with messages dispatched: a text sent meanwhile counts
+// in the burst together with the upload that goes out after it.
+TEST_F(ChatSessionPagesTest, ATextSentWhileAnUploadIsMadeCountsInTheBurst) {
+  Open(1);
+  const std::optional<ChatSession::UploadTicket> ticket = Session().CheckUpload(host_);
+  ASSERT_TRUE(ticket.has_value());
+  host_.input = L"hi";
+  Session().SendText(host_);
+  EXPECT_EQ(Session().UserTable()[0].BurstCount, 1);
+  ASSERT_GT(Session().SendUpload(host_, *ticket), 0);
+  EXPECT_EQ(Session().UserTable()[0].BurstCount, 2);
+  EXPECT_EQ(host_.frames.size(), 2u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
 #include "tests/chat/core/chat_rig.h"
+#include "tests/chat/core/session_seed.h"
 #include "tests/chat/core/session_fixtures.h"
 
 namespace cb {
@@ -37,11 +38,11 @@ struct Sent {
 void Open(test::ChatRig& rig, const UserRecord& own, int conversation) {
   UserRecord bob;
   bob.Name = L"bob";
-  rig.session.Users = {own, bob};
-  rig.session.Users[0].Name = L"alice";
-  rig.session.Conversations.resize(2);
-  rig.session.Conversations[0].Name = "service";
-  rig.session.Conversations[1].Name = "group";
+  ChatSessionSeed::Users(rig.session) = {own, bob};
+  ChatSessionSeed::Users(rig.session)[0].Name = L"alice";
+  ChatSessionSeed::Conversations(rig.session).resize(2);
+  ChatSessionSeed::Conversations(rig.session)[0].Name = "service";
+  ChatSessionSeed::Conversations(rig.session)[1].Name = "group";
   rig.host.conversation = conversation;
 }
 
@@ -99,7 +100,7 @@ class ChatSessionSendTest : public ::testing::Test {
     return sent;
   }
   ChatSession& Chat() { return rig_.session; }
-  std::int32_t Records(int conversation) { return Chat().Conversations[conversation].MessageCount; }
+  std::int32_t Records(int conversation) { return ChatSessionSeed::Conversations(Chat())[conversation].MessageCount; }
 
   test::ChatRig rig_;
   test::RecordingChatHost& host_ = rig_.host;
@@ -119,7 +120,7 @@ TEST_F(ChatSessionSendTest, ASentMessageKeepsAnUnconfirmedRecord) {
   EXPECT_EQ(sent[0].time, FrameNumberText(kStart));
 
   ASSERT_EQ(Records(1), 1);
-  const MessageRecord& record = Chat().Conversations[1].Records[0];
+  const MessageRecord& record = ChatSessionSeed::Conversations(Chat())[1].Records[0];
   EXPECT_EQ(record.MessageId, 0u);
   EXPECT_EQ(record.Time, kStart);
   EXPECT_EQ(record.Sender, "alice");
@@ -143,10 +144,10 @@ TEST_F(ChatSessionSendTest, TheTenthMessageWithinAMinuteIsRefusedAndRefusalsKeep
   EXPECT_FALSE(host_.boxes[0].over_window);
   EXPECT_EQ(host_.boxes[1].text, L"你的发言速度太快，请放慢速度。\r\n剩余时间：30秒");
   EXPECT_EQ(host_.input, L"eleventh");
-  EXPECT_EQ(Chat().Users[0].BurstCount, 11);
+  EXPECT_EQ(Chat().UserTable()[0].BurstCount, 11);
   // 60 seconds after the burst's first message a new burst begins.
   SendAt(60, L"new burst");
-  EXPECT_EQ(Chat().Users[0].BurstCount, 1);
+  EXPECT_EQ(Chat().UserTable()[0].BurstCount, 1);
   const std::vector<Sent> sent = SentFrames();
   ASSERT_EQ(sent.size(), 10u);
   EXPECT_EQ(sent[8].text, "m8");
@@ -167,9 +168,9 @@ TEST_F(ChatSessionSendTest, RefusalsShowTheirMessageAndKeepTheText) {
   for (const test::SendRefusalCase& c : test::SendRefusalCases()) {
     SCOPED_TRACE(c.label);
     seconds += 61;
-    Chat().Users[0].AdminLevel = c.admin_level;
-    Chat().Users[0].Guest = c.guest;
-    Chat().Users[0].MuteUntil = c.mute_seconds ? At(seconds + c.mute_seconds) : 0;
+    ChatSessionSeed::Users(Chat())[0].AdminLevel = c.admin_level;
+    ChatSessionSeed::Users(Chat())[0].Guest = c.guest;
+    ChatSessionSeed::Users(Chat())[0].MuteUntil = c.mute_seconds ? At(seconds + c.mute_seconds) : 0;
     host_.conversation = c.conversation;
     host_.user = -1;
     host_.boxes.clear();
@@ -216,9 +217,9 @@ TEST_F(ChatSessionSendTest, TextsAsTheyGoOnTheWire) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     seconds += 61;
-    Chat().Users[0].AdminLevel = c.admin_level;
-    Chat().Users[0].Guest = c.guest;
-    Chat().Users[0].MuteUntil = c.mute_until;
+    ChatSessionSeed::Users(Chat())[0].AdminLevel = c.admin_level;
+    ChatSessionSeed::Users(Chat())[0].Guest = c.guest;
+    ChatSessionSeed::Users(Chat())[0].MuteUntil = c.mute_until;
     host_.conversation = c.conversation;
     host_.user = c.selected_user;
     SendAt(seconds, c.text);
@@ -227,7 +228,7 @@ TEST_F(ChatSessionSendTest, TextsAsTheyGoOnTheWire) {
     ASSERT_EQ(sent.size(), ++count);
     EXPECT_EQ(sent.back().conversation, std::to_string(c.conversation));
     EXPECT_EQ(sent.back().text, c.sent);
-    const Conversation& conversation = Chat().Conversations[c.conversation];
+    const Conversation& conversation = ChatSessionSeed::Conversations(Chat())[c.conversation];
     ASSERT_GT(conversation.MessageCount, 0);
     EXPECT_EQ(conversation.Records[conversation.MessageCount - 1].Text, c.sent);
     EXPECT_EQ(host_.input, L"");
@@ -243,7 +244,7 @@ TEST_F(ChatSessionSendTest, NothingIsSentWithoutTextConversationOrConnection) {
   host_.conversation = -1;
   SendAt(1, L"nowhere");
   EXPECT_EQ(host_.input, L"nowhere");
-  EXPECT_EQ(Chat().Users[0].BurstCount, 2);
+  EXPECT_EQ(Chat().UserTable()[0].BurstCount, 2);
   host_.conversation = 1;
 
   SendAt(2, L"last");
@@ -254,7 +255,7 @@ TEST_F(ChatSessionSendTest, NothingIsSentWithoutTextConversationOrConnection) {
   host_.connected = false;
   SendAt(3, L"offline");
   EXPECT_EQ(host_.input, L"offline");
-  EXPECT_EQ(Chat().Users[0].BurstCount, 3);  // not even counted
+  EXPECT_EQ(Chat().UserTable()[0].BurstCount, 3);  // not even counted
   EXPECT_EQ(Records(1), 1);
   EXPECT_TRUE(host_.boxes.empty());
 }
@@ -270,7 +271,7 @@ TEST_F(ChatSessionSendTest, AFailedSendTakesTheRecordBackAndKeepsTheText) {
     host_.boxes.clear();
     SendAt(1, L"second");
     EXPECT_EQ(Records(1), 1);
-    EXPECT_EQ(Chat().Conversations[1].Records[0].Text, "first");
+    EXPECT_EQ(Chat().ConversationTable()[1].Records[0].Text, "first");
     EXPECT_EQ(host_.input, L"second");
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0].text, L"消息没有发送出去，输入的文字已保留。");
@@ -279,7 +280,7 @@ TEST_F(ChatSessionSendTest, AFailedSendTakesTheRecordBackAndKeepsTheText) {
   // No confirmation awaits the failed send: the next one goes to "first".
   host_.send_answer.reset();
   rig_.Receive(Confirmation(1, 5));
-  EXPECT_EQ(Ids(Chat().Conversations[1]), (std::vector<std::uint32_t>{5}));
+  EXPECT_EQ(Ids(Chat().ConversationTable()[1]), (std::vector<std::uint32_t>{5}));
 }
 
 // The server confirms in the order it received: each confirmation belongs to
@@ -314,7 +315,7 @@ TEST(ChatSessionConfirmationTest, EachConfirmationGoesToTheMessageItConfirms) {
     std::array<std::int32_t, 2> next{};
     for (std::size_t i = 0; i < c.conversations.size(); ++i) {
       const int conversation = c.conversations[i];
-      const MessageRecord& record = rig.session.Conversations[conversation].Records[next[conversation]++];
+      const MessageRecord& record = ChatSessionSeed::Conversations(rig.session)[conversation].Records[next[conversation]++];
       EXPECT_EQ(record.MessageId, 1000 + i);
       EXPECT_EQ(record.Text, "message-" + std::to_string(i));
       blocks += MakeMessageBlock(record, conversation);
@@ -342,27 +343,29 @@ TEST(ChatSessionConfirmationTest, AMessageNeverConfirmedTakesNoLaterId) {
   Type(rig, L"second");
   rig.Receive("<qm><ff>");
   EXPECT_EQ(rig.host.input, L"too fast");
-  EXPECT_EQ(Texts(rig.session.Conversations[0]), (std::vector<std::string>{"second"}));
+  EXPECT_EQ(Texts(rig.session.ConversationTable()[0]), (std::vector<std::string>{"second"}));
   rig.Receive(Confirmation(0, 7));
-  EXPECT_EQ(Ids(rig.session.Conversations[0]), (std::vector<std::uint32_t>{7}));
+  EXPECT_EQ(Ids(rig.session.ConversationTable()[0]), (std::vector<std::uint32_t>{7}));
 
   // A record that no send of this connection awaits (here one loaded or
   // made by hand) keeps id 0, and a confirmation nothing awaits changes nothing.
-  AppendRecord(rig.session.Conversations[1], MessageRecord{});
+  AppendRecord(ChatSessionSeed::Conversations(rig.session)[1], MessageRecord{});
   const std::string store = rig.store;
   rig.Receive(Confirmation(1, 8));
-  EXPECT_EQ(Ids(rig.session.Conversations[1]), (std::vector<std::uint32_t>{0}));
+  EXPECT_EQ(Ids(rig.session.ConversationTable()[1]), (std::vector<std::uint32_t>{0}));
   EXPECT_EQ(rig.store, store);
 
   rig.host.input.clear();
   Type(rig, L"lost with the connection");
-  rig.session.OnConnectionLost(rig.host, L"");
+  rig.host.disconnect_explained = true;  // no status over the text
+  rig.session.OnConnectionLost(rig.host);
+  rig.host.connected = true;  // the reconnect
   rig.Receive(test::Accepted(test::StandardLogin()));
   EXPECT_EQ(rig.host.input, L"lost with the connection");
   rig.host.conversation = 0;
   Type(rig, L"after the login");
   rig.Receive(Confirmation(0, 9));
-  const Conversation& conversation = rig.session.Conversations[0];
+  const Conversation& conversation = ChatSessionSeed::Conversations(rig.session)[0];
   ASSERT_EQ(conversation.MessageCount, 2);  // "second" from the store, then the new one
   EXPECT_EQ(conversation.Records[1].MessageId, 9u);
   EXPECT_EQ(conversation.Records[1].Text, "after the login");
@@ -383,15 +386,15 @@ TEST(ChatSessionConfirmationTest, BodiesThatNameNoConversationOrIdChangeNothing)
     SCOPED_TRACE(body);
     rig.Receive(std::string("<qm><xj>") + body);
   }
-  EXPECT_EQ(Ids(rig.session.Conversations[0]), (std::vector<std::uint32_t>{0}));
+  EXPECT_EQ(Ids(rig.session.ConversationTable()[0]), (std::vector<std::uint32_t>{0}));
   EXPECT_EQ(rig.host.view.Document(), L"");
   EXPECT_EQ(rig.store, "");
   // Confirmed off screen: the record and the store, not the view.
   rig.host.conversation = 1;
   rig.Receive(Confirmation(0, 70));
-  EXPECT_EQ(Ids(rig.session.Conversations[0]), (std::vector<std::uint32_t>{70}));
+  EXPECT_EQ(Ids(rig.session.ConversationTable()[0]), (std::vector<std::uint32_t>{70}));
   EXPECT_EQ(rig.host.view.Document(), L"");
-  EXPECT_EQ(rig.store, MakeMessageBlock(rig.session.Conversations[0].Records[0], 0));
+  EXPECT_EQ(rig.store, MakeMessageBlock(rig.session.ConversationTable()[0].Records[0], 0));
 }
 
 // A cleared history takes its records in flight along; their confirmations
@@ -400,12 +403,12 @@ TEST(ChatSessionConfirmationTest, AClearedHistorysConfirmationsReachNoLaterRecor
   test::ChatRig rig;
   Open(rig, UserRecord{}, 1);
   Type(rig, L"before the clearing");
-  ASSERT_TRUE(rig.session.ClearHistory(1));
+  rig.session.ClearSelectedHistory(rig.host);
   Type(rig, L"after the clearing");
   rig.Receive(Confirmation(1, 11));
   rig.Receive(Confirmation(1, 12));
-  EXPECT_EQ(Texts(rig.session.Conversations[1]), (std::vector<std::string>{"after the clearing"}));
-  EXPECT_EQ(Ids(rig.session.Conversations[1]), (std::vector<std::uint32_t>{12}));
+  EXPECT_EQ(Texts(rig.session.ConversationTable()[1]), (std::vector<std::string>{"after the clearing"}));
+  EXPECT_EQ(Ids(rig.session.ConversationTable()[1]), (std::vector<std::uint32_t>{12}));
 }
 
 TEST(ChatSessionLossTest, UnconfirmedMessagesReturnToTheInputAheadOfTheDraft) {
@@ -419,11 +422,11 @@ TEST(ChatSessionLossTest, UnconfirmedMessagesReturnToTheInputAheadOfTheDraft) {
   rig.host.input = L"draft";
 
   const std::wstring offline = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
-  rig.session.OnConnectionLost(rig.host, offline);
+  rig.session.OnConnectionLost(rig.host);
   EXPECT_EQ(rig.host.input, offline);
   // Only the confirmed message stays; nothing is sent again by itself.
-  EXPECT_EQ(Texts(rig.session.Conversations[1]), (std::vector<std::string>{"confirmed"}));
-  EXPECT_EQ(rig.session.Conversations[0].MessageCount, 0);
+  EXPECT_EQ(Texts(rig.session.ConversationTable()[1]), (std::vector<std::string>{"confirmed"}));
+  EXPECT_EQ(rig.session.ConversationTable()[0].MessageCount, 0);
   const std::size_t frames = rig.host.frames.size();
 
   // The reconnect's statuses come and go; the accepted login gives the text back.
@@ -441,9 +444,48 @@ TEST(ChatSessionLossTest, WithoutAStatusTheTextsReturnToTheBoxAtOnce) {
   Open(rig, UserRecord{}, 1);
   Type(rig, L"in flight");
   rig.host.input = L"draft";
-  rig.session.OnConnectionLost(rig.host, L"");
+  rig.host.disconnect_explained = true;
+  rig.session.OnConnectionLost(rig.host);
   EXPECT_EQ(rig.host.input, L"in flight\r\ndraft");
-  EXPECT_EQ(rig.session.Conversations[1].MessageCount, 0);
+  EXPECT_EQ(rig.session.ConversationTable()[1].MessageCount, 0);
+}
+
+// Whatever ended the connection (the server, or a send that could not go
+// out), the window is left the same way.
+TEST(ChatSessionLossTest, ALossSaysSoInTheProgressTurnsTheInputOffAndReconnectsUnlessTheLoginIsOpen) {
+  const struct Case {
+    const char* label;
+    bool login_open;
+    bool explained;
+    bool status;
+    bool reconnect;
+  } cases[] = {
+      {"unexplained", false, false, true, true},
+      {"explained by the server", false, true, false, true},
+      {"the login window open", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::ChatRig rig;
+    Open(rig, UserRecord{}, 1);
+    rig.host.input = L"draft";
+    rig.host.progress_visible = true;
+    rig.host.login_open = c.login_open;
+    rig.host.disconnect_explained = c.explained;
+    rig.session.OnConnectionLost(rig.host);
+    EXPECT_EQ(rig.host.input, c.status ? L"你已经离线，无法发送和接收消息，请关闭软件后再重开。" : L"draft");
+    EXPECT_EQ(rig.host.progress_failure, L"与服务器的连接断开了，传输可能没有完成。\n连接恢复后，请再试一次。");
+    EXPECT_FALSE(rig.host.input_enabled);
+    EXPECT_FALSE(rig.host.connected);
+    EXPECT_EQ(rig.host.reconnecting, c.reconnect);
+    EXPECT_TRUE(rig.host.boxes.empty());
+  }
+  // A failure already on screen (the upload's own) stays as it is.
+  test::ChatRig rig;
+  rig.host.progress_visible = true;
+  rig.host.progress_failure = L"upload failed";
+  rig.session.OnConnectionLost(rig.host);
+  EXPECT_EQ(rig.host.progress_failure, L"upload failed");
 }
 
 TEST(ChatSessionLoginInputTest, TextTypedDuringTheLoginIsKeptAndSentOnceItIsAccepted) {
@@ -488,7 +530,7 @@ TEST(ChatSessionLoginInputTest, ADraftHeldByAStatusComesBackWithTheLoginOrTheMut
 
   // The mute ends online: the draft is back at once.
   rig.host.input = L"second draft";
-  rig.session.Users[0].MuteUntil = kStart + 3.0 / 86400;
+  ChatSessionSeed::Users(rig.session)[0].MuteUntil = kStart + 3.0 / 86400;
   rig.session.MuteCountdownTick(rig.host);
   EXPECT_NE(rig.host.input, L"second draft");
   rig.host.now = kStart + 4.0 / 86400;

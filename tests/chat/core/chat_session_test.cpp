@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "common/core/compressed_text.h"
 #include "tests/chat/core/store_fixtures.h"
 #include "tests/chat/core/chat_rig.h"
+#include "tests/chat/core/session_fixtures.h"
+#include "tests/chat/core/session_seed.h"
 
 namespace cb {
 namespace {
@@ -51,16 +54,16 @@ class ChatSessionTest : public ::testing::Test {
     own.AdminLevel = own_admin_level;
     UserRecord bob;
     bob.Name = L"bob";
-    rig_->session.Users = {own, bob};
-    rig_->session.Conversations.assign(static_cast<std::size_t>(count), Conversation{});
+    ChatSessionSeed::Users(rig_->session) = {own, bob};
+    ChatSessionSeed::Conversations(rig_->session).assign(static_cast<std::size_t>(count), Conversation{});
     for (int i = 0; i < count; ++i)
-      rig_->session.Conversations[static_cast<std::size_t>(i)].Name = "group" + std::to_string(i);
+      ChatSessionSeed::Conversations(rig_->session)[static_cast<std::size_t>(i)].Name = "group" + std::to_string(i);
     rig_->host.conversation = selected;
     return *rig_;
   }
   void Receive(std::string_view bytes) { rig_->Receive(bytes); }
-  Conversations& Tables() { return rig_->session.Conversations; }
-  Users& People() { return rig_->session.Users; }
+  Conversations& Tables() { return ChatSessionSeed::Conversations(rig_->session); }
+  Users& People() { return ChatSessionSeed::Users(rig_->session); }
   MemoryChatView& View() { return rig_->host.view; }
   const std::string& Store() const { return rig_->store; }
   test::RecordingChatHost& Host() { return rig_->host; }
@@ -152,7 +155,7 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
     EXPECT_EQ(Tables()[0].MessageCount, c.shown ? 1 : 0);
 
     Conversations login(1);
-    LoadMessageStoreFile(rig_->session.Store, login, 0);
+    LoadMessageStoreFile(rig_->StoreFile(), login, 0);
     ASSERT_EQ(login[0].MessageCount, c.shown ? 1 : 0);
     if (c.shown) {
       EXPECT_EQ(login[0].Records[0].Text, c.text);
@@ -160,7 +163,7 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
 
     Receive(Block(0, 2));
     login.assign(1, Conversation{});
-    LoadMessageStoreFile(rig_->session.Store, login, 0);
+    LoadMessageStoreFile(rig_->StoreFile(), login, 0);
     const std::vector<std::uint32_t> ids = c.shown ? std::vector<std::uint32_t>{1, 2} : std::vector<std::uint32_t>{2};
     EXPECT_EQ(test::Ids(login[0]), ids);
   }
@@ -399,23 +402,87 @@ TEST_F(ChatSessionTest, ShieldingTheChannelSilencesItAndAGroupKeepsItsMessagesIn
   EXPECT_FALSE(rig.session.ShieldConversation(-1, true));
 }
 
-TEST_F(ChatSessionTest, ClearingAHistoryRewritesOnlyItsBlocks) {
-  test::ChatRig& rig = OpenWith(2, 0);
-  Receive(Block(0, 141) + Block(1, 142) + Block(0, 143));
+TEST_F(ChatSessionTest, ClearingTheSelectedHistoryAsksThenRewritesOnlyItsBlocks) {
+  test::ChatRig& rig = OpenWith(2, 1);
+  Receive(Block(0, 141) + Block(1, 142) + Block(0, 143) + Block(1, 144));
   Tables()[1].CachedPages[0] = "<p>page</p>";
-  EXPECT_TRUE(rig.session.ClearHistory(1));
+
+  Host().answer_yes = false;
+  rig.session.ClearSelectedHistory(Host());
+  ASSERT_EQ(Host().questions, std::vector<std::wstring>{L"你真的要清空【group1】的聊天记录吗？"});
+  EXPECT_EQ(Tables()[1].MessageCount, 2);
+  EXPECT_TRUE(Host().deleted_files.empty());
+
+  Host().answer_yes = true;
+  rig.session.ClearSelectedHistory(Host());
   EXPECT_EQ(Tables()[1].MessageCount, 0);
-  EXPECT_EQ(Tables()[1].CachedPages[0], "");
+  EXPECT_NE(Tables()[1].CachedPages[0], "<p>page</p>");  // shown again, without the records
   EXPECT_EQ(Tables()[0].MessageCount, 2);
   EXPECT_EQ(Store(), Block(0, 141) + Block(0, 143));
-  EXPECT_FALSE(rig.session.ClearHistory(2));
-  EXPECT_FALSE(rig.session.ClearHistory(-1));
+  EXPECT_EQ(Host().deleted_files, (std::vector<std::vector<std::uint32_t>>{{142, 144}}));
+  EXPECT_TRUE(Host().boxes.empty());
 
-  // A store that cannot be rewritten stays as it was; the records go all the same.
-  rig.session.Store.Replace = [](std::string_view) { return false; };
-  EXPECT_FALSE(rig.session.ClearHistory(0));
+  // Nothing selected: no question.
+  Host().conversation = -1;
+  rig.session.ClearSelectedHistory(Host());
+  EXPECT_EQ(Host().questions.size(), 2u);
+
+  // A store that cannot be rewritten stays as it was and says so; the records go all the same.
+  Host().conversation = 0;
+  rig.store_locked = true;
+  rig.session.ClearSelectedHistory(Host());
   EXPECT_EQ(Tables()[0].MessageCount, 0);
   EXPECT_EQ(Store(), Block(0, 141) + Block(0, 143));
+  ASSERT_EQ(Host().boxes.size(), 1u);
+  EXPECT_EQ(Host().boxes[0].text, L"无法改写聊天记录文件，清除的记录下次登录时会再次出现。");
+  EXPECT_EQ(Host().boxes[0].kind, ChatBox::kError);
+}
+
+// A login accepted while the question is open rebuilds the table: the
+// conversation asked about is cleared when it is still at its place under
+// its name, else nothing is.
+TEST_F(ChatSessionTest, ALoginAcceptedDuringTheClearQuestionClearsTheRightConversationOrNone) {
+  const std::string group = WideToAnsiString(L"计算器用户群");
+  std::vector<std::string> renamed = test::StandardLogin();
+  std::replace(renamed.begin(), renamed.end(), group, WideToAnsiString(L"闲聊群"));
+  std::vector<std::string> fewer = test::StandardLogin();
+  fewer.erase(std::find(fewer.begin(), fewer.end(), group));
+  const struct Case {
+    const char* label;
+    std::vector<std::string> relogin;
+    bool cleared;
+  } cases[] = {
+      {"the same conversations", test::StandardLogin(), true},
+      {"another conversation at its place", renamed, false},
+      {"the conversation gone", fewer, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    rig_ = std::make_unique<test::ChatRig>();
+    Host().now = kNow;
+    const std::string store = Block(0, 151) + Block(1, 152) + Block(1, 153);
+    rig_->store = store;
+    Receive(test::Accepted(test::StandardLogin()));
+    ASSERT_EQ(Tables().size(), 2u);
+    ASSERT_EQ(Tables()[1].MessageCount, 2);
+    Host().conversation = 1;
+
+    rig_->ReceiveDuringDispatch(test::Accepted(c.relogin));
+    rig_->session.ClearSelectedHistory(Host());
+
+    ASSERT_EQ(Host().questions, std::vector<std::wstring>{L"你真的要清空【计算器用户群】的聊天记录吗？"});
+    EXPECT_TRUE(Host().during_dispatch.empty());  // the login came while the question was open
+    if (c.cleared) {
+      EXPECT_EQ(Tables()[1].MessageCount, 0);
+      EXPECT_EQ(Store(), Block(0, 151));
+      EXPECT_EQ(Host().deleted_files, (std::vector<std::vector<std::uint32_t>>{{152, 153}}));
+    } else {
+      EXPECT_EQ(Store(), store);
+      EXPECT_TRUE(Host().deleted_files.empty());
+      if (Tables().size() > 1) EXPECT_EQ(Tables()[1].MessageCount, 2);
+    }
+    EXPECT_EQ(Tables()[0].MessageCount, 1);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // of its table.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/core/compressed_text.h"
 #include "tests/chat/core/chat_rig.h"
 #include "tests/chat/core/session_fixtures.h"
+#include "tests/chat/core/session_seed.h"
 #include "tests/chat/core/store_fixtures.h"
 
 namespace cb {
@@ -40,13 +42,13 @@ class ChatSessionUsersTest : public ::testing::Test {
   void Receive(std::string_view bytes) { rig_.Receive(bytes); }
   std::vector<std::wstring> UserNames() const {
     std::vector<std::wstring> names;
-    for (const UserRecord& user : rig_.session.Users) names.push_back(user.Name);
+    for (const UserRecord& user : rig_.session.UserTable()) names.push_back(user.Name);
     return names;
   }
   // Row i of each list draws entry i of its table.
   void ExpectRowsMatchTables() {
-    EXPECT_EQ(rig_.host.user_rows, rig_.session.Users.size());
-    EXPECT_EQ(rig_.host.conversation_rows.size(), rig_.session.Conversations.size());
+    EXPECT_EQ(rig_.host.user_rows, rig_.session.UserTable().size());
+    EXPECT_EQ(rig_.host.conversation_rows.size(), rig_.session.ConversationTable().size());
   }
 
   test::ChatRig rig_;
@@ -66,15 +68,15 @@ TEST_F(ChatSessionUsersTest, AnAcceptedLoginFillsTablesListsCountsAndTheHistory)
   Receive(Accepted(StandardLogin()));
 
   EXPECT_EQ(UserNames(), (std::vector<std::wstring>{L"me", L"bob", L"carol"}));
-  EXPECT_EQ(session_.Users[0].Credits, 7);
-  EXPECT_EQ(session_.Users[0].ProgramId, 40);
-  EXPECT_EQ(session_.Users[0].Level, 2);
-  EXPECT_EQ(session_.Users[1].Background, 1);
-  ASSERT_EQ(session_.Conversations.size(), 2u);
-  EXPECT_EQ(session_.Conversations[0].Name, WideToUtf8(L"澄禾软件客服"));
-  EXPECT_EQ(session_.Conversations[1].Name, WideToUtf8(L"计算器用户群"));
-  EXPECT_EQ(session_.Conversations[0].Shield, -1);
-  EXPECT_EQ(session_.Conversations[1].Shield, -1);
+  EXPECT_EQ(session_.UserTable()[0].Credits, 7);
+  EXPECT_EQ(session_.UserTable()[0].ProgramId, 40);
+  EXPECT_EQ(session_.UserTable()[0].Level, 2);
+  EXPECT_EQ(session_.UserTable()[1].Background, 1);
+  ASSERT_EQ(session_.ConversationTable().size(), 2u);
+  EXPECT_EQ(session_.ConversationTable()[0].Name, WideToUtf8(L"澄禾软件客服"));
+  EXPECT_EQ(session_.ConversationTable()[1].Name, WideToUtf8(L"计算器用户群"));
+  EXPECT_EQ(session_.ConversationTable()[0].Shield, -1);
+  EXPECT_EQ(session_.ConversationTable()[1].Shield, -1);
   EXPECT_TRUE(session_.PrivateShielded.load());
 
   EXPECT_EQ(host_.conversation_rows, (std::vector<std::wstring>{L"澄禾软件客服", L"计算器用户群"}));
@@ -84,9 +86,9 @@ TEST_F(ChatSessionUsersTest, AnAcceptedLoginFillsTablesListsCountsAndTheHistory)
 
   // The history: blocks of unknown or negative conversations are ignored,
   // the recall of an ordinary account's view replaces the text.
-  EXPECT_EQ(test::Ids(session_.Conversations[0]), (std::vector<std::uint32_t>{1, 6}));
-  ASSERT_EQ(test::Ids(session_.Conversations[1]), (std::vector<std::uint32_t>{2}));
-  EXPECT_EQ(session_.Conversations[1].Records[0].Text, "##[撤回]##");
+  EXPECT_EQ(test::Ids(session_.ConversationTable()[0]), (std::vector<std::uint32_t>{1, 6}));
+  ASSERT_EQ(test::Ids(session_.ConversationTable()[1]), (std::vector<std::uint32_t>{2}));
+  EXPECT_EQ(session_.ConversationTable()[1].Records[0].Text, "##[撤回]##");
   EXPECT_EQ(rig_.store, store);  // 6 blocks: nothing to trim
 
   // The box is the user's again, with what was typed before the status.
@@ -102,10 +104,10 @@ TEST_F(ChatSessionUsersTest, AReloginShowsEachStoredMessageOnceAndRereadsTheShie
   Receive(Accepted(StandardLogin()));
   host_.shields = {{1, -1}};
   Receive(Accepted(StandardLogin()));
-  EXPECT_EQ(test::Ids(session_.Conversations[0]), (std::vector<std::uint32_t>{1}));
-  EXPECT_EQ(test::Ids(session_.Conversations[1]), (std::vector<std::uint32_t>{2, 3}));
-  EXPECT_EQ(session_.Conversations[0].Shield, 0);
-  EXPECT_EQ(session_.Conversations[1].Shield, -1);
+  EXPECT_EQ(test::Ids(session_.ConversationTable()[0]), (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(test::Ids(session_.ConversationTable()[1]), (std::vector<std::uint32_t>{2, 3}));
+  EXPECT_EQ(session_.ConversationTable()[0].Shield, 0);
+  EXPECT_EQ(session_.ConversationTable()[1].Shield, -1);
   EXPECT_FALSE(session_.PrivateShielded.load());
   EXPECT_EQ(host_.conversation_rows.size(), 2u);
   EXPECT_EQ(host_.user_rows, 3u);
@@ -130,9 +132,28 @@ TEST_F(ChatSessionUsersTest, TheCountdownEndsWithTheMuteAndFreesTheInput) {
   EXPECT_TRUE(host_.mute_countdown);
   host_.now = 46366.76;
   session_.MuteCountdownTick(host_);
-  EXPECT_EQ(session_.Users[0].MuteUntil, 0);
+  EXPECT_EQ(session_.UserTable()[0].MuteUntil, 0);
   EXPECT_FALSE(host_.mute_countdown);
   EXPECT_TRUE(host_.input_enabled);
+}
+
+TEST_F(ChatSessionUsersTest, TheCountdownClearsOthersEndedMutesAndKeepsTheirRunningOnes) {
+  Receive(Accepted(StandardLogin()));
+  Users& users = ChatSessionSeed::Users(session_);
+  users[1].MuteUntil = kNow - 0.001;                               // bob's has ended
+  users[2].MuteUntil = std::numeric_limits<double>::quiet_NaN();  // carol's is no date
+  UserRecord dave;
+  dave.Name = L"dave";
+  dave.MuteUntil = kNow + 0.001;
+  users.push_back(dave);
+  const int refreshes = host_.user_list_refreshes;
+  session_.MuteCountdownTick(host_);
+  EXPECT_EQ(session_.UserTable()[1].MuteUntil, 0);
+  EXPECT_EQ(session_.UserTable()[2].MuteUntil, 0);
+  EXPECT_EQ(session_.UserTable()[3].MuteUntil, kNow + 0.001);
+  EXPECT_EQ(host_.user_list_refreshes, refreshes + 2);
+  EXPECT_TRUE(host_.input_enabled);  // the own account was never muted
+  EXPECT_FALSE(host_.mute_countdown);
 }
 
 TEST_F(ChatSessionUsersTest, AnUnusablePayloadKeepsTablesAndListsAndLoadsNothingTwice) {
@@ -142,8 +163,8 @@ TEST_F(ChatSessionUsersTest, AnUnusablePayloadKeepsTablesAndListsAndLoadsNothing
   host_.input = L"x";
   Receive(Accepted({"me", "1", "2", "3", "4"}));
   session_.OnLoginAccepted(host_, ServerMessage{ServerTag::kLoginAccepted, "<dr>", "<qm><dr>garbage", ""});
-  EXPECT_TRUE(session_.Users.empty());
-  EXPECT_TRUE(session_.Conversations.empty());
+  EXPECT_TRUE(session_.UserTable().empty());
+  EXPECT_TRUE(session_.ConversationTable().empty());
   EXPECT_TRUE(host_.input_enabled);
   EXPECT_EQ(host_.input, L"x");  // typed during the login: kept
   EXPECT_EQ(host_.fills, 0);
@@ -155,8 +176,8 @@ TEST_F(ChatSessionUsersTest, AnUnusablePayloadKeepsTablesAndListsAndLoadsNothing
   Receive(Accepted({"me"}));
   Receive("<qm><dr>" + std::string("\x78\x9c\x01\x02", 4));  // does not inflate
   EXPECT_EQ(UserNames(), (std::vector<std::wstring>{L"me", L"bob", L"carol"}));
-  EXPECT_EQ(test::Ids(session_.Conversations[0]), (std::vector<std::uint32_t>{1}));
-  EXPECT_EQ(test::Ids(session_.Conversations[1]), (std::vector<std::uint32_t>{2}));
+  EXPECT_EQ(test::Ids(session_.ConversationTable()[0]), (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(test::Ids(session_.ConversationTable()[1]), (std::vector<std::uint32_t>{2}));
   EXPECT_EQ(host_.fills, 1);
   ExpectRowsMatchTables();
   EXPECT_EQ(host_.conversation, 0);
@@ -168,8 +189,8 @@ TEST_F(ChatSessionUsersTest, TheLoginTrimsALongStoreThroughAReplacement) {
   for (std::uint32_t id = 1; id <= 1600; ++id) store += test::Block(static_cast<std::int32_t>(id % 2), id);
   rig_.store = store;
   Receive(Accepted(StandardLogin()));
-  EXPECT_EQ(session_.Conversations[0].MessageCount + session_.Conversations[1].MessageCount, 1001);
-  EXPECT_EQ(session_.Conversations[1].Records[0].MessageId, 601u);
+  EXPECT_EQ(session_.ConversationTable()[0].MessageCount + session_.ConversationTable()[1].MessageCount, 1001);
+  EXPECT_EQ(session_.ConversationTable()[1].Records[0].MessageId, 601u);
 
   const std::string trimmed = rig_.store;
   EXPECT_EQ(trimmed, store.substr(store.size() - trimmed.size()));
@@ -186,7 +207,7 @@ TEST_F(ChatSessionUsersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount
   // A member comes online: between the administrator and the guest; gu stays selected.
   Receive(Online("new"));
   EXPECT_EQ(UserNames(), (std::vector<std::wstring>{L"me", L"ad", L"new", L"gu"}));
-  EXPECT_EQ(session_.Users[2].Level, 1);
+  EXPECT_EQ(session_.UserTable()[2].Level, 1);
   EXPECT_EQ(host_.user_rows, 4u);
   EXPECT_EQ(host_.user, 3);
   EXPECT_EQ(host_.counts, L"在线(4)  后台(0)  共(4)");
@@ -201,16 +222,16 @@ TEST_F(ChatSessionUsersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount
 
   // Background and back: only name and program id together match.
   Receive(Notice("<gj>", "ad", "41"));
-  EXPECT_EQ(session_.Users[1].Background, 0);
+  EXPECT_EQ(session_.UserTable()[1].Background, 0);
   Receive(Notice("<gj>", "ad", "40"));
-  EXPECT_EQ(session_.Users[1].Background, 1);
+  EXPECT_EQ(session_.UserTable()[1].Background, 1);
   EXPECT_EQ(host_.counts, L"在线(3)  后台(1)  共(4)");
   Receive(Notice("<gs>", "ad", "40"));
   EXPECT_EQ(host_.counts, L"在线(4)  后台(0)  共(4)");
 
   // Offline: a different program id stays; the right one goes and gu keeps the selection.
   Receive(Notice("<xx>", "new", "41"));
-  EXPECT_EQ(session_.Users.size(), 4u);
+  EXPECT_EQ(session_.UserTable().size(), 4u);
   Receive(Notice("<xx>", "new", "40"));
   EXPECT_EQ(UserNames(), (std::vector<std::wstring>{L"me", L"ad", L"gu"}));
   EXPECT_EQ(host_.user_rows, 3u);
@@ -232,7 +253,7 @@ TEST_F(ChatSessionUsersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount
 // is lost. A "<sc>" short of a field is ignored the same way.
 TEST_F(ChatSessionUsersTest, AShortNoticeCostsNoMessageAfterIt) {
   Receive(Accepted(StandardLogin()));
-  const std::size_t listed = session_.Users.size();
+  const std::size_t listed = session_.UserTable().size();
   struct Case {
     const char* what;
     bool quiet_after_each;
@@ -249,14 +270,14 @@ TEST_F(ChatSessionUsersTest, AShortNoticeCostsNoMessageAfterIt) {
       }
     };
     Receive(Online("zero", "0"));
-    ASSERT_EQ(session_.Users.size(), listed + 1);
+    ASSERT_EQ(session_.UserTable().size(), listed + 1);
     read("<qm><xx>zero");
     const std::string first = test::Block(0, ++id), second = test::Block(1, ++id);
     read(first);
     read(second);
     read(Online("new"));
     rig_.GoQuiet();
-    EXPECT_EQ(session_.Users.size(), listed + 1);
+    EXPECT_EQ(session_.UserTable().size(), listed + 1);
     EXPECT_EQ(UserNames().back(), L"new");
     stored += first + second;
     EXPECT_EQ(rig_.store, stored);
@@ -272,12 +293,12 @@ TEST_F(ChatSessionUsersTest, AShortNoticeCostsNoMessageAfterIt) {
     stored += block;
   }
   EXPECT_EQ(rig_.store, stored);
-  EXPECT_EQ(session_.Users.size(), listed);
+  EXPECT_EQ(session_.UserTable().size(), listed);
 }
 
 TEST_F(ChatSessionUsersTest, NoUserComesOnlineBeforeTheOwnAccount) {
   Receive(Online("new"));
-  EXPECT_TRUE(session_.Users.empty());
+  EXPECT_TRUE(session_.UserTable().empty());
   EXPECT_EQ(host_.user_rows, 0u);
 }
 
@@ -289,9 +310,9 @@ TEST_F(ChatSessionUsersTest, ManyArrivalsAndDeparturesKeepOneRowPerUser) {
   Receive(Notice("<xx>", "nobody", "40"));
   Receive(Notice("<xx>", "me", "40"));
   for (int i = 0; i < 300; i += 7) Receive(Online("user" + std::to_string(i)));  // a second entry of the same name
-  EXPECT_EQ(session_.Users.size(), 3u + 300 - 150 + 43);
+  EXPECT_EQ(session_.UserTable().size(), 3u + 300 - 150 + 43);
   ExpectRowsMatchTables();
-  EXPECT_EQ(session_.Users[0].Name, L"me");
+  EXPECT_EQ(session_.UserTable()[0].Name, L"me");
 }
 
 }  // namespace
