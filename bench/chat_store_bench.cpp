@@ -106,14 +106,15 @@ BENCHMARK(BM_LoadMessageStore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillise
 void BM_LoginLoad(benchmark::State& state) {
   const StoreFile& store = Store(static_cast<int>(state.range(0)));
   cb::MessageStoreFile file;
-  file.ReadTail = [&store](std::size_t max_bytes) {
+  file.ReadRange = [&store](std::uint64_t offset, std::size_t max_bytes) {
     std::ifstream in(store.path, std::ios::binary | std::ios::ate);
     const auto size = static_cast<std::uint64_t>(in.tellg());
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, max_bytes));
+    const std::uint64_t start = std::min(offset, size);
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size - start, max_bytes));
     std::string bytes(count, '\0');
-    in.seekg(static_cast<std::streamoff>(size - count));
+    in.seekg(static_cast<std::streamoff>(start));
     in.read(bytes.data(), static_cast<std::streamsize>(count));
-    return std::optional<cb::StoreTail>(cb::StoreTail{std::move(bytes), size});
+    return std::optional<cb::StoreRead>(cb::StoreRead{std::move(bytes), size});
   };
   for (auto _ : state) {
     cb::Conversations conversations(4);

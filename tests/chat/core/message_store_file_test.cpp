@@ -32,17 +32,17 @@ struct FakeStoreFile {
 
   MessageStoreFile Seam(std::size_t read_bytes = kStoreReadBytes, std::uint64_t cap = kStoreFileCap) {
     MessageStoreFile file;
-    file.ReadTail = [this](std::size_t max_bytes) {
+    file.ReadRange = [this](std::uint64_t offset, std::size_t max_bytes) {
       Enter();
-      std::optional<StoreTail> tail;
+      std::optional<StoreRead> read;
       if (!unreadable) {
-        const std::size_t count = std::min(max_bytes, content.size());
-        largest_read = std::max(largest_read, count);
-        tail = StoreTail{content.substr(content.size() - count), content.size()};
+        const std::size_t start = static_cast<std::size_t>(std::min<std::uint64_t>(offset, content.size()));
+        read = StoreRead{content.substr(start, max_bytes), content.size()};
+        largest_read = std::max(largest_read, read->Bytes.size());
       }
       std::this_thread::yield();
       Leave();
-      return tail;
+      return read;
     };
     file.Append = [this](std::string_view bytes) {
       Enter();
@@ -77,7 +77,7 @@ std::vector<std::uint32_t> IdRange(std::uint32_t first, std::uint32_t last) {
 
 // A large store is read from its end only, from the first whole block there
 // (a block cut by the read, and a "<qm>" inside compressed bytes, are passed
-// over), and cut back to what was read.
+// over), and cut back to the window.
 TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
   const std::string older = Store(1000) + test::StoredBlock(0, 1001, "x<qm><xi>y");
   const std::string newer = Store(1200, 1002);
@@ -90,7 +90,7 @@ TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
   EXPECT_EQ(fake.largest_read, read_bytes);
   EXPECT_EQ(test::Ids(conversations[0]), IdRange(1201, 2201));
   ASSERT_TRUE(load.Trimmed);
-  EXPECT_EQ(fake.content, newer);
+  EXPECT_EQ(fake.content, Store(1001, 1201));
 
   // The file now fits the read: loaded whole, not cut again.
   conversations.assign(1, Conversation{});
@@ -115,13 +115,11 @@ TEST(LoadMessageStoreFile, AnUnreadableFileIsNotTakenAsEmpty) {
   EXPECT_EQ(fake.replaces, 0);
   EXPECT_EQ(fake.content, Store(1601));
 
-  // Nor is the end of a file in which no whole block can be found as far
-  // back as a read reaches.
+  // Nor is a file without a single whole block: it may be no store at all.
   fake.unreadable = false;
-  fake.content = Store(3) + std::string(5000, 'z');
+  fake.content = std::string(5000, 'z') + "<qm><xi>" + std::string(300, 'z');
   const StoreFileLoad junk = LoadMessageStoreFile(fake.Seam(100, 4000), conversations, 0);
   EXPECT_EQ(junk.Load.RecordsAppended, 0);
-  EXPECT_EQ(fake.largest_read, 4000u);
   EXPECT_EQ(fake.replaces, 0);
 }
 
@@ -140,8 +138,8 @@ std::vector<JunkTail> JunkTails(std::size_t size) {
 }
 
 // A tail with no whole block in the first read sends the login further back
-// instead of deleting the blocks before it; they load again after a message
-// has been appended behind the junk.
+// instead of deleting the blocks before it; the rewrite leaves the junk out,
+// and the blocks load again after a message has been appended.
 TEST(LoadMessageStoreFile, ReadsPastAJunkTailAndKeepsTheBlocksBeforeIt) {
   constexpr std::size_t kRead = 4096;
   for (const std::uint32_t blocks : {1200u, 1600u}) {
@@ -153,17 +151,15 @@ TEST(LoadMessageStoreFile, ReadsPastAJunkTailAndKeepsTheBlocksBeforeIt) {
       Conversations conversations(1);
       LoadMessageStoreFile(fake.Seam(kRead, 1u << 20), conversations, 0);
       EXPECT_EQ(test::Ids(conversations[0]), IdRange(blocks - 1000, blocks));
-      // Cut back at most to the window, junk included.
-      const std::string window = Store(1001, blocks - 1000) + junk.bytes;
-      EXPECT_TRUE(fake.content.ends_with(window) && original.ends_with(fake.content));
+      const std::string window = Store(1001, blocks - 1000);
+      EXPECT_EQ(fake.content, window);
 
       const std::string next = test::Block(0, blocks + 1);
       ASSERT_TRUE(AppendMessageStore(fake.Seam(kRead, 1u << 20), next));
       conversations.assign(1, Conversation{});
       LoadMessageStoreFile(fake.Seam(kRead, 1u << 20), conversations, 0);
       EXPECT_EQ(test::Ids(conversations[0]), IdRange(blocks - 999, blocks + 1));
-      EXPECT_TRUE(fake.content.ends_with(window.substr(test::Block(0, blocks - 1000).size()) + next) &&
-                  (original + next).ends_with(fake.content));
+      EXPECT_EQ(fake.content, window + next);
     }
   }
 }
@@ -197,32 +193,37 @@ TEST(LoadMessageStoreFile, KeepsTheWholeWindowOfLargeBlocks) {
   EXPECT_EQ(conversations[0].Records[1000].Text, test::RandomText(1000, 1601));
 }
 
-// When the newest 1001 pieces reach back beyond what any read takes, a login
-// loads the blocks within reach and leaves the file; the append that passes
-// the cap keeps every one of them.
-TEST(AppendMessageStore, KeepsEveryWholeBlockWithinReachWhenTheWindowIsLarger) {
+// When the newest 1001 blocks' own bytes pass what a rewrite keeps, the
+// window is the newest blocks within it: a login shows those, writes back
+// exactly those, and an append moves the window on by one.
+TEST(LoadMessageStoreFile, KeepsTheNewestBlocksThatFitWhenTheWindowIsLarger) {
+  std::vector<std::string> blocks;
   std::string large;
-  for (std::uint32_t id = 1; id <= 40; ++id) large += test::Block(0, id, test::RandomText(1000, id));
+  for (std::uint32_t id = 1; id <= 40; ++id) {
+    blocks.push_back(test::Block(0, id, test::RandomText(1000, id)));
+    large += blocks.back();
+  }
   FakeStoreFile fake;
   fake.content = large;
   const MessageStoreFile file = fake.Seam(2048, 16 * 1024);
+  std::string fits;
+  std::uint32_t oldest = 41;
+  while (oldest > 1 && fits.size() + blocks[oldest - 2].size() <= KeepBytes(file)) fits.insert(0, blocks[--oldest - 1]);
   Conversations conversations(1);
   const StoreFileLoad first = LoadMessageStoreFile(file, conversations, 0);
   EXPECT_TRUE(first.Partial);
-  EXPECT_FALSE(first.WindowComplete);
-  EXPECT_EQ(fake.replaces, 0);
-  EXPECT_EQ(fake.largest_read, 16u * 1024);
-  const std::vector<std::uint32_t> shown = test::Ids(conversations[0]);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), 40u);
-  EXPECT_EQ(shown, IdRange(shown.front(), 40));
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(oldest, 40));
+  ASSERT_TRUE(first.Trimmed);
+  EXPECT_EQ(fake.content, fits);
 
-  ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 41)));
-  EXPECT_EQ(fake.replaces, 1);
-  EXPECT_LE(fake.content.size(), 16u * 1024);
+  const std::string next = test::Block(0, 41, test::RandomText(1000, 41));
+  ASSERT_TRUE(AppendMessageStore(file, next));
   conversations.assign(1, Conversation{});
   LoadMessageStoreFile(file, conversations, 0);
-  EXPECT_EQ(test::Ids(conversations[0]), IdRange(shown.front(), 41));
+  const std::vector<std::uint32_t> ids = test::Ids(conversations[0]);
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids, IdRange(ids.front(), 41));
+  EXPECT_LE(ids.front(), oldest + 1);
 }
 
 // Past the cap an append trims the file, but junk at its end does not make
@@ -242,9 +243,9 @@ TEST(AppendMessageStore, TrimsPastAJunkTailWithoutDroppingTheBlocksBeforeIt) {
     LoadMessageStoreFile(file, conversations, 0);
     const std::vector<std::uint32_t> ids = test::Ids(conversations[0]);
     ASSERT_FALSE(ids.empty());
-    // Only what lay beyond the reach's first whole block went.
-    EXPECT_LE(ids.front(), 1 + (id - 301) + 1);
-    EXPECT_EQ(ids, IdRange(ids.front(), id - 1));
+    // Only the junk went.
+    EXPECT_EQ(ids, IdRange(1, id - 1));
+    EXPECT_EQ(fake.content, Store(id - 1));
   }
 }
 
@@ -261,30 +262,34 @@ TEST(AppendMessageStore, TrimsTheFileToItsNewestBlocksOncePastTheCap) {
   EXPECT_EQ(fake.replaces, 1);
   EXPECT_EQ(fake.content, Store(1001, 502));
 
-  // A file past the cap that is cleared keeps the other conversations of its newest bytes.
+  // A file past the cap that is cleared keeps the other conversations of its window.
   fake.content = Store(5) + test::Block(1, 9) + test::Block(0, 10);
-  const std::uint64_t newest = test::Block(1, 9).size() + test::Block(0, 10).size() + 3;
-  EXPECT_TRUE(ClearConversationInStore(fake.Seam(kStoreReadBytes, newest), 0));
+  const std::size_t newest = test::Block(1, 9).size() + test::Block(0, 10).size();
+  MessageStoreFile small = fake.Seam(kStoreReadBytes, newest);
+  while (KeepBytes(small) < newest) ++small.CapBytes;
+  ASSERT_LT(KeepBytes(small), newest + test::Block(0, 5).size());
+  EXPECT_TRUE(ClearConversationInStore(small, 0));
   EXPECT_EQ(fake.content, test::Block(1, 9));
 }
 
-TEST(LoadMessageStoreFile, TrimsOnlyWhenMoreThan500PiecesPrecedeTheWindow) {
+// A login rewrites the file once what the window leaves out passes half of
+// it, so that it is rewritten once every 500 short messages at most.
+TEST(LoadMessageStoreFile, TrimsOnceWhatGoesPassesHalfTheWindow) {
   FakeStoreFile fake;
-  fake.content = Store(1501);
+  fake.content = Store(1600);
   Conversations conversations(1);
   StoreFileLoad load = LoadMessageStoreFile(fake.Seam(), conversations, 0);
-  EXPECT_EQ(load.Load.FirstPiece, 501);
   ASSERT_TRUE(load.Trimmed);
-  EXPECT_EQ(fake.content, Store(1501).substr(load.Load.TrimOffset));
-  EXPECT_EQ(fake.content.substr(0, 8), "<qm><xi>");
+  EXPECT_EQ(fake.content, Store(1001, 600));
+  EXPECT_EQ(load.KeptBytes, fake.content.size());
 
-  fake.content = Store(1500);
+  fake.content = Store(1300);
   fake.replaces = 0;
   conversations.assign(1, Conversation{});
   load = LoadMessageStoreFile(fake.Seam(), conversations, 0);
   EXPECT_FALSE(load.Trimmed);
   EXPECT_EQ(fake.replaces, 0);
-  EXPECT_EQ(conversations[0].MessageCount, 1001);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(300, 1300));
 }
 
 TEST(LoadMessageStoreFile, AFailedTrimKeepsTheFileAndTheRecords) {
