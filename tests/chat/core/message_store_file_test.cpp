@@ -2,8 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -351,6 +364,168 @@ TEST(AppendMessageStore, AppendsFromTwoThreadsLoseNothingBesideRewrites) {
       }());
   EXPECT_TRUE(AppendMessageStore(file, ""));
 }
+
+// 40 MiB that hold no block: zeros, as a torn write or a sparse file leaves,
+// or random bytes, another program's.
+std::string BigJunk(bool zeros) {
+  constexpr std::size_t kSize = 40u << 20;
+  if (zeros) return std::string(kSize, '\0');
+  const std::string piece = test::RandomText(1u << 20, 3);
+  std::string junk;
+  junk.reserve(kSize);
+  while (junk.size() < kSize) junk += piece;
+  return junk;
+}
+
+// Junk beyond the cap, at the end or between blocks, costs no message: the
+// first append (no login before it) or login drops the junk and keeps the
+// newest 1001 whole blocks from both sides of it.
+TEST(AppendMessageStore, JunkBeyondTheCapCostsNoMessage) {
+  for (const bool zeros : {true, false}) {
+    SCOPED_TRACE(zeros ? "zeros" : "random bytes");
+    const std::string junk = BigJunk(zeros);
+    FakeStoreFile fake;
+    const MessageStoreFile file = fake.Seam();
+    fake.content = Store(1500) + junk;
+    ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 1501)));
+    EXPECT_EQ(fake.replaces, 1);
+    EXPECT_EQ(fake.content, Store(1001, 501));
+    Conversations conversations(1);
+    LoadMessageStoreFile(file, conversations, 0);
+    EXPECT_EQ(test::Ids(conversations[0]), IdRange(501, 1501));
+
+    // In the middle: the window reaches across it, at a login as at an append.
+    fake.content = Store(1500) + junk + Store(500, 1501);
+    fake.replaces = 0;
+    conversations.assign(1, Conversation{});
+    const StoreFileLoad load = LoadMessageStoreFile(file, conversations, 0);
+    EXPECT_EQ(test::Ids(conversations[0]), IdRange(1000, 2000));
+    EXPECT_TRUE(load.Trimmed);
+    EXPECT_EQ(fake.content, Store(1001, 1000));
+    fake.content = Store(1500) + junk + Store(500, 1501);
+    ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 2001)));
+    EXPECT_EQ(fake.content, Store(1001, 1001));
+  }
+}
+
+// Appends of blocks the message rule refuses keep the file within the cap,
+// rewriting it once per quarter of the cap appended at most, and never cost
+// a whole block.
+TEST(AppendMessageStore, AppendsThatAreNoWholeBlockKeepTheFileBounded) {
+  const std::string refused = test::Block(0, 9, std::string(1u << 20, 'x'));
+  ASSERT_FALSE(ParseReceivedBlock(refused));
+  ASSERT_LT(refused.size(), 2048u);
+  FakeStoreFile fake;
+  fake.content = Store(300) + std::string(100000, '\0');
+  const MessageStoreFile file = fake.Seam(4096, 64 * 1024);
+  std::size_t largest = 0;
+  constexpr int kAppends = 300;
+  for (int i = 0; i < kAppends; ++i) {
+    ASSERT_TRUE(AppendMessageStore(file, refused));
+    largest = std::max(largest, fake.content.size());
+  }
+  EXPECT_LE(largest, file.CapBytes);
+  EXPECT_LE(static_cast<std::uint64_t>(fake.replaces),
+            1 + kAppends * refused.size() / (file.CapBytes - KeepBytes(file)));
+  Conversations conversations(1);
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(1, 300));
+}
+
+#if !defined(_WIN32)
+// The store file on disk, as another process opens it: its own handles, and
+// the data folder's lock as a lock on a file beside it.
+struct DiskStore {
+  std::string folder;
+
+  DiskStore() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "store_test_XXXXXX").string();
+    folder = mkdtemp(pattern.data());
+  }
+  ~DiskStore() { std::filesystem::remove_all(folder); }
+  std::string Path() const { return folder + "/xiaoxi.ls"; }
+
+  MessageStoreFile Seam() const {
+    MessageStoreFile file;
+    const std::string path = Path();
+    file.ReadRange = [path](std::uint64_t offset, std::size_t max_bytes) -> std::optional<StoreRead> {
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      if (fd < 0) return errno == ENOENT ? std::optional<StoreRead>(StoreRead{}) : std::nullopt;
+      struct stat status {};
+      std::optional<StoreRead> read;
+      if (::fstat(fd, &status) == 0) {
+        const auto size = static_cast<std::uint64_t>(status.st_size);
+        std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size - std::min(offset, size), max_bytes)),
+                          '\0');
+        if (::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+            static_cast<ssize_t>(bytes.size())) {
+          read = StoreRead{std::move(bytes), size};
+        }
+      }
+      ::close(fd);
+      return read;
+    };
+    file.Append = [path](std::string_view bytes) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+      const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      if (fd >= 0) ::close(fd);
+      return written;
+    };
+    file.Replace = [path](std::string_view bytes) {
+      const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+      const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      if (fd >= 0) ::close(fd);
+      return written && std::rename(temporary.c_str(), path.c_str()) == 0;
+    };
+    file.LockFolder = [lock = folder + "/lock"]() -> std::shared_ptr<void> {
+      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+      if (fd < 0) return nullptr;
+      if (::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return nullptr;
+      }
+      return std::shared_ptr<void>(new int(fd), [](void* held) {
+        ::close(*static_cast<int*>(held));
+        delete static_cast<int*>(held);
+      });
+    };
+    return file;
+  }
+};
+
+// Another process appends while this one rewrites the file again and again
+// (a clear reads the whole file, then replaces it): every one of its
+// appends is kept.
+TEST(AppendMessageStore, AnotherProcessesAppendsDuringRewritesAreKept) {
+  DiskStore disk;
+  const MessageStoreFile file = disk.Seam();
+  ASSERT_TRUE(file.Replace(Store(3000)));
+  constexpr std::uint32_t kFirst = 10000, kAppends = 300;
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const MessageStoreFile own = disk.Seam();
+    bool appended = true;
+    for (std::uint32_t id = kFirst; id < kFirst + kAppends; ++id) appended &= AppendMessageStore(own, test::Block(1, id));
+    ::_exit(appended ? 0 : 1);
+  }
+  int rewrites = 0, status = 0;
+  std::uint32_t id = 20000;
+  while (::waitpid(other, &status, WNOHANG) == 0) {
+    ASSERT_TRUE(AppendMessageStore(file, test::Block(2, id++)));
+    ASSERT_TRUE(ClearConversationInStore(file, 2));
+    ++rewrites;
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(rewrites, 0);
+  Conversations conversations(3);
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(test::Ids(conversations[1]), IdRange(kFirst, kFirst + kAppends - 1));
+  EXPECT_EQ(conversations[2].MessageCount, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace cb
