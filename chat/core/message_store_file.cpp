@@ -73,6 +73,7 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
     // At the file's start every byte is decided: its first piece may be a
     // block without "<qm>" (older trims).
     const std::size_t first = lo == 0 ? 0 : std::min(FirstWholeBlock(bytes), bytes.size());
+    const std::size_t kept_before = kept.size();
     const std::size_t wanted = static_cast<std::size_t>(kStoreWindowPieces) + 1 - kept.size();
     std::vector<StorePiece> pieces = ReadStoreBlocks(bytes.substr(first), keep_texts ? wanted : 0);
     for (std::size_t i = pieces.size(); i-- > 0 && !full;) {
@@ -95,7 +96,19 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
     // What precedes the first whole block is undecided: the end of a block
     // begun before the region, or junk. Past kMaxStoreBlockBytes it is junk.
     hi = lo + std::min(first, kMaxStoreBlockBytes);
-    region = std::min(region > largest_region / 2 ? largest_region : region * 2, largest_region);
+    if (kept.size() == kept_before) {
+      // Junk, or the inside of a large block: look further back.
+      region = region > largest_region / 2 ? largest_region : region * 2;
+    } else {
+      // Room for the blocks still wanted at the size of those kept so far
+      // (no more than the budget left), and a quarter more: few blocks are
+      // inflated that the window leaves out.
+      const std::uint64_t average = kept_bytes / kept.size() + 1;
+      const std::uint64_t wanted_bytes =
+          std::min<std::uint64_t>(average * (kStoreWindowPieces + 1 - kept.size()), budget - kept_bytes) * 5 / 4;
+      region = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+          wanted_bytes + (hi - lo), std::max<std::size_t>(file.ReadBytes / 4, 1), largest_region));
+    }
   }
   StoreWindow window;
   window.file_size = *size;

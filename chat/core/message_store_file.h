@@ -15,9 +15,11 @@
 // out. A block goes from the window only when the newer whole blocks alone
 // fill KeepBytes.
 //
-// The file is read from its end in regions, the first ReadBytes long and
-// each twice the one before, up to twice the largest block; each region is
-// walked from its first whole block, so each block kept is inflated once.
+// The file is read from its end in regions, the first ReadBytes long, each
+// next one sized for the blocks still wanted at the size of those found (or
+// twice the one before while none was), up to twice the largest block; each
+// region is walked from its first whole block, so each block kept is
+// inflated once, and few that the window leaves out.
 // A rewrite writes the window's blocks back to back, oldest first.
 //
 // - A login loads the window, and rewrites the file when the bytes it does
@@ -48,9 +50,8 @@
 
 namespace cb {
 
-// A login's first read of the store's end; the 1001 newest blocks of
-// ordinary messages take about 100 KB.
-inline constexpr std::size_t kStoreReadBytes = 256u << 10;
+// A login's first read of the store's end: some 700 ordinary messages.
+inline constexpr std::size_t kStoreReadBytes = 64u << 10;
 // The size past which an append rewrites the store: far below what the
 // 32-bit build can hold in one piece.
 inline constexpr std::uint64_t kStoreFileCap = 32u << 20;

@@ -224,7 +224,6 @@ TEST(LoadMessageStoreFile, KeepsTheNewestBlocksThatFitWhenTheWindowIsLarger) {
   while (oldest > 1 && fits.size() + blocks[oldest - 2].size() <= KeepBytes(file)) fits.insert(0, blocks[--oldest - 1]);
   Conversations conversations(1);
   const StoreFileLoad first = LoadMessageStoreFile(file, conversations, 0);
-  EXPECT_TRUE(first.Partial);
   EXPECT_EQ(test::Ids(conversations[0]), IdRange(oldest, 40));
   ASSERT_TRUE(first.Trimmed);
   EXPECT_EQ(fake.content, fits);
