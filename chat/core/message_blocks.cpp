@@ -117,16 +117,30 @@ std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep
   return pieces;
 }
 
-bool IsWholeBlock(const StorePiece& piece) {
-  return piece.BlockSize != 0 || (StartsWith(piece.Bytes, kRecallTag) && piece.Bytes.size() <= kMaxRecallPieceBytes);
+// The recall block at the start of `piece` (tag included): up to the first
+// control byte but a separator; empty when it passes kMaxRecallPieceBytes.
+std::string_view RecallBlockBytes(std::string_view piece) {
+  if (!StartsWith(piece, kRecallTag)) return {};
+  std::size_t end = kRecallTag.size();
+  while (end < piece.size() && end <= kMaxRecallPieceBytes &&
+         (static_cast<unsigned char>(piece[end]) >= 0x20 || piece[end] == kFieldSeparator)) {
+    ++end;
+  }
+  return end > kMaxRecallPieceBytes ? std::string_view() : piece.substr(0, end);
 }
+
+std::string_view WholeBlockBytes(const StorePiece& piece) {
+  return piece.BlockSize != 0 ? piece.Bytes.substr(0, piece.BlockSize) : RecallBlockBytes(piece.Bytes);
+}
+
+bool IsWholeBlock(const StorePiece& piece) { return !WholeBlockBytes(piece).empty(); }
 
 std::size_t FirstWholeBlock(std::string_view bytes) {
   MessageInflater inflater;
   for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos; at = bytes.find(kChatMagic, at + 1)) {
     const std::string_view tagged = bytes.substr(at + kChatMagic.size());
     if (StartsWith(tagged, kRecallTag)) {
-      if (std::min(tagged.find(kChatMagic), tagged.size()) <= kMaxRecallPieceBytes) return at;
+      if (!RecallBlockBytes(tagged.substr(0, tagged.find(kChatMagic))).empty()) return at;
     } else if (InflateMessageBlock(inflater, tagged).size != 0) {
       return at;
     }

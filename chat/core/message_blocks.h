@@ -88,8 +88,13 @@ void VisitStorePieces(std::string_view bytes,
 // `bytes`.
 std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep_texts = SIZE_MAX);
 
-// A message block whose stream inflated, or a recall block of at most
-// kMaxRecallPieceBytes: a piece that is neither (damage, junk, an unknown tag) holds no message.
+// A whole block's own bytes, without its "<qm>": a message block's tag,
+// stream and mark; a recall block's tag and fields, which end at the next
+// "<qm>" or at the first control byte but their separators (a name holds
+// none), at most kMaxRecallPieceBytes. Empty for a piece that is neither
+// (damage, junk, an unknown tag): it holds no message. What follows a
+// block's own bytes up to the next "<qm>" is no part of it.
+std::string_view WholeBlockBytes(const StorePiece& piece);
 bool IsWholeBlock(const StorePiece& piece);
 
 // Where the first block that can be trusted begins in bytes cut at an

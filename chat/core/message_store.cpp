@@ -58,12 +58,9 @@ int LoadStorePieces(const std::vector<StorePiece>& pieces, std::size_t first, Co
   int appended = 0;
   std::optional<std::string_view> previous;
   for (std::size_t i = first; i < pieces.size(); ++i) {
-    if (!IsWholeBlock(pieces[i])) continue;
-    // The block's own bytes: what follows a message block's stream up to
-    // the next "<qm>" is no part of it, and a rewrite leaves it out.
-    const std::string_view block =
-        pieces[i].BlockSize != 0 ? pieces[i].Bytes.substr(0, pieces[i].BlockSize) : pieces[i].Bytes;
-    if (block == previous) continue;
+    // Only a block's own bytes count: a rewrite leaves out what follows them.
+    const std::string_view block = WholeBlockBytes(pieces[i]);
+    if (block.empty() || block == previous) continue;
     previous = block;
     if (pieces[i].BlockSize != 0) {
       LoadMessagePiece(pieces[i], conversations, appended);

@@ -78,8 +78,8 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
     std::vector<StorePiece> pieces = ReadStoreBlocks(bytes.substr(first), keep_texts ? wanted : 0);
     for (std::size_t i = pieces.size(); i-- > 0 && !full;) {
       StorePiece& piece = pieces[i];
-      if (!IsWholeBlock(piece)) continue;
-      const std::string_view own = piece.BlockSize != 0 ? piece.Bytes.substr(0, piece.BlockSize) : piece.Bytes;
+      const std::string_view own = WholeBlockBytes(piece);
+      if (own.empty()) continue;
       const std::size_t size_with_mark = own.size() + (piece.Marked ? kChatMagic.size() : 0);
       if (kept_bytes + size_with_mark > budget) {
         full = true;
