@@ -4,8 +4,8 @@
 // without a login), windows of large blocks (1,001 blocks of 9, 18 and 36 KB
 // of text: files of about 7.5, 15 and 30 MB), and 1,000 short messages among
 // 400 planted blocks of 8 KB that would unfold to 8 MiB each, which the
-// message rule refuses. Beside them, appends to a 30 MB store of large
-// blocks (one block each, the rewrites they cause included) and the clear
+// message rule refuses. Beside them, appends to stores of large blocks (one
+// block each, the rewrites they cause included) and the clear
 // of one conversation in a 30 MiB store of 60 KB texts, with the process's
 // peak memory. Each case is meant to run in a process of its own
 // (bench/compare.sh does), and builds its file on first use.
@@ -226,10 +226,13 @@ void BM_LoginAmongPlantedBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_LoginAmongPlantedBlocks)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Appends of 36 KB blocks to the 30 MB store, on disk, rewrites included:
-// the time per append, averaged over 256 appends (9 MB).
+// Appends of large blocks to a store of 1,001 of them, on disk, rewrites
+// included: the time per append, averaged over 256 appends. Blocks of 36 KB
+// of text (a 30 MB store, 9 MB appended), and of 60 KB (a 50 MB store whose
+// newest 1,001 blocks pass the cap, 15 MB appended).
 void BM_AppendLargeBlocks(benchmark::State& state) {
-  const StoreFile& store = Store(Kind::kLarge, 36);
+  const int size = static_cast<int>(state.range(0));
+  const StoreFile& store = Store(Kind::kLarge, size);
   const std::string path = store.path + ".append";
   std::ofstream(path, std::ios::binary) << store.bytes;
   cb::MessageStoreFile file;
@@ -243,14 +246,17 @@ void BM_AppendLargeBlocks(benchmark::State& state) {
   };
   int i = 2000;
   for (auto _ : state) {
-    const std::string block = cb::MakeMessageBlock(Record(i, RandomText(36000, i)), i % 4);
+    state.PauseTiming();
+    const std::string block =
+        cb::MakeMessageBlock(Record(i, RandomText(static_cast<std::size_t>(size) * 1000, i)), i % 4);
     ++i;
+    state.ResumeTiming();
     benchmark::DoNotOptimize(cb::AppendMessageStore(file, block));
   }
   state.counters["rewrites"] = rewrites;
   std::remove(path.c_str());
 }
-BENCHMARK(BM_AppendLargeBlocks)->Unit(benchmark::kMillisecond)->Iterations(256);
+BENCHMARK(BM_AppendLargeBlocks)->Arg(36)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(256);
 
 // Clearing one of four conversations in a 30 MiB store of 60 KB texts, on
 // disk; "peak_MiB" is the most memory the process held (the file is built

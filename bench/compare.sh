@@ -76,17 +76,17 @@ store_section() {
   local cases="BM_ReadAndInflateEveryBlock/1000 BM_LoginLoad/1000 BM_ReadAndInflateEveryBlock/100000
     BM_LoginLoad/100000 BM_ReadAndInflateLargeWindow/9 BM_LoginLargeWindow/9 BM_ReadAndInflateLargeWindow/18
     BM_LoginLargeWindow/18 BM_ReadAndInflateLargeWindow/36 BM_LoginLargeWindow/36
-    BM_LoginAmongPlantedBlocks/1000/iterations:1 BM_AppendLargeBlocks/iterations:256
-    BM_ClearConversation/iterations:3"
+    BM_LoginAmongPlantedBlocks/1000/iterations:1 BM_AppendLargeBlocks/36/iterations:256
+    BM_AppendLargeBlocks/60/iterations:256 BM_ClearConversation/iterations:3"
   # shellcheck disable=SC2086
-  REPS=3 run_cases $cases > "$work/store_default.txt"
+  REPS=${REPS:-3} run_cases $cases > "$work/store_default.txt"
   # shellcheck disable=SC2086
-  REPS=3 TRIM_OFF=1 run_cases $cases > "$work/store_trimoff.txt"
+  REPS=${REPS:-3} TRIM_OFF=1 run_cases $cases > "$work/store_trimoff.txt"
   python3 - "$work/store_default.txt" "$work/store_trimoff.txt" <<'PY'
 import sys
 read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
 default, trimoff = read(sys.argv[1]), read(sys.argv[2])
-print("== The chat store, one process per case, CPU time per call (best of 3)")
+print("== The chat store, one process per case, CPU time per call (best of the repetitions)")
 print(f"  {'case':<46}{'defaults':>12}{'trim off':>12}")
 for name in default:
     print(f"  {name:<46}{default[name] * 1e3:10.2f}ms{trimoff[name] * 1e3:10.2f}ms")

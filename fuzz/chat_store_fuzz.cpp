@@ -107,7 +107,7 @@ void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t 
 // The bytes between two runs of zeros, as torn disk writes leave. Read in
 // one region, the login finds the blocks of the bytes alone (unless they
 // begin with a block without "<qm>", which the zeros hide), and its rewrite,
-// due once they pass half the window, leaves the zeros out; read in small regions, it stays within its bounds.
+// due once what it leaves out passes half the window, leaves the zeros out; read in small regions, it stays within its bounds.
 void FuzzJunk(std::string_view bytes, std::size_t junk, std::int32_t own_admin_level) {
   const std::string content = std::string(junk, '\0') + std::string(bytes) + std::string(junk, '\0');
   std::string file_bytes = content;
@@ -126,8 +126,8 @@ void FuzzJunk(std::string_view bytes, std::size_t junk, std::int32_t own_admin_l
   if (bytes.starts_with(cb::kChatMagic)) {
     Check(load.Load.RecordsAppended == reference.Load.RecordsAppended);
     Check(load.KeptBytes == reference.KeptBytes);
-    // The zeros go once they pass half the window.
-    Check(load.Trimmed == (load.KeptBytes != 0 && 2 * junk > load.KeptBytes / 2));
+    // What the window leaves out goes once it passes half the window.
+    Check(load.Trimmed == (load.KeptBytes != 0 && content.size() - load.KeptBytes > load.KeptBytes / 2));
   }
 
   file_bytes = content;

@@ -27,13 +27,17 @@ struct InflatedBlock {
   std::string_view text;
   std::size_t size = 0;
   bool marked = false;
+  bool cut = false;  // the stream went on to the end of the bytes
 };
 
 InflatedBlock InflateMessageBlock(TextInflater& inflater, std::string_view at_tag) {
   InflatedBlock block;
   if (!StartsWith(at_tag, kMessageTag)) return block;
   std::size_t consumed = 0;
-  if (!InflateTextPrefix(inflater, at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed)) return block;
+  if (!InflateTextPrefix(inflater, at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed)) {
+    block.cut = inflater.status() == InflateStatus::kNeedMore && at_tag.size() - kTagSize <= kMaxMessageStreamBytes;
+    return block;
+  }
   if (!MessageTextFits(inflater.text().size(), consumed)) return block;
   block.text = inflater.text();
   block.size = kTagSize + consumed;
@@ -52,7 +56,7 @@ StorePiece ReadPiece(TextInflater& inflater, std::string_view bytes, std::size_t
   const std::size_t next = bytes.find(kChatMagic, start + block.size);
   const std::size_t end = next == std::string_view::npos ? bytes.size() : next;
   text = block.text;
-  return StorePiece{offset, bytes.substr(start, end - start), marked, {}, block.size, block.marked};
+  return StorePiece{offset, bytes.substr(start, end - start), marked, {}, block.size, block.marked, block.cut};
 }
 
 StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
@@ -146,6 +150,19 @@ std::size_t FirstWholeBlock(std::string_view bytes) {
     }
   }
   return std::string_view::npos;
+}
+
+StorePiece ReadMessageBlock(std::string_view at_tag) {
+  MessageInflater inflater;
+  const InflatedBlock block = InflateMessageBlock(inflater, at_tag);
+  StorePiece piece;
+  if (block.size == 0) return piece;
+  piece.Bytes = at_tag.substr(0, block.size);
+  piece.Marked = true;
+  piece.Text.assign(block.text);
+  piece.BlockSize = block.size;
+  piece.RecalledMark = block.marked;
+  return piece;
 }
 
 std::optional<StoredMessage> ParseMessageText(std::string_view text) {

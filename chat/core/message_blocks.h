@@ -74,6 +74,9 @@ struct StorePiece {
   std::string Text;
   std::size_t BlockSize = 0;
   bool RecalledMark = false;  // the block ends with the mark
+  // A message tag whose stream ran on to the end of the bytes without
+  // ending: in bytes cut from a file, a block that may go on past them.
+  bool Cut = false;
 };
 
 // Walks the pieces of `bytes` in order (never fewer than one), each message
@@ -103,6 +106,11 @@ bool IsWholeBlock(const StorePiece& piece);
 // compressed bytes is passed over. A message block's stream is looked at
 // only within `bytes`.
 std::size_t FirstWholeBlock(std::string_view bytes);
+
+// The message block whose tag begins `at_tag`, read on its own: a piece
+// whose Bytes are its own bytes (tag, stream, a mark right after it) and
+// Text its text; BlockSize 0 when it is none.
+StorePiece ReadMessageBlock(std::string_view at_tag);
 
 // A message block, decoded.
 struct StoredMessage {

@@ -45,7 +45,8 @@ struct StoreWindow {
 
 // A whole block found in a region, newest first.
 struct KeptBlock {
-  std::string_view bytes;  // without "<qm>"
+  std::uint64_t offset = 0;  // in the file, of its "<qm>" (of the block itself at the file's start)
+  std::string_view bytes;    // without "<qm>"
   bool marked = false;
   std::size_t block_size = 0;
   bool recalled = false;
@@ -59,7 +60,7 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
   const std::uint64_t budget = KeepBytes(file);
   const std::size_t largest_region = std::max(file.ReadBytes, 2 * kMaxStoreBlockBytes);
   std::size_t region = std::max<std::size_t>(file.ReadBytes, 1);
-  std::vector<std::unique_ptr<std::string>> regions;  // the bytes the kept blocks view
+  std::vector<std::unique_ptr<std::string>> held;  // the kept blocks' bytes, region by region
   std::vector<KeptBlock> kept;
   std::uint64_t kept_bytes = 0;
   bool full = false;
@@ -68,15 +69,49 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
     const std::uint64_t lo = hi > region ? hi - region : 0;
     std::optional<StoreRead> read = file.ReadRange(lo, static_cast<std::size_t>(hi - lo));
     if (!read || read->Bytes.size() != hi - lo) return std::nullopt;
-    regions.push_back(std::make_unique<std::string>(std::move(read->Bytes)));
-    const std::string_view bytes = *regions.back();
+    const std::string_view bytes = read->Bytes;
     // At the file's start every byte is decided: its first piece may be a
     // block without "<qm>" (older trims).
     const std::size_t first = lo == 0 ? 0 : std::min(FirstWholeBlock(bytes), bytes.size());
+    const auto walk = [&] {
+      const std::size_t wanted = static_cast<std::size_t>(kStoreWindowPieces) + 1 - kept.size();
+      return ReadStoreBlocks(bytes.substr(first), keep_texts ? wanted : 0);
+    };
+    std::vector<StorePiece> pieces = walk();
+    // A message block cut by the region's end may run on past it: the
+    // "<qm>" where the newer blocks began then lay inside its stream, and
+    // what was taken for blocks there (and after it here) is no block. Read
+    // whole, it goes in their place.
+    std::size_t walked = pieces.size();
+    const auto cut = std::find_if(pieces.begin(), pieces.end(), [](const StorePiece& piece) { return piece.Cut; });
+    if (hi < *size && cut != pieces.end()) {
+      const std::uint64_t at = lo + first + cut->Offset;
+      const std::size_t mark = cut->Marked ? kChatMagic.size() : 0;
+      std::optional<StoreRead> more = file.ReadRange(at + mark, kMaxStoreBlockBytes);
+      if (!more) return std::nullopt;
+      StorePiece block = ReadMessageBlock(more->Bytes);
+      const std::uint64_t end = at + mark + block.BlockSize;
+      if (block.BlockSize != 0 && end > hi) {
+        walked = static_cast<std::size_t>(cut - pieces.begin());
+        while (!kept.empty() && kept.back().offset < end) {
+          kept_bytes -= kept.back().bytes.size() + (kept.back().marked ? kChatMagic.size() : 0);
+          kept.pop_back();
+        }
+        if (kept_bytes + mark + block.BlockSize > budget) {
+          full = true;
+        } else {
+          held.push_back(std::make_unique<std::string>(block.Bytes));
+          kept_bytes += mark + block.BlockSize;
+          kept.push_back(KeptBlock{at, *held.back(), cut->Marked, block.BlockSize, block.RecalledMark,
+                                   keep_texts ? std::move(block.Text) : std::string()});
+          full = kept.size() > static_cast<std::size_t>(kStoreWindowPieces);
+        }
+        // Fewer blocks are kept than the walk kept texts for.
+        pieces = walk();
+      }
+    }
     const std::size_t kept_before = kept.size();
-    const std::size_t wanted = static_cast<std::size_t>(kStoreWindowPieces) + 1 - kept.size();
-    std::vector<StorePiece> pieces = ReadStoreBlocks(bytes.substr(first), keep_texts ? wanted : 0);
-    for (std::size_t i = pieces.size(); i-- > 0 && !full;) {
+    for (std::size_t i = walked; i-- > 0 && !full;) {
       StorePiece& piece = pieces[i];
       const std::string_view own = WholeBlockBytes(piece);
       if (own.empty()) continue;
@@ -86,8 +121,23 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
         break;
       }
       kept_bytes += size_with_mark;
-      kept.push_back(KeptBlock{own, piece.Marked, piece.BlockSize, piece.RecalledMark, std::move(piece.Text)});
+      kept.push_back(KeptBlock{lo + first + piece.Offset, own, piece.Marked, piece.BlockSize, piece.RecalledMark,
+                               std::move(piece.Text)});
       full = kept.size() > static_cast<std::size_t>(kStoreWindowPieces);
+    }
+    // Only the kept blocks' bytes stay, not the region: junk read on the
+    // way costs no memory.
+    if (kept.size() > kept_before) {
+      std::size_t size = 0;
+      for (std::size_t i = kept_before; i < kept.size(); ++i) size += kept[i].bytes.size();
+      held.push_back(std::make_unique<std::string>());
+      std::string& copy = *held.back();
+      copy.reserve(size);
+      for (std::size_t i = kept_before; i < kept.size(); ++i) {
+        const std::size_t at = copy.size();
+        copy.append(kept[i].bytes);
+        kept[i].bytes = std::string_view(copy).substr(at);
+      }
     }
     if (lo == 0) {
       hi = 0;
