@@ -72,6 +72,14 @@ for name in names:
 PY
 }
 
+# Runs the cases with the allocator's defaults and with trimming off, into
+# $work/<name>_default.txt and $work/<name>_trimoff.txt.
+run_columns() {
+  local name="$1"; shift
+  run_cases "$@" > "$work/${name}_default.txt"
+  TRIM_OFF=1 run_cases "$@" > "$work/${name}_trimoff.txt"
+}
+
 store_section() {
   local cases="BM_ReadAndInflateEveryBlock/1000 BM_LoginLoad/1000 BM_ReadAndInflateEveryBlock/100000
     BM_LoginLoad/100000 BM_ReadAndInflateLargeWindow/9 BM_LoginLargeWindow/9 BM_ReadAndInflateLargeWindow/18
@@ -79,9 +87,7 @@ store_section() {
     BM_LoginAmongPlantedBlocks/1000/iterations:1 BM_AppendLargeBlocks/36/iterations:256
     BM_AppendLargeBlocks/60/iterations:256 BM_ClearConversation/iterations:3"
   # shellcheck disable=SC2086
-  REPS=${REPS:-3} run_cases $cases > "$work/store_default.txt"
-  # shellcheck disable=SC2086
-  REPS=${REPS:-3} TRIM_OFF=1 run_cases $cases > "$work/store_trimoff.txt"
+  REPS=${REPS:-3} run_columns store $cases
   python3 - "$work/store_default.txt" "$work/store_trimoff.txt" <<'PY'
 import sys
 read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
@@ -284,9 +290,7 @@ alloc_cases="BM_EvalLongAdd/30000 BM_EvalLongMultiply/30000 BM_EvalLongDivide/10
   BM_LongLinePercent/1000 BM_LongLinePercent/10000 BM_LongLineFunctions/1000 BM_LongLineFunctions/10000
   BM_EvalExpressionEveryday"
 # shellcheck disable=SC2086
-run_cases $alloc_cases > "$work/alloc_default.txt"
-# shellcheck disable=SC2086
-TRIM_OFF=1 run_cases $alloc_cases > "$work/alloc_trimoff.txt"
+run_columns alloc $alloc_cases
 python3 - "$work/alloc_default.txt" "$work/alloc_trimoff.txt" <<'PY'
 import sys
 read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}

@@ -19,7 +19,9 @@
 // next one sized for the blocks still wanted at the size of those found (or
 // twice the one before while none was), up to twice the largest block; each
 // region is walked from its first whole block, so each block kept is
-// inflated once, and few that the window leaves out.
+// inflated once, and few that the window leaves out. A message block that a
+// region's end cuts is read on past it: when it goes on beyond where the
+// newer region began, what was taken for blocks inside its stream is none.
 // A rewrite writes the window's blocks back to back, oldest first.
 //
 // - A login loads the window, and rewrites the file when the bytes it does

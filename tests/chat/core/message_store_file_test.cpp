@@ -114,6 +114,29 @@ TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
   EXPECT_EQ(test::Ids(conversations[0]), IdRange(1201, 2201));
 }
 
+// A message whose compressed bytes hold what looks like a recall block, and
+// a read that begins between the two: the block cut by the read is read on
+// to its end, and what lay inside its stream is no block.
+TEST(LoadMessageStoreFile, ABlockCutByAReadIsReadWholeAndWhatItsStreamHoldsIsNoBlock) {
+  const std::string text = std::string(200, 'a') + "<qm><ch>9" + std::string(200, 'b');
+  const std::string stored = test::StoredBlock(0, 1, text);
+  const std::string newer = test::Block(0, 2);
+  const std::size_t recall = stored.find("<qm><ch>");
+  ASSERT_NE(recall, std::string::npos);
+  FakeStoreFile fake;
+  fake.content = stored + newer;
+  const std::size_t read_bytes = newer.size() + (stored.size() - recall) + 20;
+  for (int login = 0; login < 2; ++login) {
+    SCOPED_TRACE(login);
+    Conversations conversations(1);
+    LoadMessageStoreFile(fake.Seam(read_bytes, 1u << 20), conversations, 0);
+    EXPECT_EQ(test::Ids(conversations[0]), (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_EQ(conversations[0].MessageCount, 2);
+    EXPECT_EQ(conversations[0].Records[0].Text, text);
+    EXPECT_EQ(fake.content, stored + newer);
+  }
+}
+
 // A store that cannot be read (too large for memory, locked) is never taken
 // for an empty one: nothing is loaded and nothing rewritten.
 TEST(LoadMessageStoreFile, AnUnreadableFileIsNotTakenAsEmpty) {
