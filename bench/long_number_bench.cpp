@@ -7,6 +7,7 @@
 // what the allocator costs.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -47,6 +48,33 @@ void BM_EvalLongDivide(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cb::EvalExpression(line, formulas));
 }
 BENCHMARK(BM_EvalLongDivide)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The resident memory of this process in KiB (Linux), 0 when unknown.
+double ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string row; std::getline(status, row);) {
+    if (row.rfind("VmRSS:", 0) == 0) return std::stod(row.substr(6));
+  }
+  return 0;
+}
+
+// 199 brackets around "A*B" of 32,000 digits each: every level holds a text
+// of the whole inside at once, some 13 MB in all. Its counters are what the
+// process holds before the first evaluation and after the last, with the
+// caller's result still alive: the peak is not kept.
+void BM_DeepBracketsAroundLongProduct(benchmark::State& state) {
+  const std::string line =
+      std::string(199, '(') + RandomDigits(32000, 1) + "*" + RandomDigits(32000, 2) + std::string(199, ')');
+  const double before = ResidentKiB();
+  cb::EvalResult result;
+  for (auto _ : state) {
+    result = cb::EvalExpression(line);
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["rss_before_KiB"] = before;
+  state.counters["rss_after_KiB"] = ResidentKiB();
+}
+BENCHMARK(BM_DeepBracketsAroundLongProduct)->Unit(benchmark::kMillisecond);
 
 // DecimalDivide alone on the same shape, up to the 30000-digit divisor that
 // no line can hold.

@@ -10,6 +10,7 @@
 #include "calculator/core/tip_board.h"
 #include "calculator/core/tip_board_text.h"
 #include "calculator/core/tip_login.h"
+#include "common/core/caught_trace.h"
 #include "common/core/code_page.h"
 #include "common/core/saved_account.h"
 #include "common/core/scrambled_text.h"
@@ -85,7 +86,8 @@ constexpr FormDesign kAboutFormDesign{.className = L"calcboard_About",
                                       .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                       .exStyle = WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                                       .rect = {0, 0, 600, 364},
-                                      .recordName = "About"};
+                                      .recordName = "About",
+                                      .createRoutine = "ShowAboutForm"};
 
 std::string Unscramble(std::span<const unsigned char> stored) {
   return UnscrambleLiteral(stored.first(stored.size() - 1));  // without the literal's NUL
@@ -165,6 +167,7 @@ void AboutFormCreate(AboutForm& self, HWND, std::int32_t programId) {
   try {
     std::thread(TipBoardThread, programId).detach();
   } catch (...) {
+    TraceCaught("AboutFormCreate");
     // No thread: the board stays as it is until the next opening.
   }
   self.form.SetCaption(L"关于：" + AppInfo.ProductName);
@@ -308,6 +311,7 @@ void TipBoardThread(std::int32_t programId) noexcept {
     PublishTipBoardText(std::move(text));
     if (HWND hwnd = about_window.load()) InvalidateRect(hwnd, nullptr, TRUE);
   } catch (...) {
+    TraceCaught("TipBoardThread");
     // Nothing escapes a thread entry; the next opening asks again.
   }
 }

@@ -37,12 +37,18 @@ std::wstring CommandLineText() {
   return text;
 }
 
-int RunCalcboard(HINSTANCE instance) {
+int RunCalcboard(HINSTANCE instance, MainForm& main) {
   StartGdiplus();
-  if (AppStartup(instance, CommandLineText()) != 0) return 0;
+  const std::wstring commandLine = CommandLineText();
+  if (AppStartup(instance, commandLine) != 0) return 0;
   SetAppMessageFilter(FilterAppMessage);
+  // The program lives as long as its main window: closed while a box of the
+  // chat window runs its own loop, the quit ends that loop too (each loop
+  // passes it on), and the chat window ends with the process.
+  MainFormGone = [] { PostQuitMessage(0); };
   bool created = false;
-  ShowMainForm(Form1, nullptr, true, 0, &created);
+  ShowMainForm(main, nullptr, true, commandLine == L"1" ? kStartFolded : 0, &created);
+  MainFormGone = nullptr;
   StopGdiplus();
   return created ? 0 : kExitNoMainWindow;
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "calculator/main_form_record.h"
+
 namespace cb {
 
 // The process's exit code when the main window could not be created.
@@ -22,9 +24,10 @@ bool FilterAppMessage(MSG& message);
 // The arguments after the program name joined by single blanks.
 std::wstring CommandLineText();
 
-// The whole program after AppInfo is filled: GDI+, AppStartup, Form1 shown
-// modally, GDI+ stopped. Returns the exit code: 0, also when another copy
-// runs; kExitNoMainWindow when Form1's window could not be created.
-int RunCalcboard(HINSTANCE instance);
+// The whole program after AppInfo is filled: GDI+, AppStartup, `main` shown
+// modally (folded at a screen edge when the command line is "1"), GDI+
+// stopped. Returns the exit code: 0, also when another copy runs;
+// kExitNoMainWindow when the main window could not be created.
+int RunCalcboard(HINSTANCE instance, MainForm& main);
 
 }  // namespace cb

@@ -7,6 +7,7 @@
 
 #include "calculator/colour_dialog_form.h"
 #include "calculator/loaded_image.h"
+#include "common/core/catch_at_edge.h"
 #include "common/win/resource_data.h"
 #include "framework/app_info.h"
 #include "framework/gdiplus_session.h"
@@ -30,13 +31,11 @@ void PrepareForExport() {
 
 extern "C" INT32 WINAPI OPENCOLORDIALOG(HWND parent, INT32 colorref) {
   if (!cb::PrepareLoadedImage()) return -1;
-  try {
+  return cb::CatchAtEdge("OPENCOLORDIALOG", -1, [&] {
     PrepareForExport();
     const bool gdiplus = cb::StartGdiplus();
     const std::wstring text = cb::OpenColorDialog(parent, cb::kResultColorref, 0, colorref, -1);
     if (gdiplus) cb::StopGdiplus();
     return cb::ColorResultToColorref(text);
-  } catch (...) {
-    return -1;
-  }
+  });
 }

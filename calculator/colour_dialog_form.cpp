@@ -6,6 +6,7 @@
 
 #include "calculator/core/colour_fields.h"
 #include "calculator/core/colour_pickers.h"
+#include "common/core/caught_trace.h"
 #include "common/core/colour_text.h"
 #include "common/win/message_pump.h"
 #include "framework/app_info.h"
@@ -81,7 +82,8 @@ constexpr FormDesign kColorDialogDesign{.className = kColorDialogClass,
                                         .exStyle = WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                                         .rect = {0, 0, 227, 216},
                                         .centre = false,  // ColorDialogFormCreate puts it at the mouse
-                                        .recordName = "ColorDialog"};
+                                        .recordName = "ColorDialog",
+                                        .createRoutine = "ShowColorDialogForm"};
 
 void ColorDialogFormBuild(ColorDialogForm& self, HWND hwnd, LPARAM) {
   const ColorValue windowText = SystemColorValue(COLOR_WINDOWTEXT);
@@ -200,6 +202,7 @@ std::wstring OpenColorDialog(HWND parent, int resultType, int withAlpha, std::in
     }
     return ColorDialogResult(mark == 0, self.Model.History, resultType);
   } catch (...) {
+    TraceCaught("OpenColorDialog");
     // The mark lives on this stack: a window that outlives the call must not write to it.
     if (IsWindow(dialog) && self.form.GetUserData(kChoiceMarkSlot) == reinterpret_cast<LONG_PTR>(&mark))
       self.form.SetUserData(kChoiceMarkSlot, 0);

@@ -7,7 +7,6 @@
 
 #include "calculator/colour_dialog_form.h"
 #include "calculator/core/calculator_state.h"
-#include "calculator/main_form.h"
 #include "calculator/main_settings.h"
 #include "calculator/scheme_colours.h"
 #include "common/core/colour_model.h"
@@ -71,7 +70,8 @@ constexpr FormDesign kSchemeFormDesign{.className = kColorSetFormClass,
                                        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                        .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
                                        .rect = {0, 0, 395, 371},
-                                       .recordName = "ColorSetForm"};
+                                       .recordName = "ColorSetForm",
+                                       .createRoutine = "ShowColorSetForm"};
 
 ControlDesign ButtonDesign(int id, const char* name, const wchar_t* caption, Box rect) {
   return {id, name, caption, rect, kDefaultColorValue, kDefaultColorValue, kFont};
@@ -151,7 +151,8 @@ Answer Follow(SchemeForm& self, const SchemeWindowUpdate& update) {
   if (update.ColorsChanged) {
     self.List1.Refresh();
     RefreshForm(self.form.GetHwnd());
-    ApplySchemeColors();
+    ApplySchemeColors(*self.Main);
+    ApplySchemeCaption(self.MyDrawWin1, self.form.GetHwnd());
   }
   if (update.Close) self.form.Close();
   return 0;
@@ -159,7 +160,8 @@ Answer Follow(SchemeForm& self, const SchemeWindowUpdate& update) {
 
 }  // namespace
 
-INT_PTR ShowColorSetForm(SchemeForm& self, HWND owner, int modal, LPARAM param) {
+INT_PTR ShowColorSetForm(SchemeForm& self, MainForm& main, HWND owner, int modal, LPARAM param) {
+  self.Main = &main;
   return ShowDesignedForm(self, kSchemeFormDesign, owner, modal != 0, param, SchemeFormBuild);
 }
 
@@ -203,7 +205,7 @@ void ColorSetFormCreate(SchemeForm& self) {
   self.List1.SetItemHeight(ScaleYi(kSchemeColorRowHeight));
   self.List2.SetItemHeight(ScaleYi(kSchemeNameRowHeight));
   for (const wchar_t* text : kColorRowTexts) self.List1.AddItem(text);
-  Form1.QMbunGroup1.SetItemState(kColorSchemesItem, 10);
+  self.Main->QMbunGroup1.SetItemState(kColorSchemesItem, 10);
 }
 
 void ColorSetFormShown(SchemeForm& self, HWND hwnd, LPARAM) {
@@ -218,7 +220,7 @@ void SchemeFormPaint(SchemeForm& self, HWND hwnd, DrawContext& context) {
 
 // The caption bar's hover timer goes with the window (CaptionBarProc).
 void SchemeFormUnload(SchemeForm& self, HWND hwnd) {
-  Form1.QMbunGroup1.SetItemState(kColorSchemesItem, 0);
+  self.Main->QMbunGroup1.SetItemState(kColorSchemesItem, 0);
   self.form.Destruct();
   for (Control* control : std::initializer_list<Control*>{&self.Command1, &self.Command2, &self.Command3,
                                                           &self.Command4, &self.List1, &self.List2, &self.Command5}) {

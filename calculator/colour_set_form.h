@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include "calculator/core/colour_scheme_store.h"
+#include "calculator/main_form_record.h"
 #include "framework/caption_bar.h"
 #include "framework/form.h"
 #include "framework/label_frame.h"
@@ -53,15 +54,17 @@ struct SchemeForm {
   ListBox List2;
   Button Command5;
   SchemeWindowState State;
+  MainForm* Main = nullptr;  // the main window it previews on and marks, as the create routine was given
 };
 
 // The process's colour-scheme window.
 extern SchemeForm ColorSetForm;
 
-// Opens the window centred over `owner`, inside the work area, and returns
-// it. When the window exists, it is only brought forward and returned.
+// Opens the window for `main` centred over `owner`, inside the work area,
+// and returns it. When the window exists, it is only brought forward and
+// returned.
 // Returns 0 when it cannot be made. `modal` non-zero runs the framework's
 // modal loop and returns its result. `param` is not used. Never throws.
-INT_PTR ShowColorSetForm(SchemeForm& self, HWND owner, int modal, LPARAM param);
+INT_PTR ShowColorSetForm(SchemeForm& self, MainForm& main, HWND owner, int modal, LPARAM param);
 
 }  // namespace cb

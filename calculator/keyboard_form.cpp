@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <memory>
 #include <thread>
 
@@ -13,8 +14,8 @@
 #include "calculator/core/keyboard_layout.h"
 #include "calculator/core/unit_table.h"
 #include "calculator/keyboard_hook.h"
-#include "calculator/main_form.h"
 #include "calculator/pad_window.h"
+#include "common/core/caught_trace.h"
 #include "common/win/message_pump.h"
 #include "common/win/window_ops.h"
 #include "framework/app_info.h"
@@ -30,7 +31,7 @@ namespace {
 
 using Answer = std::optional<LRESULT>;
 
-constexpr int kKeyboardButton = 3;  // Form1's toolbar item of the keyboard
+constexpr int kKeyboardButton = 3;  // the main window's toolbar item of the keyboard
 constexpr int kPressedState = 10;
 constexpr int kOpenWaits = 100;  // times 10 ms for the keyboard's window
 constexpr COLORREF kViolet = RGB(148, 0, 211);
@@ -60,9 +61,15 @@ std::atomic<HWND> keyboardWindow{nullptr};
 // act: two threads would share Form3 and its records.
 std::atomic<bool> keyboardThreadRuns{false};
 std::atomic<int> keyboardPage{0};
-// WantedPageHeight of the page shown, set by the keyboard's thread as it
-// sizes the window; 0 while it has not.
-std::atomic<int> keyboardWantedHeight{0};
+// The rows of the formula page while the keyboard's thread shows it, 0 for
+// another page: set by that thread as it sizes the window, read by the
+// placement on the GUI thread.
+std::atomic<int> keyboardFormulaRows{0};
+// The line the formula page may not pass (KeyboardPlace::Bottom), set by the
+// placement on the GUI thread before it moves the window; the work area's
+// bottom while it has not placed the window, or the user has moved it.
+constexpr int kNoPageBottom = INT_MAX;
+std::atomic<int> keyboardPageBottom{kNoPageBottom};
 std::atomic<DWORD> creationDelay{0};
 
 LRESULT CALLBACK KeyboardFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -83,7 +90,7 @@ Answer KeyboardCaptureLost(KeyboardForm& self);
 Answer KeyboardMouseWheel(KeyboardForm& self, HWND hwnd, int delta, int screenX, int screenY);
 Answer KeyboardFormMoved(KeyboardForm& self, HWND hwnd);
 void SizeKeyboardForPage(KeyboardForm& self);
-int WantedPageHeight(const KeyboardForm& self);
+int ShownFormulaRows(const KeyboardForm& self);
 
 constexpr FormShell<KeyboardForm> kKeyboardFormShell{.events = KeyboardFormEvents,
                                                      .shown = KeyboardFormShown,
@@ -133,26 +140,27 @@ KeyboardAnchor CaretAnchor() {
 // record: the GUI thread places a window of the keyboard's thread. A move
 // alone leaves the size untouched (SWP_NOSIZE) rather than writing back a
 // size read earlier: the keyboard's thread may be sizing the window between
-// that read and this write. The place keeps the keyboard inside the work
-// area of the main window's monitor, for the height its page needs there
-// (WantedPageHeight).
+// that read and this write; it fits the formula page's rows to the place
+// (keyboardPageBottom) as the move reaches it. The place keeps the keyboard
+// inside the work area of the main window's monitor and, where there is
+// room, off the main window (PlaceKeyboardPage).
 void PlaceKeyboardWindow(HWND keyboard, HWND main, int position, KeyboardAnchor anchor, int width, int height) {
   const RECT m = WindowRectOf(main);
   anchor.Main = {m.left, m.top, m.right, m.bottom};
   const RECT now = WindowRectOf(keyboard);
   const int placedWidth = width > 0 ? width : now.right - now.left;
-  const int wanted = keyboardWantedHeight.load();
-  const int placedHeight = wanted > 0 ? wanted : height > 0 ? height : now.bottom - now.top;
   const RECT work = WorkAreaOf(main);
-  const KeyboardOrigin at = PlaceKeyboardOnScreen(position, anchor, placedWidth, placedHeight,
-                                                  {work.left, work.top, work.right, work.bottom}, DisplayScale());
+  const KeyboardPlace place = PlaceKeyboardPage(position, anchor, placedWidth, keyboardFormulaRows.load(),
+                                                {work.left, work.top, work.right, work.bottom}, DisplayScale());
+  const KeyboardOrigin at = place.Origin;
+  keyboardPageBottom.store(place.Bottom);
   UINT flags = SWP_NOACTIVATE;
   if (width <= 0 && height <= 0) flags |= SWP_NOSIZE;
   SetWindowPos(keyboard, HWND_TOPMOST, at.Left, at.Top, placedWidth, height > 0 ? height : now.bottom - now.top,
                flags);
 }
 
-// Form1's toolbar belongs to the GUI thread: its items change by its own
+// The main window's toolbar belongs to the GUI thread: its items change by its own
 // messages, which wait for that thread.
 void SetToolbarItemState(const KeyboardForm& self, int item, int state) {
   SendMessageW(self.Toolbar, kBgSetState, static_cast<WPARAM>(item), state);
@@ -178,10 +186,10 @@ int HitTest(const KeyboardForm& self, int x, int y) {
 
 }  // namespace
 
-HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
+HWND OpenKeyboard(KeyboardForm& self, MainForm& main, int, LPARAM param) {
   try {
     if (HWND open = KeyboardWindow()) {
-      // Brought forward without the activation: Form1 losing it would close the keyboard.
+      // Brought forward without the activation: the main window losing it would close the keyboard.
       SetWindowPos(open, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       return open;
     }
@@ -189,14 +197,15 @@ HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
     if (!keyboardThreadRuns.compare_exchange_strong(idle, true)) return nullptr;
     auto handOver = std::make_shared<KeyboardHandOver>();
     handOver->Param = param;
-    handOver->Main = Form1.form.GetHwnd();
-    handOver->Pad = Form1.Picture1.GetHwnd();
-    handOver->Toolbar = Form1.QMbunGroup1.GetHwnd();
+    handOver->Main = main.form.GetHwnd();
+    handOver->Pad = main.Picture1.GetHwnd();
+    handOver->Toolbar = main.QMbunGroup1.GetHwnd();
     handOver->Position = TheCalculatorState.KeyboardPosition;
     handOver->Caret = CaretAnchor();
     try {
       std::thread(KeyboardThread, &self, handOver).detach();
     } catch (...) {
+      TraceCaught("OpenKeyboard");
       keyboardThreadRuns.store(false);
       return nullptr;
     }
@@ -207,19 +216,19 @@ HWND OpenKeyboard(KeyboardForm& self, HWND, int, LPARAM param) {
     const LONG_PTR result = handOver->Result.load();
     return result == -1 ? nullptr : reinterpret_cast<HWND>(result);
   } catch (...) {
+    TraceCaught("OpenKeyboard");
     return nullptr;
   }
 }
 
 HWND KeyboardWindow() { return keyboardWindow.load(); }
 
-void PlaceKeyboard(int width, int height) {
+void PlaceKeyboard(HWND main, int width, int height) {
   if (HWND keyboard = KeyboardWindow())
-    PlaceKeyboardWindow(keyboard, Form1.form.GetHwnd(), TheCalculatorState.KeyboardPosition, CaretAnchor(), width,
-                        height);
+    PlaceKeyboardWindow(keyboard, main, TheCalculatorState.KeyboardPosition, CaretAnchor(), width, height);
 }
 
-void (*PlaceOpenKeyboard)() = [] { PlaceKeyboard(0, 0); };
+void (*PlaceOpenKeyboard)(HWND main) = [](HWND main) { PlaceKeyboard(main, 0, 0); };
 
 bool KeyboardThreadRunning() { return keyboardThreadRuns.load(); }
 
@@ -249,6 +258,7 @@ void KeyboardThread(KeyboardForm* self, std::shared_ptr<KeyboardHandOver> handOv
   try {
     ShowKeyboardForm(*self, *handOver);
   } catch (...) {
+    TraceCaught("KeyboardThread");
     LONG_PTR none = 0;
     handOver->Result.compare_exchange_strong(none, -1);
     if (HWND open = keyboardWindow.load()) DestroyWindow(open);  // a window with no loop would never close
@@ -265,7 +275,8 @@ constexpr FormDesign kKeyboardFormDesign{.className = L"calcboard_Form3",
                                          .rect = {0, 0, 198, 182},
                                          .centre = false,
                                          .recordName = "Form3",
-                                         .bringForward = false};
+                                         .bringForward = false,
+                                         .createRoutine = "ShowKeyboardForm"};
 
 INT_PTR ShowKeyboardForm(KeyboardForm& self, KeyboardHandOver& handOver) {
   if (const DWORD delay = creationDelay.load()) Sleep(delay);
@@ -333,7 +344,7 @@ void KeyboardFormCreate(KeyboardForm& self, HWND hwnd, const KeyboardHandOver& h
   self.FormulaView = {};
   self.WheelRemainder = 0;
   RefreshFormulas(self);
-  keyboardWantedHeight.store(WantedPageHeight(self));
+  keyboardFormulaRows.store(ShownFormulaRows(self));
   PlaceKeyboardWindow(hwnd, handOver.Main, handOver.Position, handOver.Caret, ScaleXi(kKeyboardWidth),
                       ScaleYi(kKeyboardHeight));
   self.HoverKey = 0;
@@ -424,7 +435,8 @@ void PaintKeyboard(KeyboardForm& self, HWND, DrawContext& c) {
 
 void KeyboardFormUnload(KeyboardForm& self, HWND) {
   keyboardWindow.store(nullptr);
-  keyboardWantedHeight.store(0);
+  keyboardFormulaRows.store(0);
+  keyboardPageBottom.store(kNoPageBottom);
   self.form.Destruct();
   self.List1.Destruct();
   self.List1.Attach(nullptr);
@@ -460,6 +472,7 @@ void StartDrag(KeyboardForm& self, HWND hwnd, int x, int y) {
 void DragTo(KeyboardForm& self, HWND hwnd, int x, int y) {
   POINT at{x, y};
   ClientToScreen(hwnd, &at);
+  keyboardPageBottom.store(kNoPageBottom);  // wherever the user puts it, the page may reach the area's bottom
   SetWindowPos(hwnd, nullptr, at.x - self.DragGrip.x, at.y - self.DragGrip.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -538,31 +551,28 @@ Answer KeyboardCaptureLost(KeyboardForm& self) {
   return std::nullopt;
 }
 
-// The height in pixels the page shown needs inside the work area: its whole
-// height; but a formula page taller than the work area shows the rows that
-// fit below the keyboard's top and scrolls, so one row of it.
-int WantedPageHeight(const KeyboardForm& self) {
-  const int page = KeyboardPage();
-  const int whole = ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas)));
-  const RECT work = WorkAreaOf(self.form.GetHwnd());
-  if (whole <= work.bottom - work.top) return whole;
-  return ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas, {0, 1})));
+// The rows of page 2 while it is shown, 0 on another page: what the
+// placement needs to know of the page.
+int ShownFormulaRows(const KeyboardForm& self) {
+  return KeyboardPage() == kFormulaPage ? FormulaPageRows(self.Formulas) : 0;
 }
 
 // Page 2 keeps its whole height while it ends inside the work area below
-// the keyboard's top; otherwise it shows the rows that do and scrolls.
+// the keyboard's top (and above the line its place sets); otherwise it shows
+// the rows that do and scrolls.
 void SizeKeyboardForPage(KeyboardForm& self) {
   const int page = KeyboardPage();
   HWND hwnd = self.form.GetHwnd();
-  // A page that needs another height may no longer fit where the keyboard
-  // is: the GUI thread, which knows the caret, places it again.
-  if (const int wanted = WantedPageHeight(self); keyboardWantedHeight.exchange(wanted) != wanted)
+  // A page of another height may no longer fit where the keyboard is: the
+  // GUI thread, which knows the caret, places it again.
+  if (const int rows = ShownFormulaRows(self); keyboardFormulaRows.exchange(rows) != rows)
     PostMessageW(self.Pad, kPadPlaceKeyboard, 0, 0);
   self.List1.SetVisible(KeyboardShowsUnitList(page));
   const RECT window = WindowRectOf(hwnd);
   if (page == kFormulaPage)
-    self.FormulaView = FitFormulaPage(FormulaPageRows(self.Formulas), self.FormulaView.TopRow, window.top,
-                                      WorkAreaOf(hwnd).bottom, DpiRatioY());
+    self.FormulaView =
+        FitFormulaPage(FormulaPageRows(self.Formulas), self.FormulaView.TopRow, window.top,
+                       std::min<LONG>(WorkAreaOf(hwnd).bottom, keyboardPageBottom.load()), DpiRatioY());
   const int height = ScaleYi(static_cast<float>(KeyboardPageHeight(page, self.Formulas, self.FormulaView)));
   if (height != window.bottom - window.top) self.form.SetHeight(height);
 }

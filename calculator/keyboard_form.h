@@ -4,10 +4,11 @@
 // runs on a thread of its own with its own modal loop. Every page stays
 // inside the work area of the main window's monitor: docked on the other
 // side of the main window when its own side has no room, shifted inside
-// when neither has (PlaceKeyboardOnScreen). The formula page ends inside the
-// work area: when its rows do not all fit below the keyboard's top it shows
-// those that do, marks that there are more, and scrolls by rows with the
-// mouse wheel.
+// when neither has (PlaceKeyboardPage). The formula page ends inside the
+// work area: when its rows do not all fit below the keyboard's top (or, on
+// a keyboard placed above the main window or the caret line, above that)
+// it shows those that do, marks that there are more, and scrolls by rows
+// with the mouse wheel.
 //
 // Threads. The keyboard's thread owns Form3's window, List1, their records
 // and the form object, and never touches the pad: each key's whole input
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "calculator/core/keyboard_layout.h"
+#include "calculator/main_form_record.h"
 #include "framework/form.h"
 #include "framework/standard_controls.h"
 
@@ -47,7 +49,7 @@ struct KeyboardForm {
   std::vector<std::string> Formulas;  // the GUI thread's copy of the user formulas
   FormulaPageView FormulaView;        // page 2's rows in view: all of them while they fit the work area
   int WheelRemainder = 0;             // a wheel turn short of a notch
-  // Form1's window, its Picture1 and its QMbunGroup1, as the opener gave
+  // The main window, its Picture1 and its QMbunGroup1, as the opener gave
   // them: windows of the GUI thread, reached only by messages.
   HWND Main = nullptr;
   HWND Pad = nullptr;
@@ -63,18 +65,19 @@ extern KeyboardForm Form3;
 // keyboard's thread (detached) and, pumping this thread's messages, waits up
 // to 100 x 10 ms for its window: returns it, or 0 when the thread could not
 // make one or did not answer in time (a window made later still opens,
-// places itself and works). `parent` and `modal` are not used; `param` goes
-// to the keyboard's handlers. Never throws.
-HWND OpenKeyboard(KeyboardForm& self, HWND parent, int modal, LPARAM param);
+// places itself and works). The keyboard types into `main`'s pad and marks
+// its toolbar; `modal` is not used; `param` goes to the keyboard's handlers.
+// Never throws.
+HWND OpenKeyboard(KeyboardForm& self, MainForm& main, int modal, LPARAM param);
 
 // The keyboard's window while it exists, else 0. Any thread.
 HWND KeyboardWindow();
 
-// Moves the keyboard beside Form1 by 键盘位置 (GUI thread): right of it, left
+// Moves the keyboard beside the main window `main` by 键盘位置 (GUI thread): right of it, left
 // of it by the keyboard's fixed width, below it, or below the pad caret,
-// kept inside the work area as PlaceKeyboardOnScreen says; a width or height
+// kept inside the work area as PlaceKeyboardPage says; a width or height
 // above 0 also sizes it (pixels). Nothing without a keyboard.
-void PlaceKeyboard(int width, int height);
+void PlaceKeyboard(HWND main, int width, int height);
 
 // True from the start of a keyboard thread until the thread has ended (its
 // window may already be gone): OpenKeyboard starts no second one meanwhile.

@@ -10,7 +10,6 @@
 #include "calculator/core/main_commands.h"
 #include "calculator/core/main_form_rules.h"
 #include "calculator/core/settings_load.h"
-#include "calculator/app_startup.h"
 #include "calculator/colour_set_form.h"
 #include "calculator/keyboard_form.h"
 #include "calculator/main_settings.h"
@@ -32,6 +31,7 @@
 namespace cb {
 
 MainForm Form1;
+void (*MainFormGone)() = nullptr;
 
 namespace {
 
@@ -128,8 +128,8 @@ void ToggleKeyboard(HWND window) {
     CloseKeyboard();
     return;
   }
-  OpenKeyboard(Form3, window, 0, 0);
-  PlaceKeyboard(0, 0);
+  OpenKeyboard(Form3, Form1, 0, 0);
+  PlaceKeyboard(window, 0, 0);
 }
 
 void OpenChat(HWND owner) {
@@ -147,9 +147,11 @@ constexpr FormDesign kMainFormDesign{
     .centre = false,
     .recordName = "Form1",
     .minWidth = 300,
-    .minHeight = 200};
+    .minHeight = 200,
+    .createRoutine = "ShowMainForm"};
 
 void MainFormBuild(MainForm& self, HWND hwnd, LPARAM param) {
+  MakePad(self, ShowFromScreenEdge);
   const DWORD labelStyle = 0x56010100;  // child, visible, clipping, tab stop, SS_NOTIFY
   HWND group = MakeControl("LABEL", hwnd, kQMbunGroup1, "QMbunGroup1", {26, 243, 370, 20}, labelStyle,
                            SystemColorValue(COLOR_BTNTEXT), SystemColorValue(COLOR_BTNFACE), kToolbarFont);
@@ -203,8 +205,8 @@ INT_PTR ShowMainForm(MainForm& self, HWND owner, bool modal, LPARAM param, bool*
 void MenuCommand(HWND window, int id) {
   PadModel& pad = ThePad();
   switch (id) {
-    case kCommandOpen: OpenDocumentCommand(); break;
-    case kCommandSaveAs: SaveDocumentAsCommand(); break;
+    case kCommandOpen: OpenDocumentCommand(Form1); break;
+    case kCommandSaveAs: SaveDocumentAsCommand(Form1); break;
     case kCommandUndo: pad.UndoCommand(); break;
     case kCommandRedo: pad.RedoCommand(); break;
     case kCommandCut: pad.CutSelection(); break;
@@ -217,8 +219,8 @@ void MenuCommand(HWND window, int id) {
     case kCommandAbout: ShowAboutForm(About, window, 0, kProgramId); break;
     case kCommandClose: Form1.form.Close(); break;
     case kCommandKeyboard: ToggleKeyboard(window); break;
-    case kCommandOptions: ShowSettingsForm(Form4, window, 0, 0); break;
-    case kCommandColorSchemes: ShowColorSetForm(ColorSetForm, window, 0, 0); break;
+    case kCommandOptions: ShowSettingsForm(Form4, Form1, window, 0, 0); break;
+    case kCommandColorSchemes: ShowColorSetForm(ColorSetForm, Form1, window, 0, 0); break;
     default: break;
   }
   (void)window;
@@ -264,7 +266,11 @@ LRESULT CALLBACK MainControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 Answer MainControlEvents(MainForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (id) {
-    case kPicture1: return PadMessage(self.form.GetHwnd(), control, message, wParam, lParam);
+    case kPicture1:
+      // The wheel turned over the on-screen keyboard arrives here, the keyboard
+      // never holding the focus: it scrolls the keyboard's formulas, not the pad.
+      if (message == WM_MOUSEWHEEL && ForwardWheelToKeyboard(wParam, lParam)) return 0;
+      return PadMessage(self, control, message, wParam, lParam);
     case kQMbunGroup1:
       if (message == WM_MOUSEMOVE) ShowFromScreenEdge(self.form);
       if (const LRESULT done = ButtonGroupProc(self.QMbunGroup1, control, message, wParam, lParam)) return done;
@@ -287,7 +293,7 @@ void MainFormCreate(MainForm& self, HWND, LPARAM) {
                        std::to_wstring(v[2]));
   IniPath = MakeIniPath(WideToAnsiString(AppInfo.AppPath));
   self.form.RestorePlacement(SettingsFilePath(), L"Form1");
-  LoadMainFormScheme();
+  LoadMainFormScheme(self);
   ReadMainFormSettings(TheCalculatorState, SettingsFileReader());
 
   self.MyDrawWin1.UserGlyphs = {0xE65C, 0xE61C, 0xE749, 0xE7CB, 0xE604};
@@ -302,15 +308,15 @@ void MainFormCreate(MainForm& self, HWND, LPARAM) {
   InstallMessageBoxHook();
 }
 
-void MainFormShown(MainForm& self, HWND hwnd, LPARAM) {
-  LoadSettings();
+void MainFormShown(MainForm& self, HWND hwnd, LPARAM param) {
+  LoadSettings(self);
   self.Picture1.SetFocus();
   ThePad().UpdateCaret();
   std::string empty;
   const BoundaryText user = LendBoundaryText(empty), password = LendBoundaryText(empty);
   BACKCARELINE(hwnd, kHostNotification, &user, &password, kProgramId);
   self.Picture1.SetFocus();
-  if (CommandLineText() == L"1") {
+  if (param == kStartFolded) {
     Sleep(1000);
     HideAtScreenEdge(self.form, true);
   }
@@ -340,8 +346,8 @@ Answer MainFormScroll(ScrollBar& bar, HWND control, int expectedId, int code, in
 }
 
 // A refused close (an unsaved document kept) ends WM_CLOSE with the refusal.
-Answer MainFormQueryClose(MainForm&, HWND hwnd) {
-  if (const LRESULT refused = MainFormClose(hwnd)) return refused;
+Answer MainFormQueryClose(MainForm& self, HWND hwnd) {
+  if (const LRESULT refused = MainFormClose(self, hwnd)) return refused;
   return std::nullopt;
 }
 
@@ -351,7 +357,7 @@ Answer MainFormResize(MainForm& self, HWND, int, int width, int height) {
   self.VScroll1.Move(layout.VScroll.left, layout.VScroll.top, layout.VScroll.width, layout.VScroll.height);
   self.Picture1.Move(layout.Pad.left, layout.Pad.top, layout.Pad.width, layout.Pad.height);
   self.QMbunGroup1.Move(layout.Toolbar.left, layout.Toolbar.top, layout.Toolbar.width, layout.Toolbar.height);
-  if (KeyboardWindow()) PlaceKeyboard(0, 0);
+  if (KeyboardWindow()) PlaceKeyboard(self.form.GetHwnd(), 0, 0);
   ThePad().UpdatePadMetrics();
   return std::nullopt;  // the caption bar reshapes the frame
 }
@@ -375,14 +381,14 @@ Answer MainFormHostNotification(MainForm& self, std::uint32_t unread) {
 Answer MainFormActivateCaption(MainForm& self, bool active) {
   if (!active && TheCalculatorState.EdgeAutoHide != 0) HideAtScreenEdge(self.form, false);
   const auto& palette = TheCalculatorState.SchemePalette;
-  ColorToolbar(active ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
+  ColorToolbar(self, active ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
   if (!active) CloseKeyboard();  // clicks on the keyboard never take the activation: this is another window
   return std::nullopt;
 }
 
 // The keyboard stays beside the main window.
-Answer MainFormMove(MainForm&) {
-  if (KeyboardWindow()) PlaceKeyboard(0, 0);
+Answer MainFormMove(MainForm& self) {
+  if (KeyboardWindow()) PlaceKeyboard(self.form.GetHwnd(), 0, 0);
   return std::nullopt;
 }
 
@@ -432,6 +438,7 @@ void MainFormUnload(MainForm& self, HWND hwnd) {
   self.VScroll1.Destruct();
   self.Picture1.Destruct();
   self.form.SetHwnd(nullptr);
+  if (MainFormGone) MainFormGone();
 }
 
 // The hover scroll bars hide when the pointer leaves them and hand the focus to the pad.

@@ -7,49 +7,22 @@
 #include <windows.h>
 
 #include "calculator/calcboard_messages.h"
-#include "framework/button_group.h"
-#include "framework/caption_bar.h"
-#include "framework/control.h"
-#include "framework/form.h"
-#include "framework/popup_menu.h"
-#include "framework/scroll_bar.h"
-#include "framework/tray_icon.h"
+#include "calculator/main_form_record.h"
 
 namespace cb {
 
-// Control ids of Form1.
-enum MainFormId : int {
-  kQMbunGroup1 = 102,
-  kHScroll1 = 103,
-  kVScroll1 = 104,
-  kTrayIco1 = 105,
-  kPicture1 = 106,
-  kPopupMenu1 = 128,
-  kMyDrawWin1 = 129,
-};
-
-// Item 4 of the toolbar: the status cell.
-inline constexpr int kStatusItem = 4;
-// Form1's window class; a second copy of calcboard looks for it.
-inline constexpr const wchar_t* kMainWindowClass = L"Calcboard";
-// calcboard's program id towards the chat component and the servers.
-inline constexpr int kProgramId = 40;
-
-// The form object: the Form followed by its controls, in creation order.
-struct MainForm {
-  Form form;
-  ButtonGroup QMbunGroup1;
-  ScrollBar HScroll1;
-  ScrollBar VScroll1;
-  TrayIcon TrayIco1;
-  Control Picture1;
-  PopupMenu PopupMenu1;
-  CaptionBar MyDrawWin1;
-};
-
-// The process's one main form; the pad and the tool windows reach the main
-// window through it.
+// The process's one main form. Only the main form's own files and the
+// program's entry name it: everything else is handed the MainForm& it needs.
 extern MainForm Form1;
+
+// The create routine's parameter that starts the window folded at a screen
+// edge (the program was started at log-on, with the argument "1").
+inline constexpr LPARAM kStartFolded = 1;
+
+// Called as Form1's window goes, when set. The program ends every message
+// loop of the thread with it: a box still open then (the chat's login box
+// runs a loop of its own) would keep the process, and its windows, alive.
+extern void (*MainFormGone)();
 
 // Creates Form1's window and controls, runs the create handler and shows it:
 // modal (returns when the window is gone, with the modal result; 0 when the

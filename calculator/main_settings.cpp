@@ -7,7 +7,6 @@
 #include "calculator/core/document_commands.h"
 #include "calculator/core/document_file.h"
 #include "calculator/core/settings_load.h"
-#include "calculator/main_form.h"
 #include "calculator/pad_window.h"
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
@@ -28,9 +27,8 @@ DocumentDialog& Dialog() {
   return dialog;
 }
 
-std::wstring ChooseDocumentPath(bool save, const std::wstring& proposedName) {
+std::wstring ChooseDocumentPath(HWND owner, bool save, const std::wstring& proposedName) {
   if (Dialog()) return Dialog()(save, proposedName);
-  HWND owner = Form1.form.GetHwnd();
   if (save) {
     return SaveFileDialog(owner, kSaveDocumentTitle, proposedName, L"", kDocumentFilter, kDocumentDefaultExtension,
                           OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, true);
@@ -55,30 +53,30 @@ bool& DocumentFileReadWhole() {
   return whole;
 }
 
-DocumentCommandSeams Seams() {
+DocumentCommandSeams Seams(HWND owner) {
   DocumentCommandSeams seams;
-  seams.ChooseSavePath = [](const std::wstring& proposed) { return ChooseDocumentPath(true, proposed); };
-  seams.ChooseOpenPath = [] { return ChooseDocumentPath(false, L""); };
+  seams.ChooseSavePath = [owner](const std::wstring& proposed) { return ChooseDocumentPath(owner, true, proposed); };
+  seams.ChooseOpenPath = [owner] { return ChooseDocumentPath(owner, false, L""); };
   seams.SaveFile = [](const std::wstring& path, const std::string& bytes) {
     return SaveFileBytes(path, bytes) == kSaveOk;
   };
   seams.LoadFile = ReadFileWhole;
   seams.PushUndo = [] { PushUndo(TheUndoRing(), TheCalculatorState.Document); };
-  seams.ShowError = [](std::wstring_view text, std::wstring_view caption) {
-    ShowMessageBox(Form1.form.GetHwnd(), std::wstring(text), std::wstring(caption), MB_OK | MB_ICONERROR);
+  seams.ShowError = [owner](std::wstring_view text, std::wstring_view caption) {
+    ShowMessageBox(owner, std::wstring(text), std::wstring(caption), MB_OK | MB_ICONERROR);
   };
   return seams;
 }
 
 // The scroll bars follow the view fields after the pad was replaced or restored.
-void RestoreScrollBars() {
+void RestoreScrollBars(MainForm& main) {
   PadDocument& d = TheCalculatorState.Document;
-  const ScrollBarPosition v = RestoreScrollBar(Form1.VScroll1.GetMax(), d.FirstLine);
-  Form1.VScroll1.SetMax(v.Max);
-  Form1.VScroll1.SetValue(v.Value);
-  const ScrollBarPosition h = RestoreScrollBar(Form1.HScroll1.GetMax(), d.ScrollX);
-  Form1.HScroll1.SetMax(h.Max);
-  Form1.HScroll1.SetValue(h.Value);
+  const ScrollBarPosition v = RestoreScrollBar(main.VScroll1.GetMax(), d.FirstLine);
+  main.VScroll1.SetMax(v.Max);
+  main.VScroll1.SetValue(v.Value);
+  const ScrollBarPosition h = RestoreScrollBar(main.HScroll1.GetMax(), d.ScrollX);
+  main.HScroll1.SetMax(h.Max);
+  main.HScroll1.SetValue(h.Value);
 }
 
 }  // namespace
@@ -101,7 +99,7 @@ SectionReader SettingsSectionReader() {
   return [path = SettingsFilePath()](std::wstring_view section) { return IniReadSection(path, std::wstring(section)); };
 }
 
-void LoadSettings() {
+void LoadSettings(MainForm& main) {
   CalculatorState& state = TheCalculatorState;
   // Saves of a run that was killed before their final rename.
   RemoveLeftoverTemporaries(SettingsFilePath());
@@ -117,11 +115,11 @@ void LoadSettings() {
   if (outcome.DocumentLinesCut) DocumentFileReadWhole() = false;
   // The close saves UTF-16: bytes that do not convert back are kept first.
   if (outcome.DocumentLossy) SaveFileBytes(AppInfo.AppPath + kDocumentFileName + kDocumentBackupSuffix, document);
-  if (state.WindowTransparency != 0) Form1.form.SetTransparency(state.WindowTransparency);
+  if (state.WindowTransparency != 0) main.form.SetTransparency(state.WindowTransparency);
   if (outcome.ShowHelpText) ThePad().ShowHelpText();
   ThePad().UpdatePadMetrics();
-  RestoreScrollBars();
-  Form1.Picture1.Refresh();
+  RestoreScrollBars(main);
+  main.Picture1.Refresh();
   CheckForUpdates(kProgramId, L"zir.ini");
 }
 
@@ -147,7 +145,7 @@ CloseAnswer AskAfterFailedSave(HWND window, CloseFailure failure, const std::wst
 
 }  // namespace
 
-LRESULT MainFormClose(HWND window) {
+LRESULT MainFormClose(MainForm& main, HWND window) {
   const std::wstring settings = SettingsFilePath();
   CloseSaveSeams seams;
   seams.SaveFile = [](const std::wstring& path, const std::string& bytes) { return SaveFileBytes(path, bytes); };
@@ -155,10 +153,10 @@ LRESULT MainFormClose(HWND window) {
   // The keys of the close go into a copy of zir.ini that replaces it in one
   // step: writing them in place, a process killed meanwhile left the file
   // empty or cut short. Without a copy they are written in place.
-  seams.SaveSettings = [&settings](bool viewKeys) {
+  seams.SaveSettings = [&settings, &main](bool viewKeys) {
     const std::wstring copy = IniBatchCopy(settings);
     const std::wstring target = copy.empty() ? settings : copy;
-    bool written = Form1.form.SavePlacement(target, L"Form1");
+    bool written = main.form.SavePlacement(target, L"Form1");
     if (viewKeys) {
       WriteViewKeys(TheCalculatorState.Document,
                     [&](std::wstring_view section, std::wstring_view key, std::wstring_view value) {
@@ -167,7 +165,7 @@ LRESULT MainFormClose(HWND window) {
     }
     return copy.empty() ? written : IniBatchCommit(copy, settings);
   };
-  seams.ChooseSavePath = [](const std::wstring& proposed) { return ChooseDocumentPath(true, proposed); };
+  seams.ChooseSavePath = [window](const std::wstring& proposed) { return ChooseDocumentPath(window, true, proposed); };
   seams.Ask = [window](CloseFailure failure, const std::wstring& text) {
     return AskAfterFailedSave(window, failure, text);
   };
@@ -183,13 +181,15 @@ LRESULT MainFormClose(HWND window) {
 
 void SetDocumentDialog(DocumentDialog dialog) { Dialog() = std::move(dialog); }
 
-void SaveDocumentAsCommand() { SaveDocumentAs(TheCalculatorState.Document, Seams(), AnsiToWide(FormatNow(1))); }
+void SaveDocumentAsCommand(MainForm& main) {
+  SaveDocumentAs(TheCalculatorState.Document, Seams(main.form.GetHwnd()), AnsiToWide(FormatNow(1)));
+}
 
-void OpenDocumentCommand() {
-  if (OpenDocument(TheCalculatorState.Document, Seams()) != DocumentCommandResult::Done) return;
+void OpenDocumentCommand(MainForm& main) {
+  if (OpenDocument(TheCalculatorState.Document, Seams(main.form.GetHwnd())) != DocumentCommandResult::Done) return;
   ThePad().UpdatePadMetrics();
-  RestoreScrollBars();
-  Form1.Picture1.Refresh();
+  RestoreScrollBars(main);
+  main.Picture1.Refresh();
   UpdateStatusText();
 }
 

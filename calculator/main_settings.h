@@ -10,6 +10,7 @@
 
 #include "calculator/core/calculator_state.h"
 #include "calculator/core/colour_schemes.h"
+#include "calculator/main_form_record.h"
 
 namespace cb {
 
@@ -24,16 +25,16 @@ SectionReader SettingsSectionReader();
 // "数量" on a first run), FunctionNameList, SeparatorSet, the document file
 // (UTF-16 or code page 936), the transparency, the help text on a first run
 // without a document, the scroll bars at the stored position, a repaint and
-// the update check.
-void LoadSettings();
+// the update check. `main` is the window they are shown in.
+void LoadSettings(MainForm& main);
 
-// WM_CLOSE of Form1 (SaveForClose, calculator/core/close_save.h): with
+// WM_CLOSE of the main window `main` (SaveForClose, calculator/core/close_save.h): with
 // 关闭时保存 on the document through the atomic save (to a side file when
 // start-up could not read zir.TXT whole); the placement to section "Form1"
 // and the four pad-position keys in one step; the chat component told.
 // Returns 0 when the close goes on, 1 when the user chose after a failed save
 // to keep the window open.
-LRESULT MainFormClose(HWND window);
+LRESULT MainFormClose(MainForm& main, HWND window);
 
 // The file dialogs of Save As and Open: `save` true for the save dialog with
 // the proposed name; returns the chosen path or "" when cancelled. Tests
@@ -41,8 +42,8 @@ LRESULT MainFormClose(HWND window);
 using DocumentDialog = std::function<std::wstring(bool save, const std::wstring& proposedName)>;
 void SetDocumentDialog(DocumentDialog dialog);
 
-// Menu commands 108 and 107.
-void SaveDocumentAsCommand();
-void OpenDocumentCommand();
+// Menu commands 108 and 107 of `main`, whose window owns the dialogs.
+void SaveDocumentAsCommand(MainForm& main);
+void OpenDocumentCommand(MainForm& main);
 
 }  // namespace cb

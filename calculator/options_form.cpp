@@ -9,7 +9,6 @@
 
 #include "calculator/core/calculator_state.h"
 #include "calculator/keyboard_hook.h"
-#include "calculator/main_form.h"
 #include "calculator/main_settings.h"
 #include "calculator/pad_window.h"
 #include "calculator/sound_player.h"
@@ -187,7 +186,7 @@ FormulaBoxes TypedBoxes(const SettingsForm& self);
 std::string StartupLinkPath();
 bool FileOpensForReading(const std::string& path);
 int AskBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
-void RepaintPad();
+void RepaintPad(SettingsForm& self);
 
 constexpr FormShell<SettingsForm> kSettingsFormShell{
     .events = SettingsFormEvents, .shown = SettingsFormShown, .paint = SettingsFormPaint, .unload = SettingsFormUnload};
@@ -199,7 +198,8 @@ constexpr FormDesign kSettingsFormDesign{
     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
     .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
     .rect = {0, 0, 653, 588},
-    .recordName = "Form4"};
+    .recordName = "Form4",
+    .createRoutine = "ShowSettingsForm"};
 
 void SettingsFormBuild(SettingsForm& self, HWND hwnd, LPARAM) {
   CreateSettingsControls(self, hwnd);
@@ -208,7 +208,8 @@ void SettingsFormBuild(SettingsForm& self, HWND hwnd, LPARAM) {
 
 }  // namespace
 
-INT_PTR ShowSettingsForm(SettingsForm& self, HWND owner, int modal, LPARAM param) {
+INT_PTR ShowSettingsForm(SettingsForm& self, MainForm& main, HWND owner, int modal, LPARAM param) {
+  self.Main = &main;
   return ShowDesignedForm(self, kSettingsFormDesign, owner, modal != 0, param, SettingsFormBuild);
 }
 
@@ -318,7 +319,7 @@ void SettingsFormShown(SettingsForm& self, HWND hwnd, LPARAM) {
   for (std::size_t i = 0; i < self.Check1.size(); ++i) self.Check1[i].SetValue(state.*CheckOptions()[i].Field != 0);
   const std::string link = StartupLinkPath();
   self.Check2.SetValue(!link.empty() && FileOpensForReading(link));
-  Form1.QMbunGroup1.SetItemState(kOptionsItem, kItemPressed);
+  self.Main->QMbunGroup1.SetItemState(kOptionsItem, kItemPressed);
 }
 
 // The form's back colour first (the shell), then the eight frames, then the
@@ -362,7 +363,7 @@ Answer SettingsFormClosing(SettingsForm& self) {
     ShowEditor(self);
     if (keep != 0) return keep;
   }
-  Form1.QMbunGroup1.SetItemState(kOptionsItem, 0);
+  self.Main->QMbunGroup1.SetItemState(kOptionsItem, 0);
   return std::nullopt;
 }
 
@@ -396,14 +397,14 @@ void SettingsTextKeyUp(SettingsForm& self, int id) {
   }
 }
 
-// Checked: Form1's placement is stored (the link starts the program at
+// Checked: the main window's placement is stored (the link starts the program at
 // log-on, which restores it), then the link is made. Unchecked: the link is
 // deleted. A failure is reported and the box keeps the user's state.
 Answer ToggleStartupShortcut(SettingsForm& self) {
   const std::string link = StartupLinkPath();
   const HWND hwnd = self.form.GetHwnd();
   if (self.Check2.GetValue()) {
-    Form1.form.SavePlacement(SettingsFilePath(), L"Form1");
+    self.Main->form.SavePlacement(SettingsFilePath(), L"Form1");
     if (!link.empty()) {
       CreateShortcut(link, WideToAnsiString(kStartupLinkDescription),
                      WideToAnsiString(AppInfo.AppPath + AppInfo.ExeName), SW_SHOWNORMAL, "1", "", "", "");
@@ -429,7 +430,7 @@ Answer SettingsOpenChat(SettingsForm&) {
 Answer SaveCheckOption(SettingsForm& self, int index) {
   SaveCheckOption(TheCalculatorState, index, self.Check1[static_cast<std::size_t>(index)].GetValue(),
                   SettingsFileWriter());
-  if (CheckOptions()[static_cast<std::size_t>(index)].Field == &CalculatorState::ShowLineNumbers) RepaintPad();
+  if (CheckOptions()[static_cast<std::size_t>(index)].Field == &CalculatorState::ShowLineNumbers) RepaintPad(self);
   return 0;
 }
 
@@ -443,26 +444,26 @@ Answer SaveKeySound(SettingsForm& self) {
 
 Answer SaveKeyboardPosition(SettingsForm& self) {
   SaveKeyboardPosition(TheCalculatorState, self.Combo2.GetListIndex(), SettingsFileWriter());
-  if (PlaceOpenKeyboard) PlaceOpenKeyboard();
+  if (PlaceOpenKeyboard) PlaceOpenKeyboard(self.Main->form.GetHwnd());
   return 0;
 }
 
 Answer SaveFontName(SettingsForm& self) {
   SaveFontName(TheCalculatorState, self.Combo3.GetText(), SettingsFileWriter());
   ThePad().UpdateCaret();
-  RepaintPad();
+  RepaintPad(self);
   return 0;
 }
 
 void SaveFontSize(SettingsForm& self) {
   SaveNumberOption(TheCalculatorState, kFontSizeOption, self.Text1.GetText(), SettingsFileWriter());
-  RepaintPad();
+  RepaintPad(self);
 }
 
 void SaveTransparency(SettingsForm& self) {
   const int value =
       SaveNumberOption(TheCalculatorState, kTransparencyOption, self.Text2.GetText(), SettingsFileWriter());
-  Form1.form.SetTransparency(value);
+  self.Main->form.SetTransparency(value);
 }
 
 void SaveDecimalPlaces(SettingsForm& self) {
@@ -471,7 +472,7 @@ void SaveDecimalPlaces(SettingsForm& self) {
 
 void SaveWindowEdge(SettingsForm& self) {
   SaveNumberOption(TheCalculatorState, kWindowEdgeOption, self.Text4.GetText(), SettingsFileWriter());
-  RepaintPad();
+  RepaintPad(self);
 }
 
 Answer SelectFormula(SettingsForm& self) {
@@ -513,7 +514,7 @@ Answer SettingsOk(SettingsForm& self) {
 // faces left out, listed and compared in their code-page-936 form.
 void FillFontNames(SettingsForm& self) {
   self.Combo3.SetRedraw(false);
-  HWND pad = Form1.Picture1.GetHwnd();
+  HWND pad = self.Main->Picture1.GetHwnd();
   HDC dc = GetDC(pad);
   EnumFontsW(dc, nullptr, AddFontName, reinterpret_cast<LPARAM>(&self));
   ReleaseDC(pad, dc);
@@ -607,7 +608,7 @@ int AskBox(HWND owner, const std::wstring& text, const std::wstring& caption, UI
   return ShowMessageBox(owner, text, caption, type);
 }
 
-void RepaintPad() { Form1.Picture1.Refresh(); }
+void RepaintPad(SettingsForm& self) { self.Main->Picture1.Refresh(); }
 
 }  // namespace
 }  // namespace cb

@@ -15,6 +15,7 @@
 
 #include "calculator/core/formula_editor.h"
 #include "calculator/core/options_rules.h"
+#include "calculator/main_form_record.h"
 #include "framework/control.h"
 #include "framework/form.h"
 #include "framework/label_frame.h"
@@ -82,17 +83,18 @@ struct SettingsForm {
   std::array<Label, 10> Labels;  // Label3(0), Label3(1), Label4, Label5, Label6, Label7(0..4)
   std::array<Frame, 8> Frames;   // Frame1, 3, 6, 7, 8, 5, 2, 9
   std::unique_ptr<FormulaEditor> Editor;
+  MainForm* Main = nullptr;  // the main window it marks, repaints and places, as the create routine was given
 };
 
 // The process's options window.
 extern SettingsForm Form4;
 
-// Creates Form4 centred over `owner` (Form1) and shows it: modeless (returns
+// Creates Form4 for `main` centred over `owner` and shows it: modeless (returns
 // the window) or, with `modal` non-zero, in the framework's modal loop.
 // While its window exists only brings it forward and returns it. 0 when the
 // window cannot be made. `param` is posted with the form-ready message.
 // Never throws.
-INT_PTR ShowSettingsForm(SettingsForm& self, HWND owner, int modal, LPARAM param);
+INT_PTR ShowSettingsForm(SettingsForm& self, MainForm& main, HWND owner, int modal, LPARAM param);
 
 // What Form4 leaves to the platform; tests replace them. An empty member
 // uses the real one.

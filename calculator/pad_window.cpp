@@ -6,15 +6,14 @@
 #include <cstring>
 #include <memory>
 
+#include "calculator/calcboard_messages.h"
 #include "calculator/core/pad_engine.h"
 #include "calculator/core/pad_paint_plan.h"
 #include "calculator/core/status_text.h"
-#include "calculator/keyboard_form.h"
-#include "calculator/main_form.h"
+#include "calculator/keyboard_hook.h"
 #include "calculator/pad_painter.h"
 #include "calculator/param_prompt_form.h"
 #include "calculator/sound_player.h"
-#include "calculator/window_life.h"
 #include "common/core/code_page.h"
 #include "common/win/clipboard.h"
 #include "framework/app_info.h"
@@ -54,7 +53,8 @@ PadFontCache fontCache;
 
 class PadWindow final : public PadHost {
  public:
-  explicit PadWindow(MainForm& form) : form_(form), vertical_(form.VScroll1), horizontal_(form.HScroll1) {}
+  PadWindow(MainForm& form, EdgeUnfold unfold)
+      : form_(form), unfold_(unfold), vertical_(form.VScroll1), horizontal_(form.HScroll1) {}
 
   int TextWidth(std::wstring_view text) override { return Measure(text).cx; }
   int TextHeight(std::wstring_view text) override { return Measure(text).cy; }
@@ -109,7 +109,7 @@ class PadWindow final : public PadHost {
     SetCaretPos(x, y);
     ::ShowCaret(pad);
   }
-  // The evaluation runs without pumping messages: Form1 is disabled for it
+  // The evaluation runs without pumping messages: the main window is disabled for it
   // (nothing the on-screen keyboard or a click sends can act on the pad
   // meanwhile) and shows the wait cursor. Disabling takes the focus away, so
   // it goes back where it was.
@@ -138,9 +138,11 @@ class PadWindow final : public PadHost {
     if (horizontal && !form_.HScroll1.GetVisible()) form_.HScroll1.SetVisible(true);
   }
   void ShowContextMenu() override { form_.PopupMenu1.Popup(form_.form.GetHwnd(), 0, 0); }
-  void ShowFromScreenEdge() override { cb::ShowFromScreenEdge(form_.form); }
+  void ShowFromScreenEdge() override {
+    if (unfold_) unfold_(form_.form);
+  }
   void PlaceKeyboard() override {
-    if (KeyboardWindow()) cb::PlaceKeyboard(0, 0);
+    if (PlaceOpenKeyboard) PlaceOpenKeyboard(form_.form.GetHwnd());
   }
 
  private:
@@ -157,26 +159,38 @@ class PadWindow final : public PadHost {
   }
 
   MainForm& form_;
+  EdgeUnfold unfold_;
   FormScrollBar vertical_;
   FormScrollBar horizontal_;
   HDC measureDC_ = nullptr;
 };
 
 struct PadParts {
-  UndoRing ring;
-  PadWindow host{Form1};
-  PadModel model{TheCalculatorState, ring, host, SeparatorSet, EngineEvaluator(TheCalculatorState.UserFormulaTable)};
+  PadParts(MainForm& form, EdgeUnfold unfold) : host(form, unfold) {}
+  PadWindow host;
+  PadModel model{TheCalculatorState, TheUndoRing(), host, SeparatorSet,
+                 EngineEvaluator(TheCalculatorState.UserFormulaTable)};
 };
 
-PadParts& Parts() {
-  static PadParts* parts = new PadParts;  // lives for the process: the on-screen keyboard may type late
-  return *parts;
+// Made by the first MakePad; lives for the process: the on-screen keyboard may type late.
+PadParts*& PartsSlot() {
+  static PadParts* parts = nullptr;
+  return parts;
 }
+
+PadParts& Parts() { return *PartsSlot(); }
 
 }  // namespace
 
+void MakePad(MainForm& form, EdgeUnfold unfold) {
+  if (!PartsSlot()) PartsSlot() = new PadParts(form, unfold);
+}
+
 PadModel& ThePad() { return Parts().model; }
-UndoRing& TheUndoRing() { return Parts().ring; }
+UndoRing& TheUndoRing() {
+  static UndoRing* ring = new UndoRing;  // lives for the process, as the pad model does
+  return *ring;
+}
 
 void SetArgumentPrompt(ArgumentPrompt prompt) { Prompt() = std::move(prompt); }
 
@@ -213,22 +227,19 @@ std::optional<LRESULT> PadRightMouseDown() {
   return std::nullopt;
 }
 
-// The wheel turned over the on-screen keyboard arrives here, the keyboard
-// never holding the focus: it scrolls the keyboard's formulas, not the pad.
-std::optional<LRESULT> PadMouseWheel(WPARAM wParam, LPARAM lParam) {
-  if (ForwardWheelToKeyboard(wParam, lParam)) return 0;
+std::optional<LRESULT> PadMouseWheel(WPARAM wParam) {
   ThePad().PadMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
   return std::nullopt;
 }
 
-std::optional<LRESULT> PadGotFocus() {
-  Form1.Picture1.Refresh();
+std::optional<LRESULT> PadGotFocus(MainForm& form) {
+  form.Picture1.Refresh();
   ThePad().UpdateCaret();
   return std::nullopt;
 }
 
-std::optional<LRESULT> PadLostFocus(HWND pad) {
-  Form1.Picture1.Refresh();
+std::optional<LRESULT> PadLostFocus(MainForm& form, HWND pad) {
+  form.Picture1.Refresh();
   HideCaret(pad);
   DestroyCaret();
   return std::nullopt;
@@ -269,18 +280,24 @@ std::optional<LRESULT> PadCopyFormulas(std::vector<std::string>* copy) {
   return 1;
 }
 
+// The main window's horizontal bar takes the range of what was painted.
+std::optional<LRESULT> PadPaintMessage(MainForm& form, HWND pad) {
+  if (const std::optional<int> range = PadPaint(pad)) form.HScroll1.SetMax(*range);
+  return -1;
+}
+
 }  // namespace
 
-std::optional<LRESULT> PadMessage(HWND form, HWND pad, UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> PadMessage(MainForm& form, HWND pad, UINT message, WPARAM wParam, LPARAM lParam) {
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   switch (message) {
     case WM_MOUSEMOVE: return PadMouseMove(static_cast<int>(wParam), x, y);
     case WM_LBUTTONDOWN: return PadMouseDown(static_cast<int>(wParam), x, y);
     case WM_RBUTTONDOWN: return PadRightMouseDown();
-    case WM_MOUSEWHEEL: return PadMouseWheel(wParam, lParam);
-    case WM_PAINT: return PadPaint(form, pad);
-    case WM_SETFOCUS: return PadGotFocus();
-    case WM_KILLFOCUS: return PadLostFocus(pad);
+    case WM_MOUSEWHEEL: return PadMouseWheel(wParam);
+    case WM_PAINT: return PadPaintMessage(form, pad);
+    case WM_SETFOCUS: return PadGotFocus(form);
+    case WM_KILLFOCUS: return PadLostFocus(form, pad);
     case WM_SETCURSOR: return PadSetCursor(LOWORD(lParam));
     case WM_ERASEBKGND: return -1;  // PadPaint covers every pixel
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
@@ -295,8 +312,9 @@ std::optional<LRESULT> PadMessage(HWND form, HWND pad, UINT message, WPARAM wPar
   }
 }
 
-LRESULT PadPaint(HWND, HWND pad) {
+std::optional<int> PadPaint(HWND pad) {
   HideCaret(pad);
+  std::optional<int> range;
   const CalculatorState& s = TheCalculatorState;
   const std::vector<std::wstring> names = PaintNames(FunctionNameList);
   DrawContext context;
@@ -310,45 +328,12 @@ LRESULT PadPaint(HWND, HWND pad) {
     GetClientRect(pad, &client);
     result = PaintPad(dc, client.right, client.bottom, view);
     SelectObject(dc, previous);
-    Form1.HScroll1.SetMax(PadHorizontalRange(result.Widest, client.right));
+    range = PadHorizontalRange(result.Widest, client.right);
   }
   context.End();
   if (GetFocus() == pad) SetCaretPos(result.CaretX, result.CaretY);
   ShowCaret(pad);
-  return -1;
-}
-
-bool PutClipboardText(const std::wstring& text) {
-  if (!OpenClipboard(nullptr)) return false;
-  EmptyClipboard();
-  bool stored = false;
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes)) {
-    if (void* data = GlobalLock(block)) {
-      std::memcpy(data, text.c_str(), bytes);
-      GlobalUnlock(block);
-      stored = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    }
-    if (!stored) GlobalFree(block);
-  }
-  CloseClipboard();
-  return stored;
-}
-
-std::wstring ReadClipboardText() {
-  std::wstring text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* data = static_cast<const wchar_t*>(GlobalLock(block))) {
-      const std::size_t units = GlobalSize(block) / sizeof(wchar_t);
-      std::size_t length = 0;
-      while (length < units && data[length] != 0) ++length;  // never past the block
-      text.assign(data, length);
-      GlobalUnlock(block);
-    }
-  }
-  CloseClipboard();
-  return text;
+  return range;
 }
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #include "calculator/param_prompt_form.h"
 
 #include "calculator/core/param_prompt_text.h"
+#include "common/core/caught_trace.h"
 #include "framework/core/form_rules.h"
 #include "framework/form_proc.h"
 #include "framework/modal_loop.h"
@@ -64,7 +65,8 @@ constexpr FormDesign kParamFormDesign{.className = L"calcboard_Form2",
                                       .exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
                                       .rect = {0, 0, 211, 204},
                                       .centre = false,  // ParamFormCreate places it at the caret
-                                      .recordName = "Form2"};
+                                      .recordName = "Form2",
+                                      .createRoutine = "ShowParamForm"};
 
 void ParamFormBuild(ParamForm& self, HWND hwnd, LPARAM param) {
   AttachWindowless(self.Label1, hwnd,
@@ -119,6 +121,7 @@ std::wstring AskParamArguments(ParamForm& self, HWND form1, HWND pad, std::wstri
     ShowParamForm(self, form1, 1, &point);
     return RecordTag(pad);
   } catch (...) {
+    TraceCaught("AskParamArguments");
     return {};
   }
 }

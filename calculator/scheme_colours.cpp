@@ -1,9 +1,7 @@
 #include "calculator/scheme_colours.h"
 
-#include "calculator/colour_set_form.h"
 #include "calculator/core/calculator_state.h"
 #include "calculator/core/colour_schemes.h"
-#include "calculator/main_form.h"
 #include "calculator/main_settings.h"
 
 namespace cb {
@@ -17,14 +15,14 @@ void RedrawFrame(HWND window) {
 
 }  // namespace
 
-void LoadMainFormScheme() {
+void LoadMainFormScheme(MainForm& main) {
   LoadSchemeInUse(TheSchemeColors, SettingsFileReader(), SettingsFileWriter(), SettingsSectionReader());
-  ApplySchemeColors();
+  ApplySchemeColors(main);
 }
 
-void ColorToolbar(std::uint32_t caption) {
+void ColorToolbar(MainForm& main, std::uint32_t caption) {
   const ButtonGroupColors c = SchemeButtonGroupColors(caption);
-  ButtonGroup& group = Form1.QMbunGroup1;
+  ButtonGroup& group = main.QMbunGroup1;
   group.SetBackColor(c.Back);
   group.SetForeColor(c.Text);
   group.SetHoverColor(c.Hover);
@@ -32,22 +30,25 @@ void ColorToolbar(std::uint32_t caption) {
   group.SetSelectedTextColor(c.PressedText);
 }
 
-void ApplySchemeColors() {
+void ApplySchemeColors(MainForm& main) {
   auto& palette = TheCalculatorState.SchemePalette;
   palette = DeriveSchemePalette(TheSchemeColors);
-  Form1.MyDrawWin1.ActiveColor = palette[kCaptionActiveColor];
-  Form1.MyDrawWin1.InactiveColor = palette[kCaptionInactiveColor];
-  Form1.Picture1.Refresh();
-  HWND window = Form1.form.GetHwnd();
-  ColorToolbar(GetForegroundWindow() == window && window ? palette[kCaptionActiveColor]
-                                                         : palette[kCaptionInactiveColor]);
+  main.MyDrawWin1.ActiveColor = palette[kCaptionActiveColor];
+  main.MyDrawWin1.InactiveColor = palette[kCaptionInactiveColor];
+  main.Picture1.Refresh();
+  HWND window = main.form.GetHwnd();
+  const bool active = window && GetForegroundWindow() == window;
+  ColorToolbar(main, active ? palette[kCaptionActiveColor] : palette[kCaptionInactiveColor]);
   if (window) RedrawFrame(window);
-  Form1.form.SetBackColor(HsbToRgb(TheSchemeColors.WindowColor));
-  if (HWND schemes = ColorSetForm.form.GetHwnd(); schemes && IsWindow(schemes)) {
-    ColorSetForm.MyDrawWin1.ActiveColor = palette[kCaptionActiveColor];
-    ColorSetForm.MyDrawWin1.InactiveColor = palette[kCaptionInactiveColor];
-    RedrawFrame(schemes);
-  }
+  main.form.SetBackColor(HsbToRgb(TheSchemeColors.WindowColor));
+}
+
+void ApplySchemeCaption(CaptionBar& bar, HWND window) {
+  if (!window || !IsWindow(window)) return;
+  const auto& palette = TheCalculatorState.SchemePalette;
+  bar.ActiveColor = palette[kCaptionActiveColor];
+  bar.InactiveColor = palette[kCaptionInactiveColor];
+  RedrawFrame(window);
 }
 
 }  // namespace cb

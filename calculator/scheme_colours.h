@@ -1,25 +1,34 @@
 // The colour scheme on the main window: the scheme in use loaded at
-// creation, and ApplySchemeColors, which the colour-scheme window reuses.
+// creation, and ApplySchemeColors and ApplySchemeCaption, which the
+// colour-scheme window reuses.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+#include "calculator/main_form_record.h"
+#include "framework/caption_bar.h"
+
 namespace cb {
 
 // The start-up load of the scheme in use into TheSchemeColors (the defaults
 // are written only when "ThemesWin" holds no scheme at all), then
 // ApplySchemeColors.
-void LoadMainFormScheme();
+void LoadMainFormScheme(MainForm& main);
 
-// Derives SchemePalette from TheSchemeColors and recolours Form1: caption
-// bar, pad, toolbar (by the window's activation), frame and back colour;
-// while the colour-scheme window is open, its caption bar too.
-void ApplySchemeColors();
+// Derives SchemePalette from TheSchemeColors and recolours the main window:
+// caption bar, pad, toolbar (by the window's activation), frame and back
+// colour.
+void ApplySchemeColors(MainForm& main);
 
-// The toolbar's colours on caption colour `caption` (COLORREF): back, text,
-// hover, pressed and pressed text, as on every change of activation.
-void ColorToolbar(std::uint32_t caption);
+// SchemePalette's caption colours on a tool window's caption bar, its frame
+// redrawn; nothing when `window` is gone.
+void ApplySchemeCaption(CaptionBar& bar, HWND window);
+
+// The main window toolbar's colours on caption colour `caption` (COLORREF):
+// back, text, hover, pressed and pressed text, as on every change of
+// activation.
+void ColorToolbar(MainForm& main, std::uint32_t caption);
 
 }  // namespace cb

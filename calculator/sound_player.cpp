@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "common/core/caught_trace.h"
 #include "common/core/code_page.h"
 #include "framework/app_info.h"
 
@@ -41,9 +42,12 @@ void SpeakResult(const std::string& result, bool isNumber, SoundOutput& output) 
     std::thread([text = result, isNumber, &output] {
       try {
         SpeakResultFiles(text, isNumber, output);
-      } catch (...) {}
+      } catch (...) {
+        TraceCaught("SpeakResult thread");
+      }
     }).detach();
   } catch (...) {
+    TraceCaught("SpeakResult");
     // No thread: the result stays unspoken.
   }
 }

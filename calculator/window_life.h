@@ -1,4 +1,4 @@
-// Form1 off the screen and back: minimised to the notification area with a
+// The main window off the screen and back: minimised to the notification area with a
 // one-time hint, or folded away at the nearest screen edge so that a strip
 // stays visible, and slid back when the mouse touches it. The geometry is
 // calculator/core/edge_fold.h; this file moves the window. GUI thread only.
@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "calculator/main_form.h"
+#include "calculator/main_form_record.h"
 
 namespace cb {
 

@@ -193,7 +193,14 @@ void SendAttachment(ChatForm& self, ChatSession& session, HWND owner, const std:
   if (!ready || !IsWindow(self.form.GetHwnd())) return;
   ShowProgress(owner, L"发送图片或文件中", 1, 100, true);
   self.Timer4.SetEnabled(-1);
-  session.SendUpload(host, *ticket);
+  if (session.SendUpload(host, *ticket)) return;
+  // A send that stops short ends the connection (the chat shows it is
+  // offline); the progress window says what became of the upload and stays
+  // until the user has read it.
+  if (!IsWindow(self.form.GetHwnd())) return;
+  self.Timer4.SetEnabled(0);
+  ShowProgressFailure(owner, L"发送失败：与服务器的连接断开了，图片或文件没有发出去。",
+                      L"连接恢复后，请再发送一次。");
 }
 
 void SetPictureFileLoader(PictureFileLoader loader) { PictureLoader() = std::move(loader); }

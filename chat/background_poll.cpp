@@ -16,6 +16,7 @@
 #include "chat/service_resources.h"
 #include "chat/setup_account.h"
 #include "common/core/app_record.h"
+#include "common/core/caught_trace.h"
 #include "common/core/locked.h"
 #include "common/win/app_info.h"
 #include "common/win/file_io.h"
@@ -128,6 +129,7 @@ void BackgroundPollThread() {
     ChatPollHost host;
     RunBackgroundPoll(host);
   } catch (...) {
+    TraceCaught("BackgroundPollThread");
     // Nothing leaves a thread of the library.
   }
 }

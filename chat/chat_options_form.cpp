@@ -51,7 +51,8 @@ constexpr FormDesign kOptionsFormDesign{.className = kOptionsWindowClass,
                                         .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                                         .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
                                         .rect = {0, 0, 420, 375},
-                                        .recordName = "Form4"};
+                                        .recordName = "Form4",
+                                        .createRoutine = "CreateOptionsForm"};
 
 void AddLabel(Label& label, HWND form, const ControlDesign& design, std::uint32_t alignment) {
   AttachWindowless(label, form, design);

@@ -94,7 +94,8 @@ constexpr FormDesign kChatFormDesign{.className = kChatWindowClass,
                                      .centre = false,  // CentreOnWorkArea: over the work area, whatever the owner
                                      .recordName = "Form1",
                                      .minWidth = 500,
-                                     .minHeight = 400};
+                                     .minHeight = 400,
+                                     .createRoutine = "CreateChatWindow"};
 
 void CentreOnWorkArea(HWND hwnd) {
   RECT area{}, window{};
@@ -295,11 +296,15 @@ void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event
   FlushHeldServerMessage(self, session);
   if (!IsCurrentConnection(self, event)) return;
   HWND hwnd = self.form.GetHwnd();
-  if (ProgressVisible()) CloseProgress();
-  const bool loginOpen = LoginFormOpen();
-  if (!loginOpen && !DisconnectExplained(hwnd)) {
-    self.Text1.SetText(L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
+  // A transfer under way cannot end any more: its window says so.
+  if (ProgressVisible() && !ProgressFailed()) {
+    ShowProgressFailure(hwnd, L"与服务器的连接断开了，传输可能没有完成。", L"连接恢复后，请再试一次。");
   }
+  const bool loginOpen = LoginFormOpen();
+  std::wstring notice;
+  if (!loginOpen && !DisconnectExplained(hwnd)) notice = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
+  ChatWindowHost host(self, session);
+  session.OnConnectionLost(host, notice);
   self.QMbunGroup1.SetEnabled(false);
   InvalidateRect(self.QMbunGroup1.GetHwnd(), nullptr, TRUE);
   self.Text1.SetEnabled(false);
@@ -314,10 +319,12 @@ LRESULT CALLBACK ChatWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return RunFormProc(kChatShell, hwnd, message, wParam, lParam);
 }
 
-// Timer4: the transfer progress window gives up after 30 s.
+// Timer4: the transfer gives up after 30 s, and its window says so.
 LRESULT ProgressTimeoutTick(ChatForm& self) {
   self.Timer4.SetEnabled(0);
-  CloseProgress();
+  if (ProgressVisible() && !ProgressFailed()) {
+    ShowProgressFailure(self.form.GetHwnd(), L"等了30秒，服务器没有回应，传输可能没有完成。", L"请稍后再试一次。");
+  }
   return 0;
 }
 
@@ -417,6 +424,7 @@ Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPA
   LRESULT done = 0;
   switch (id) {
     case kChatInput:
+      if (message == WM_PASTE && OnInputPaste(self)) return 0;
       if (message == WM_KEYDOWN) OnInputKeyDown(self, Chat, wParam);
       break;  // the key still goes to the edit control
     case kChatPicture2:
@@ -467,6 +475,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
+  Chat.ForgetInput();
   ForgetResourceRequests();
   ForgetAwaitedDataFile();
   self.TrayIco1.SetOwner(hwnd);

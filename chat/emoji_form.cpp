@@ -8,7 +8,10 @@
 #include <string>
 
 #include "chat/chat_form.h"
+#include "chat/chat_prompts.h"
 #include "chat/core/emoji_grid.h"
+#include "chat/core/text_send_rules.h"
+#include "chat/send_text.h"
 #include "common/core/code_page.h"
 #include "framework/app_info.h"
 #include "framework/form_proc.h"
@@ -55,7 +58,8 @@ constexpr FormDesign kEmojiFormDesign{.className = kEmojiWindowClass,
                                       .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
                                       .rect = {0, 0, 382, 235},
                                       .centre = false,  // EmojiFormLoad puts it at the cursor
-                                      .recordName = "Form3"};
+                                      .recordName = "Form3",
+                                      .createRoutine = "CreateEmojiForm"};
 
 }  // namespace
 
@@ -209,8 +213,15 @@ void InsertEmoji(EmojiForm& self, int x, int y) {
   if (n >= 1 && pressedHere) {
     const std::wstring markup = Utf8ToWide(EmojiMarkup(n));
     HWND input = ChatWindow.Text1.GetHwnd();
-    if (IsWindow(input)) SendMessageW(input, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(markup.c_str()));
     self.form.Close();
+    if (!IsWindow(input)) return;
+    // The box would keep a cut markup, which goes out as plain text.
+    const InputRoom room = ReadInputRoom(ChatWindow);
+    if (!FitsInInputBox(room.held, room.selected, markup.size())) {
+      ShowChatMessage(ChatWindow.form.GetHwnd(), Utf8ToWide(EmojiRefusal()), kChatErrorBox);
+      return;
+    }
+    SendMessageW(input, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(markup.c_str()));
     return;
   }
   SetCellState(self, n, 0);

@@ -15,6 +15,7 @@
 #include "chat/progress_form.h"
 #include "chat/message_render_host.h"
 #include "chat/payload_files.h"
+#include "common/core/caught_trace.h"
 #include "common/core/code_page.h"
 #include "common/core/protocol_frame.h"
 #include "common/win/file_dialogs.h"
@@ -151,6 +152,7 @@ bool OnBrowserNewWindow(ChatForm& self, const ChatSession& session, std::wstring
   try {
     if (IsWindow(self.form.GetHwnd())) ActOnLink(self, session, ParseLinkAddress(url));
   } catch (...) {
+    TraceCaught("OnBrowserNewWindow");
     // The browser's event sink must not see an exception; the click is dropped.
   }
   return true;

@@ -9,11 +9,14 @@
 #include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/chat_window.h"
+#include "chat/chat_window_host.h"
 #include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/login_rules.h"
 #include "chat/data_folder.h"
 #include "chat/service_resources.h"
+#include "chat/send_text.h"
 #include "chat/setup_account.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"
@@ -67,7 +70,8 @@ constexpr FormDesign kLoginFormDesign{.className = kLoginWindowClass,
                                       .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                                       .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
                                       .rect = {0, 0, 292, 179},
-                                      .recordName = "Form2"};
+                                      .recordName = "Form2",
+                                      .createRoutine = "CreateLoginForm"};
 
 void AddLabel(Label& label, HWND form, const ControlDesign& design, int index) {
   if (ControlRecord* record = AttachWindowless(label, form, design)) record->Index = index;
@@ -449,6 +453,8 @@ void CloseLoginForm() {
 }
 
 void StartAutoLogin(ChatForm& self) {
+  // The box and the toolbar are the user's once the login is accepted.
+  ChatWindowHost(self, Chat).SetInputEnabled(false);
   self.Timer5.SetUserData(0, kAutoLoginPreset);
   self.Timer5.SetEnabled(-1);
   ReconnectTimerTick(self);
@@ -460,16 +466,20 @@ void ReconnectTimerTick(ChatForm& self) {
   switch (step.action) {
     case ReconnectStep::kStop:
       self.Timer5.SetEnabled(0);
-      if (ChatState.NoReconnect) self.Text1.SetText(L"已经被禁用，可重启软件，再登录试试。");
+      if (ChatState.NoReconnect) ShowInputStatus(self, Chat, L"已经被禁用，可重启软件，再登录试试。");
       return;
     case ReconnectStep::kCountdown:
       self.Timer5.SetUserData(0, step.counter);
-      self.Text1.SetText(L"你已经离线，无法发送和接收消息，正在尝试重新连线_" + std::to_wstring(step.seconds_left));
+      ShowInputStatus(self, Chat,
+                      L"你已经离线，无法发送和接收消息，正在尝试重新连线_" + std::to_wstring(step.seconds_left));
       return;
     case ReconnectStep::kLogin: {
       self.Timer5.SetUserData(0, step.counter);
       const std::string frame = LoginFrame(false);
-      self.Text1.SetText(L"正在重新登录中请稍后....");
+      // Nothing is typed or sent until the login is accepted (it gives the box back).
+      ChatWindowHost host(self, Chat);
+      Chat.ShowInputStatus(host, L"正在重新登录中请稍后....");
+      host.SetInputEnabled(false);
       PumpMessages();
       if (!IsWindow(self.form.GetHwnd())) return;
       // No answer from either slot: the count starts over.

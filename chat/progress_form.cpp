@@ -46,6 +46,8 @@ struct ProgressState {
   std::int32_t shownPosition = 0;
   bool cancelled = false;
   std::uint32_t lastPumpTick = 0;
+  // The transfer failed: the window says so and waits to be closed.
+  bool failed = false;
 };
 
 struct ProgressForm {
@@ -100,7 +102,8 @@ constexpr FormDesign kProgressFormDesign{
     .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
     .exStyle = WS_EX_CONTROLPARENT,
     .rect = {0, 0, 500, 128},
-    .recordName = "ProgressBar"};
+    .recordName = "ProgressBar",
+    .createRoutine = "CreateProgressWindow"};
 
 void ProgressFormBuild(ProgressForm& self, HWND hwnd, LPARAM) {
   HWND bar = CreateDesignedControl(
@@ -162,8 +165,8 @@ void ProgressFormPaint(ProgressForm& self, HWND hwnd, DrawContext& context) {
   self.Label2.Draw(context, hwnd);
 }
 
-// Only CloseProgress allows the close: the close box, Alt+F4 and SC_CLOSE
-// end here.
+// Only CloseProgress allows the close (and a failure, which waits for the
+// user): the close box, Alt+F4 and SC_CLOSE end here.
 Answer ProgressFormQueryClose(ProgressForm& self) {
   if (self.form.GetUserData(kCloseAllowedSlot) == 0) return 0;
   return std::nullopt;
@@ -184,6 +187,11 @@ void ProgressFormUnload(ProgressForm& self, HWND hwnd) {
 // for the user (its answer reads the cancel flag), so the window closes and
 // the chat window is usable again.
 LRESULT OnProgressStop(ProgressForm& self, HWND hwnd) {
+  // After a failure the button closes: there is nothing left to stop.
+  if (self.transfer.failed) {
+    CloseProgress();
+    return 0;
+  }
   const int answer =
       ShowMessageBox(hwnd, L"你真的要终止操作吗？", L"终止操作", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
   if (answer == IDYES) {
@@ -195,6 +203,7 @@ LRESULT OnProgressStop(ProgressForm& self, HWND hwnd) {
 
 void ProgressTimerTick(ProgressForm& self) {
   ProgressState& transfer = self.transfer;
+  if (transfer.failed) return;  // the time of the failure stays on screen
   const std::uint32_t tenths = (ChatTickCount() - transfer.startTick) / 100;
   std::wstring statistics;
   if (transfer.marquee) {
@@ -216,6 +225,7 @@ void ProgressTimerTick(ProgressForm& self) {
 void ShowProgress(HWND owner, const std::wstring& status, int minimum, int maximum, bool marquee) {
   ProgressState& transfer = ProgressWindow.transfer;
   transfer.cancelled = false;
+  transfer.failed = false;
   transfer.owner = owner;
   transfer.minimum = minimum;
   transfer.maximum = maximum;
@@ -238,6 +248,29 @@ void ShowProgress(HWND owner, const std::wstring& status, int minimum, int maxim
   if (!status.empty()) ProgressWindow.Label1.SetCaption(status);
   if (owner) EnableWindow(owner, FALSE);
 }
+
+void ShowProgressFailure(HWND owner, const std::wstring& text, const std::wstring& advice) {
+  ProgressForm& self = ProgressWindow;
+  if (!IsWindow(self.form.GetHwnd())) {
+    ShowProgress(owner, text, 1, 100, false);
+    if (!IsWindow(self.form.GetHwnd())) return;
+  }
+  ProgressState& transfer = self.transfer;
+  transfer.failed = true;
+  transfer.status = text;
+  self.ProgressBar1.StopMarquee();
+  self.ProgressBar1.SetPosition(1);
+  self.Label1.SetCaption(text);
+  self.Label2.SetCaption(advice);
+  self.Command1.SetCaption(L"关闭");
+  self.form.SetUserData(kCloseAllowedSlot, 1);
+  if (IsWindow(transfer.owner)) EnableWindow(transfer.owner, FALSE);
+  SetForegroundWindow(self.form.GetHwnd());
+  SetFocus(self.Command1.GetHwnd());
+  PumpMessages();
+}
+
+bool ProgressFailed() { return ProgressWindow.transfer.failed && IsWindow(ProgressWindow.form.GetHwnd()); }
 
 void CloseProgress() {
   if (IsWindow(ProgressWindow.form.GetHwnd())) {

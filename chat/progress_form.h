@@ -25,6 +25,13 @@ inline constexpr int kProgressTimer1 = 106;    // 100 ms
 // forward, and starts the elapsed time anew. Marquee: the bar runs without a
 // position and only the elapsed time is shown. Clears the cancel flag.
 void ShowProgress(HWND owner, const std::wstring& status, int minimum, int maximum, bool marquee);
+// Turns the window into the notice that the transfer failed, opening it over
+// `owner` when none is open: the bar stops, the status line is `text`, the
+// statistics line `advice`, and the button (now "关闭") and the close box
+// close it. It stays until the user closes it or CloseProgress runs.
+void ShowProgressFailure(HWND owner, const std::wstring& text, const std::wstring& advice);
+// True while the window shows a failure.
+bool ProgressFailed();
 // Closes the window, re-enables the owner and brings the owner forward.
 void CloseProgress();
 // The transfer's position in the range (ignored in marquee mode).

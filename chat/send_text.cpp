@@ -1,10 +1,13 @@
 #include "chat/send_text.h"
 
+#include <algorithm>
 #include <string>
 
+#include "chat/chat_prompts.h"
 #include "chat/chat_window_host.h"
 #include "chat/core/text_send_rules.h"
 #include "common/core/code_page.h"
+#include "common/win/clipboard.h"
 
 namespace cb {
 namespace {
@@ -17,7 +20,27 @@ constexpr int kStatusItem = 6;
 void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key) {
   if (key != VK_RETURN || (GetKeyState(VK_CONTROL) & 0xFF00) != 0) return;
   ChatWindowHost host(self, session);
+  // Without a connection nothing can go; the user hears so and keeps the text.
+  if (!host.Connected()) {
+    ShowChatMessage(self.form.GetHwnd(), Utf8ToWide(NotConnectedNotice()), kChatErrorBox);
+    return;
+  }
   session.SendText(host);
+}
+
+InputRoom ReadInputRoom(ChatForm& self) {
+  return {static_cast<std::size_t>(std::max(self.Text1.GetTextLength(), 0)),
+          static_cast<std::size_t>(std::max(self.Text1.GetSelEnd() - self.Text1.GetSelStart(), 0))};
+}
+
+bool OnInputPaste(ChatForm& self) {
+  const std::wstring pasted = ReadClipboardText();
+  const InputRoom room = ReadInputRoom(self);
+  const std::string refusal = PasteRefusal(room.held, room.selected, pasted.size());
+  if (refusal.empty()) return false;
+  ShowChatMessage(self.form.GetHwnd(), Utf8ToWide(refusal), kChatErrorBox);
+  self.Text1.SetFocus();
+  return true;
 }
 
 void OnInputChanged(ChatForm& self) {
@@ -25,6 +48,11 @@ void OnInputChanged(ChatForm& self) {
   if (WideToAnsiString(self.Text1.GetText()) == "\r\n") self.Text1.SetText(L"");
   const int units = self.Text1.GetTextLength();
   self.QMbunGroup1.SetItemText(kStatusItem, Utf8ToWide(InputStatusText(static_cast<std::size_t>(units))));
+}
+
+void ShowInputStatus(ChatForm& self, ChatSession& session, const std::wstring& status) {
+  ChatWindowHost host(self, session);
+  session.ShowInputStatus(host, status);
 }
 
 }  // namespace cb

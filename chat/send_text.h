@@ -1,8 +1,11 @@
-// The input box Text1: Enter sends (the session's sending rules), and the
-// toolbar's status item counts what has been typed.
+// The input box Text1: Enter sends (the session's sending rules), a paste
+// the box cannot hold is refused, and the toolbar's status item counts what
+// has been typed.
 #pragma once
 
 #include <windows.h>
+
+#include <cstddef>
 
 #include "chat/chat_form.h"
 #include "chat/core/chat_session.h"
@@ -11,7 +14,20 @@ namespace cb {
 
 // Every WM_KEYDOWN of Text1 before the edit control gets it.
 void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key);
+// Every WM_PASTE of Text1: true when the paste was refused (with a notice),
+// the box keeping its text; false lets the edit control paste.
+bool OnInputPaste(ChatForm& self);
+
+// What Text1 holds and how much of it is selected, in UTF-16 units.
+struct InputRoom {
+  std::size_t held = 0;
+  std::size_t selected = 0;
+};
+InputRoom ReadInputRoom(ChatForm& self);
 // Every EN_CHANGE of Text1.
 void OnInputChanged(ChatForm& self);
+// A status in Text1 that holds back what the user typed until the session
+// gives it back (ChatSession::ShowInputStatus).
+void ShowInputStatus(ChatForm& self, ChatSession& session, const std::wstring& status);
 
 }  // namespace cb

@@ -12,6 +12,7 @@
 #include "chat/core/chat_time.h"
 #include "chat/login_form.h"
 #include "chat/payload_files.h"
+#include "chat/send_text.h"
 #include "common/core/code_page.h"
 
 namespace cb {
@@ -32,7 +33,7 @@ std::string_view AfterTag(const ServerMessage& message) {
 
 void CloseChatWindow(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 
-void OnLoginRefused(ChatForm& self, HWND window, const ServerMessage& message) {
+void OnLoginRefused(ChatForm& self, ChatSession& session, HWND window, const ServerMessage& message) {
   if (message.tag_text == "<gx>") {
     SetDisconnectExplained(window);
     OnComponentOutdated(window);
@@ -48,7 +49,7 @@ void OnLoginRefused(ChatForm& self, HWND window, const ServerMessage& message) {
   }
   if (self.Timer5.GetEnabled()) {
     self.Timer5.SetEnabled(0);
-    self.Text1.SetText(L"");
+    ShowInputStatus(self, session, L"");
   }
   ShowLoginError(Text936(AfterHead(message)));
   if (!LoginFormOpen() && IsWindow(window)) OpenLoginForm(self);
@@ -74,7 +75,7 @@ void RouteServerMessage(ChatForm& self, ChatSession& session, const ServerMessag
   if (session.OnServerMessage(host, message)) return;
   HWND window = self.form.GetHwnd();
   switch (message.tag) {
-    case ServerTag::kLoginRefused: OnLoginRefused(self, window, message); break;
+    case ServerTag::kLoginRefused: OnLoginRefused(self, session, window, message); break;
     case ServerTag::kServerError:
       SetDisconnectExplained(window);
       OnServerError(window, message);

@@ -437,10 +437,13 @@ std::string DecimalPower(std::string_view base, std::string_view exponent) {
 
 std::string& TrimNumber(std::string& text) {
   if (text.find('.') != std::string::npos) {
+    const bool heldDigit = text.size() > 1;
     std::size_t end = text.find_last_not_of('0');
     // A "." is always found before the loop runs past the text's start.
     text.erase(end + 1);
     if (!text.empty() && text.back() == '.') text.pop_back();
+    // Only "." and zeros after it trim to nothing: with a zero that is 0.
+    if (text.empty() && heldDigit) text.assign(1, '0');
   }
   std::size_t leading = 0;
   while (leading + 1 < text.size() && text[leading] == '0' && text[leading + 1] != '.') ++leading;

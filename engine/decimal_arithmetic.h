@@ -58,8 +58,9 @@ std::string DecimalPower(std::string_view base, std::string_view exponent);
 // Normalises `text` in place and returns it: trailing fraction zeros and a
 // trailing point go, leading zeros go (the last character is always kept and
 // a zero before "." stays), and a leading "." gets "0" in front. A text
-// without "." keeps its trailing zeros ("100"). The sign is not looked at:
-// callers trim the magnitude.
+// without "." keeps its trailing zeros ("100"). A text that held a digit is
+// never trimmed to nothing (".00" is "0"); a bare "." is. The sign is not
+// looked at: callers trim the magnitude.
 std::string& TrimNumber(std::string& text);
 
 // Removes every ",", "'" and blank from `text` in place and returns it.

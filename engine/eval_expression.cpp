@@ -104,9 +104,11 @@ class LineFormulas {
 EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
   if (depth > kMaxBracketDepth) return ErrorResult(EngineError::BracketsTooDeep);
   if (input.size() > kMaxExpressionBytes) return ErrorResult(EngineError::ExpressionTooLong);
-  // A working text borrowed from the thread's buffers: the bracket pass
-  // gives an inner level's back, and EvalExpression the outermost one's.
-  std::string text = scratch::Take<std::string>();
+  // A working text borrowed from the thread's buffers. A result moves it out
+  // (the bracket pass gives an inner level's back, and EvalExpression the
+  // outermost one's); an error ends the borrow and gives it back here.
+  scratch::Borrowed<std::string> working;
+  std::string& text = *working;
   text.assign(input);
   UppercaseExpression(text);
 
@@ -154,6 +156,7 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
 }  // namespace
 
 EvalResult EvalExpression(std::string_view text, FormulaTexts formulas) {
+  const scratch::Evaluation evaluation;
   LineFormulas lineFormulas(formulas);
   EvalResult working = Evaluate(text, lineFormulas, 0);
   // The caller gets a text of its own size; the working text's memory stays

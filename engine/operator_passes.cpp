@@ -344,15 +344,17 @@ PassOutcome EvaluateBrackets(std::string& text, const std::function<EvalResult(s
     // level below would take a lone E for the constant e.
     EvalResult inner =
         IsHexArgumentBracket(text, open, inside) ? EvalResult{std::string(inside), EvalKind::Text} : evaluate(inside);
-    if (IsErrorText(inner.text)) return EndWith(text, inner.text);
+    // Once spliced in (or ended on), the inner level's text has served its
+    // purpose: its memory goes back to serve the next.
+    scratch::Borrowed<std::string> innerStore(std::move(inner.text));
+    const std::string& innerText = *innerStore;
+    if (IsErrorText(innerText)) return EndWith(text, innerText);
     done.append(text, from, open - from);
-    if (done.size() + inner.text.size() + (text.size() - partner - 1) > kMaxExpressionBytes) {
+    if (done.size() + innerText.size() + (text.size() - partner - 1) > kMaxExpressionBytes) {
       return EndWith(text, EngineError::ExpressionTooLong);
     }
     holdsTextResult = done.empty() && partner + 1 == text.size() && inner.kind == EvalKind::Text;
-    done += inner.text;
-    // The inner level's text served its purpose: its memory serves the next.
-    scratch::Give(std::move(inner.text));
+    done += innerText;
     from = partner + 1;
   }
   if (from > 0) {

@@ -163,6 +163,7 @@ struct FormDesign {
   std::string_view recordName = {};
   int minWidth = 0, minHeight = 0;  // 96-DPI units; 0: none
   bool bringForward = true;         // a single-instance form already open is activated instead
+  std::string_view createRoutine = {};  // names the create routine in the trace of what it caught
 };
 
 // Creates the window of `design` over `owner`, carrying `formObject`, and
@@ -178,7 +179,8 @@ WindowObject* CreateDesignedForm(const FormDesign& design, HWND owner, void* for
 // window). `shown`, when given, tells whether a window was there to show
 // (made, or brought forward).
 // 0 when the window cannot be made. Never throws: a build that throws
-// leaves no half-made window behind, and the answer is 0.
+// leaves no half-made window behind, and the answer is 0 after the trace
+// line under design.createRoutine (the record name when it has none).
 template <class T, class Build>
 INT_PTR ShowDesignedForm(T& self, const FormDesign& design, HWND owner, bool modal, LPARAM param, Build&& build,
                          bool* shown = nullptr) noexcept {
@@ -199,6 +201,7 @@ INT_PTR ShowDesignedForm(T& self, const FormDesign& design, HWND owner, bool mod
     PostFormReady(hwnd, param);
     return ShowForm(object, modal ? -1 : 0, hwnd, owner, SW_SHOWNORMAL, 0);
   } catch (...) {
+    TraceCaught(design.createRoutine.empty() ? design.recordName : design.createRoutine);
     // The window would otherwise stay hidden, and the next call would bring
     // it forward instead of making a new one.
     if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);

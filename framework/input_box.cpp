@@ -1,5 +1,6 @@
 #include "framework/input_box.h"
 
+#include "common/core/caught_trace.h"
 #include "framework/caption_bar.h"
 #include "framework/color_resolve.h"
 #include "framework/control_record.h"
@@ -76,7 +77,8 @@ std::wstring InputBox(HWND owner, const InputBoxRequest& request) {
                             .exStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE,
                             .rect = {0, 0, 360, 150},
                             .recordName = "InputBox",
-                            .bringForward = false};
+                            .bringForward = false,
+                            .createRoutine = "InputBox"};
     ShowDesignedForm(self, design, owner, true, 0, [&request](InputBoxForm& form, HWND hwnd, LPARAM) {
       AttachToolCaptionBar(form.MyDrawWin1, hwnd, kInputBoxCaptionBarId,
                            CaptionColorOr(request.ActiveColor, COLOR_ACTIVECAPTION),
@@ -107,6 +109,7 @@ std::wstring InputBox(HWND owner, const InputBoxRequest& request) {
     });
     return self.Answer;
   } catch (...) {
+    TraceCaught("InputBox");
     return {};
   }
 }

@@ -1,13 +1,15 @@
-// What the chat server sends, fed hostile bytes in reads of varying size: the
-// stream splitter and the message classifier. The first byte picks the read
-// size, the second the reads after which the line goes quiet (a flush); the
-// rest is the stream. Checked against the same stream fed as one read:
-//   - without flushes, the same messages wherever the reads end (coalesced
-//     messages included), unless something was dropped or a stray read came
-//     out: those end with their read;
-//   - with flushes, every block, login and large payload exactly once and in
-//     order (a flush may cost a block its "<ch>" mark, nothing more);
-//   - unless something was dropped, the messages are the stream's bytes in
+// What the chat server sends, against the stream splitter and the message
+// classifier. The first byte picks the mode:
+//   - even: the rest of the input chooses a sequence of server messages from
+//     the whole grammar and the reads and pauses that cut it
+//     (server_stream_sequences.h); what the splitter hands on must match
+//     the sequence, class by class. The reference is the generator's own
+//     list, never the splitter fed in one read.
+//   - odd: the rest is hostile bytes, fed in reads of the size the second
+//     byte picks, with the flushes the third one picks. Every message the
+//     splitter cuts is one the classifier reads the same way; nothing is
+//     held after a flush; a message in progress stays within the cap; and
+//     unless something was dropped, the messages are the stream's bytes in
 //     order, nothing made up or lost, but for the start of a message still
 //     in progress at the end.
 #include <cstddef>
@@ -18,108 +20,81 @@
 
 #include "chat/core/server_message.h"
 #include "chat/core/server_stream.h"
+#include "tests/chat/core/server_stream_sequences.h"
 
 namespace {
 
 // Small enough that the fuzzer reaches the cap instead of allocating it.
 constexpr std::size_t kFuzzMessageCap = 1u << 16;
 
-struct Cut {
-  std::vector<cb::ServerMessage> messages;
-  bool intact = true;  // nothing dropped, no damaged login
-  bool clean = true;   // intact, and no stray read
-};
-
-// `quiet`: bit i % 8 set flushes after read i.
-Cut FeedInReads(std::string_view stream, std::size_t step, std::uint8_t quiet) {
+void CheckHostileBytes(std::string_view stream, std::size_t step, std::uint8_t quiet) {
   cb::ServerStreamSplitter splitter(kFuzzMessageCap);
-  Cut cut;
-  std::size_t delivered = 0;
-  auto check_new = [&] {
-    for (; delivered < cut.messages.size(); ++delivered) {
-      const cb::ServerMessage& message = cut.messages[delivered];
-      if (message.bytes.empty()) __builtin_trap();
-      // The splitter and the classifier agree on every message it cuts.
-      const cb::ServerMessage again = cb::ClassifyServerMessage(message.bytes);
-      if (again.tag != message.tag || again.payload != message.payload ||
-          again.recalled_mark != message.recalled_mark) {
-        __builtin_trap();
-      }
-      if (message.tag == cb::ServerTag::kLoginAccepted && message.payload.empty()) cut.intact = false;
-      if (message.tag == cb::ServerTag::kStray) cut.clean = false;
-    }
-  };
+  std::vector<cb::ServerMessage> messages;
   std::size_t index = 0;
   for (std::size_t at = 0; at < stream.size(); at += step, ++index) {
     const std::string_view read = stream.substr(at, step);
-    splitter.Feed(read, cut.messages);
-    // A message in progress never grows far past the cap.
+    splitter.Feed(read, messages);
     if (splitter.buffered() > kFuzzMessageCap + step + 32) __builtin_trap();
+    // `quiet`: bit i % 8 set flushes after read i.
     if ((quiet >> (index % 8)) & 1) {
-      splitter.Flush(cut.messages);
+      splitter.Flush(messages);
       if (splitter.Holding()) __builtin_trap();
     }
-    check_new();
     cb::ClassifyServerMessage(read);
   }
-  splitter.Flush(cut.messages);
+  splitter.Flush(messages);  // the connection closes
   if (splitter.Holding()) __builtin_trap();
-  check_new();
-  if (splitter.dropped() != 0) cut.intact = false;
-  cut.clean = cut.clean && cut.intact;
-  if (cut.intact) {
+  bool damaged_login = false;
+  for (const cb::ServerMessage& message : messages) {
+    if (message.bytes.empty()) __builtin_trap();
+    const cb::ServerMessage again = cb::ClassifyServerMessage(message.bytes);
+    if (again.tag != message.tag || again.payload != message.payload || again.recalled_mark != message.recalled_mark) {
+      __builtin_trap();
+    }
+    if (message.tag == cb::ServerTag::kLoginAccepted && message.payload.empty()) damaged_login = true;
+  }
+  if (splitter.dropped() == 0 && !damaged_login) {
     std::string joined;
-    for (const cb::ServerMessage& message : cut.messages) joined += message.bytes;
+    for (const cb::ServerMessage& message : messages) joined += message.bytes;
     if (joined != stream.substr(0, stream.size() - splitter.buffered())) __builtin_trap();
   }
-  return cut;
 }
 
-bool Same(const cb::ServerMessage& a, const cb::ServerMessage& b) {
-  return a.tag == b.tag && a.bytes == b.bytes && a.payload == b.payload && a.recalled_mark == b.recalled_mark;
-}
-
-// The messages whose end their own bytes give.
-std::vector<const cb::ServerMessage*> SelfEnding(const Cut& cut) {
-  std::vector<const cb::ServerMessage*> found;
-  for (const cb::ServerMessage& message : cut.messages) {
-    if (message.tag != cb::ServerTag::kStray && cb::BodyFormOf(message.tag) != cb::ServerBodyForm::kPlain) {
-      found.push_back(&message);
+// The input as a source of choices; zeros once it runs out.
+class Choices {
+ public:
+  explicit Choices(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Below(std::size_t n) {
+    std::size_t value = 0;
+    for (std::size_t span = 1; span < n && span < (std::size_t{1} << 24); span <<= 8) {
+      value = (value << 8) | (at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_++]) : 0u);
     }
+    return value % n;
   }
-  return found;
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+void CheckSequence(std::string_view input) {
+  Choices choices(input);
+  cb::stream_sequences::Generator generator([&choices](std::size_t n) { return choices.Below(n); });
+  const std::vector<cb::stream_sequences::Sent> sent = generator.Sequence(60);
+  const std::vector<cb::stream_sequences::Read> reads = cb::stream_sequences::CutIntoReads(sent, generator);
+  if (!cb::stream_sequences::CheckSentArrive(sent, reads).empty()) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  const std::size_t step = 1 + data[0] % 64;
-  const std::uint8_t quiet = data[1];
-  const std::string_view stream(reinterpret_cast<const char*>(data + 2), size - 2);
-
-  const Cut whole = FeedInReads(stream, stream.size() + 1, 0);
-  const Cut pieces = FeedInReads(stream, step, 0);
-  if (pieces.clean && whole.clean) {
-    if (pieces.messages.size() != whole.messages.size()) __builtin_trap();
-    for (std::size_t i = 0; i < whole.messages.size(); ++i) {
-      if (!Same(pieces.messages[i], whole.messages[i])) __builtin_trap();
-    }
-  }
-
-  const Cut flushed = FeedInReads(stream, step, quiet);
-  if (flushed.intact && whole.intact) {
-    const std::vector<const cb::ServerMessage*> want = SelfEnding(whole);
-    const std::vector<const cb::ServerMessage*> got = SelfEnding(flushed);
-    if (got.size() != want.size()) __builtin_trap();
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      const cb::ServerMessage& a = *want[i];
-      const cb::ServerMessage& b = *got[i];
-      if (a.tag != b.tag || a.payload != b.payload) __builtin_trap();
-      if (b.recalled_mark && !a.recalled_mark) __builtin_trap();
-      const std::string unmarked = a.recalled_mark ? a.bytes.substr(0, a.bytes.size() - 4) : a.bytes;
-      if (b.bytes != (b.recalled_mark ? a.bytes : unmarked)) __builtin_trap();
-    }
+  if (size < 1) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (data[0] % 2 == 0) {
+    CheckSequence(input);
+  } else if (input.size() >= 2) {
+    CheckHostileBytes(input.substr(2), 1 + static_cast<unsigned char>(input[0]) % 64,
+                      static_cast<std::uint8_t>(input[1]));
   }
   return 0;
 }

@@ -4,16 +4,18 @@
 # x86_64 build of the same sources is the one started; the 32-bit
 # deliverables are built by tools/test-all.sh, not here.
 #
-# It builds calcboard.exe and Careline.dll only, uses the harness's first
-# prefix (build/wineprefix) and one display, and when calcboard ends takes
-# down what it started: the prefix's Wine processes and its Xvfb. A harness
-# that was already up (tools/wine/start.sh) is used and left as it was.
+# It builds calcboard.exe and Careline.dll only (`CB_JOBS` parallel jobs, all
+# cores by default), uses the harness's first prefix (build/wineprefix) and
+# one display, and when calcboard ends takes down what it started: the
+# prefix's Wine processes and its Xvfb. A harness that was already up
+# (tools/wine/start.sh) is used and left as it was.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+jobs="${CB_JOBS:-$(nproc)}"
 tools/setup.sh
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target calcboard Careline
+cmake --build --preset win64 -j "$jobs" --target calcboard Careline
 
 unset CTEST_RESOURCE_GROUP_0_DISPLAYS
 export CB_WINE_DISPLAY=0

@@ -89,6 +89,17 @@ fuzz_stage() {
   CB_JOBS="$jobs" tools/run-fuzzers.sh build/fuzz "$fuzz_seconds"
 }
 
+# Tests write only into their own temporary folders and build/. What else the
+# run adds to or changes in the work tree, ignored names included, fails it;
+# what was there before it started is the developer's own.
+in_git=0
+git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 && in_git=1
+work_tree_state() {
+  git -C "$root" status --porcelain --ignored=matching --untracked-files=all | grep -v '^!! build/' | sort || true
+}
+work_tree_before=""
+[ "$in_git" = 0 ] || work_tree_before="$(work_tree_state)"
+
 step "setup"
 tools/setup.sh
 
@@ -115,6 +126,15 @@ ctest --preset win64 -j "$jobs" || wine_tests=$?
 step "win32 and fuzz: what remains after the Wine tests"
 background_wait
 [ "$wine_tests" -eq 0 ] || { echo "Wine tests failed (above)"; exit "$wine_tests"; }
+
+if [ "$in_git" = 1 ]; then
+  step "the work tree is as the run found it"
+  left="$(comm -13 <(printf '%s\n' "$work_tree_before") <(work_tree_state))"
+  if [ -n "$left" ]; then
+    printf 'the tests left these in the work tree (git status):\n%s\n' "$left"
+    exit 1
+  fi
+fi
 
 step "all tests passed"
 stage_done

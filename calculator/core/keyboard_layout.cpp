@@ -115,11 +115,19 @@ int KeyboardPageHeight(int page, FormulaTexts formulas, FormulaPageView view) {
   return kCellPitch * ShownRowsOf(view, FormulaPageRows(formulas)) + kFormulaPageMargin;
 }
 
+namespace {
+
+// A page's height in pixels, rounded as the framework sizes windows.
+int PagePixels(int units, float scaleY) { return RoundHalfEvenInt(ScaleByRatio(static_cast<float>(units), scaleY)); }
+
+int FormulaRowsPixels(int shown, float scaleY) { return PagePixels(kCellPitch * shown + kFormulaPageMargin, scaleY); }
+
+}  // namespace
+
 FormulaPageView FitFormulaPage(int rows, int topRow, int windowTop, int workBottom, float scaleY) {
   rows = std::max(rows, 1);
   auto fits = [&](int shown) {
-    const float height = ScaleByRatio(static_cast<float>(kCellPitch * shown + kFormulaPageMargin), scaleY);
-    return static_cast<long long>(windowTop) + RoundHalfEvenInt(height) <= workBottom;
+    return static_cast<long long>(windowTop) + FormulaRowsPixels(shown, scaleY) <= workBottom;
   };
   int shown = rows;
   while (shown > 1 && !fits(shown)) --shown;
@@ -179,6 +187,11 @@ int DockInside(int docked, int otherSide, int size, int low, int high) {
   return ShiftInside(docked, size, low, high);
 }
 
+// The top of the line the keyboard docks under at the caret (position 3).
+int CaretLineTop(const KeyboardAnchor& a, KeyboardScale s) {
+  return static_cast<int>(std::nearbyint(static_cast<double>(24 * s.X) + a.CaretY + a.Main.top));
+}
+
 }  // namespace
 
 KeyboardOrigin PlaceKeyboardOnScreen(int keyboardPosition, const KeyboardAnchor& a, int width, int height,
@@ -191,12 +204,35 @@ KeyboardOrigin PlaceKeyboardOnScreen(int keyboardPosition, const KeyboardAnchor&
     case 0: return {DockInside(docked.Left, m.left - width, width, work.left, work.right), down};
     case 1: return {DockInside(docked.Left, m.right, width, work.left, work.right), down};
     case 2: return {across, DockInside(docked.Top, m.top - height, height, work.top, work.bottom)};
-    default: {
+    default:
       // Above the caret line: the keyboard's bottom where that line's top is.
-      const int lineTop = static_cast<int>(std::nearbyint(static_cast<double>(24 * s.X) + a.CaretY + m.top));
-      return {across, DockInside(docked.Top, lineTop - height, height, work.top, work.bottom)};
-    }
+      return {across, DockInside(docked.Top, CaretLineTop(a, s) - height, height, work.top, work.bottom)};
   }
+}
+
+KeyboardPlace PlaceKeyboardPage(int keyboardPosition, const KeyboardAnchor& a, int width, int formulaRows,
+                                const Rect& work, KeyboardScale s) {
+  const int whole = formulaRows > 0 ? FormulaRowsPixels(formulaRows, s.Y) : PagePixels(kKeyboardHeight, s.Y);
+  // A formula page taller than the area shows as few as one row.
+  const int least = formulaRows > 0 && whole > work.bottom - work.top ? FormulaRowsPixels(1, s.Y) : whole;
+  const bool dockedAcross = keyboardPosition == 0 || keyboardPosition == 1;
+  const int below = PlaceKeyboardOrigin(keyboardPosition, a, s).Top;
+  const int upper = keyboardPosition == 2 ? a.Main.top : CaretLineTop(a, s);
+  auto shifted = [&](int bottom) {
+    return KeyboardPlace{PlaceKeyboardOnScreen(keyboardPosition, a, width, least, work, s), bottom};
+  };
+  if (dockedAcross) return shifted(work.bottom);
+  const bool wholeBelow = InsideSpan(below, whole, work.top, work.bottom);
+  const bool wholeAbove = InsideSpan(upper - whole, whole, work.top, work.bottom);
+  if (formulaRows <= 0 || wholeBelow || wholeAbove) return shifted(!wholeBelow && wholeAbove ? upper : work.bottom);
+  const int roomBelow = below >= work.top ? work.bottom - below : 0;
+  const int roomAbove = upper <= work.bottom ? upper - work.top : 0;
+  const int oneRow = FormulaRowsPixels(1, s.Y);
+  if (std::max(roomBelow, roomAbove) < oneRow) return shifted(work.bottom);
+  const int across = ShiftInside(PlaceKeyboardOrigin(keyboardPosition, a, s).Left, width, work.left, work.right);
+  if (roomBelow >= roomAbove) return {{across, below}, work.bottom};
+  const int shown = FitFormulaPage(formulaRows, 0, work.top, upper, s.Y).ShownRows;
+  return {{across, upper - FormulaRowsPixels(shown, s.Y)}, upper};
 }
 
 }  // namespace cb

@@ -134,4 +134,26 @@ KeyboardOrigin PlaceKeyboardOrigin(int keyboardPosition, const KeyboardAnchor& a
 KeyboardOrigin PlaceKeyboardOnScreen(int keyboardPosition, const KeyboardAnchor& anchor, int width, int height,
                                      const Rect& work, KeyboardScale scale);
 
+// The keyboard's place for the page it shows, and how far down that page
+// may reach: `formulaRows` 0 for a page of the fixed height, else the formula
+// page with that many rows (FormulaPageRows).
+struct KeyboardPlace {
+  KeyboardOrigin Origin;
+  int Bottom = 0;  // the formula page shows the rows that end at or above it (FitFormulaPage)
+  bool operator==(const KeyboardPlace&) const = default;
+};
+
+// A page that lies whole inside `work` docked or on the other side goes
+// there as PlaceKeyboardOnScreen says, and so does every page beside the
+// main window (0, 1; a formula page taller than the area from the main
+// window's top, its rows ending at the area's bottom). A formula page below
+// the main window or the caret line (2, 3) that fits whole on neither side
+// covers neither: it shows the rows that fit on the side with more room
+// (below on a tie), touching the main window's bottom edge or its top edge
+// (the caret line's top), when one row fits there. With no room for a row
+// on either side it is shifted inside. Bottom is the line a page placed
+// above may not pass, else the area's bottom.
+KeyboardPlace PlaceKeyboardPage(int keyboardPosition, const KeyboardAnchor& anchor, int width, int formulaRows,
+                                const Rect& work, KeyboardScale scale);
+
 }  // namespace cb

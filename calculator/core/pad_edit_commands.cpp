@@ -1,5 +1,6 @@
 // The edit commands of the menu and the Ctrl shortcuts: undo, redo, copy,
 // cut, paste, select all, clear and the help text.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,14 @@ bool PastedLinesFit(std::wstring_view line, std::int32_t column, const std::vect
 
 }  // namespace
 
+std::wstring PasteTooManyLinesText(std::size_t lines, int room) {
+  return L"没有粘贴：" + std::to_wstring(lines) + L" 行放不下，最多 " + std::to_wstring(room) + L" 行";
+}
+
+std::wstring PasteLineTooLongText() {
+  return L"没有粘贴：一行会超过 " + std::to_wstring(kMaxPadLineLength) + L" 字";
+}
+
 void PadModel::PasteText() {
   PushSnapshot();
   if (!DeleteSelection()) return;
@@ -90,14 +99,21 @@ void PadModel::PasteText() {
   const std::size_t k = pieces.size() - 1;
   // A paste whose lines would run past line 1000, or push text past it, or
   // make a line longer than kMaxPadLineLength, is refused as a whole (the
-  // selection comes back too) with a beep.
-  if ((k > 0 && (static_cast<std::size_t>(d.CaretLine) + k > static_cast<std::size_t>(kPadLineCount) ||
-                 !LinesFitBelow(d, d.CaretLine + 1, static_cast<int>(k)))) ||
-      !PastedLinesFit(d.Line(d.CaretLine), d.CaretColumn, pieces)) {
+  // selection comes back too): the beep and the status cell say why.
+  std::wstring refusal;
+  if (k > 0 && (static_cast<std::size_t>(d.CaretLine) + k > static_cast<std::size_t>(kPadLineCount) ||
+                !LinesFitBelow(d, d.CaretLine + 1, static_cast<int>(k)))) {
+    const int lastUsed = std::max(d.CaretLine, LastNonEmptyLine(d));
+    refusal = PasteTooManyLinesText(pieces.size(), kPadLineCount - lastUsed + 1);
+  } else if (!PastedLinesFit(d.Line(d.CaretLine), d.CaretColumn, pieces)) {
+    refusal = PasteLineTooLongText();
+  }
+  if (!refusal.empty()) {
     RestoreCurrentSnapshot(ring_, d);
     host_.Beep();
     UpdatePadMetrics();
     host_.Repaint();
+    host_.SetStatusText(refusal);
     return;
   }
   std::wstring& line = d.Line(d.CaretLine);

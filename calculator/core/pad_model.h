@@ -67,6 +67,13 @@ struct PadInput {
 // kMaxPadLineLength (UTF-8; the pad writes it as the engine's 8-bit errors).
 inline constexpr const char* kResultTooLongText = "错误：结果太长";
 
+// The status cell's reason when a paste is refused as a whole, short enough
+// for the cell: its `lines` would not fit where at most `room` lines can go
+// without pushing text past line 1000; or a line it makes would pass
+// kMaxPadLineLength.
+std::wstring PasteTooManyLinesText(std::size_t lines, int room);
+std::wstring PasteLineTooLongText();
+
 // No edit makes a line longer than kMaxPadLineLength, the bound a load and a
 // paste take too: a result past it is written as kResultTooLongText, and a
 // join, a typed character or a deleted selection that would pass it is

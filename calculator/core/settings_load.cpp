@@ -4,6 +4,7 @@
 
 #include "calculator/core/document_file.h"
 #include "calculator/core/formula_table_rules.h"
+#include "calculator/core/options_rules.h"
 #include "common/core/code_page.h"
 
 namespace cb {
@@ -13,6 +14,31 @@ namespace {
 bool IsCreationKey(const SettingKey& key) {
   std::wstring_view name(key.Key);
   return name == setting_keys::kFontName || name == setting_keys::kFontSize || name == setting_keys::kShowLineNumbers;
+}
+
+// The default of a text key, 8-bit.
+std::string DefaultText(std::wstring_view key) {
+  for (const SettingKey& k : SettingKeys())
+    if (key == k.Key) return WideToAnsiString(k.Default);
+  return {};
+}
+
+// A face the options window lists: not empty, not a vertical face ("@"),
+// and short enough for a font's face name.
+bool IsListedFontName(const std::string& name) {
+  const std::wstring face = AnsiToWide(name);
+  return !face.empty() && face.front() != L'@' && face.size() < kFaceNameRoom;
+}
+
+// "没声" or a key sound the options window lists: a file of the sound folder
+// named 键音*.wav (the letters in either case), never a path out of it.
+bool IsListedKeySound(const std::string& sound) {
+  const std::wstring name = AnsiToWide(sound);
+  if (name == kNoKeySound) return true;
+  constexpr std::wstring_view prefix = L"键音", suffix = L".WAV";
+  if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix)) return false;
+  if (name.find_first_of(L"\\/:") != std::wstring::npos) return false;
+  return KeySoundItemMatches(suffix, WideToAnsiString(name.substr(name.size() - suffix.size())));
 }
 
 void ReadKey(CalculatorState& state, const SettingKey& key, const SettingsReader& read,
@@ -99,11 +125,21 @@ void BoundLoadedSettings(CalculatorState& state) {
   d.CaretLine = std::clamp(d.CaretLine, 1, kPadLineCount);
   d.CaretColumn = std::clamp(d.CaretColumn, 1, kMaxStoredCaretColumn);
   d.ScrollX = std::clamp(d.ScrollX, 0, kMaxStoredScrollX);
-  state.PadMargin = std::clamp(state.PadMargin, -kMaxStoredPadMargin, kMaxStoredPadMargin);
+  // Every other value as a window can set it, so that the options window
+  // shows what the program does and a hand-edited value does nothing the
+  // windows cannot undo.
+  for (const CheckOption& option : CheckOptions())
+    if (state.*option.Field != 0) state.*option.Field = -1;
+  for (const NumberOption* option : {&kTransparencyOption, &kDecimalPlacesOption, &kWindowEdgeOption})
+    state.*option->Field = std::clamp(state.*option->Field, option->Min, option->Max);
   // A size of 0 or below would give a zero line pitch, which the pad divides by.
   if (state.FontSize < 1) state.FontSize = kDefaultFontSize;
-  if (state.FontSize > kMaxStoredFontSize) state.FontSize = kMaxStoredFontSize;
-  if (state.DecimalPlaces < 0) state.DecimalPlaces = 0;
+  state.FontSize = std::clamp(state.FontSize, kMinStoredFontSize, kMaxStoredFontSize);
+  if (state.KeyboardPosition < 0 || state.KeyboardPosition >= static_cast<int>(kKeyboardPositionItems.size()))
+    state.KeyboardPosition = 0;
+  if (!IsListedFontName(state.FontName)) state.FontName = DefaultText(setting_keys::kFontName);
+  if (state.KeySound.empty()) state.KeySound = WideToAnsiString(kNoKeySound);
+  else if (!IsListedKeySound(state.KeySound)) state.KeySound = DefaultText(setting_keys::kKeySound);
 }
 
 SettingsLoadOutcome LoadSettingsValues(CalculatorState& state, std::vector<std::string>& functionNames,

@@ -14,24 +14,32 @@
 
 namespace cb {
 
-// Bounds that keep hand-edited values from breaking the pad's arithmetic.
-// Everything else is taken as read (the options window holds its own limits).
+// Bounds that keep hand-edited values from breaking the pad's arithmetic,
+// where no window sets the value.
 inline constexpr std::int32_t kMaxStoredCaretColumn = 1000000;  // far past any typed line
 inline constexpr std::int32_t kMaxStoredScrollX = 1000000;      // 5 000 000 pixels: x × 5 stays in range
-inline constexpr std::int32_t kMaxStoredPadMargin = 1000;       // wider than any screen
-// The largest pad font the options window offers: a larger one leaves no
-// line on the pad, and the font commands step down from 60 only.
+// The pad font sizes the windows give: the font commands step down to 6, the
+// options window up to 99 (a larger one leaves no line on the pad).
+inline constexpr std::int32_t kMinStoredFontSize = 6;
 inline constexpr std::int32_t kMaxStoredFontSize = kFontSizeOption.Max;
 inline constexpr std::int32_t kDefaultFontSize = 12;
+// A font's face name holds at most 31 characters.
+inline constexpr std::size_t kFaceNameRoom = 32;
 
 // The keys the main window's creation reads (字体名, 字体尺寸, 行号) with the
 // font size bounded as BoundLoadedSettings does.
 void ReadMainFormSettings(CalculatorState& state, const SettingsReader& read);
 
-// Applied after every load: FirstLine and CaretLine within 1..1000, CaretColumn
-// within 1..kMaxStoredCaretColumn, ScrollX within 0..kMaxStoredScrollX,
-// PadMargin within ±kMaxStoredPadMargin, FontSize below 1 becomes the default
-// 12 and above kMaxStoredFontSize that bound, negative DecimalPlaces 0.
+// Applied after every load. FirstLine and CaretLine within 1..1000,
+// CaretColumn within 1..kMaxStoredCaretColumn, ScrollX within
+// 0..kMaxStoredScrollX. Every value a window sets is held to what that
+// window offers: a check box's value non-zero becomes -1; 透明度, 小数点
+// and 边缘 within the options window's bounds; FontSize below 1 becomes the
+// default 12, else within kMinStoredFontSize..kMaxStoredFontSize;
+// KeyboardPosition outside the list's 0..3 becomes 0; a FontName the
+// font list cannot hold (empty, a vertical "@" face, longer than a face
+// name) becomes "宋体"; an empty KeySound becomes "没声", one that is
+// neither "没声" nor a file name 键音*.wav becomes "键音01.WAV".
 void BoundLoadedSettings(CalculatorState& state);
 
 // What the caller does next with the outcome of LoadSettingsValues.

@@ -1,5 +1,6 @@
 #include "chat/core/chat_session.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ namespace cb {
 namespace {
 
 constexpr double kMuteDays = 2.0 / 24;
+constexpr wchar_t kSendFailedText[] = L"消息没有发送出去，输入的文字已保留。";
 
 // A text that begins and ends with "##" is shown once and not kept.
 bool IsShownOnceText(std::string_view text) { return text.starts_with("##") && text.ends_with("##"); }
@@ -72,6 +74,23 @@ void ShowSendRefusal(ChatHost& host, const TextSendDecision& decision, const std
   host.FocusInput();
 }
 
+// Takes record `position` out of the conversation; the array keeps its size.
+void RemoveRecord(Conversation& conversation, std::int32_t position) {
+  if (position < 0 || position >= conversation.MessageCount) return;
+  auto& records = conversation.Records;
+  records.erase(records.begin() + position);
+  records.emplace_back();
+  conversation.MessageCount -= 1;
+  conversation.CachedPages[0].clear();
+}
+
+// `first` then `second`, a line apart when both have text.
+std::wstring JoinedLines(const std::wstring& first, const std::wstring& second) {
+  if (first.empty()) return second;
+  if (second.empty()) return first;
+  return first + L"\r\n" + second;
+}
+
 }  // namespace
 
 void AppendRecordToView(ChatHost& host, const MessageRecord& record) {
@@ -92,6 +111,9 @@ bool ChatSession::OnServerMessage(ChatHost& host, const ServerMessage& message) 
     case ServerTag::kMessageRecalled: OnMessageRecalled(host, message); return true;
     case ServerTag::kUserMuted: OnUserMuted(host, message); return true;
     case ServerTag::kUserKicked: OnUserKicked(host, message); return true;
+    // The window shows the server's box of a refused message.
+    case ServerTag::kTooFast:
+    case ServerTag::kGuestRefused: OnSendRefused(host); return false;
     // Information pages are the session's; downloads and files the window's.
     case ServerTag::kLargePayload:
       if (PayloadKindOf(message.payload) != PayloadKind::kPage) return false;
@@ -102,6 +124,8 @@ bool ChatSession::OnServerMessage(ChatHost& host, const ServerMessage& message) 
 }
 
 void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) {
+  // Whatever still awaits a confirmation went out on an earlier connection.
+  ReturnUnconfirmed(host, pending_sends_.size());
   // A payload that does not inflate or is short leaves both tables as they
   // were (loading the store again would show every message twice), and the
   // lists with them, so that row i still draws entry i.
@@ -119,9 +143,14 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
 
   ShowConversation(host, 0);
   if (!host.WindowAlive()) return;
-  if (muted) host.SetMuteCountdown(true);
+  // The held text is back before the box takes typing again, and nothing
+  // after this touches the box.
+  if (muted) {
+    host.SetMuteCountdown(true);
+  } else {
+    RestoreInput(host);
+  }
   host.SetInputEnabled(!muted);
-  if (!muted) host.SetInputText(L"");
   host.RefreshAccountPanel();
   host.CloseLogin();
 }
@@ -223,8 +252,12 @@ void ChatSession::AutoReplyWhenIdle(ChatHost& host, int index, const MessageReco
   if (!ShouldAutoReply(check)) return;
   ShowConversation(host, 0);
   host.RefreshConversationList();
+  // The reply goes out through the input box; what the user was typing
+  // there stays theirs.
+  const std::wstring draft = host.InputText();
   host.SetInputText(Utf8ToWide(AutoReplyText(record.Sender)));
   host.SendInput();
+  host.SetInputText(draft);
 }
 
 // A local notice (mute or kick) in the current conversation: shown on its
@@ -250,18 +283,73 @@ void ChatSession::OnMessageConfirmed(ChatHost& host, const ServerMessage& messag
   const std::uint32_t id = FieldUint(fields[1]);
   Conversation* conversation = ConversationAt(Conversations, index);
   if (!conversation) return;
-  for (std::int32_t i = conversation->MessageCount - 1; i >= 0; --i) {
-    MessageRecord& record = conversation->Records[static_cast<std::size_t>(i)];
-    if (record.MessageId != 0) continue;
-    record.MessageId = id;
-    const MessageRecord confirmed = record;
-    // The chat page cached before the confirmation lacks the record's id.
-    conversation->CachedPages[0].clear();
-    AppendMessageStore(Store, MakeMessageBlock(confirmed, index));
-    if (ChatPageOnScreen(host, index) && page_opening_ != index) AppendRecordToView(host, confirmed);
-    host.RefreshConversationList();
-    return;
+  const auto pending = std::ranges::find(pending_sends_, index, &PendingSend::conversation);
+  if (pending == pending_sends_.end()) return;
+  const std::int32_t position = pending->record;
+  pending_sends_.erase(pending);
+  // The record went with its history: the confirmation is used up all the same.
+  if (position < 0 || position >= conversation->MessageCount) return;
+  MessageRecord& record = conversation->Records[static_cast<std::size_t>(position)];
+  if (record.MessageId != 0) return;
+  record.MessageId = id;
+  const MessageRecord confirmed = record;
+  // The chat page cached before the confirmation lacks the record's id.
+  conversation->CachedPages[0].clear();
+  AppendMessageStore(Store, MakeMessageBlock(confirmed, index));
+  if (ChatPageOnScreen(host, index) && page_opening_ != index) AppendRecordToView(host, confirmed);
+  host.RefreshConversationList();
+}
+
+void ChatSession::OnSendRefused(ChatHost& host) { ReturnUnconfirmed(host, 1); }
+
+// The `count` oldest sends in flight will never be confirmed: their records
+// go (newest first, so that the older positions hold) and their texts, in the
+// order sent, return ahead of what the input box holds or holds back.
+void ChatSession::ReturnUnconfirmed(ChatHost& host, std::size_t count) {
+  count = std::min(count, pending_sends_.size());
+  if (count == 0) return;
+  std::wstring texts;
+  for (std::size_t i = count; i-- > 0;) {
+    const PendingSend& send = pending_sends_[i];
+    if (Conversation* conversation = ConversationAt(Conversations, send.conversation)) {
+      RemoveRecord(*conversation, send.record);
+    }
+    // The sends still in flight behind it moved up one place.
+    for (std::size_t later = count; later < pending_sends_.size(); ++later) {
+      PendingSend& behind = pending_sends_[later];
+      if (behind.conversation == send.conversation && behind.record > send.record) behind.record -= 1;
+    }
+    texts = JoinedLines(send.typed, texts);
   }
+  pending_sends_.erase(pending_sends_.begin(), pending_sends_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (held_input_) {
+    *held_input_ = JoinedLines(texts, *held_input_);
+  } else {
+    host.SetInputText(JoinedLines(texts, host.InputText()));
+  }
+  host.RefreshConversationList();
+}
+
+void ChatSession::OnConnectionLost(ChatHost& host, const std::wstring& status) {
+  if (!status.empty()) ShowInputStatus(host, status);
+  ReturnUnconfirmed(host, pending_sends_.size());
+}
+
+void ChatSession::ShowInputStatus(ChatHost& host, const std::wstring& status) {
+  if (!held_input_) held_input_ = host.InputText();
+  host.SetInputText(status);
+}
+
+void ChatSession::RestoreInput(ChatHost& host) {
+  if (!held_input_) return;
+  const std::wstring text = std::move(*held_input_);
+  held_input_.reset();
+  host.SetInputText(text);
+}
+
+void ChatSession::ForgetInput() {
+  pending_sends_.clear();
+  held_input_.reset();
 }
 
 void ChatSession::OnMessageRecalled(ChatHost& host, const ServerMessage& message) {
@@ -420,9 +508,11 @@ std::optional<ChatSession::UploadTicket> ChatSession::CheckUpload(ChatHost& host
   return ticket;
 }
 
-int ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
+bool ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
   KeepBurst(ticket);
-  return host.SendFrame(BuildUploadFrame(host.Now(), ticket.fields));
+  const std::string frame = BuildUploadFrame(host.Now(), ticket.fields);
+  const int sent = host.SendFrame(frame);
+  return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
 }
 
 void ChatSession::KeepBurst(const UploadTicket& ticket) {
@@ -474,8 +564,11 @@ void ChatSession::SendText(ChatHost& host) {
     // Not sent: no confirmation will come, and the user can send it again.
     Conversation* entry = ConversationAt(Conversations, c);
     if (entry && entry->MessageCount == count) entry->MessageCount = count - 1;
+    host.ShowMessage(kSendFailedText, ChatBox::kError, true);
+    host.FocusInput();
     return;
   }
+  pending_sends_.push_back({c, count - 1, text});
   host.SetInputText(L"");
   host.FocusInput();
 }
@@ -492,6 +585,10 @@ bool ChatSession::ClearHistory(int index) {
   Conversation* conversation = ConversationAt(Conversations, index);
   if (conversation == nullptr) return false;
   ClearConversationRecords(*conversation);
+  // Their confirmations still come, and must not reach a later record.
+  for (PendingSend& send : pending_sends_) {
+    if (send.conversation == index) send.record = -1;
+  }
   return ClearConversationInStore(Store, index);
 }
 
@@ -500,7 +597,7 @@ void ChatSession::MuteCountdownTick(ChatHost& host) {
   for (std::size_t i = 0; i < Users.size(); ++i) {
     UserRecord& user = Users[i];
     if (IsMuted(user.MuteUntil, now)) {
-      if (i == 0) host.SetInputText(Utf8ToWide(MuteCountdownText(user.MuteUntil, now)));
+      if (i == 0) ShowInputStatus(host, Utf8ToWide(MuteCountdownText(user.MuteUntil, now)));
       continue;
     }
     if (user.MuteUntil == 0) continue;
@@ -509,7 +606,11 @@ void ChatSession::MuteCountdownTick(ChatHost& host) {
     host.RefreshUserList();
     if (i == 0) {
       host.SetMuteCountdown(false);
-      host.SetInputEnabled(true);
+      // Offline, the box stays as the loss left it until the next login.
+      if (host.Connected()) {
+        RestoreInput(host);
+        host.SetInputEnabled(true);
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,10 @@ class ChatSession {
   bool OnServerMessage(ChatHost& host, const ServerMessage& message);
 
   // "<dr>" accepted: rebuilds the tables and both lists from the payload; a
-  // payload that does not parse leaves tables and lists as they were.
+  // payload that does not parse leaves tables and lists as they were. Sends
+  // still awaiting a confirmation went out on an earlier connection: their
+  // texts return to the input box, which the user gets back (unless muted)
+  // with the text a status held.
   void OnLoginAccepted(ChatHost& host, const ServerMessage& message);
   // "<gj>"/"<gs>": `flag` 1 the user went to the background, 0 came back.
   void OnUserBackground(ChatHost& host, const ServerMessage& message, int flag);
@@ -45,9 +49,16 @@ class ChatSession {
   // and the tray blink. A block of the private channel may be answered by
   // the idle auto-reply.
   void OnMessages(ChatHost& host, const ServerMessage& message);
-  // "<xj>" conversation 0x01 message id: the newest unconfirmed record of the
-  // conversation takes the id, enters the store and, on screen, the view.
+  // "<xj>" conversation 0x01 message id: the server confirms in the order it
+  // received, so the oldest message of the conversation sent on this
+  // connection and not yet confirmed takes the id, enters the store and, on
+  // screen, the view. A record no send awaits (one confirmed, or sent on an
+  // earlier connection) never takes an id.
   void OnMessageConfirmed(ChatHost& host, const ServerMessage& message);
+  // The server refused the oldest message in flight ("<ff>" too fast, or a
+  // guest's outside the private channel): it will never be confirmed, so its
+  // record goes and its text returns to the input box.
+  void OnSendRefused(ChatHost& host);
   // "<ch>" level 0x01 message id 0x01 name: the first record with the id is
   // recalled as the store loader does it, and its element in the view of the
   // current conversation is replaced.
@@ -61,8 +72,22 @@ class ChatSession {
 
   // Sends the input box's text to the selected conversation under the
   // sending rules. A refusal goes over the chat window for a guest, else
-  // over whoever asked.
+  // over whoever asked. A send that fails keeps the text and says so.
   void SendText(ChatHost& host);
+
+  // A status (offline, reconnecting, muted) written into the input box: the
+  // first one holds what the user had typed there until RestoreInput.
+  void ShowInputStatus(ChatHost& host, const std::wstring& status);
+  // The held text back in the input box; nothing when no status is shown.
+  void RestoreInput(ChatHost& host);
+  // The connection is gone: what was sent on it and not confirmed never will
+  // be (the server may have it, so nothing is sent again by itself). Those
+  // records go and their texts return to the input box, ahead of what the
+  // user had typed; `status` ("" for none) is shown there until the next
+  // accepted login brings the text back.
+  void OnConnectionLost(ChatHost& host, const std::wstring& status);
+  // The chat window closed: no send awaits its confirmation, no text is held.
+  void ForgetInput();
   // The checks of an upload (a screenshot, a picture or a file) to the
   // selected conversation, those of a text without the length and the empty
   // text: nothing without a connection or a conversation, or after a
@@ -77,8 +102,8 @@ class ChatSession {
   std::optional<UploadTicket> CheckUpload(ChatHost& host);
   // Sends the upload frame of a checked upload whose file and thumbnail are
   // read (`ticket.fields` complete); only now does it count towards the
-  // speed limit. The number of bytes sent, negative on failure.
-  int SendUpload(ChatHost& host, const UploadTicket& ticket);
+  // speed limit. True when the whole frame went out.
+  bool SendUpload(ChatHost& host, const UploadTicket& ticket);
 
   // Selects conversation `index` and shows it (OnConversationSelected).
   void ShowConversation(ChatHost& host, int index);
@@ -131,10 +156,22 @@ class ChatSession {
   void ShowChatPage(ChatHost& host, int index);
   bool PrivateChannelShielded() const;
   void KeepBurst(const UploadTicket& ticket);
+  void ReturnUnconfirmed(ChatHost& host, std::size_t count);
 
   // The conversation whose chat page is being written into an empty
   // document: a record arriving meanwhile is in the page, not written twice.
   int page_opening_ = -1;
+
+  // A text sent on this connection and not yet confirmed, oldest first: its
+  // conversation, its record (-1 once the record is gone) and the text as typed.
+  struct PendingSend {
+    int conversation = 0;
+    std::int32_t record = -1;
+    std::wstring typed;
+  };
+  std::deque<PendingSend> pending_sends_;
+  // What the user had typed while the input box shows a status.
+  std::optional<std::wstring> held_input_;
 };
 
 // Writes the record's fragment at the end of the view, lets the window take

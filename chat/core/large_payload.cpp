@@ -17,15 +17,29 @@ bool SameLetters(std::string_view a, std::string_view b) {
          });
 }
 
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices whatever follows the dot.
+std::string_view WithoutTrailing(std::string_view text, std::string_view chars) {
+  return text.substr(0, text.find_last_not_of(chars) + 1);
+}
+
+// The name as Windows resolves it names a device, whatever follows its first
+// dot: Windows drops the dots and blanks that end the name, then the blanks
+// that end the stem before the dot ("CON .png" is CON). The devices are CON,
+// PRN, AUX, NUL, CONIN$, CONOUT$, and COM or LPT with a digit 1 to 9 or a
+// superscript digit one to three (UTF-8 here).
 bool IsDeviceName(std::string_view name) {
-  const std::string_view stem = name.substr(0, name.find('.'));
-  static constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
+  const std::string_view whole = WithoutTrailing(name, ". ");
+  const std::string_view stem = WithoutTrailing(whole.substr(0, whole.find('.')), " ");
+  static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (std::string_view device : kDevices) {
     if (SameLetters(stem, device)) return true;
   }
-  return stem.size() == 4 && (SameLetters(stem.substr(0, 3), "COM") || SameLetters(stem.substr(0, 3), "LPT")) &&
-         stem[3] >= '1' && stem[3] <= '9';
+  if (stem.size() < 4 || !(SameLetters(stem.substr(0, 3), "COM") || SameLetters(stem.substr(0, 3), "LPT"))) {
+    return false;
+  }
+  const std::string_view number = stem.substr(3);
+  static constexpr std::array<std::string_view, 3> kSuperscripts = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') ||
+         std::find(kSuperscripts.begin(), kSuperscripts.end(), number) != kSuperscripts.end();
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -84,7 +84,7 @@ void ServerStreamSplitter::EmitUnmarked(std::vector<ServerMessage>& out) {
 void ServerStreamSplitter::Flush(std::vector<ServerMessage>& out) {
   if (phase_ == Phase::kMark) {
     EmitUnmarked(out);
-  } else if (Holding()) {
+  } else if (phase_ == Phase::kPlainBody) {
     EmitDecided(out);
   }
 }
@@ -129,6 +129,19 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
     joined.append(read);
     pending_.resize(undecided_);
     rest = joined;
+  }
+  // The server sends each message in a send of its own: a body still short
+  // of its separators ends where a read begins with a known head.
+  if (phase_ == Phase::kPlainBody && fields_left_ > 0) {
+    const HeadMatch match = MatchKnownHead(rest.substr(0, kServerHeadSize));
+    if (match == HeadMatch::kYes) {
+      EmitPlain(out);
+    } else if (match == HeadMatch::kMaybe) {
+      // A read too short to tell: decided together with the next one.
+      undecided_ = pending_.size();
+      pending_.append(rest);
+      return;
+    }
   }
   for (;;) {
     switch (phase_) {

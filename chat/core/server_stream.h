@@ -10,21 +10,32 @@
 //     name. The last field ends where the next known head begins
 //     (MatchKnownHead), in the same read or a later one: a server coalesces
 //     a confirmation with the broadcast after it, and a body may come in a
-//     later read than its head. Where that last field is free text (the
-//     name of <jy>, <tc> and <ch>, the texts of "<qm><er>", "<dr>" and
-//     "<er>"), a head inside it still ends the message there and starts the
-//     next one: the bytes cannot tell it from a coalesced message. A body
-//     short of its separators is incomplete, not held: it takes in what
-//     follows until they come.
-//   - A message whose end the bytes so far cannot show is held (Holding()):
-//     a plain body in its last field, or a block followed by the start of a
-//     possible "<ch>". It waits until more bytes come or the caller, after
-//     kPlainBodyWaitMs without a read or when the connection ends, calls
-//     Flush(), which hands it on as it stands (a block unmarked). Bytes at
-//     its end that may begin a head, or a mark, stay as the start of the
-//     next message: a head cut by a late segment still finds its rest.
+//     later read than its head.
+//   - Every last field is free text to the splitter, numbers included: a
+//     head inside one still ends the message there and starts the next one,
+//     since the bytes cannot tell it from a coalesced message. They are the
+//     name of "<jy>" and "<tc>", the name that ends "<ch>", the texts of
+//     "<qm><er>", "<dr>" and "<er>", the program id that ends "<xx>",
+//     "<gj>" and "<gs>" (a client picks it in its own login), the guest
+//     flag that ends "<sc>", the message id that ends "<xj>", and the body
+//     of a tag that is not listed. Only the server keeps heads out of them.
+//   - A short body, one whose separators have not all come (a "<xx>" with
+//     the name alone, a "<sc>" with too few fields), is a form of its own:
+//     its handler takes it as it stands. It is held like a body in its last
+//     field, and ends where a later read begins with a known head (bytes too
+//     few to tell wait for the next read): a server sends each message in a
+//     send of its own, so a pause between sends ends a read. The case this
+//     gives up: a field before the last cut by a segment exactly before text
+//     that reads as a head ends its message there, and the rest of the
+//     field starts the next message.
+//   - A pause longer than kPlainBodyWaitMs inside a plain body, a field
+//     before the last included, costs that message and no other: it is
+//     handed on as it stands at the pause (short, so its handler ignores it
+//     or takes the short form), and the rest arrives as a stray read, cut
+//     where a known head begins in it.
 //   - A stray read (none of the three heads) is passed on at the end of its
-//     read, or where a known head begins in it.
+//     read, or where a known head begins in it. Like a "<qm>" message with a
+//     tag not listed, it ends no plain body before it: only a quiet line does.
 //   - Bytes left after a message start the next one.
 //
 // A head (8 bytes: "<qm>", "<dr>" or "<er>" and the tag or reason after it)
@@ -38,6 +49,22 @@
 // that its handler can end the login wait. An incomplete body waits for
 // further reads until it passes `max_message` bytes, then it is dropped too.
 // The splitter holds at most one message in progress.
+//
+// What reaches the caller, by the class of what the server sent, when the
+// line goes quiet between messages rather than inside a plain body and no
+// read begins with text that reads as a head inside a field before the last:
+//   - A well-formed message (a plain body with all its fields, a block with
+//     or without its mark, a login, a sized payload, an unknown tag's body)
+//     arrives whole, in order, exactly once, wherever the reads end.
+//   - A short plain body arrives as it stands, exactly once, when a pause
+//     (a read that begins with the next head, or a quiet line) follows it.
+//   - A corrupt body (damaged zlib data, a bad "<ym>" count) may be dropped,
+//     or handed on as it stands or in pieces; it costs no message that
+//     follows it after a pause.
+//   - A stray read arrives as one or more stray messages holding its bytes.
+// A compressed or sized body that the server cuts short is no form of the
+// protocol: it takes in what follows until its data shows the damage or it
+// passes the cap.
 //
 // One case cannot be told from the bytes alone: a "<ch>" mark that arrives
 // in a later read than its block, when the block's read ended exactly at the
@@ -74,11 +101,11 @@ class ServerStreamSplitter {
   void Feed(std::string_view read, std::vector<ServerMessage>& out);
 
   // Hands over a held message as it stands (the line went quiet or
-  // closed); undecided bytes after it stay. Nothing else is in progress
-  // when one is held.
+  // closed), a short body too; undecided bytes after it stay. Nothing else
+  // is in progress when one is held.
   void Flush(std::vector<ServerMessage>& out);
   // A message waits for the next read or a Flush.
-  bool Holding() const { return (phase_ == Phase::kPlainBody && fields_left_ == 0) || phase_ == Phase::kMark; }
+  bool Holding() const { return phase_ == Phase::kPlainBody || phase_ == Phase::kMark; }
 
   // Bytes of a message in progress.
   std::size_t buffered() const { return pending_.size(); }

@@ -1,5 +1,6 @@
 #include "chat/core/text_send_rules.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "chat/core/chat_time.h"
@@ -83,6 +84,26 @@ std::string InputStatusText(std::size_t units) {
   const long long left = static_cast<long long>(kMaxInputUnits) - static_cast<long long>(units);
   return std::string(Utf8Literal(u8"输入:")) + std::to_string(units) + std::string(Utf8Literal(u8"个字,剩余:")) +
          std::to_string(left) + std::string(Utf8Literal(u8"个字,最多300个字"));
+}
+
+bool FitsInInputBox(std::size_t held, std::size_t selected, std::size_t inserted) {
+  const std::size_t kept = held - std::min(selected, held);
+  return inserted <= kMaxInputUnits && kept <= kMaxInputUnits - inserted;
+}
+
+std::string PasteRefusal(std::size_t held, std::size_t selected, std::size_t pasted) {
+  if (FitsInInputBox(held, selected, pasted)) return {};
+  const std::size_t kept = held - std::min(selected, held);
+  const std::size_t room = kept < kMaxInputUnits ? kMaxInputUnits - kept : 0;
+  return std::string(Utf8Literal(u8"要粘贴的文字有")) + std::to_string(pasted) +
+         std::string(Utf8Literal(u8"个字，输入框最多300个字，现在还能放")) + std::to_string(room) +
+         std::string(Utf8Literal(u8"个字。\r\n没有粘贴，请分几次发送。"));
+}
+
+std::string EmojiRefusal() { return std::string(Utf8Literal(u8"输入框最多300个字，放不下这个表情了。")); }
+
+std::string NotConnectedNotice() {
+  return std::string(Utf8Literal(u8"你已经离线，消息没有发送，文字还在输入框里。\r\n连接恢复后再发送。"));
 }
 
 bool ShouldAutoReply(const IdleReplyCheck& check) {

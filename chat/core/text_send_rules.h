@@ -90,6 +90,23 @@ std::string TextSendRefusal(const TextSendDecision& decision);
 // The toolbar status item for an input box holding `units` characters.
 std::string InputStatusText(std::size_t units);
 
+// True when `inserted` UTF-16 units over `selected` of the `held` units in
+// the input box (they replace the selection) keep it within kMaxInputUnits.
+// The box would cut what does not fit without a word.
+bool FitsInInputBox(std::size_t held, std::size_t selected, std::size_t inserted);
+
+// A paste that does not fit in the input box is refused whole: the notice
+// that says how long it is and how much room there is; "" when it fits.
+// Room is never below 0 (a text set by the program may be longer).
+std::string PasteRefusal(std::size_t held, std::size_t selected, std::size_t pasted);
+
+// The notice of an emoji whose markup does not fit in the input box.
+std::string EmojiRefusal();
+
+// The notice of an Enter while there is no connection: nothing was sent and
+// the text stays.
+std::string NotConnectedNotice();
+
 struct IdleReplyCheck {
   int conversation = -1;  // of the received block
   int own_admin_level = 0;

@@ -3,12 +3,13 @@
 #include <windows.h>
 
 #include "common/core/app_record.h"
+#include "common/core/catch_at_edge.h"
 #include "common/win/app_info.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(instance);
-    cb::InitAppInfo(cb::kCarelineVersion);
+    cb::CatchAtEdge("DllMain", [] { cb::InitAppInfo(cb::kCarelineVersion); });
   }
   return TRUE;
 }

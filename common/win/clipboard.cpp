@@ -40,4 +40,37 @@ int SetClipboardText(std::string_view text) {
   return set ? -1 : 0;
 }
 
+bool PutClipboardText(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  bool stored = false;
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes)) {
+    if (void* data = GlobalLock(block)) {
+      std::memcpy(data, text.c_str(), bytes);
+      GlobalUnlock(block);
+      stored = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    }
+    if (!stored) GlobalFree(block);
+  }
+  CloseClipboard();
+  return stored;
+}
+
+std::wstring ReadClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* data = static_cast<const wchar_t*>(GlobalLock(block))) {
+      const std::size_t units = GlobalSize(block) / sizeof(wchar_t);
+      std::size_t length = 0;
+      while (length < units && data[length] != 0) ++length;  // never past the block
+      text.assign(data, length);
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 }  // namespace cb

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "common/core/catch_at_edge.h"
 #include "common/core/locked.h"
 #include "common/core/pe_image.h"
 #include "common/win/file_io.h"
@@ -170,6 +171,7 @@ std::string OpenRosterbay(HWND owner, INT32 value, INT32 value2, std::string_vie
     const BoundaryText argument = LendBoundaryText(lent);
     return std::string(BoundaryTextView(input(owner, value, value2, &argument)));
   } catch (...) {
+    TraceCaught("OpenRosterbay");
     return {};
   }
 }
@@ -195,7 +197,7 @@ using cb::careline;
 
 extern "C" HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user, const cb::BoundaryText* password,
                                     INT32 program_id) {
-  try {
+  return cb::CatchAtEdge("OPENCARELINE", HWND{}, [&]() -> HWND {
     std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
     if (cb::IsFile(cb::UpdatePath(careline))) {
       if (careline.module != nullptr) {
@@ -207,14 +209,12 @@ extern "C" HWND WINAPI OPENCARELINE(HWND owner, const cb::BoundaryText* user, co
     cb::Load(careline);
     const auto open = cb::Bind<cb::OpenCarelineExport>(careline, cb::kOpenCarelineExportName);
     return open != nullptr ? open(owner, user, password, program_id) : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 extern "C" void WINAPI BACKCARELINE(HWND host, UINT32 message, const cb::BoundaryText* user,
                                     const cb::BoundaryText* password, INT32 program_id) {
-  try {
+  cb::CatchAtEdge("BACKCARELINE", [&] {
     std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
     // Freeing a loaded Careline here would pull its code from under its poll
     // thread, windows and timers: a loaded library keeps the update pending
@@ -224,15 +224,15 @@ extern "C" void WINAPI BACKCARELINE(HWND host, UINT32 message, const cb::Boundar
     if (const auto back = cb::Bind<cb::BackCarelineExport>(careline, cb::kBackCarelineExportName)) {
       back(host, message, user, password, program_id);
     }
-  } catch (...) {}
+  });
 }
 
 extern "C" void WINAPI CLOSECARELINE(HWND window) {
-  try {
+  cb::CatchAtEdge("CLOSECARELINE", [&] {
     cb::ShowWindowIfValid(window, SW_HIDE);
     std::lock_guard<std::recursive_mutex> hold(cb::components_lock);
     if (cb::IsFile(cb::UpdatePath(careline))) return;  // the chat client is not told
     cb::Load(careline);
     if (const auto close = cb::Bind<cb::CloseCarelineExport>(careline, cb::kCloseCarelineExportName)) close();
-  } catch (...) {}
+  });
 }

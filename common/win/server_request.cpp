@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/core/caught_trace.h"
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
 #include "common/core/locked.h"
@@ -132,6 +133,7 @@ void ServerRequestThread(std::shared_ptr<RequestRecord> record) {
     std::lock_guard<std::mutex> hold(record->lock);
     if (record->has_slot) record->reply = std::move(reply);
   } catch (...) {
+    TraceCaught("ServerRequestThread");
     // Nothing escapes a thread entry; the caller sees no reply.
   }
   record->done = true;
@@ -228,6 +230,7 @@ std::string NetCallWithWait(HWND owner, std::string_view request, const WaitPane
     record->timeout_ms = with_window ? static_cast<std::uint32_t>(kWindowWaitTenths * 100) : kWindowlessWaitMs;
     std::thread(ServerRequestThread, record).detach();
   } catch (...) {
+    TraceCaught("NetCallWithWait");
     return {};  // no thread
   }
   if (fire_and_forget) return {};

@@ -3,6 +3,7 @@
 
 #include "framework/careline/adapter_list.h"
 
+#include "common/core/caught_trace.h"
 #include "common/core/locked.h"
 
 namespace cb {
@@ -37,6 +38,7 @@ bool ReadAdapterList(std::vector<AdapterEntry>& adapters) {
   try {
     return reader ? reader(adapters) : ReadSystemAdapters(adapters);
   } catch (...) {
+    TraceCaught("ReadAdapterList");
     return false;
   }
 }

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "common/core/caught_trace.h"
+
 namespace cb {
 namespace {
 
@@ -43,6 +45,7 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     if (message == WM_ERASEBKGND) return 1;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   } catch (...) {
+    TraceCaught("HostWindowProc");
     return 0;
   }
 }
@@ -242,7 +245,9 @@ class BrowserSite final : public IOleClientSite,
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
       try {
         if (site_->host_ && params) site_->host_->DispatchEvent(id, *params);
-      } catch (...) {}
+      } catch (...) {
+        TraceCaught("browser event sink");
+      }
       return S_OK;
     }
 

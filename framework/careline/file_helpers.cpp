@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/core/caught_trace.h"
 #include "framework/careline/core/md5.h"
 
 namespace cb {
@@ -48,6 +49,7 @@ int AppendTextFile(const std::wstring& path, std::string_view bytes, bool line_e
     CloseHandle(file);
     return written ? kAppendOk : kAppendWriteFailed;
   } catch (...) {
+    TraceCaught("AppendTextFile");
     return kAppendWriteFailed;
   }
 }
@@ -84,6 +86,7 @@ std::string Md5File(const std::wstring& path) {
     Md5Final(digest, context);
     return ok ? Md5DigestText(digest) : std::string();
   } catch (...) {
+    TraceCaught("Md5File");
     return {};
   }
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/core/caught_trace.h"
 #include "framework/careline/core/url_split.h"
 
 namespace cb {
@@ -90,6 +91,7 @@ std::string HttpPost(std::string_view url, std::string_view body, std::string_vi
     if (DeclaredLength(request.get(), declared) && declared != reply.size()) return {};
     return reply;
   } catch (...) {
+    TraceCaught("HttpPost");
     return {};
   }
 }

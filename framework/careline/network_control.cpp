@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/core/caught_trace.h"
 #include "common/win/server_request.h"
 #include "framework/careline/adapter_list.h"
 #include "framework/careline/socket_helpers.h"
@@ -128,6 +129,7 @@ void TcpReceiveThread(std::shared_ptr<ClientLink> link, SOCKET s, NetEvent recor
     record.data.clear();
     RaiseNetEvent(callback, NetEventCode::ClientClosed, 0, record);
   } catch (...) {
+    TraceCaught("TcpReceiveThread");
     // Nothing escapes a thread entry; the socket is still released below.
   }
   std::lock_guard<std::mutex> hold(link->lock);
@@ -179,6 +181,7 @@ UINT_PTR NetworkControl::Connect(std::string_view host, std::uint16_t port) {
     try {
       std::thread(TcpReceiveThread, link_, s, record, callback_).detach();
     } catch (...) {
+      TraceCaught("NetworkControl::Connect");
       std::lock_guard<std::mutex> hold(link_->lock);
       link_->socket.store(0);
       closesocket(s);
@@ -186,6 +189,7 @@ UINT_PTR NetworkControl::Connect(std::string_view host, std::uint16_t port) {
     }
     return s;
   } catch (...) {
+    TraceCaught("NetworkControl::Connect");
     return 0;
   }
 }
@@ -201,20 +205,23 @@ int NetworkControl::Send(std::string_view data) {
       record.socket = link_->socket.load();
       if (record.socket == 0) return -1;
       outcome = SendAll(static_cast<SOCKET>(record.socket), data, record);
-      if (outcome.error == WSAECONNRESET || outcome.error == WSAETIMEDOUT) {
-        shutdown(static_cast<SOCKET>(record.socket), SD_BOTH);
-      }
-      // A socket whose send timed out is unusable, and its shutdown may wait
-      // behind the unsent bytes: the connection ends here, as by Disconnect.
-      if (outcome.error == WSAETIMEDOUT) link_->socket.store(0);
+      // Whatever stopped a send short left part of a frame on the stream:
+      // the connection is of no more use. The field keeps the socket while
+      // the owner hears of the end, so that the end is its connection's.
+      if (outcome.sent < data.size()) shutdown(static_cast<SOCKET>(record.socket), SD_BOTH);
     }
-    if (outcome.error == WSAECONNRESET) {
-      RaiseNetEvent(callback_, NetEventCode::ClientClosed, 0, record);
-    } else if (outcome.error != 0) {
+    if (outcome.sent == data.size()) return static_cast<int>(std::min<std::size_t>(outcome.sent, 0x7FFFFFFF));
+    if (outcome.error != 0 && outcome.error != WSAECONNRESET) {
       RaiseNetEvent(callback_, NetEventCode::ClientError, outcome.error, record);
     }
+    RaiseNetEvent(callback_, NetEventCode::ClientClosed, 0, record);
+    // Ended here even when the owner let it be: a socket whose send timed
+    // out may never wake its receive thread, whose own end then names a
+    // socket that is no longer the connection.
+    ShutDownLink(*link_, record.socket, true);
     return static_cast<int>(std::min<std::size_t>(outcome.sent, 0x7FFFFFFF));
   } catch (...) {
+    TraceCaught("NetworkControl::Send");
     return -1;
   }
 }
@@ -262,6 +269,7 @@ std::string NetworkControl::Request(std::string_view host, std::uint16_t port, s
     }
     return reply;
   } catch (...) {
+    TraceCaught("NetworkControl::Request");
     return {};
   }
 }

@@ -15,8 +15,8 @@
 // keep-alives.
 //
 // Socket ownership: only a connection's receive thread closes its socket.
-// Disconnect, a Connect over a live connection and a send that finds the
-// connection reset shut the socket down, which wakes that thread; the thread
+// Disconnect, a Connect over a live connection and a send that stops short
+// shut the socket down, which wakes that thread; the thread
 // clears the client socket field only while the field still holds its own
 // socket, so it never ends a connection made after it. Field changes and
 // shutdowns happen under one lock, so no shutdown reaches a handle the thread
@@ -127,11 +127,13 @@ class NetworkControl {
   UINT_PTR Connect(std::string_view host, std::uint16_t port);
 
   // Sends all of `data` on the connection; the bytes sent (also after an
-  // error), or -1 without a connection (no event). A reset connection raises
-  // NetEventCode::ClientClosed and is shut down; any other failure raises
-  // NetEventCode::ClientError with the code, and a timed-out send (a socket
-  // whose send timed out is unusable) also ends the connection as Disconnect
-  // does.
+  // error), or -1 without a connection (no event). A send that stops short
+  // (a reset, a time-out, any failure) ends the connection: a failure other
+  // than a reset first raises NetEventCode::ClientError with the code; then
+  // NetEventCode::ClientClosed is raised while the field still holds the
+  // socket, so the owner takes it for the end of its connection, and the
+  // connection is ended as Disconnect does (the receive thread's own end
+  // that follows names a socket that is no longer the connection).
   int Send(std::string_view data);
 
   // Shuts the connection down and clears the field; its receive thread then

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/core/caught_trace.h"
 #include "framework/careline/socket_helpers.h"
 
 namespace cb {
@@ -346,6 +347,7 @@ void TcpServerThread(ServerSettings settings) {
   try {
     ServerThread(std::move(settings)).Run();
   } catch (...) {
+    TraceCaught("TcpServerThread");
     // Nothing escapes a thread entry: a server that fails stops listening.
     UINT_PTR own = static_cast<UINT_PTR>(listener);
     link->socket.compare_exchange_strong(own, 0);
@@ -396,6 +398,7 @@ UINT_PTR NetworkControl::Listen() {
     try {
       std::thread(TcpServerThread, std::move(settings)).detach();
     } catch (...) {
+      TraceCaught("NetworkControl::Listen");
       server_->socket.store(0);
       closesocket(s);
       return 0;
@@ -404,6 +407,7 @@ UINT_PTR NetworkControl::Listen() {
     WaitForSingleObject(started.get(), kStartTimeoutMs);
     return s;
   } catch (...) {
+    TraceCaught("NetworkControl::Listen");
     return 0;
   }
 }
@@ -421,6 +425,7 @@ bool NetworkControl::SendToClient(UINT_PTR client, std::string_view data) {
     }
     return true;
   } catch (...) {
+    TraceCaught("NetworkControl::SendToClient");
     return false;
   }
 }
@@ -453,6 +458,7 @@ int NetworkControl::FindClient(UINT_PTR client) {
     const int index = request->index.load();
     return index > 0 ? index : 0;
   } catch (...) {
+    TraceCaught("NetworkControl::FindClient");
     return 0;
   }
 }

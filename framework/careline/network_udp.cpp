@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/core/caught_trace.h"
 #include "common/win/server_request.h"
 #include "framework/careline/socket_helpers.h"
 
@@ -56,6 +57,7 @@ void UdpReceiveThread(std::shared_ptr<UdpLink> link, SOCKET s, std::uint32_t gen
       RaiseNetEvent(callback, NetEventCode::UdpReceived, 0, record);
     }
   } catch (...) {
+    TraceCaught("UdpReceiveThread");
     // Nothing escapes a thread entry; StopUdp closed the socket.
   }
 }
@@ -141,6 +143,7 @@ UINT_PTR NetworkControl::StartUdp() {
           try {
             std::thread(UdpReceiveThread, udp_, s, generation, record, callback_).detach();
           } catch (...) {
+            TraceCaught("NetworkControl::StartUdp");
             closesocket(s);
             return 0;
           }
@@ -152,6 +155,7 @@ UINT_PTR NetworkControl::StartUdp() {
     RaiseNetEvent(callback_, NetEventCode::UdpError, error, record);
     return 0;
   } catch (...) {
+    TraceCaught("NetworkControl::StartUdp");
     return 0;
   }
 }
@@ -170,6 +174,7 @@ int NetworkControl::SendUdpData(std::string_view host, std::uint16_t port, std::
   try {
     return SendDatagrams(udp_, NewEvent(), callback_, host, port, data);
   } catch (...) {
+    TraceCaught("NetworkControl::SendUdpData");
     return 0;
   }
 }
@@ -184,9 +189,12 @@ void NetworkControl::SendUdpAsync(std::string_view host, std::uint16_t port, std
                  data = std::string(data)] {
       try {
         SendDatagrams(link, record, callback, host, port, data);
-      } catch (...) {}
+      } catch (...) {
+        TraceCaught("SendUdpAsync thread");
+      }
     }).detach();
   } catch (...) {
+    TraceCaught("NetworkControl::SendUdpAsync");
     // No thread: nothing is sent, as the call promises no result.
   }
 }

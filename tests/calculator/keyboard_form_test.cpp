@@ -536,6 +536,19 @@ TEST_F(KeyboardFormTest, EveryPageStaysInsideTheWorkArea) {
   ClickKey(keyboard, 1);
   EXPECT_TRUE(placed(keyboard, 100, 480 - kKeyboardHeight)) << "back to the standard page";
   EXPECT_EQ(WindowRect(keyboard).bottom, 480);
+
+  // 200 formulas below a main window at the work area's bottom edge: the
+  // rows that fit above it (18 rows, 483 pixels), none over it.
+  auto& table = TheCalculatorState.UserFormulaTable;
+  for (int i = 0; i < 200; ++i) table[static_cast<std::size_t>(i)] = "F" + std::to_string(i) + "|a|";
+  SetWindowPos(main_, nullptr, 100, 490, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ClickKey(keyboard, 3);
+  EXPECT_TRUE(WaitFor([&] {
+    const RECT k = WindowRect(keyboard);
+    return k.left == 100 && k.top == 490 - (25 * 18 + 33) && k.bottom == 490;
+  })) << "the formula page ends on the main window's top edge: " << WindowRect(keyboard).top << ".."
+      << WindowRect(keyboard).bottom;
+  Shot("keyboard_200_formulas_above_main");
 }
 
 TEST_F(KeyboardFormTest, ClosesWhenTheMainWindowIsDeactivatedPinnedOrFolded) {
@@ -564,8 +577,8 @@ TEST_F(KeyboardFormTest, ClosesWhenTheMainWindowIsDeactivatedPinnedOrFolded) {
 // works, and no second thread starts meanwhile.
 TEST_F(KeyboardFormTest, ACreationPastTheOpenersWaitStillOpensAndWorks) {
   DelayKeyboardCreation(4000);  // well past the opener's wait on a loaded machine too
-  EXPECT_EQ(OpenKeyboard(Form3, main_, 0, 0), nullptr);
-  EXPECT_EQ(OpenKeyboard(Form3, main_, 0, 0), nullptr);
+  EXPECT_EQ(OpenKeyboard(Form3, Form1, 0, 0), nullptr);
+  EXPECT_EQ(OpenKeyboard(Form3, Form1, 0, 0), nullptr);
   ASSERT_TRUE(WaitFor([] { return KeyboardWindow() != nullptr; }));
   HWND keyboard = KeyboardWindow();
   EXPECT_TRUE(WaitFor([] { return Form1.QMbunGroup1.GetItemState(3) == 10; }));
@@ -573,7 +586,7 @@ TEST_F(KeyboardFormTest, ACreationPastTheOpenersWaitStillOpensAndWorks) {
   EXPECT_EQ(WindowRect(keyboard).left, WindowRect(main_).right);
   ClickKey(keyboard, 6);
   EXPECT_EQ(Doc().Line(1), L"7");
-  EXPECT_EQ(OpenKeyboard(Form3, main_, 0, 0), keyboard);  // an open keyboard is only raised
+  EXPECT_EQ(OpenKeyboard(Form3, Form1, 0, 0), keyboard);  // an open keyboard is only raised
 }
 
 TEST_F(KeyboardFormTest, FourPagesAsTheyLook) {

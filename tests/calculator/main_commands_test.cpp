@@ -14,6 +14,7 @@
 #include "calculator/colour_set_form.h"
 #include "calculator/keyboard_form.h"
 #include "calculator/options_form.h"
+#include "common/win/clipboard.h"
 #include "common/win/file_io.h"
 #include "tests/calculator/form1_rig.h"
 #include "tests/common/win/fixtures/stand_in_state.h"

@@ -17,11 +17,13 @@
 #include "calculator/core/document_file.h"
 #include "calculator/core/main_commands.h"
 #include "calculator/core/pad_geometry.h"
+#include "calculator/core/pad_model.h"
 #include "calculator/main_form.h"
 #include "calculator/main_settings.h"
 #include "calculator/pad_window.h"
 #include "calculator/param_prompt_form.h"
 #include "common/core/code_page.h"
+#include "common/win/clipboard.h"
 #include "common/win/file_io.h"
 #include "common/win/ini_file.h"
 #include "framework/app_info.h"
@@ -358,6 +360,23 @@ TEST_F(MainFormTest, ClipboardRoundTripsThroughTheRealClipboard) {
   EXPECT_EQ(Doc().Line(1), L"abjkl");
 }
 
+// A paste past the pad's bounds inserts nothing; the status cell says why.
+TEST_F(MainFormTest, ARefusedPasteIsToldInTheStatusCell) {
+  Clear();
+  for (int n = 1; n <= cb::kPadLineCount; ++n) Doc().Line(n) = std::to_wstring(n);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandSelectAll, 0);
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandCopy, 0);
+  Clear();
+  Doc().Line(1) = L"1＋1=2";
+  Doc().CaretLine = 2;
+  SendMessageW(hwnd_, WM_COMMAND, cb::kCommandPaste, 0);
+  PumpFor(100);
+  EXPECT_EQ(Doc().Line(1), L"1＋1=2");
+  EXPECT_EQ(Doc().Line(2), L"");
+  EXPECT_EQ(cb::Form1.QMbunGroup1.GetItemText(cb::kStatusItem), cb::PasteTooManyLinesText(1000, 999));
+  Shot("form1_paste_refused");
+}
+
 // A timer inside the next message box's loop reads its caption and text
 // into the two strings (which must outlive the box) and answers it.
 void AnswerMessageBoxSoon(std::wstring& caption, std::wstring& text) {
@@ -505,7 +524,7 @@ TEST(RunCalcboard, EndsWithAnErrorCodeWithoutAMainWindow) {
       },
       nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
-  EXPECT_EQ(cb::RunCalcboard(GetModuleHandleW(nullptr)), cb::kExitNoMainWindow);
+  EXPECT_EQ(cb::RunCalcboard(GetModuleHandleW(nullptr), cb::Form1), cb::kExitNoMainWindow);
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(FindWindowW(L"Calcboard", nullptr), nullptr);
 }

@@ -73,7 +73,7 @@ struct ShownBox {
 };
 
 int placeCalls = 0;
-void CountPlacement() { ++placeCalls; }
+void CountPlacement(HWND) { ++placeCalls; }
 
 class OptionsFormTest : public testing::Test {
  protected:
@@ -168,7 +168,7 @@ class OptionsFormTest : public testing::Test {
   std::string startup_;
   std::vector<ShownBox> boxes_;
   std::deque<int> answers_;
-  void (*realPlacement_)() = nullptr;
+  void (*realPlacement_)(HWND) = nullptr;
   std::vector<std::string> played_;
 };
 

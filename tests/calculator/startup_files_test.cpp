@@ -145,7 +145,7 @@ TEST_F(StartupFiles, HostileSettingsFileLoadsWithinBounds) {
   EXPECT_EQ(d.CaretLine, 1);
   EXPECT_EQ(run.state->FontSize, 12);
   EXPECT_EQ(run.state->DecimalPlaces, 0);
-  EXPECT_EQ(run.state->PadMargin, cb::kMaxStoredPadMargin);
+  EXPECT_EQ(run.state->PadMargin, cb::kWindowEdgeOption.Max);
   EXPECT_EQ(run.names.size(), 27u);  // 200 empty entries add no names
   // WThemID -0 names no key; "2=||" is a stored (if odd) scheme, so nothing is overwritten.
   EXPECT_EQ(run.scheme, cb::SchemeLoad::FellBack);

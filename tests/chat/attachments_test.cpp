@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,12 +17,14 @@
 
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/progress_form.h"
 #include "chat/core/attachment_rules.h"
 #include "common/core/app_record.h"
 #include "common/core/code_page.h"
 #include "common/core/compressed_text.h"
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
+#include "framework/control_record.h"
 #include "tests/chat/chat_window_fixture.h"
 #include "tests/support/win/pump.h"
 #include "tests/support/win/temp_folder.h"
@@ -135,6 +138,8 @@ class AttachmentsTest : public testing::ChatWindowFixture {
     SetChatClockSource([] { return kNow; });
   }
   void TearDown() override {
+    CloseProgress();
+    SetEnvironmentVariableW(L"CARELINE_SERVER", nullptr);
     if (hook_) UnhookWindowsHookEx(hook_);
     watched = nullptr;
     SetPictureFileLoader(nullptr);
@@ -346,6 +351,68 @@ TEST_F(AttachmentsTest, APictureWhoseBitmapGivesNoSizeIsRefusedAsInvalid) {
   EXPECT_EQ(shown_[0].text, L"文件无效，不是图像文件。\r\n" + path);
   EXPECT_EQ(shown_[0].type, kChatErrorBox);
   EXPECT_TRUE(NothingSent());
+}
+
+// The server stops reading: uploads fill the connection until one times out.
+// That send ends the connection as any loss does: the chat goes offline at
+// once, the progress window says the upload failed, and the reconnect timer
+// logs in again on a new connection, where the keep-alive goes too.
+TEST_F(AttachmentsTest, AnUploadThatTimesOutTakesTheChatOfflineSaysSoAndTheChatConnectsAgain) {
+  const std::wstring target = L"127.0.0.1:" + std::to_wstring(server_.port());
+  SetEnvironmentVariableW(L"CARELINE_SERVER", target.c_str());
+  HWND hwnd = OpenAs(1, 1, -1);  // an administrator: no speed limit
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() == 1; }, 10000, hwnd));
+  server_.Stall(Connection());
+  const std::wstring path = files_.File(L"大文件.bin");
+  ASSERT_TRUE(test::WriteRawFile(path, std::string(1900000, 'u')));
+  const auto start = std::chrono::steady_clock::now();
+  int uploads = 0;
+  while (ChatWindow.Network1.GetClientSocket() != 0 && uploads < 40) {
+    SendAttachment(ChatWindow, Chat, hwnd, path);
+    ++uploads;
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(30));
+  // Those before it fitted in the buffers and wait for their answers.
+  ASSERT_EQ(ChatWindow.Network1.GetClientSocket(), 0u) << uploads << " uploads";
+
+  // Offline: the notice (or already the countdown that follows it), no
+  // typing, no toolbar, the reconnect timer running.
+  EXPECT_TRUE(ChatWindow.Text1.GetText().starts_with(L"你已经离线，无法发送和接收消息，")) << ChatWindow.Text1.GetText();
+  EXPECT_FALSE(IsWindowEnabled(ChatWindow.Text1.GetHwnd()));
+  EXPECT_FALSE(IsWindowEnabled(ChatWindow.QMbunGroup1.GetHwnd()));
+  EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
+  // The failed upload's progress window says so and waits for the user.
+  HWND progress = ProgressWindowHandle();
+  ASSERT_TRUE(ProgressVisible());
+  EXPECT_TRUE(ProgressFailed());
+  const ControlRecord* status = FindWindowlessRecord(progress, kProgressLabel1);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->Caption, L"发送失败：与服务器的连接断开了，图片或文件没有发出去。");
+  EXPECT_FALSE(ChatWindow.Timer4.GetEnabled());
+  EXPECT_TRUE(shown_.empty());
+  SetWindowPos(progress, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  test::PumpFor(300, hwnd);
+  EXPECT_TRUE(SaveShot("upload_failed.png"));
+
+  SendMessageW(progress, WM_COMMAND, MAKEWPARAM(kProgressCommand1, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(progress, kProgressCommand1)));
+  ASSERT_TRUE(test::WaitFor([] { return !ProgressVisible(); }, 10000, hwnd));
+  EXPECT_TRUE(IsWindowEnabled(hwnd));
+  ShowAndCapture(hwnd);
+  EXPECT_TRUE(SaveShot("offline_after_upload.png"));
+
+  // Nothing goes while offline; the 181st tick of the reconnect timer logs in.
+  SendMessageW(hwnd, WM_TIMER, kChatTimer1, 0);
+  EXPECT_EQ(server_.ConnectionCount(), 1);
+  KillTimer(hwnd, kChatTimer5);  // the test's calls are the only ticks
+  for (int tick = 1; tick <= 181; ++tick) ReconnectTimerTick(ChatWindow);
+  ASSERT_TRUE(server_.WaitForFrames(1, 1));
+  EXPECT_EQ(server_.Frames(1)[0].command, "DRCL");
+  EXPECT_NE(ChatWindow.Network1.GetClientSocket(), 0u);
+  SendMessageW(hwnd, WM_TIMER, kChatTimer1, 0);
+  ASSERT_TRUE(server_.WaitForFrames(1, 2));
+  EXPECT_EQ(server_.Frames(1)[1].command, "XTKK");
 }
 
 TEST_F(AttachmentsTest, NothingHappensWithoutAConnection) {

@@ -411,6 +411,7 @@ TEST_F(ChatListsTest, MuteCountdownRunsOnTimer3UntilTheMuteEnds) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   Chat.Users = {User(L"alice", 1, 0, At(10)), User(L"bob", 1, 0, At(-1)), User(L"carol", 1, 0, nan),
                 User(L"dave", 1, 0, At(100))};
+  ChatWindow.Text1.SetText(L"草稿");
   ChatWindow.Text1.SetEnabled(false);
   ChatWindow.QMbunGroup1.SetEnabled(false);
   ChatWindow.Timer3.SetEnabled(-1);
@@ -430,7 +431,8 @@ TEST_F(ChatListsTest, MuteCountdownRunsOnTimer3UntilTheMuteEnds) {
   EXPECT_EQ(Chat.Users[0].MuteUntil, 0);
   EXPECT_TRUE(ChatWindow.Text1.GetEnabled());
   EXPECT_TRUE(ChatWindow.QMbunGroup1.GetEnabled());
-  EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经被禁言，将在 2026-12-12 10:00:10 解除禁言，还有:6秒");
+  // The countdown gives the box back with what was typed before it.
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"草稿");
   EXPECT_EQ(Chat.Users[3].MuteUntil, At(100));
 }
 

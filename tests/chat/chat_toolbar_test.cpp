@@ -213,7 +213,7 @@ TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheSt
   for (std::uint32_t id : {5u, 7u}) AppendRecord(group, Message(id, "x"));
   group.CachedPages[0] = "<html>old</html>";
   group.CachedPages[2] = "<html>faq</html>";
-  const std::wstring up = ChatState.DataFolder.Get() + L"up\\";
+  const std::wstring up = DataFolder() + L"up\\";
   const std::vector<std::wstring> deleted = {L"tx5.jpg", L"tx7.jpg", L"td7.doc"};
   const std::vector<std::wstring> kept = {L"td70.txt", L"td57.txt", L"tx8.jpg", L"td8.zip", L"tx5.jpg.bak"};
   for (const auto& name : deleted) ASSERT_TRUE(test::WriteRawFile(up + name, "f"));
@@ -222,7 +222,7 @@ TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheSt
   ASSERT_TRUE(test::WriteRawFile(up + L"td5.a", "f"));
   ASSERT_TRUE(test::WriteRawFile(up + L"td5.b", "f"));
 
-  const std::wstring store = ChatState.DataFolder.Get() + L"xiaoxi.ls";
+  const std::wstring store = StorePath();
   const std::string privateBlock = MakeMessageBlock(Message(1, "keep"), 0);
   const std::string groupBlock = MakeMessageBlock(Message(5, "drop"), 1);
   const std::string recall =
@@ -257,9 +257,9 @@ TEST_F(ChatToolbarTest, ClearHistoryDeletesTheFilesOfEachMessageAndRewritesTheSt
 TEST_F(ChatToolbarTest, ClearingAConversationWithoutMessagesStillRewritesTheStore) {
   OpenLoggedIn({"private", "group"}, 0);
   Chat.Conversations[0].CachedPages[0] = "<html>head</html>";
-  const std::wstring up = ChatState.DataFolder.Get() + L"up\\";
+  const std::wstring up = DataFolder() + L"up\\";
   ASSERT_TRUE(test::WriteRawFile(up + L"tx0.jpg", "f"));
-  const std::wstring store = ChatState.DataFolder.Get() + L"xiaoxi.ls";
+  const std::wstring store = StorePath();
   const std::string groupBlock = MakeMessageBlock(Message(5, "stay"), 1);
   ASSERT_TRUE(test::WriteRawFile(store, MakeMessageBlock(Message(4, "old"), 0) + groupBlock));
   box_answer_ = IDYES;
@@ -273,7 +273,7 @@ TEST_F(ChatToolbarTest, ClearingAConversationWithoutMessagesStillRewritesTheStor
 
 TEST_F(ChatToolbarTest, ClearHistoryReportsAStoreThatCannotBeRewritten) {
   OpenLoggedIn({"private"}, 0);
-  const std::wstring store = ChatState.DataFolder.Get() + L"xiaoxi.ls";
+  const std::wstring store = StorePath();
   const std::string block = MakeMessageBlock(Message(4, "old"), 0);
   ASSERT_TRUE(test::WriteRawFile(store, block));
   SetFileAttributesW(store.c_str(), FILE_ATTRIBUTE_READONLY);

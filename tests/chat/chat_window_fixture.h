@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,8 +70,8 @@ class ChatWindowFixture : public ::testing::Test {
   }
   // Opens the chat window and connects it to the stand-in by hand, as the
   // automatic login would: the next reconnect tick finds the connection and
-  // stops the timer, and the input box is left empty as an accepted login
-  // leaves it.
+  // stops the timer, and the input box is handed back empty and enabled as
+  // an accepted login leaves it (the toolbar stays as it was designed).
   HWND Open() {
     HWND hwnd = CreateChatWindow(ChatWindow, nullptr, false, 0);
     EXPECT_TRUE(IsWindow(hwnd));
@@ -78,10 +79,23 @@ class ChatWindowFixture : public ::testing::Test {
     EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
     ++connections_;
     ReconnectTimerTick(ChatWindow);
+    Chat.RestoreInput(host_);
     ChatWindow.Text1.SetText(L"");
+    ChatWindow.Text1.SetEnabled(true);
     return hwnd;
   }
   int Connection() const { return connections_ - 1; }
+  // The chat's data folder, set from this fixture's "APPDATA" when the window
+  // opens. Before that it is empty and a path built on it would point into the
+  // current folder (the work tree), so the test stops here instead.
+  std::wstring DataFolder() const {
+    const std::wstring folder = ChatState.DataFolder.Get();
+    if (folder.empty() || folder.rfind(appdata_.Path(), 0) != 0) {
+      throw std::logic_error("the chat's data folder is not the test's own: open the chat window first");
+    }
+    return folder;
+  }
+  std::wstring StorePath() const { return DataFolder() + L"xiaoxi.ls"; }
   static NetEvent Event(std::string_view bytes, UINT_PTR socket) {
     NetEvent event;
     event.socket = socket;

@@ -64,7 +64,7 @@ class CoalescedMessagesTest : public testing::ChatWindowFixture {
     ChatWindow.List1.SetListIndex(selected);
     return hwnd;
   }
-  std::string Store() const { return LoadFileText(ChatState.DataFolder.Get() + L"xiaoxi.ls"); }
+  std::string Store() const { return LoadFileText(StorePath()); }
 };
 
 // A server sends the confirmation of an own message and its broadcast back
@@ -72,7 +72,10 @@ class CoalescedMessagesTest : public testing::ChatWindowFixture {
 TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
   HWND hwnd = OpenWith(2, 0);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
-  AppendRecord(Chat.Conversations[0], test::Message(0, "me", "mine"));
+  ChatWindow.Text1.SetText(L"mine");
+  ChatWindowHost host(ChatWindow, Chat);
+  Chat.SendText(host);
+  ASSERT_EQ(Chat.Conversations[0].MessageCount, 1);
   const std::string broadcast = test::Block(0, 501, "broadcast", "bob");
   ASSERT_TRUE(server_.Push(Connection(), std::string("<qm><xj>0\x01") + "500" + broadcast));
   ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == 2; }, 10000, hwnd));
@@ -136,6 +139,67 @@ TEST_F(CoalescedMessagesTest, ABlockCutByALateSegmentIsStored) {
     EXPECT_EQ(Store(), stored);
     EXPECT_EQ(Chat.Conversations[0].Records[static_cast<std::size_t>(count)].Text, "marked?");
   }
+  EXPECT_TRUE(shown_.empty());
+}
+
+// Short bodies as the server sends them, each in a send of its own: an
+// offline notice with the name alone (program id 0) and a user line short of
+// a field. The next send's head ends each when it comes sooner than the
+// hold's wait, the wait's timer when it comes later; nothing after it is lost.
+TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
+  HWND hwnd = OpenWith(1, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  std::string stored;
+  std::uint32_t id = 1000;
+  auto listed = [](const std::wstring& name) {
+    for (const UserRecord& user : Chat.Users) {
+      if (user.Name == name) return true;
+    }
+    return false;
+  };
+  for (const int gap_ms : {100, 300}) {
+    SCOPED_TRACE(gap_ms);
+    const std::string leaving = "leaving" + std::to_string(gap_ms), coming = "coming" + std::to_string(gap_ms);
+    ASSERT_TRUE(server_.Push(Connection(), "<qm><sc>0\x01" + leaving +
+                                               "\x01"
+                                               "50\x01"
+                                               "0\x01"
+                                               "0\x01"
+                                               "0"));
+    ASSERT_TRUE(test::WaitFor([&] { return listed(Utf8ToWide(leaving)); }, 10000, hwnd));
+    const std::string first = test::Block(0, ++id, "first", "bob"), second = test::Block(0, ++id, "second", "bob");
+    ASSERT_TRUE(server_.Push(Connection(), "<qm><xx>" + leaving));
+    test::PumpFor(gap_ms, hwnd);
+    ASSERT_TRUE(server_.Push(Connection(), first));
+    test::PumpFor(gap_ms, hwnd);
+    ASSERT_TRUE(server_.Push(Connection(), second));
+    test::PumpFor(gap_ms, hwnd);
+    ASSERT_TRUE(server_.Push(Connection(), Online(coming)));
+    stored += first + second;
+    ASSERT_TRUE(test::WaitFor([&] { return listed(Utf8ToWide(coming)); }, 10000, hwnd));
+    EXPECT_FALSE(listed(Utf8ToWide(leaving)));
+    EXPECT_EQ(Chat.Users.size(), 3u);
+    EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
+    EXPECT_EQ(Store(), stored);
+    ASSERT_TRUE(server_.Push(Connection(), "<qm><xx>" + coming + "\x01" + "40"));
+    ASSERT_TRUE(test::WaitFor([&] { return !listed(Utf8ToWide(coming)); }, 10000, hwnd));
+  }
+
+  ASSERT_TRUE(server_.Push(Connection(),
+                           "<qm><sc>0\x01"
+                           "ann\x01"
+                           "50\x01"
+                           "0"));
+  const int count = Chat.Conversations[0].MessageCount;
+  for (int i = 0; i < 30; ++i) {
+    test::PumpFor(100, hwnd);
+    const std::string block = test::Block(0, ++id, "block " + std::to_string(i), "bob");
+    ASSERT_TRUE(server_.Push(Connection(), block));
+    stored += block;
+  }
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.Conversations[0].MessageCount == count + 30; }, 10000, hwnd));
+  EXPECT_EQ(Store(), stored);
+  EXPECT_FALSE(listed(L"ann"));
   EXPECT_TRUE(shown_.empty());
 }
 

@@ -181,6 +181,29 @@ TEST_F(EmojiFormTest, AClickInsertsTheMarkupAtTheCaretAndCloses) {
   EXPECT_EQ(ClipboardText(), L"the user's own text");
 }
 
+TEST_F(EmojiFormTest, AMarkupTheBoxCannotHoldIsNotInsertedAndTheUserHearsWhy) {
+  // 295 characters: "[i=01微笑]" (8) fits only over a selection of 3 or more.
+  const std::wstring held(295, L'x');
+  for (const int selected : {2, 3}) {
+    SCOPED_TRACE(selected);
+    ChatWindow.Text1.SetText(held);
+    ChatWindow.Text1.SetSel(0, selected);
+    shown_.clear();
+    OpenAt({200, 600});
+    EXPECT_TRUE(PressRelease(Cell(1), 1, Cell(1)));
+    if (selected == 3) {
+      EXPECT_TRUE(shown_.empty());
+      EXPECT_EQ(ChatWindow.Text1.GetText(), L"[i=01微笑]" + held.substr(3));
+      continue;
+    }
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].text, L"输入框最多300个字，放不下这个表情了。");
+    EXPECT_EQ(shown_[0].type, kChatErrorBox);
+    EXPECT_EQ(shown_[0].owner, chat_);
+    EXPECT_EQ(ChatWindow.Text1.GetText(), held);
+  }
+}
+
 TEST_F(EmojiFormTest, ClicksOffAnEmojiInsertNothing) {
   ChatWindow.Text1.SetText(L"ab");
   OpenAt({200, 600});

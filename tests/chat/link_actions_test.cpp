@@ -94,7 +94,6 @@ class LinkActionsTest : public testing::ChatWindowFixture {
     ASSERT_FALSE(frames[0].fields.empty());
     EXPECT_EQ(frames[0].fields[0], "sentinel");
   }
-  std::wstring DataFolder() const { return ChatState.DataFolder.Get(); }
 
   HWND hwnd_ = nullptr;
   std::vector<std::wstring> opened_;

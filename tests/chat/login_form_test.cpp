@@ -13,6 +13,7 @@
 
 #include "chat/chat_state.h"
 #include "chat/core/chat_frames.h"
+#include "chat/core/login_rules.h"
 #include "chat/data_folder.h"
 #include "common/core/code_page.h"
 #include "common/core/compressed_text.h"
@@ -23,6 +24,7 @@
 #include "framework/careline/core/md5.h"
 #include "framework/careline/core/rc4_crypt.h"
 #include "tests/chat/chat_window_fixture.h"
+#include "tests/chat/core/session_fixtures.h"
 #include "tests/common/win/component_test_folder.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/saved_account_fixture.h"
@@ -182,6 +184,17 @@ class LoginFormTest : public testing::ChatWindowFixture {
 
   std::vector<std::string> Drcl(const std::string& user, const std::string& hash) const {
     return {user, hash, "40", FrameNumberText(kNow), "1.5.10"};
+  }
+
+  // The server drops the first connection: the offline notice, then the
+  // first countdown tick; the test's calls are the only ticks after it.
+  void DropAndTickOnce(HWND hwnd) {
+    server_.Drop(0);
+    ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Timer5.GetEnabled(); }, 10000, hwnd));
+    KillTimer(hwnd, kChatTimer5);
+    EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
+    ReconnectTimerTick(ChatWindow);
+    EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，正在尝试重新连线_179");
   }
 
   struct ComponentBox {
@@ -654,12 +667,7 @@ TEST_F(LoginFormTest, SavedAccountLogsInOnTheThirdTick) {
 TEST_F(LoginFormTest, AfterADropOneAttemptGoesOutEvery181Ticks) {
   HWND hwnd = Open();
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() == 1; }, 10000, hwnd));
-  server_.Drop(0);
-  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Timer5.GetEnabled(); }, 10000, hwnd));
-  KillTimer(hwnd, kChatTimer5);  // the test's calls are the only ticks
-  EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，请关闭软件后再重开。");
-  ReconnectTimerTick(ChatWindow);
-  EXPECT_EQ(ChatWindow.Text1.GetText(), L"你已经离线，无法发送和接收消息，正在尝试重新连线_179");
+  ASSERT_NO_FATAL_FAILURE(DropAndTickOnce(hwnd));
 
   // Nothing answers: the 181st tick tries, fails, and the count starts over.
   ChatState.ServerPort = 1;
@@ -678,6 +686,52 @@ TEST_F(LoginFormTest, AfterADropOneAttemptGoesOutEvery181Ticks) {
   EXPECT_EQ(server_.ConnectionCount(), 2);
   ReconnectTimerTick(ChatWindow);
   EXPECT_FALSE(ChatWindow.Timer5.GetEnabled());
+}
+
+// The user's draft and a message the server never confirmed outlast a drop:
+// the box shows the statuses and takes no typing while the held-back login
+// is handled, then holds both texts; nothing is sent again by itself.
+TEST_F(LoginFormTest, TheDraftAndAnUnconfirmedMessageComeBackOnceTheHeldBackLoginIsAccepted) {
+  HWND hwnd = Open();
+  // As during the automatic login, the accepted login gives the box back.
+  ChatWindow.Text1.SetEnabled(false);
+  ASSERT_TRUE(server_.Push(0, test::Accepted(test::StandardLogin())));
+  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Text1.GetEnabled(); }, 10000, hwnd));
+  ChatWindow.Text1.SetText(L"never confirmed");
+  PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  test::PumpUntilIdle(hwnd);
+  ASSERT_TRUE(server_.WaitForFrames(0, 1));
+  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Text1.GetText().empty(); }, 10000, hwnd));
+  ChatWindow.Text1.SetText(L"草稿");
+
+  server_.Answer("DRCL", {test::Accepted(test::StandardLogin()), {}, 1500});
+  ASSERT_NO_FATAL_FAILURE(DropAndTickOnce(hwnd));
+
+  ChatWindow.Timer5.SetUserData(0, kReconnectTicks);
+  ReconnectTimerTick(ChatWindow);
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"正在重新登录中请稍后....");
+  EXPECT_FALSE(ChatWindow.Text1.GetEnabled());
+  EXPECT_FALSE(ChatWindow.QMbunGroup1.GetEnabled());
+  ASSERT_TRUE(server_.WaitForFrames(1, 1));
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"正在重新登录中请稍后....");  // the answer is held back
+
+  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Text1.GetEnabled(); }, 10000, hwnd));
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"never confirmed\r\n草稿");
+  EXPECT_TRUE(ChatWindow.QMbunGroup1.GetEnabled());
+  EXPECT_EQ(Chat.Conversations[0].MessageCount, 0);  // its record went with the connection
+  test::PumpFor(300, hwnd);
+  const std::vector<testing::ChatFrameSeen> frames = server_.Frames(1);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].command, "DRCL");
+
+  // Sent by the user, it goes out on the new connection.
+  PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  test::PumpUntilIdle(hwnd);
+  ASSERT_TRUE(server_.WaitForFrames(1, 2));
+  const testing::ChatFrameSeen sent = server_.Frames(1)[1];
+  EXPECT_EQ(sent.command, "XIXI");
+  ASSERT_EQ(sent.fields.size(), 3u);
+  EXPECT_EQ(sent.fields[1], WideToUtf8(L"never confirmed\r\n草稿"));
 }
 
 TEST_F(LoginFormTest, NoReconnectStopsTheTimerWithItsText) {

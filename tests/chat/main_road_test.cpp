@@ -132,9 +132,12 @@ TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
   ASSERT_TRUE(test::WaitFor([&] { return SendMessageW(conversations, LB_GETCOUNT, 0, 0) == 2; }, 10000));
   EXPECT_EQ(SendMessageW(users, LB_GETCOUNT, 0, 0), 2);
 
-  // Typed text leaves as XIXI for the selected conversation.
+  // Typed text leaves as XIXI for the selected conversation. The box takes
+  // no typing until the accepted login hands it back, its status gone: the
+  // last thing the login handler does.
   HWND input = GetDlgItem(chat, kChatInput);
   ASSERT_TRUE(test::WaitFor([&] { return IsWindowEnabled(input) != FALSE; }, 10000));
+  EXPECT_EQ(GetWindowTextLengthW(input), 0);
   SendMessageW(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"你好 calcboard"));
   PostMessageW(input, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageW(input, WM_KEYUP, VK_RETURN, 0xC0000001);

@@ -34,7 +34,6 @@ class MessageStoreLoginsTest : public testing::ChatWindowFixture {
     SetMessageSoundPlayer(nullptr);
     ChatWindowFixture::TearDown();
   }
-  std::wstring StorePath() const { return ChatState.DataFolder.Get() + L"xiaoxi.ls"; }
   std::string StoreFile() const { return LoadFileText(StorePath()); }
   // The server accepts the login on the open connection; true once the
   // store has been loaded into conversation 0 with `records` records.

@@ -162,23 +162,72 @@ TEST_F(ProgressFormTest, StopAsksAndOnlyYesClosesTheWindow) {
   EXPECT_FALSE(ProgressCancelled());
 }
 
-// The transfer's time-out (Timer4) and the loss of the connection close the
-// window and give the chat window back.
-TEST_F(ProgressFormTest, TheTimeOutAndALostConnectionCloseIt) {
+// The transfer's time-out (Timer4) and the loss of the connection end the
+// transfer: its window says so and stays until the user closes it.
+TEST_F(ProgressFormTest, TheTimeOutAndALostConnectionSayTheTransferDidNotEnd) {
   HWND chat = Open();
   ShowProgress(chat, L"接收文件中", 1, 100, true);
   ChatWindow.Timer4.SetEnabled(-1);
   SendMessageW(chat, WM_TIMER, kChatTimer4, 0);
-  EXPECT_FALSE(ProgressVisible());
   EXPECT_FALSE(ChatWindow.Timer4.GetEnabled());
+  EXPECT_TRUE(ProgressFailed());
+  EXPECT_EQ(Caption(kProgressLabel1), L"等了30秒，服务器没有回应，传输可能没有完成。");
+  EXPECT_EQ(Caption(kProgressLabel2), L"请稍后再试一次。");
+  EXPECT_FALSE(IsWindowEnabled(chat));
+  CloseProgress();
   EXPECT_TRUE(IsWindowEnabled(chat));
 
   ShowProgress(chat, L"接收文件中", 1, 100, true);
   ASSERT_TRUE(ProgressVisible());
   server_.Drop(Connection());
-  EXPECT_TRUE(test::WaitFor([] { return !ProgressVisible(); }, 10000, chat));
-  EXPECT_TRUE(IsWindowEnabled(chat));
+  EXPECT_TRUE(test::WaitFor([] { return ProgressFailed(); }, 10000, chat));
+  EXPECT_EQ(Caption(kProgressLabel1), L"与服务器的连接断开了，传输可能没有完成。");
+  EXPECT_EQ(Caption(kProgressLabel2), L"连接恢复后，请再试一次。");
   EXPECT_EQ(ChatWindow.Network1.GetClientSocket(), 0u);
+  // A time-out after the failure leaves its text.
+  SendMessageW(chat, WM_TIMER, kChatTimer4, 0);
+  EXPECT_EQ(Caption(kProgressLabel1), L"与服务器的连接断开了，传输可能没有完成。");
+  CloseProgress();
+  EXPECT_TRUE(IsWindowEnabled(chat));
+}
+
+TEST_F(ProgressFormTest, AFailureStaysOnScreenUntilTheUserClosesIt) {
+  HWND chat = Open();
+  const std::wstring text = L"发送失败";
+  for (const bool open_before : {true, false}) {
+    SCOPED_TRACE(open_before);
+    if (open_before) ShowProgress(chat, L"发送图片或文件中", 1, 100, true);
+    ShowProgressFailure(chat, text, L"再试一次");
+    HWND hwnd = ProgressWindowHandle();
+    ASSERT_TRUE(ProgressVisible());
+    EXPECT_TRUE(ProgressFailed());
+    EXPECT_FALSE(IsWindowEnabled(chat));
+    EXPECT_EQ(Caption(kProgressLabel1), text);
+    EXPECT_EQ(Caption(kProgressLabel2), L"再试一次");
+    EXPECT_EQ(test::WindowText(GetDlgItem(hwnd, kProgressCommand1)), L"关闭");
+    // The ticks leave it as it is.
+    tick_ += 5000;
+    test::PumpFor(300, chat);
+    EXPECT_EQ(Caption(kProgressLabel1), text);
+    EXPECT_EQ(Caption(kProgressLabel2), L"再试一次");
+    // The button closes it without asking (the first round), the close box too.
+    if (open_before) {
+      SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(kProgressCommand1, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(hwnd, kProgressCommand1)));
+    } else {
+      PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    EXPECT_TRUE(test::WaitFor([] { return !ProgressVisible(); }, 10000, chat));
+    EXPECT_FALSE(ProgressFailed());
+    EXPECT_TRUE(IsWindowEnabled(chat));
+    EXPECT_TRUE(shown_.empty());
+  }
+  // The next transfer starts as any: its close is refused again.
+  ShowProgress(chat, L"接收文件中", 1, 100, true);
+  EXPECT_FALSE(ProgressFailed());
+  PostMessageW(ProgressWindowHandle(), WM_CLOSE, 0, 0);
+  test::PumpFor(200, chat);
+  EXPECT_TRUE(ProgressVisible());
 }
 
 TEST_F(ProgressFormTest, Screenshot) {

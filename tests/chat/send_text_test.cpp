@@ -1,7 +1,10 @@
 // Sending what the user typed in the chat window with the stand-in server:
-// Enter and Ctrl+Enter, the boxes of a refusal over the right window, and the
-// toolbar's status item. The clock is the test's. The sending rules are
+// Enter and Ctrl+Enter, the boxes of a refusal over the right window, a paste
+// the box cannot hold, Enter without a connection, a send that times out,
+// and the toolbar's status item. The clock is the test's. The sending rules are
 // tested natively (tests/chat/core/chat_session_send_test.cpp).
+#include <winsock2.h>
+
 #include "chat/send_text.h"
 #include "chat/chat_window_host.h"
 
@@ -13,9 +16,11 @@
 
 #include "chat/chat_clock.h"
 #include "chat/chat_window.h"
+#include "chat/message_store_files.h"
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
+#include "common/win/clipboard.h"
 #include "tests/chat/chat_window_fixture.h"
 #include "tests/chat/core/session_fixtures.h"
 #include "tests/support/win/pump.h"
@@ -128,6 +133,47 @@ TEST_F(SendTextTest, EnterSendsXixiAndKeepsAnUnconfirmedRecord) {
   EXPECT_TRUE(shown_.empty());
 }
 
+// Fifty messages typed in a burst and confirmed in the order the server got
+// them: each text is stored, and shown, under its own id.
+TEST_F(SendTextTest, ABurstConfirmedInOrderStoresEachTextUnderItsOwnId) {
+  constexpr int kBurst = 50;
+  HWND hwnd = OpenAs(1, 1);  // an administrator: no speed limit
+  for (int i = 0; i < kBurst; ++i) {
+    ChatWindow.Text1.SetText(L"burst-" + std::to_wstring(i));
+    PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    test::PumpUntilIdle(hwnd);
+  }
+  const std::vector<Sent> sent = SentFrames(kBurst);
+  ASSERT_EQ(sent.size(), static_cast<std::size_t>(kBurst));
+  std::string confirmations;
+  for (int i = 0; i < kBurst; ++i) {
+    EXPECT_EQ(sent[i].text, "burst-" + std::to_string(i));
+    confirmations += "<qm><xj>1\x01" + std::to_string(9000 + i);
+  }
+  ASSERT_TRUE(server_.Push(Connection(), confirmations));
+  ASSERT_TRUE(test::WaitFor([] { return Chat.Conversations[1].Records[kBurst - 1].MessageId != 0; }, 10000, hwnd));
+
+  Conversations stored(2);
+  LoadChatMessageStore(stored, 1);
+  ASSERT_EQ(stored[1].MessageCount, kBurst);
+  for (int i = 0; i < kBurst; ++i) {
+    EXPECT_EQ(stored[1].Records[i].MessageId, static_cast<std::uint32_t>(9000 + i)) << i;
+    EXPECT_EQ(stored[1].Records[i].Text, "burst-" + std::to_string(i)) << i;
+    EXPECT_EQ(Chat.Conversations[1].Records[i].MessageId, static_cast<std::uint32_t>(9000 + i)) << i;
+  }
+  // The view shows them in the order typed, each element with its own id.
+  const std::wstring& document = view_.Document();
+  std::wstring::size_type shown = 0;
+  for (int i = 0; i < kBurst; ++i) {
+    const std::wstring::size_type text = document.find(L">burst-" + std::to_wstring(i) + L"<", shown);
+    ASSERT_NE(text, std::wstring::npos) << i;
+    const std::wstring::size_type element = document.rfind(L"<div id=\"", text);
+    const std::wstring head = L"<div id=\"" + std::to_wstring(9000 + i) + L"\"";
+    EXPECT_EQ(document.compare(element, head.size(), head), 0) << i;
+    shown = text;
+  }
+}
+
 TEST_F(SendTextTest, CtrlEnterOnlyBreaksTheLine) {
   HWND hwnd = OpenAs(0, 1);
   ChatWindow.Text1.SetText(L"abc");
@@ -173,6 +219,98 @@ TEST_F(SendTextTest, RefusalsShowTheirMessageAndKeepTheText) {
     EXPECT_EQ(InputText(), c.text);
     EXPECT_EQ(Records(0) + Records(1), 0);
   }
+}
+
+TEST_F(SendTextTest, APasteTheBoxCannotHoldIsRefusedWithANoticeAndTheTextStays) {
+  HWND hwnd = OpenAs(0, 1);
+  HWND box = ChatWindow.Text1.GetHwnd();
+  const std::wstring notice_500 =
+      L"要粘贴的文字有500个字，输入框最多300个字，现在还能放297个字。\r\n没有粘贴，请分几次发送。";
+  const struct {
+    const char* label;
+    std::wstring pasted;
+    bool by_keyboard;  // Ctrl+V instead of the paste message (the context menu's)
+    std::wstring notice;
+  } cases[] = {
+      {"long", std::wstring(500, L'长'), false, notice_500},
+      {"long by Ctrl+V", std::wstring(500, L'长'), true, notice_500},
+      {"5 MB", std::wstring(5u << 20, L'x'), false,
+       L"要粘贴的文字有5242880个字，输入框最多300个字，现在还能放297个字。\r\n没有粘贴，请分几次发送。"},
+      {"fits exactly", std::wstring(297, L'y'), false, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // "头" selected: the paste replaces it, "开" and the box's line break stay.
+    ChatWindow.Text1.SetText(L"开头\r\n");
+    SendMessageW(box, EM_SETSEL, 1, 2);
+    shown_.clear();
+    ASSERT_TRUE(PutClipboardText(c.pasted));
+    if (c.by_keyboard) {
+      BYTE keys[256] = {};
+      GetKeyboardState(keys);
+      keys[VK_CONTROL] = 0x80;
+      SetKeyboardState(keys);
+      PostMessageW(box, WM_KEYDOWN, 'V', 0x002F0001);
+      test::PumpUntilIdle(hwnd);
+      keys[VK_CONTROL] = 0;
+      SetKeyboardState(keys);
+    } else {
+      SendMessageW(box, WM_PASTE, 0, 0);
+    }
+    if (c.notice.empty()) {
+      EXPECT_TRUE(shown_.empty());
+      EXPECT_EQ(InputText(), L"开" + c.pasted + L"\r\n");
+      continue;
+    }
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].text, c.notice);
+    EXPECT_EQ(shown_[0].type, kChatErrorBox);
+    EXPECT_EQ(shown_[0].owner, hwnd);
+    EXPECT_EQ(InputText(), L"开头\r\n");
+  }
+  // Nothing was sent: Enter sends what the box holds, whole.
+  SendAt(0, InputText());
+  const std::vector<Sent> sent = SentFrames(1);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Utf8ToWide(sent[0].text), L"开" + std::wstring(297, L'y'));
+}
+
+TEST_F(SendTextTest, EnterWithoutAConnectionSaysSoAndKeepsTheText) {
+  HWND hwnd = OpenAs(0, 1);
+  ChatWindow.Network1.Disconnect();  // gone, without the end the window acts on
+  ChatWindow.Text1.SetText(L"你好");
+  PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  test::PumpUntilIdle(hwnd);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].text, L"你已经离线，消息没有发送，文字还在输入框里。\r\n连接恢复后再发送。");
+  EXPECT_EQ(shown_[0].type, kChatErrorBox);
+  EXPECT_EQ(shown_[0].owner, hwnd);
+  EXPECT_NE(InputText().find(L"你好"), std::wstring::npos);
+  EXPECT_EQ(Records(1), 0);
+  EXPECT_EQ(server_.Frames(Connection()).size(), 0u);
+}
+
+// A message sent into a connection the server no longer reads: the send
+// times out and ends the connection as any loss does.
+TEST_F(SendTextTest, AMessageWhoseSendTimesOutTakesTheChatOffline) {
+  HWND hwnd = OpenAs(0, 1);
+  server_.Stall(Connection());
+  // Earlier sends filled the connection: written here without blocking.
+  const auto s = static_cast<SOCKET>(ChatWindow.Network1.GetClientSocket());
+  u_long non_blocking = 1;
+  ASSERT_EQ(ioctlsocket(s, FIONBIO, &non_blocking), 0);
+  const std::string chunk(65536, 'f');
+  for (int i = 0; i < 4096 && send(s, chunk.data(), static_cast<int>(chunk.size()), 0) > 0; ++i) {
+  }
+  non_blocking = 0;
+  ASSERT_EQ(ioctlsocket(s, FIONBIO, &non_blocking), 0);
+
+  ChatWindow.Text1.SetText(L"你好");
+  PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  EXPECT_TRUE(test::WaitFor([] { return ChatWindow.Network1.GetClientSocket() == 0; }, 30000, hwnd));
+  EXPECT_FALSE(IsWindowEnabled(ChatWindow.Text1.GetHwnd()));
+  EXPECT_FALSE(IsWindowEnabled(ChatWindow.QMbunGroup1.GetHwnd()));
+  EXPECT_TRUE(ChatWindow.Timer5.GetEnabled());
 }
 
 TEST_F(SendTextTest, StatusItemCountsTheCharactersTyped) {

@@ -70,7 +70,7 @@ class TabPagesTest : public testing::ChatWindowFixture {
     Chat.Conversations[1].Name = WideToUtf8(L"<i>计算器群</i>");
     for (const Conversation& c : Chat.Conversations) ChatWindow.List1.AddItem(Utf8ToWide(c.Name));
     ChatWindow.List1.SetListIndex(row);
-    data_ = ChatState.DataFolder.Get();
+    data_ = DataFolder();
     return hwnd;
   }
   static MessageRecord Record(std::uint32_t id, const char* sender, const char* text) {

@@ -49,7 +49,6 @@ class UsersHandlersTest : public testing::ChatWindowFixture {
     Chat.PrivateShielded = false;
     ChatState.Account.Update([](Account& account) { account.program_id = 0; });
   }
-  std::wstring StorePath() const { return ChatState.DataFolder.Get() + L"xiaoxi.ls"; }
   void WriteStore(const std::string& bytes) { ASSERT_EQ(SaveFileBytes(StorePath(), bytes), kSaveOk); }
   std::wstring Counts() const { return ChatWindow.Label1.Record()->Caption; }
   std::vector<std::wstring> UserNames() const {
@@ -123,11 +122,13 @@ TEST_F(UsersHandlersTest, ADamagedLoginFromTheServerLeavesTheListsMatchingTheTab
   ASSERT_TRUE(test::WaitFor([] { return Chat.Users.size() == 3; }, 10000, hwnd));
   ChatWindow.List2.SetListIndex(2);
 
-  // The damaged login (handled once the input box is emptied), then a user
-  // coming online.
+  // The damaged login (handled once the input box is the user's again, with
+  // what was typed meanwhile), then a user coming online.
   ChatWindow.Text1.SetText(L"x");
+  ChatWindow.Text1.SetEnabled(false);
   ASSERT_TRUE(server_.Push(Connection(), Accepted({"me"})));
-  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Text1.GetText().empty(); }, 10000, hwnd));
+  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Text1.GetEnabled(); }, 10000, hwnd));
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"x");
   ASSERT_TRUE(server_.Push(Connection(),
                            "<qm><sc>0\x01new\x01"
                            "50\x01"

@@ -183,6 +183,20 @@ TEST(EvalExpression, NegativeZeroReadsZero) {
   CheckAll(std::begin(cases), std::end(cases));
 }
 
+// A zero written without its whole part is zero, as operand and as result;
+// a lone point holds no digit and stays empty.
+TEST(EvalExpression, AZeroWithoutItsWholePartIsZero) {
+  const Case cases[] = {
+      {".0", "0", EvalKind::Number},
+      {".00", "0", EvalKind::Number},
+      {".0+.0+1", "1", EvalKind::Number},
+      {"(.0+.0)*5", "0", EvalKind::Number},
+      {"-.0+1", "1", EvalKind::Number},
+      {".", "", EvalKind::Text},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
 TEST(EvalExpression, OperandsBelowTheSmallestDoubleAreNotZero) {
   const std::string tiny = "0." + Repeat("0", 400) + "1";
   const Case cases[] = {

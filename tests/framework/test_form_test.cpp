@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/core/caught_trace.h"
 #include "common/core/code_page.h"
 #include "framework/app_info.h"
 #include "framework/control_record.h"
@@ -244,6 +246,25 @@ TEST_F(TestFormTest, FormsOnTwoThreadsAtOnce) {
   other.join();
   EXPECT_EQ(closedHere, 8);
   EXPECT_EQ(closedThere, 8);
+  EXPECT_EQ(LiveControlRecords(), recordsBefore_);
+}
+
+std::vector<std::string> TraceLines;
+
+// The create routine is an edge: a build that throws leaves no window and
+// says which routine caught what.
+TEST_F(TestFormTest, ABuildThatThrowsLeavesNoWindowAndTracesTheCreateRoutine) {
+  TraceLines.clear();
+  SetTraceSink([](const char* line) { TraceLines.emplace_back(line); });
+  TestForm form;
+  form.onEvent = [](TestForm&, const std::string& event) {
+    if (event == "Load") throw std::runtime_error("no font");
+  };
+  EXPECT_EQ(ShowTestForm(form, nullptr, false, 0), 0);
+  EXPECT_EQ(FindWindowW(L"calcboard_TestForm", nullptr), nullptr);
+  EXPECT_EQ(TraceLines, std::vector<std::string>{"ShowTestForm: caught no font\n"});
+  SetTraceSink(nullptr);
+  PumpFor(50);
   EXPECT_EQ(LiveControlRecords(), recordsBefore_);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculator/core/keyboard_keys.h"
+#include "framework/core/dpi_math.h"
 
 namespace cb {
 namespace {
@@ -270,64 +271,89 @@ KeyboardAnchor MainAt(int left, int top, int width = 500, int height = 310) {
   return {{left, top, left + width, top + height}, 20, 300, 18};
 }
 
-TEST(PlaceKeyboardOnScreen, DocksOnTheOtherSideOrShiftsInsideTheWorkArea) {
+TEST(PlaceKeyboardPage, DocksOnTheOtherSideOrShiftsInsideTheWorkArea) {
   struct Case {
     const char* name;
     int position;
     KeyboardAnchor anchor;
-    int height;
-    KeyboardOrigin origin;
+    int rows;  // of the formula page; 0 for a page of the fixed height
+    KeyboardPlace place;
   };
+  const int bottom = kWork.bottom;
   const Case cases[] = {
-      {"right, room there", 0, MainAt(100, 100), 183, {600, 100}},
-      {"right, the main window at the screen's right edge", 0, MainAt(780, 100), 183, {583, 100}},
-      {"right, three columns would stick out", 0, MainAt(700, 100), 183, {503, 100}},
-      {"right, near the bottom: shifted up", 0, MainAt(100, 850), 183, {600, 811}},
-      {"right, a one-row formula page near the bottom", 0, MainAt(100, 950), 58, {600, 936}},
-      {"right, a page taller than the area starts at its top", 0, MainAt(100, 100), 994, {600, 0}},
-      {"right, neither side has room", 0, MainAt(0, 100, 1280), 183, {1083, 100}},
-      {"left, room there", 1, MainAt(300, 0), 183, {103, 0}},
-      {"left, the main window at (0, 0)", 1, MainAt(0, 0), 183, {500, 0}},
-      {"left, neither side has room", 1, MainAt(100, 0, 1100), 183, {0, 0}},
-      {"below, room there", 2, MainAt(100, 100), 183, {100, 410}},
-      {"below, the standard page near the bottom goes above", 2, MainAt(100, 600), 183, {100, 417}},
-      {"below, past the right edge: shifted in", 2, MainAt(1150, 100, 300), 183, {1083, 410}},
-      {"below, neither above nor below has room", 2, MainAt(100, 100, 500, 850), 183, {100, 811}},
-      {"caret, room below the caret line", 3, MainAt(100, 100), 183, {126, 442}},
-      {"caret, near the bottom: above the caret line", 3, MainAt(100, 600), 183, {126, 741}},
-      {"caret, past the right edge: shifted in", 3, {{1200, 100, 1700, 410}, 200, 0, 18}, 183, {1083, 142}},
+      {"right, room there", 0, MainAt(100, 100), 0, {{600, 100}, bottom}},
+      {"right, the main window at the screen's right edge", 0, MainAt(780, 100), 0, {{583, 100}, bottom}},
+      {"right, three columns would stick out", 0, MainAt(700, 100), 0, {{503, 100}, bottom}},
+      {"right, near the bottom: shifted up", 0, MainAt(100, 850), 0, {{600, 811}, bottom}},
+      {"right, a one-row formula page near the bottom", 0, MainAt(100, 950), 1, {{600, 936}, bottom}},
+      {"right, 200 formulas from the main window's top down to the area's bottom", 0, MainAt(100, 100), 40,
+       {{600, 100}, bottom}},
+      {"right, neither side has room", 0, MainAt(0, 100, 1280), 0, {{1083, 100}, bottom}},
+      {"left, room there", 1, MainAt(300, 0), 0, {{103, 0}, bottom}},
+      {"left, the main window at (0, 0)", 1, MainAt(0, 0), 0, {{500, 0}, bottom}},
+      {"left, neither side has room", 1, MainAt(100, 0, 1100), 0, {{0, 0}, bottom}},
+      {"below, room there", 2, MainAt(100, 100), 0, {{100, 410}, bottom}},
+      {"below, the standard page near the bottom goes above", 2, MainAt(100, 600), 0, {{100, 417}, 600}},
+      {"below, past the right edge: shifted in", 2, MainAt(1150, 100, 300), 0, {{1083, 410}, bottom}},
+      {"below, neither above nor below has room", 2, MainAt(100, 100, 500, 850), 0, {{100, 811}, bottom}},
+      {"below, 20 formulas whole above", 2, MainAt(100, 600), 4 * 5, {{100, 67}, 600}},
+      {"below, 200 formulas with room below", 2, MainAt(100, 100), 40, {{100, 410}, bottom}},
+      // 684 px above: 26 rows (683 px) end on the main window's top edge.
+      {"below, 200 formulas, the main window at the bottom edge: above it", 2, MainAt(100, 684), 40, {{100, 1}, 684}},
+      {"below, 200 formulas, two rows below but 22 above", 2, MainAt(100, 600), 40, {{100, 17}, 600}},
+      {"below, 20 formulas whole on neither side: the larger room", 2, MainAt(100, 300), 20, {{100, 610}, bottom}},
+      {"below, 200 formulas, no room for a row on either side", 2, MainAt(100, 30, 500, 930), 40,
+       {{100, 936}, bottom}},
+      {"caret, room below the caret line", 3, MainAt(100, 100), 0, {{126, 442}, bottom}},
+      {"caret, near the bottom: above the caret line", 3, MainAt(100, 600), 0, {{126, 741}, 924}},
+      {"caret, 200 formulas near the bottom: above the caret line", 3, MainAt(100, 600), 40, {{126, 16}, 924}},
+      {"caret, past the right edge: shifted in", 3, {{1200, 100, 1700, 410}, 200, 0, 18}, 0, {{1083, 142}, bottom}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PlaceKeyboardOnScreen(c.position, c.anchor, 197, c.height, kWork, k96), c.origin);
+    EXPECT_EQ(PlaceKeyboardPage(c.position, c.anchor, 197, c.rows, kWork, k96), c.place);
   }
 }
 
 // Every page on every side, wherever the fully visible main window stands,
-// lies inside the work area, and where the docked place does, it is taken.
-TEST(PlaceKeyboardOnScreen, EveryPageOnEverySideStaysInside) {
-  const std::vector<std::string> few = FormulaTable(3), many = FormulaTable(200);
+// lies inside the work area; where the docked place does, it is taken; and a
+// page below the main window or the caret line covers neither when a row
+// fits on one side.
+// Units to pixels as the framework sizes windows.
+int Pixels(int units, KeyboardScale scale) { return RoundHalfEvenInt(ScaleByRatio(static_cast<float>(units), scale.Y)); }
+
+TEST(PlaceKeyboardPage, EveryPageOnEverySideStaysInside) {
   for (KeyboardScale scale : {k96, k144}) {
+    const int oneRow = Pixels(58, scale);
     for (int position = 0; position <= 3; ++position) {
-      for (int page = 0; page <= 3; ++page) {
-        for (const std::vector<std::string>* formulas : {&few, &many}) {
-          const int width = static_cast<int>(std::lround(kKeyboardWidth * scale.X));
-          const int wanted = static_cast<int>(std::lround(KeyboardPageHeight(page, *formulas) * scale.Y));
-          const int height = std::min(wanted, kWork.bottom - kWork.top);  // the caller's cap
-          for (int left = 0; left + 500 <= kWork.right; left += 130) {
-            for (int top = 0; top + 310 <= kWork.bottom; top += 110) {
-              SCOPED_TRACE(std::to_string(position) + " page " + std::to_string(page) + " at " +
-                           std::to_string(left) + "," + std::to_string(top) + " scale " + std::to_string(scale.X));
-              const KeyboardAnchor anchor = MainAt(left, top);
-              const KeyboardOrigin at = PlaceKeyboardOnScreen(position, anchor, width, height, kWork, scale);
-              EXPECT_GE(at.Left, kWork.left);
-              EXPECT_LE(at.Left + width, kWork.right);
-              EXPECT_GE(at.Top, kWork.top);
-              EXPECT_LE(at.Top + height, kWork.bottom);
-              const KeyboardOrigin docked = PlaceKeyboardOrigin(position, anchor, scale);
-              if (docked.Left >= kWork.left && docked.Left + width <= kWork.right && docked.Top >= kWork.top &&
-                  docked.Top + height <= kWork.bottom) {
-                EXPECT_EQ(at, docked);
+      for (int rows : {0, 1, 2, 20, 40}) {
+        const int width = static_cast<int>(std::lround(kKeyboardWidth * scale.X));
+        for (int left = 0; left + 500 <= kWork.right; left += 130) {
+          for (int top = 0; top + 310 <= kWork.bottom; top += 55) {
+            SCOPED_TRACE(std::to_string(position) + " rows " + std::to_string(rows) + " at " + std::to_string(left) +
+                         "," + std::to_string(top) + " scale " + std::to_string(scale.X));
+            const KeyboardAnchor anchor = MainAt(left, top);
+            const KeyboardPlace place = PlaceKeyboardPage(position, anchor, width, rows, kWork, scale);
+            const KeyboardOrigin at = place.Origin;
+            const int shown = rows > 0 ? FitFormulaPage(rows, 0, at.Top, place.Bottom, scale.Y).ShownRows : 0;
+            const int height = Pixels(rows > 0 ? 25 * shown + 33 : kKeyboardHeight, scale);
+            EXPECT_GE(at.Left, kWork.left);
+            EXPECT_LE(at.Left + width, kWork.right);
+            EXPECT_GE(at.Top, kWork.top);
+            EXPECT_LE(at.Top + height, kWork.bottom);
+            EXPECT_LE(at.Top + height, place.Bottom);
+            const KeyboardOrigin docked = PlaceKeyboardOrigin(position, anchor, scale);
+            const int whole = Pixels(KeyboardPageHeight(rows > 0 ? kFormulaPage : 0, FormulaTable(5 * rows)), scale);
+            if (docked.Left >= kWork.left && docked.Left + width <= kWork.right && docked.Top >= kWork.top &&
+                docked.Top + whole <= kWork.bottom) {
+              EXPECT_EQ(at, docked);
+            }
+            if (position >= 2) {
+              // The band the keyboard docks against: the main window, or the caret line.
+              const int upper = position == 2 ? anchor.Main.top : static_cast<int>(24 * scale.X) + 300 + top;
+              const int lower = docked.Top;
+              if (std::max(kWork.bottom - lower, upper - kWork.top) >= oneRow) {
+                EXPECT_TRUE(at.Top >= lower || at.Top + height <= upper) << "over the main window";
               }
             }
           }

@@ -436,6 +436,7 @@ TEST(PadEditCommands, PasteThatWouldPushTextPastLine1000IsRefused) {
   rig.host.clipboard = L"a\r\nb";
   rig.pad.PasteText();
   EXPECT_EQ(rig.host.beeps, 1);
+  EXPECT_EQ(rig.host.status, std::vector<std::wstring>{cb::PasteTooManyLinesText(2, 1)});
   EXPECT_EQ(rig.Doc().Line(1), L"XY");
   EXPECT_EQ(rig.Doc().Line(1000), L"last");
   EXPECT_EQ(rig.Doc().SelEndColumn, 2);
@@ -445,7 +446,46 @@ TEST(PadEditCommands, PasteThatWouldPushTextPastLine1000IsRefused) {
   rig.SetCaret(1000, 1);
   rig.pad.PasteText();
   EXPECT_EQ(rig.host.beeps, 2);
+  EXPECT_EQ(rig.host.status.back(), cb::PasteTooManyLinesText(2, 1));
   EXPECT_TRUE(rig.Doc().Line(1000).empty());
+}
+
+// A paste past the pad's bounds inserts nothing, and the beep of a full line
+// and the status cell say why; one within them is taken whole and says nothing.
+TEST(PadEditCommands, APasteRefusedForItsSizeIsTold) {
+  std::wstring thousandLines;
+  for (int i = 1; i < 1000; ++i) thousandLines += std::to_wstring(i) + L"\r\n";
+  thousandLines += L"1000";
+  struct Case {
+    const char* name;
+    std::wstring clipboard;
+    int caretLine;
+    std::wstring status;  // empty: taken
+  };
+  const Case cases[] = {
+      {"a 5 MB line", std::wstring(5'000'000, L'7'), 1, cb::PasteLineTooLongText()},
+      {"1,001 lines", thousandLines + L"\r\n1001", 1, cb::PasteTooManyLinesText(1001, 1000)},
+      {"1,000 lines from line 2", thousandLines, 2, cb::PasteTooManyLinesText(1000, 999)},
+      {"1,000 lines from line 1", thousandLines, 1, L""},
+      {"a line at the bound", std::wstring(cb::kMaxPadLineLength, L'7'), 1, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PadRig rig;
+    rig.SetCaret(c.caretLine, 1);
+    rig.host.clipboard = c.clipboard;
+    rig.pad.PasteText();
+    if (c.status.empty()) {
+      EXPECT_EQ(rig.host.beeps, 0);
+      EXPECT_TRUE(rig.host.status.empty());
+      EXPECT_FALSE(rig.Doc().Line(c.caretLine).empty());
+      continue;
+    }
+    EXPECT_EQ(rig.host.beeps, 1);
+    EXPECT_EQ(rig.host.status, std::vector<std::wstring>{c.status});
+    for (const std::wstring& line : rig.Doc().Lines) EXPECT_TRUE(line.empty());
+    EXPECT_EQ(rig.Doc().CaretLine, c.caretLine);
+  }
 }
 
 TEST(PadEditCommands, PasteThatMakesAnOverlongLineIsRefused) {

@@ -40,7 +40,7 @@ TEST(LoadSettingsValues, NoFilesAtAllGivesDefaultsAndAFirstRun) {
   EXPECT_EQ(s.ResultToClipboard, -1);
   EXPECT_EQ(s.SpeakResults, -1);
   EXPECT_EQ(s.KeySound, cb::WideToAnsiString(L"键音01.WAV"));
-  EXPECT_EQ(s.EdgeAutoHide, 1);
+  EXPECT_EQ(s.EdgeAutoHide, -1) << "the default \"1\" is on, as the check box stores it";
   EXPECT_EQ(s.PadMargin, 3);
   EXPECT_EQ(s.FontName, cb::WideToAnsiString(L"宋体"));
   EXPECT_EQ(s.FontSize, 12);
@@ -131,19 +131,44 @@ TEST(LoadSettingsValues, HostileValuesAreBounded) {
       {L"光标x", L"2147483647", nullptr, &D::CaretColumn, cb::kMaxStoredCaretColumn},
       {L"滚动条X", L"&H7FFFFFFF", nullptr, &D::ScrollX, cb::kMaxStoredScrollX},
       {L"滚动条X", L"-1e300", nullptr, &D::ScrollX, 0},
+      // As the font commands (down to 6) and the options window (up to 99) give it.
       {L"字体尺寸", L"0", &S::FontSize, nullptr, 12},
       {L"字体尺寸", L"-40", &S::FontSize, nullptr, 12},
-      {L"字体尺寸", L"3", &S::FontSize, nullptr, 3},
+      {L"字体尺寸", L"3", &S::FontSize, nullptr, 6},
+      {L"字体尺寸", L"6", &S::FontSize, nullptr, 6},
       {L"字体尺寸", L"1e9", &S::FontSize, nullptr, 99},
-      {L"字体尺寸", L"99999", &S::FontSize, nullptr, 99},
       {L"字体尺寸", L"99", &S::FontSize, nullptr, 99},
       {L"字体尺寸", L"100", &S::FontSize, nullptr, 99},
+      // The options window's number boxes.
       {L"小数点", L"-3", &S::DecimalPlaces, nullptr, 0},
-      {L"小数点", L"999", &S::DecimalPlaces, nullptr, 999},
-      {L"边缘", L"-2147483648", &S::PadMargin, nullptr, -cb::kMaxStoredPadMargin},
+      {L"小数点", L"200", &S::DecimalPlaces, nullptr, 200},
+      {L"小数点", L"999", &S::DecimalPlaces, nullptr, 200},
+      {L"边缘", L"-2147483648", &S::PadMargin, nullptr, 0},
+      {L"边缘", L"-1", &S::PadMargin, nullptr, 0},
+      {L"边缘", L"-99", &S::PadMargin, nullptr, 0},
+      {L"边缘", L"99", &S::PadMargin, nullptr, 99},
+      {L"边缘", L"1000", &S::PadMargin, nullptr, 99},
       {L"边缘", L"NaN", &S::PadMargin, nullptr, 0},
-      {L"键盘位置", L"77", &S::KeyboardPosition, nullptr, 77},
-      {L"透明度", L"250", &S::WindowTransparency, nullptr, 250},
+      {L"透明度", L"250", &S::WindowTransparency, nullptr, 100},
+      {L"透明度", L"-5", &S::WindowTransparency, nullptr, 0},
+      {L"透明度", L"100", &S::WindowTransparency, nullptr, 100},
+      // The options list's four places.
+      {L"键盘位置", L"3", &S::KeyboardPosition, nullptr, 3},
+      {L"键盘位置", L"7", &S::KeyboardPosition, nullptr, 0},
+      {L"键盘位置", L"77", &S::KeyboardPosition, nullptr, 0},
+      {L"键盘位置", L"-1", &S::KeyboardPosition, nullptr, 0},
+      // A check box stores -1 or 0; "语音=1" would speak and click the key sound besides.
+      {L"语音", L"1", &S::SpeakResults, nullptr, -1},
+      {L"每千", L"2", &S::GroupThousands, nullptr, -1},
+      {L"每万", L"&HFF", &S::GroupTenThousands, nullptr, -1},
+      {L"替换", L"0.4", &S::ReplaceOperators, nullptr, 0},
+      {L"复制", L"-7", &S::CopyResult, nullptr, -1},
+      {L"关闭时保存", L"x", &S::SaveOnClose, nullptr, 0},
+      {L"笔记本模式", L"1", &S::NotebookMode, nullptr, -1},
+      {L"到剪贴板", L"5", &S::ResultToClipboard, nullptr, -1},
+      {L"用空格替换", L"1", &S::GroupWithBlanks, nullptr, -1},
+      {L"自动透明", L"1", &S::EdgeAutoHide, nullptr, -1},
+      {L"行号", L"9", &S::ShowLineNumbers, nullptr, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(cb::WideToUtf8(std::wstring(c.key) + L"=" + c.value));
@@ -152,6 +177,39 @@ TEST(LoadSettingsValues, HostileValuesAreBounded) {
     l.Load();
     std::int32_t actual = c.field ? (*l.state).*c.field : l.state->Document.*c.docField;
     EXPECT_EQ(actual, c.expected);
+  }
+}
+
+TEST(LoadSettingsValues, TextsAreHeldToWhatTheListsOffer) {
+  struct Case {
+    const wchar_t* key;
+    std::wstring value;
+    std::string cb::CalculatorState::*field;
+    const wchar_t* expected;
+  };
+  using S = cb::CalculatorState;
+  const std::vector<Case> cases = {
+      {L"键音", L"键音07.wav", &S::KeySound, L"键音07.wav"},
+      {L"键音", L"键音.WAV", &S::KeySound, L"键音.WAV"},
+      {L"键音", L"没声", &S::KeySound, L"没声"},
+      {L"键音", L"", &S::KeySound, L"没声"},
+      {L"键音", L"..\\..\\键音01.WAV", &S::KeySound, L"键音01.WAV"},
+      {L"键音", L"键音\\..\\x.wav", &S::KeySound, L"键音01.WAV"},
+      {L"键音", L"C:\\Windows\\Media\\ding.wav", &S::KeySound, L"键音01.WAV"},
+      {L"键音", L"键音01.mp3", &S::KeySound, L"键音01.WAV"},
+      {L"键音", L"等于.wav", &S::KeySound, L"键音01.WAV"},
+      {L"字体名", L"黑体", &S::FontName, L"黑体"},
+      {L"字体名", L"", &S::FontName, L"宋体"},
+      {L"字体名", L"@宋体", &S::FontName, L"宋体"},
+      {L"字体名", std::wstring(31, L'A'), &S::FontName, nullptr},
+      {L"字体名", std::wstring(32, L'A'), &S::FontName, L"宋体"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(cb::WideToUtf8(std::wstring(c.key) + L"=" + c.value));
+    Loader l;
+    l.ini.Set(L"设置", c.key, c.value);
+    l.Load();
+    EXPECT_EQ(cb::AnsiToWide((*l.state).*c.field), c.expected ? std::wstring(c.expected) : c.value);
   }
 }
 

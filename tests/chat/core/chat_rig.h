@@ -154,15 +154,22 @@ struct ChatRig {
   // Bytes as if read from the connection, with nothing after them for a
   // while: whole messages go to the session, a held plain one too.
   void Receive(std::string_view bytes) {
+    ReceiveRead(bytes);
+    GoQuiet();
+  }
+  // The line goes quiet: a message the splitter holds is handed on.
+  void GoQuiet() {
     std::vector<ServerMessage> messages;
-    splitter.Feed(bytes, messages);
     splitter.Flush(messages);
     for (const ServerMessage& message : messages) session.OnServerMessage(host, message);
   }
-  // One message as a read of its own. A body that lacks fields its tag
-  // needs cannot be cut from a stream (it takes in what follows), but a
-  // handler still meets it this way.
-  void ReceiveAlone(std::string_view bytes) { session.OnServerMessage(host, ClassifyServerMessage(bytes)); }
+  // Bytes as if read from the connection, with the next read soon after:
+  // a message the splitter holds waits for it.
+  void ReceiveRead(std::string_view bytes) {
+    std::vector<ServerMessage> messages;
+    splitter.Feed(bytes, messages);
+    for (const ServerMessage& message : messages) session.OnServerMessage(host, message);
+  }
 
   // Bytes that arrive while the window next dispatches messages (a view
   // write's pump or a message box), as a server message reaches the window

@@ -275,11 +275,27 @@ TEST_F(ChatSessionPagesTest, AnUploadGoesToTheSelectedConversationWithItsAddress
     EXPECT_EQ(ticket->fields.addressee, c.addressee);
     ticket->fields.file_name = "a.txt";
     ticket->fields.file_bytes = "abc";
-    ASSERT_GT(Session().SendUpload(host_, *ticket), 0);
+    ASSERT_TRUE(Session().SendUpload(host_, *ticket));
     ASSERT_EQ(host_.frames.size(), 1u);
     EXPECT_EQ(host_.frames[0], BuildUploadFrame(kNow, ticket->fields));
     EXPECT_TRUE(host_.boxes.empty());
   }
+}
+
+TEST_F(ChatSessionPagesTest, AnUploadThatDoesNotGoOutWholeIsNotSent) {
+  Open(1);
+  std::optional<ChatSession::UploadTicket> ticket = Session().CheckUpload(host_);
+  ASSERT_TRUE(ticket.has_value());
+  ticket->fields.file_name = "a.txt";
+  ticket->fields.file_bytes = std::string(5000, 'x');
+  const int frame_size = static_cast<int>(BuildUploadFrame(kNow, ticket->fields).size());
+  for (const int answer : {-1, 0, 4096, frame_size - 1}) {
+    SCOPED_TRACE(answer);
+    host_.send_answer = answer;
+    EXPECT_FALSE(Session().SendUpload(host_, *ticket));
+  }
+  host_.send_answer = frame_size;
+  EXPECT_TRUE(Session().SendUpload(host_, *ticket));
 }
 
 TEST_F(ChatSessionPagesTest, UploadsShareTheBurstAndCountOnlyWhenTheyGoOut) {

@@ -1,14 +1,18 @@
 // Sending what the user typed through the session: the sending rules, the
-// frames as they go on the wire, the unconfirmed record and failed sends.
-// The clock is the test's.
+// frames as they go on the wire, the unconfirmed record, its confirmation,
+// failed and refused sends, a lost connection and the input box across
+// logins. The clock is the test's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "chat/core/chat_session.h"
+#include "chat/core/message_blocks.h"
 #include "common/core/compressed_text.h"
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
@@ -28,20 +32,48 @@ struct Sent {
   std::string time;
 };
 
+// The own account "alice" and the user "bob", the private channel and one
+// group; `conversation` selected.
+void Open(test::ChatRig& rig, const UserRecord& own, int conversation) {
+  UserRecord bob;
+  bob.Name = L"bob";
+  rig.session.Users = {own, bob};
+  rig.session.Users[0].Name = L"alice";
+  rig.session.Conversations.resize(2);
+  rig.session.Conversations[0].Name = "service";
+  rig.session.Conversations[1].Name = "group";
+  rig.host.conversation = conversation;
+}
+
+// Typed and sent seven seconds after the last: never more than nine a minute.
+void Type(test::ChatRig& rig, const std::wstring& text) {
+  rig.host.now = std::max(rig.host.now, kStart) + 7.0 / 86400;
+  rig.host.input = text;
+  rig.session.SendText(rig.host);
+}
+
+std::string Confirmation(int conversation, std::uint32_t id) {
+  return "<qm><xj>" + std::to_string(conversation) + "\x01" + std::to_string(id);
+}
+
+// The ids of the conversation's records, oldest first.
+std::vector<std::uint32_t> Ids(const Conversation& conversation) {
+  std::vector<std::uint32_t> ids;
+  for (std::int32_t i = 0; i < conversation.MessageCount; ++i) ids.push_back(conversation.Records[i].MessageId);
+  return ids;
+}
+
+std::vector<std::string> Texts(const Conversation& conversation) {
+  std::vector<std::string> texts;
+  for (std::int32_t i = 0; i < conversation.MessageCount; ++i) texts.push_back(conversation.Records[i].Text);
+  return texts;
+}
+
 class ChatSessionSendTest : public ::testing::Test {
  protected:
   // The own account "alice" and the user "bob", the private channel and one
   // group; `conversation` selected.
-  void OpenAs(const UserRecord& own, int conversation) {
-    UserRecord bob;
-    bob.Name = L"bob";
-    Chat().Users = {own, bob};
-    Chat().Users[0].Name = L"alice";
-    Chat().Conversations.resize(2);
-    Chat().Conversations[0].Name = "service";
-    Chat().Conversations[1].Name = "group";
-    host_.conversation = conversation;
-  }
+  void OpenAs(const UserRecord& own, int conversation) { Open(rig_, own, conversation); }
   void OpenAs(int admin_level, int conversation) {
     UserRecord own;
     own.AdminLevel = admin_level;
@@ -235,11 +267,234 @@ TEST_F(ChatSessionSendTest, AFailedSendTakesTheRecordBackAndKeepsTheText) {
   // The connection can no longer send: fewer bytes than the frame, or none.
   for (int answer : {3, -1}) {
     host_.send_answer = answer;
+    host_.boxes.clear();
     SendAt(1, L"second");
     EXPECT_EQ(Records(1), 1);
     EXPECT_EQ(Chat().Conversations[1].Records[0].Text, "first");
     EXPECT_EQ(host_.input, L"second");
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0].text, L"消息没有发送出去，输入的文字已保留。");
+    EXPECT_EQ(host_.boxes[0].kind, ChatBox::kError);
   }
+  // No confirmation awaits the failed send: the next one goes to "first".
+  host_.send_answer.reset();
+  rig_.Receive(Confirmation(1, 5));
+  EXPECT_EQ(Ids(Chat().Conversations[1]), (std::vector<std::uint32_t>{5}));
+}
+
+// The server confirms in the order it received: each confirmation belongs to
+// the oldest message of its conversation still in flight.
+TEST(ChatSessionConfirmationTest, EachConfirmationGoesToTheMessageItConfirms) {
+  struct Case {
+    const char* label;
+    std::vector<int> conversations;  // of the sends, in the order sent
+  };
+  std::vector<int> fifty(50, 1);
+  for (std::size_t i = 0; i < fifty.size(); i += 3) fifty[i] = 0;
+  const Case cases[] = {
+      {"two in flight", {1, 1}},
+      {"three in flight over two conversations", {1, 0, 1}},
+      {"fifty in flight", fifty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::ChatRig rig;
+    Open(rig, UserRecord{}, 1);
+    for (std::size_t i = 0; i < c.conversations.size(); ++i) {
+      rig.host.conversation = c.conversations[i];
+      Type(rig, L"message-" + std::to_wstring(i));
+    }
+    rig.host.conversation = 1;
+    for (std::size_t i = 0; i < c.conversations.size(); ++i) {
+      rig.Receive(Confirmation(c.conversations[i], static_cast<std::uint32_t>(1000 + i)));
+    }
+
+    std::string blocks;
+    std::wstring::size_type shown = 0;
+    std::array<std::int32_t, 2> next{};
+    for (std::size_t i = 0; i < c.conversations.size(); ++i) {
+      const int conversation = c.conversations[i];
+      const MessageRecord& record = rig.session.Conversations[conversation].Records[next[conversation]++];
+      EXPECT_EQ(record.MessageId, 1000 + i);
+      EXPECT_EQ(record.Text, "message-" + std::to_string(i));
+      blocks += MakeMessageBlock(record, conversation);
+      // The conversation on screen shows them in the order sent.
+      if (conversation != 1) continue;
+      const std::wstring element = L"<div id=\"" + std::to_wstring(1000 + i) + L"\">";
+      const std::wstring::size_type at = rig.host.view.Document().find(element, shown);
+      ASSERT_NE(at, std::wstring::npos) << i;
+      // The element holds its own text.
+      const std::wstring& document = rig.host.view.Document();
+      const std::wstring::size_type text = document.find(L">message-" + std::to_wstring(i) + L"<", at);
+      EXPECT_LT(text, document.find(L"<div id=", at + 1));
+      shown = at;
+    }
+    EXPECT_EQ(rig.store, blocks);
+  }
+}
+
+// A message that will never be confirmed must not take a later one's id:
+// one the server refused, and one sent on a connection that was lost.
+TEST(ChatSessionConfirmationTest, AMessageNeverConfirmedTakesNoLaterId) {
+  test::ChatRig rig;
+  Open(rig, UserRecord{}, 0);
+  Type(rig, L"too fast");
+  Type(rig, L"second");
+  rig.Receive("<qm><ff>");
+  EXPECT_EQ(rig.host.input, L"too fast");
+  EXPECT_EQ(Texts(rig.session.Conversations[0]), (std::vector<std::string>{"second"}));
+  rig.Receive(Confirmation(0, 7));
+  EXPECT_EQ(Ids(rig.session.Conversations[0]), (std::vector<std::uint32_t>{7}));
+
+  // A record that no send of this connection awaits (here one loaded or
+  // made by hand) keeps id 0, and a confirmation nothing awaits changes nothing.
+  AppendRecord(rig.session.Conversations[1], MessageRecord{});
+  const std::string store = rig.store;
+  rig.Receive(Confirmation(1, 8));
+  EXPECT_EQ(Ids(rig.session.Conversations[1]), (std::vector<std::uint32_t>{0}));
+  EXPECT_EQ(rig.store, store);
+
+  rig.host.input.clear();
+  Type(rig, L"lost with the connection");
+  rig.session.OnConnectionLost(rig.host, L"");
+  rig.Receive(test::Accepted(test::StandardLogin()));
+  EXPECT_EQ(rig.host.input, L"lost with the connection");
+  rig.host.conversation = 0;
+  Type(rig, L"after the login");
+  rig.Receive(Confirmation(0, 9));
+  const Conversation& conversation = rig.session.Conversations[0];
+  ASSERT_EQ(conversation.MessageCount, 2);  // "second" from the store, then the new one
+  EXPECT_EQ(conversation.Records[1].MessageId, 9u);
+  EXPECT_EQ(conversation.Records[1].Text, "after the login");
+}
+
+TEST(ChatSessionConfirmationTest, BodiesThatNameNoConversationOrIdChangeNothing) {
+  test::ChatRig rig;
+  Open(rig, UserRecord{}, 0);
+  Type(rig, L"sent");
+  for (const char* body : {"5\x01"
+                           "72",
+                           "-1\x01"
+                           "73",
+                           "0",
+                           "0\x01"
+                           "1\x01"
+                           "2"}) {
+    SCOPED_TRACE(body);
+    rig.Receive(std::string("<qm><xj>") + body);
+  }
+  EXPECT_EQ(Ids(rig.session.Conversations[0]), (std::vector<std::uint32_t>{0}));
+  EXPECT_EQ(rig.host.view.Document(), L"");
+  EXPECT_EQ(rig.store, "");
+  // Confirmed off screen: the record and the store, not the view.
+  rig.host.conversation = 1;
+  rig.Receive(Confirmation(0, 70));
+  EXPECT_EQ(Ids(rig.session.Conversations[0]), (std::vector<std::uint32_t>{70}));
+  EXPECT_EQ(rig.host.view.Document(), L"");
+  EXPECT_EQ(rig.store, MakeMessageBlock(rig.session.Conversations[0].Records[0], 0));
+}
+
+// A cleared history takes its records in flight along; their confirmations
+// are used up without touching what came after.
+TEST(ChatSessionConfirmationTest, AClearedHistorysConfirmationsReachNoLaterRecord) {
+  test::ChatRig rig;
+  Open(rig, UserRecord{}, 1);
+  Type(rig, L"before the clearing");
+  ASSERT_TRUE(rig.session.ClearHistory(1));
+  Type(rig, L"after the clearing");
+  rig.Receive(Confirmation(1, 11));
+  rig.Receive(Confirmation(1, 12));
+  EXPECT_EQ(Texts(rig.session.Conversations[1]), (std::vector<std::string>{"after the clearing"}));
+  EXPECT_EQ(Ids(rig.session.Conversations[1]), (std::vector<std::uint32_t>{12}));
+}
+
+TEST(ChatSessionLossTest, UnconfirmedMessagesReturnToTheInputAheadOfTheDraft) {
+  test::ChatRig rig;
+  Open(rig, UserRecord{}, 1);
+  Type(rig, L"confirmed");
+  Type(rig, L"in flight one");
+  rig.host.conversation = 0;
+  Type(rig, L"in flight two");
+  rig.Receive(Confirmation(1, 21));
+  rig.host.input = L"draft";
+
+  const std::wstring offline = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
+  rig.session.OnConnectionLost(rig.host, offline);
+  EXPECT_EQ(rig.host.input, offline);
+  // Only the confirmed message stays; nothing is sent again by itself.
+  EXPECT_EQ(Texts(rig.session.Conversations[1]), (std::vector<std::string>{"confirmed"}));
+  EXPECT_EQ(rig.session.Conversations[0].MessageCount, 0);
+  const std::size_t frames = rig.host.frames.size();
+
+  // The reconnect's statuses come and go; the accepted login gives the text back.
+  rig.session.ShowInputStatus(rig.host, L"你已经离线，无法发送和接收消息，正在尝试重新连线_3");
+  rig.session.ShowInputStatus(rig.host, L"正在重新登录中请稍后....");
+  rig.host.input_enabled = false;
+  rig.Receive(test::Accepted(test::StandardLogin()));
+  EXPECT_EQ(rig.host.input, L"in flight one\r\nin flight two\r\ndraft");
+  EXPECT_TRUE(rig.host.input_enabled);
+  EXPECT_EQ(rig.host.frames.size(), frames);
+}
+
+TEST(ChatSessionLossTest, WithoutAStatusTheTextsReturnToTheBoxAtOnce) {
+  test::ChatRig rig;
+  Open(rig, UserRecord{}, 1);
+  Type(rig, L"in flight");
+  rig.host.input = L"draft";
+  rig.session.OnConnectionLost(rig.host, L"");
+  EXPECT_EQ(rig.host.input, L"in flight\r\ndraft");
+  EXPECT_EQ(rig.session.Conversations[1].MessageCount, 0);
+}
+
+TEST(ChatSessionLoginInputTest, TextTypedDuringTheLoginIsKeptAndSentOnceItIsAccepted) {
+  test::ChatRig rig;
+  rig.host.input_enabled = false;
+  // No own account yet: Enter sends nothing and keeps the text.
+  Type(rig, L"typed early");
+  EXPECT_TRUE(rig.host.frames.empty());
+  EXPECT_EQ(rig.host.input, L"typed early");
+
+  rig.Receive(test::Accepted(test::StandardLogin()));
+  EXPECT_EQ(rig.host.input, L"typed early");
+  EXPECT_TRUE(rig.host.input_enabled);
+  rig.session.SendText(rig.host);
+  ASSERT_EQ(rig.host.frames.size(), 1u);
+  EXPECT_EQ(rig.host.input, L"");
+}
+
+TEST(ChatSessionLoginInputTest, ADraftHeldByAStatusComesBackWithTheLoginOrTheMutesEnd) {
+  test::ChatRig rig;
+  rig.host.now = kStart;
+  rig.host.input = L"draft";
+  rig.session.ShowInputStatus(rig.host, L"正在重新登录中请稍后....");
+  EXPECT_EQ(rig.host.input, L"正在重新登录中请稍后....");
+  // Muted at the login: the countdown takes the box, the draft stays held.
+  const std::string mute_until = FrameNumberText(kStart + 1.0 / 86400);
+  rig.Receive(test::Accepted(test::StandardLogin(mute_until)));
+  EXPECT_FALSE(rig.host.input_enabled);
+  rig.session.MuteCountdownTick(rig.host);
+  EXPECT_NE(rig.host.input, L"draft");
+
+  // The mute ends offline: the box stays as the loss left it.
+  rig.host.connected = false;
+  rig.host.now = kStart + 2.0 / 86400;
+  rig.session.MuteCountdownTick(rig.host);
+  EXPECT_FALSE(rig.host.input_enabled);
+  EXPECT_NE(rig.host.input, L"draft");
+  rig.host.connected = true;
+  rig.Receive(test::Accepted(test::StandardLogin()));
+  EXPECT_EQ(rig.host.input, L"draft");
+  EXPECT_TRUE(rig.host.input_enabled);
+
+  // The mute ends online: the draft is back at once.
+  rig.host.input = L"second draft";
+  rig.session.Users[0].MuteUntil = kStart + 3.0 / 86400;
+  rig.session.MuteCountdownTick(rig.host);
+  EXPECT_NE(rig.host.input, L"second draft");
+  rig.host.now = kStart + 4.0 / 86400;
+  rig.session.MuteCountdownTick(rig.host);
+  EXPECT_EQ(rig.host.input, L"second draft");
+  EXPECT_TRUE(rig.host.input_enabled);
 }
 
 }  // namespace

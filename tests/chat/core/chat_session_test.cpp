@@ -264,47 +264,6 @@ TEST_F(ChatSessionTest, AMessageAboutATransferClosesTheProgressWindow) {
   EXPECT_EQ(Host().progress_closes, 1);
 }
 
-TEST_F(ChatSessionTest, AConfirmationGivesTheNewerUnconfirmedRecordItsIdViewAndBlock) {
-  OpenWith(2, 0);
-  AppendRecord(Tables()[0], Record(0, "me", "older"));
-  AppendRecord(Tables()[0], Record(0, "me", "newer"));
-  Receive(std::string("<qm><xj>0\x01") + "4000000001");
-
-  const Conversation& conversation = Tables()[0];
-  EXPECT_EQ(conversation.Records[0].MessageId, 0u);
-  EXPECT_EQ(conversation.Records[1].MessageId, 4000000001u);
-  EXPECT_NE(View().Document().find(L"<div id=\"4000000001\">"), std::wstring::npos);
-  EXPECT_NE(View().Document().find(L"newer"), std::wstring::npos);
-  EXPECT_EQ(Store(), MakeMessageBlock(conversation.Records[1], 0));
-}
-
-TEST_F(ChatSessionTest, AConfirmationOffScreenOrWithoutAnUnconfirmedRecordChangesNoView) {
-  OpenWith(2, 0);
-  AppendRecord(Tables()[1], Record(0, "me", "sent"));
-  AppendRecord(Tables()[0], Record(9, "me", "confirmed"));
-  Receive(std::string("<qm><xj>1\x01") + "70");
-  EXPECT_EQ(Tables()[1].Records[0].MessageId, 70u);
-  EXPECT_EQ(View().Document(), L"");
-  EXPECT_EQ(Store(), MakeMessageBlock(Tables()[1].Records[0], 1));
-
-  for (const char* body : {"0\x01"
-                           "71",
-                           "5\x01"
-                           "72",
-                           "-1\x01"
-                           "73",
-                           "0",
-                           "0\x01"
-                           "1\x01"
-                           "2"}) {
-    SCOPED_TRACE(body);
-    rig_->ReceiveAlone(std::string("<qm><xj>") + body);
-  }
-  EXPECT_EQ(Tables()[0].Records[0].MessageId, 9u);
-  EXPECT_EQ(View().Document(), L"");
-  EXPECT_EQ(Store(), MakeMessageBlock(Tables()[1].Records[0], 1));
-}
-
 struct RecallCase {
   const char* what;
   std::int32_t own_admin_level;
@@ -349,7 +308,7 @@ TEST_F(ChatSessionTest, ARecallOfAnotherConversationOrAnUnknownIdLeavesTheView) 
   Receive(std::string("<qm><ch>0\x01") + "91\x01" + "bob");
   EXPECT_EQ(Tables()[1].Records[0].Text, U8(u8"##[撤销]##"));
   Receive(std::string("<qm><ch>0\x01") + "99\x01" + "bob");
-  rig_->ReceiveAlone(std::string("<qm><ch>0\x01") + "91");
+  rig_->Receive(std::string("<qm><ch>0\x01") + "91");
   EXPECT_EQ(View().Document(), L"<div id=\"91\">kept</div>");
 }
 
@@ -415,7 +374,9 @@ TEST_F(ChatSessionTest, TheIdleAutoReplyAnswersAfterMoreThanThreeMinutes) {
     test::ChatRig& rig = OpenWith(2, 1, 1);
     rig.session.LastInputTick = 1000;
     Host().tick = 1000 + c.idle;
+    Host().input = L"草稿";
     Receive(Block(0, 101, c.sender, c.text));
+    EXPECT_EQ(Host().input, L"草稿");  // the reply leaves the draft as it was
     ASSERT_EQ(Host().replies.size(), c.replies);
     if (c.replies != 0) {
       EXPECT_EQ(Host().replies[0],

@@ -59,7 +59,9 @@ TEST_F(ChatSessionUsersTest, AnAcceptedLoginFillsTablesListsCountsAndTheHistory)
                             test::RecallBlockBytes(5, 2, "admin") + test::Block(0, 6);
   rig_.store = store;
   host_.shields = {{0, -1}, {1, -1}};
-  host_.input = L"正在登录";
+  host_.input = L"草稿";
+  session_.ShowInputStatus(host_, L"正在重新登录中请稍后....");
+  host_.input_enabled = false;
 
   Receive(Accepted(StandardLogin()));
 
@@ -87,8 +89,9 @@ TEST_F(ChatSessionUsersTest, AnAcceptedLoginFillsTablesListsCountsAndTheHistory)
   EXPECT_EQ(session_.Conversations[1].Records[0].Text, "##[撤回]##");
   EXPECT_EQ(rig_.store, store);  // 6 blocks: nothing to trim
 
+  // The box is the user's again, with what was typed before the status.
   EXPECT_TRUE(host_.input_enabled);
-  EXPECT_EQ(host_.input, L"");
+  EXPECT_EQ(host_.input, L"草稿");
   EXPECT_FALSE(host_.mute_countdown);
   EXPECT_EQ(host_.login_closes, 1);
   EXPECT_EQ(host_.account_panel_refreshes, 1);
@@ -142,7 +145,7 @@ TEST_F(ChatSessionUsersTest, AnUnusablePayloadKeepsTablesAndListsAndLoadsNothing
   EXPECT_TRUE(session_.Users.empty());
   EXPECT_TRUE(session_.Conversations.empty());
   EXPECT_TRUE(host_.input_enabled);
-  EXPECT_EQ(host_.input, L"");
+  EXPECT_EQ(host_.input, L"x");  // typed during the login: kept
   EXPECT_EQ(host_.fills, 0);
 
   // After a good login an unusable one keeps the tables and the lists that
@@ -189,7 +192,7 @@ TEST_F(ChatSessionUsersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount
   EXPECT_EQ(host_.counts, L"在线(4)  后台(0)  共(4)");
 
   // Five fields are no user.
-  rig_.ReceiveAlone(
+  rig_.Receive(
       "<qm><sc>0\x01x\x01"
       "50\x01"
       "0\x01"
@@ -222,6 +225,54 @@ TEST_F(ChatSessionUsersTest, UserNoticesKeepTheOrderTheSelectionAndTheOwnAccount
   Receive(Notice("<xx>", "me", "40"));
   EXPECT_EQ(UserNames(), (std::vector<std::wstring>{L"me", L"ad"}));
   EXPECT_EQ(host_.user_rows, 2u);
+}
+
+// "<xx>" with the name alone (program id 0), sent on its own: the reads
+// after it, however soon, and a quiet line each end it, and nothing after it
+// is lost. A "<sc>" short of a field is ignored the same way.
+TEST_F(ChatSessionUsersTest, AShortNoticeCostsNoMessageAfterIt) {
+  Receive(Accepted(StandardLogin()));
+  const std::size_t listed = session_.Users.size();
+  struct Case {
+    const char* what;
+    bool quiet_after_each;
+  };
+  std::uint32_t id = 100;
+  std::string stored = rig_.store;
+  for (const Case& c : {Case{"reads 100 ms apart", false}, Case{"reads 300 ms apart", true}}) {
+    SCOPED_TRACE(c.what);
+    auto read = [&](const std::string& bytes) {
+      if (c.quiet_after_each) {
+        rig_.Receive(bytes);
+      } else {
+        rig_.ReceiveRead(bytes);
+      }
+    };
+    Receive(Online("zero", "0"));
+    ASSERT_EQ(session_.Users.size(), listed + 1);
+    read("<qm><xx>zero");
+    const std::string first = test::Block(0, ++id), second = test::Block(1, ++id);
+    read(first);
+    read(second);
+    read(Online("new"));
+    rig_.GoQuiet();
+    EXPECT_EQ(session_.Users.size(), listed + 1);
+    EXPECT_EQ(UserNames().back(), L"new");
+    stored += first + second;
+    EXPECT_EQ(rig_.store, stored);
+    Receive(Notice("<xx>", "new", "40"));
+  }
+  rig_.ReceiveRead(
+      "<qm><sc>0\x01x\x01"
+      "50\x01"
+      "0");
+  for (int i = 0; i < 30; ++i) {
+    const std::string block = test::Block(0, ++id);
+    rig_.ReceiveRead(block);
+    stored += block;
+  }
+  EXPECT_EQ(rig_.store, stored);
+  EXPECT_EQ(session_.Users.size(), listed);
 }
 
 TEST_F(ChatSessionUsersTest, NoUserComesOnlineBeforeTheOwnAccount) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/core/code_page.h"
 #include "tests/chat/core/chat_test_text.h"
 
 namespace cb {
@@ -75,6 +76,26 @@ TEST(DataFilePath, OnlyPlainNamesDirectlyBelowTheTwoFolders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(DataFilePath(c.path), c.expected);
+  }
+}
+
+// A name Windows resolves to a device opens the device, and a write to it
+// "succeeds": every spelling Windows reads as one is refused.
+TEST(DataFilePath, RefusesEveryNameWindowsTakesForADevice) {
+  // "\xC2\xB9", "\xC2\xB2", "\xC2\xB3": the superscript digits one to three.
+  const std::string devices[] = {"CON .png",    "NUL  .txt",       "COM5 .jpg",   "nul . .txt",
+                                 "CONIN$",      "conout$.log",     "CONIN$ .txt", "COM\xC2\xB9",
+                                 "LPT\xC2\xB2", "lpt\xC2\xB3.png", "PRN .a.b"};
+  for (const std::string& name : devices) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DataFilePath("img\\" + name), std::nullopt);
+  }
+  // "\xC2\xB4" is an accent, no digit.
+  const std::string files[] = {" CON.png",  "CON_.png", "CONIN.png",       "COM\xC2\xB4.png",
+                               "COM10.png", "a.CON",    "LPT\xC2\xB9x.png"};
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DataFilePath("img\\" + name), L"img\\" + Utf8ToWide(name));
   }
 }
 

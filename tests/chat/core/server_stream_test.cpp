@@ -330,8 +330,8 @@ TEST(ServerStreamSplitter, ABlockWaitingForItsMarkIsHeld) {
 }
 
 // Names and other fields may hold anything but 0x01: a head inside a field
-// before the last one is part of that field, however the reads fall and
-// whenever the line goes quiet.
+// before the last one is part of that field, however the reads fall, unless
+// a read begins with it (see AReadThatBeginsWithAHeadEndsAShortBody).
 TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
   const std::string block = Block(kText1);
   ASSERT_EQ(block.find('\x01'), std::string::npos);
@@ -355,10 +355,8 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
         std::vector<std::string> fields = layout.fields;
         fields[field] += text;
         std::string body;
-        std::size_t last_field = 0;  // where the last field begins in the message
         for (std::size_t i = 0; i < fields.size(); ++i) {
           if (i > 0) body += '\x01';
-          if (i + 1 == fields.size()) last_field = kServerHeadSize + body.size();
           body += fields[i];
         }
         const std::string message = "<qm>" + layout.tag + body;
@@ -370,41 +368,45 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
           ServerStreamSplitter splitter;
           std::vector<ServerMessage> out;
           std::size_t fed = 0;
-          bool flushed_in_last_field = false;
+          std::size_t quiet_at = 0;  // where the line first went quiet inside the body
           for (const std::string& read : reads) {
             splitter.Feed(read, out);
             fed += read.size();
             if (flush_between && fed < message.size()) {
               splitter.Flush(out);
-              flushed_in_last_field = flushed_in_last_field || fed >= last_field;
+              if (quiet_at == 0 && fed >= kServerHeadSize) quiet_at = fed;
             }
           }
           splitter.Flush(out);
           EXPECT_EQ(splitter.buffered(), 0u);
-          if (!flushed_in_last_field) {
+          if (quiet_at == 0) {
             ExpectMessages(out, {whole});
             return;
           }
-          // A quiet line inside the last field hands the message on as it
-          // stands; the rest of that field is no head.
+          // A quiet line inside the body hands the message on as it stands;
+          // the rest of it comes as a stray read.
           ASSERT_FALSE(out.empty());
           EXPECT_EQ(out[0].tag, layout.kind);
-          EXPECT_GE(out[0].bytes.size(), last_field);
+          EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
           std::string joined;
-          for (std::size_t i = 0; i < out.size(); ++i) {
-            if (i > 0) {
-              EXPECT_EQ(out[i].tag, ServerTag::kStray);
-            }
-            joined += out[i].bytes;
-          }
+          for (const ServerMessage& m : out) joined += m.bytes;
           EXPECT_EQ(joined, message);
+        };
+        // Reads that begin with a head inside a field are the case given up.
+        auto begins_head = [&](std::size_t at) {
+          return at >= kServerHeadSize && MatchKnownHead(std::string_view(message).substr(at)) == HeadMatch::kYes;
         };
         for (const bool flush_between : {false, true}) {
           check({message}, flush_between, "whole");
-          std::vector<std::string> bytes;
-          for (const char byte : message) bytes.emplace_back(1, byte);
-          check(bytes, flush_between, "byte by byte");
+          bool any_head = false;
+          for (std::size_t at = 1; at < message.size(); ++at) any_head = any_head || begins_head(at);
+          if (!any_head) {
+            std::vector<std::string> bytes;
+            for (const char byte : message) bytes.emplace_back(1, byte);
+            check(bytes, flush_between, "byte by byte");
+          }
           for (std::size_t cut = 1; cut < message.size(); ++cut) {
+            if (begins_head(cut)) continue;
             check({message.substr(0, cut), message.substr(cut)}, flush_between, "cut at " + std::to_string(cut));
           }
         }
@@ -413,19 +415,165 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
   }
 }
 
-// Where the last field is free text, the bytes cannot tell a head inside it
-// from a message coalesced after it: the head ends it there. The fields
-// before it stay whole.
+// Where the last field is free text to the splitter, the bytes cannot tell
+// a head inside it from a message coalesced after it: the head ends it there.
+// The fields before it stay whole.
 TEST(ServerStreamSplitter, AHeadInAFreeTextLastFieldEndsTheMessage) {
+  const std::string before_last[] = {
+      "<qm><jy>",
+      "<qm><tc>",
+      "<qm><ch>5<qm><ok>\x01"
+      "77\x01",
+      "<qm><er>",
+      "<dr><zz>",
+      "<er><xy>",
+      "<qm><xx>eve<qm><ok>\x01",
+      "<qm><gj>eve<qm><ok>\x01",
+      "<qm><gs>eve<qm><ok>\x01",
+      "<qm><sc>0\x01"
+      "eve<er><tc>\x01"
+      "50\x01"
+      "0\x01"
+      "40\x01",
+      "<qm><xj>0\x01",
+      "<qm><zz>",
+  };
+  for (const std::string& head_and_fields : before_last) {
+    for (const std::string& forged : {std::string("<qm><ok>"), std::string("<er><tc>x"), Block(kText1)}) {
+      const std::string message = head_and_fields + "4";
+      SCOPED_TRACE(message + " then " + forged.substr(0, 8));
+      ServerStreamSplitter splitter;
+      const std::vector<ServerMessage> out = FeedAndFlush(splitter, {message + forged});
+      ASSERT_EQ(out.size(), 2u);
+      EXPECT_EQ(out[0].bytes, message);
+      EXPECT_EQ(out[1].bytes, forged);
+      EXPECT_NE(out[1].tag, ServerTag::kStray);
+    }
+  }
+}
+
+// Short bodies, as the server sends them: each in a send of its own, so a
+// pause, a close or the next read's head ends it. None costs what follows.
+TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
+  const std::string shorts[] = {
+      "<qm><xx>shorty",
+      "<qm><gj>shorty",
+      "<qm><gs>eve<qm><ok>",
+      "<qm><xx>",
+      "<qm><sc>0\x01"
+      "ann\x01"
+      "50\x01"
+      "0",
+      "<qm><sc>0\x01"
+      "ann\x01"
+      "50\x01"
+      "0\x01"
+      "40",
+      "<qm><xj>0",
+      "<qm><ch>0\x01"
+      "91",
+  };
+  const std::string block = Block(kText1);
+  const Expected ok = {ServerTag::kAcknowledged, "<qm><ok>", ""};
+  const Expected marked = {ServerTag::kMessages, block + "<ch>", kText1, true};
+  for (const std::string& bytes : shorts) {
+    SCOPED_TRACE(bytes);
+    const ServerMessage as_sent = ClassifyServerMessage(bytes);
+    const Expected alone = {as_sent.tag, bytes, as_sent.payload};
+    ASSERT_NE(alone.tag, ServerTag::kStray);
+    {
+      SCOPED_TRACE("then quiet");
+      ServerStreamSplitter splitter;
+      std::vector<ServerMessage> out;
+      splitter.Feed(bytes, out);
+      EXPECT_TRUE(out.empty());
+      EXPECT_TRUE(splitter.Holding());
+      splitter.Flush(out);
+      ExpectMessages(out, {alone});
+      ExpectMessages(FeedAndFlush(splitter, {"<qm><ok>"}), {ok});
+    }
+    struct After {
+      const char* what;
+      std::vector<std::string> reads;
+      std::vector<Expected> messages;
+    };
+    const After afters[] = {
+        {"a block", {block + "<ch>"}, {marked}},
+        {"an acknowledgement", {"<qm><ok>"}, {ok}},
+        {"a head in two reads", {"<qm><o", "k>"}, {ok}},
+        {"a head byte by byte", {"<", "q", "m", ">", "<", "o", "k", ">"}, {ok}},
+        {"a refusal", {"<dr>", "<zz>no"}, {{ServerTag::kLoginRefused, "<dr><zz>no", "no"}}},
+        {"its own kind, whole", {"<qm><sc>" + kOnline}, {{ServerTag::kUserOnline, "<qm><sc>" + kOnline, kOnline}}},
+    };
+    for (const After& after : afters) {
+      SCOPED_TRACE(after.what);
+      std::vector<std::string> reads = {bytes};
+      reads.insert(reads.end(), after.reads.begin(), after.reads.end());
+      std::vector<Expected> want = {alone};
+      want.insert(want.end(), after.messages.begin(), after.messages.end());
+      ServerStreamSplitter splitter;
+      ExpectMessages(FeedAndFlush(splitter, reads), want);
+      EXPECT_EQ(splitter.buffered(), 0u);
+    }
+  }
+}
+
+// Thousands of messages after a short one, in one read: all arrive.
+TEST(ServerStreamSplitter, AShortBodySwallowsNoLongReadAfterIt) {
+  constexpr std::size_t kCount = 100000;
+  std::string read;
+  for (std::size_t i = 0; i < kCount; ++i) read += "<qm><ok>";
   ServerStreamSplitter splitter;
-  ExpectMessages(FeedAndFlush(splitter, {"<qm><jy>eve<er><tc>x"}),
-                 {{ServerTag::kUserMuted, "<qm><jy>eve", "eve"}, {ServerTag::kServerError, "<er><tc>x", "x"}});
-  const std::string fields =
-      "5<qm><ok>\x01"
-      "77\x01";
-  ExpectMessages(FeedAndFlush(splitter, {"<qm><ch>" + fields + "a<qm><ok>b"}),
-                 {{ServerTag::kMessageRecalled, "<qm><ch>" + fields + "a", fields + "a"},
-                  {ServerTag::kAcknowledged, "<qm><ok>b", "b"}});
+  const std::vector<ServerMessage> out = FeedAndFlush(splitter, {"<qm><xx>shorty", read});
+  ASSERT_EQ(out.size(), kCount + 1);
+  EXPECT_EQ(out[0].bytes, "<qm><xx>shorty");
+  EXPECT_EQ(out[1].bytes, "<qm><ok>");
+  EXPECT_EQ(splitter.dropped(), 0u);
+}
+
+// The case given up: a segment that ends exactly before head-like text in a
+// field before the last. The head ends the message there; a pause inside the
+// field costs that message and hands the rest on as a stray read.
+TEST(ServerStreamSplitter, AReadThatBeginsWithAHeadEndsAShortBody) {
+  ServerStreamSplitter splitter;
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><sc>0\x01"
+                                         "eve",
+                                         "<qm><ok>x\x01"
+                                         "50"}),
+                 {{ServerTag::kUserOnline,
+                   "<qm><sc>0\x01"
+                   "eve",
+                   "0\x01"
+                   "eve"},
+                  {ServerTag::kAcknowledged,
+                   "<qm><ok>x\x01"
+                   "50",
+                   "x\x01"
+                   "50"}});
+  // One byte later the same text is part of the name.
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><xx>eve<",
+                                         "qm><ok>x\x01"
+                                         "40"}),
+                 {{ServerTag::kUserOffline,
+                   "<qm><xx>eve<qm><ok>x\x01"
+                   "40",
+                   "eve<qm><ok>x\x01"
+                   "40"}});
+  std::vector<ServerMessage> out;
+  splitter.Feed("<qm><xx>ev", out);
+  splitter.Flush(out);
+  splitter.Feed(
+      "e\x01"
+      "40<qm><ok>",
+      out);
+  splitter.Flush(out);
+  ExpectMessages(out, {{ServerTag::kUserOffline, "<qm><xx>ev", "ev"},
+                       {ServerTag::kStray,
+                        "e\x01"
+                        "40",
+                        "e\x01"
+                        "40"},
+                       {ServerTag::kAcknowledged, "<qm><ok>", ""}});
 }
 
 TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {

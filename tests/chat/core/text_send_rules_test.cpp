@@ -181,6 +181,35 @@ TEST(InputStatusText, CountsTheCharactersTyped) {
   EXPECT_EQ(InputStatusText(300), U8(u8"输入:300个字,剩余:0个字,最多300个字"));
 }
 
+TEST(PasteRefusal, APasteThatWouldNotFitIsRefusedWholeWithItsLengthAndTheRoom) {
+  const struct {
+    std::size_t held, selected, pasted;
+    const char8_t* refusal;  // nullptr: the paste goes in
+  } cases[] = {
+      {0, 0, 300, nullptr},
+      {0, 0, 0, nullptr},
+      {299, 0, 1, nullptr},
+      {300, 300, 300, nullptr},  // the paste replaces the whole selection
+      {250, 100, 150, nullptr},
+      {0, 0, 301, u8"要粘贴的文字有301个字，输入框最多300个字，现在还能放300个字。\r\n没有粘贴，请分几次发送。"},
+      {299, 0, 2, u8"要粘贴的文字有2个字，输入框最多300个字，现在还能放1个字。\r\n没有粘贴，请分几次发送。"},
+      {250, 99, 150, u8"要粘贴的文字有150个字，输入框最多300个字，现在还能放149个字。\r\n没有粘贴，请分几次发送。"},
+      {300, 0, 1, u8"要粘贴的文字有1个字，输入框最多300个字，现在还能放0个字。\r\n没有粘贴，请分几次发送。"},
+      // A program's text beyond the limit leaves no room; a bad selection counts as the whole text.
+      {400, 10, 1, u8"要粘贴的文字有1个字，输入框最多300个字，现在还能放0个字。\r\n没有粘贴，请分几次发送。"},
+      {10, 50, 300, nullptr},
+      {0, 0, 5u << 20, u8"要粘贴的文字有5242880个字，输入框最多300个字，现在还能放300个字。\r\n没有粘贴，请分几次发送。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.held) + " " + std::to_string(c.selected) + " " + std::to_string(c.pasted));
+    EXPECT_EQ(PasteRefusal(c.held, c.selected, c.pasted), c.refusal ? U8(c.refusal) : "");
+  }
+  // No sum overflows into a fit.
+  EXPECT_NE(PasteRefusal(1, 0, std::numeric_limits<std::size_t>::max()), "");
+  EXPECT_FALSE(FitsInInputBox(1, 0, std::numeric_limits<std::size_t>::max()));
+  for (const auto& c : cases) EXPECT_EQ(FitsInInputBox(c.held, c.selected, c.pasted), c.refusal == nullptr);
+}
+
 TEST(ShouldAutoReply, AnswersAnIdleAdministratorsVisitorsOnly) {
   const std::string own = "staff";
   const std::string reply = AutoReplyText("bob");

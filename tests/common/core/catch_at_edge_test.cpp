@@ -1,5 +1,6 @@
 // What the exports' edge lets through: the body's result, or the safe value
-// whatever the body throws, and the one trace line of what it swallowed.
+// whatever the body throws, and the one trace line, under the edge's name,
+// of what it swallowed.
 #include "common/core/catch_at_edge.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,25 @@ namespace {
 
 TEST(CatchAtEdge, GivesTheResultOrTheSafeValueWhateverIsThrown) {
   int calls = 0;
-  EXPECT_EQ(CatchAtEdge(0, [&] { return ++calls, 42; }), 42);
-  EXPECT_EQ(CatchAtEdge(0, [&]() -> int { throw std::bad_alloc(); }), 0);
-  EXPECT_EQ(CatchAtEdge(-1, [&]() -> int { throw std::length_error("basic_string"); }), -1);
-  EXPECT_EQ(CatchAtEdge(7, [&]() -> int { throw 3; }), 7);
+  EXPECT_EQ(CatchAtEdge("Export", 0, [&] { return ++calls, 42; }), 42);
+  EXPECT_EQ(CatchAtEdge("Export", 0, [&]() -> int { throw std::bad_alloc(); }), 0);
+  EXPECT_EQ(CatchAtEdge("Export", -1, [&]() -> int { throw std::length_error("basic_string"); }), -1);
+  EXPECT_EQ(CatchAtEdge("Export", 7, [&]() -> int { throw 3; }), 7);
   // A handle's safe value is null.
   int x = 0;
-  EXPECT_EQ(CatchAtEdge(nullptr, []() -> int* { throw std::runtime_error("no window"); }), nullptr);
-  EXPECT_EQ(CatchAtEdge(nullptr, [&] { return &x; }), &x);
+  EXPECT_EQ(CatchAtEdge("Export", nullptr, []() -> int* { throw std::runtime_error("no window"); }), nullptr);
+  EXPECT_EQ(CatchAtEdge("Export", nullptr, [&] { return &x; }), &x);
   EXPECT_EQ(calls, 1);
 }
 
 TEST(CatchAtEdge, ABodyWithoutAResultEndsQuietlyAfterWhatItDid) {
   std::string done;
-  CatchAtEdge([&] {
+  CatchAtEdge("Export", [&] {
     done = "first half";
     throw std::bad_alloc();
   });
   EXPECT_EQ(done, "first half");
-  CatchAtEdge([&] { done += ", whole"; });
+  CatchAtEdge("Export", [&] { done += ", whole"; });
   EXPECT_EQ(done, "first half, whole");
 }
 
@@ -47,16 +48,17 @@ class CaughtTraceTest : public ::testing::Test {
   void TearDown() override { SetTraceSink(nullptr); }
 };
 
-TEST_F(CaughtTraceTest, TheEdgeWritesOneLineWithWhatItCaught) {
-  EXPECT_EQ(CatchAtEdge(0, [] { return 1; }), 1);
-  CatchAtEdge([] {});
+TEST_F(CaughtTraceTest, TheEdgeWritesOneLineWithItsNameAndWhatItCaught) {
+  EXPECT_EQ(CatchAtEdge("Export", 0, [] { return 1; }), 1);
+  CatchAtEdge("Export", [] {});
   EXPECT_TRUE(TraceLines.empty());
 
-  CatchAtEdge(0, []() -> int { throw std::runtime_error("no window"); });
-  CatchAtEdge([] { throw std::bad_alloc(); });
-  CatchAtEdge([] { throw 3; });
-  EXPECT_EQ(TraceLines, (std::vector<std::string>{"edge: caught no window\n", "edge: caught std::bad_alloc\n",
-                                                  "edge: caught unknown exception\n"}));
+  CatchAtEdge("OPENWINDOW", 0, []() -> int { throw std::runtime_error("no window"); });
+  CatchAtEdge("WorkerThread", [] { throw std::bad_alloc(); });
+  CatchAtEdge("wWinMain", [] { throw 3; });
+  EXPECT_EQ(TraceLines,
+            (std::vector<std::string>{"OPENWINDOW: caught no window\n", "WorkerThread: caught std::bad_alloc\n",
+                                      "wWinMain: caught unknown exception\n"}));
 }
 
 TEST_F(CaughtTraceTest, OutsideAHandlerThereIsNothingToDescribe) {

@@ -8,19 +8,23 @@ namespace cb::testing {
 
 namespace {
 
+const NetworkControl* watched = nullptr;
+
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY) {
     // Routed as any notification: through the header alone.
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     const auto* event = reinterpret_cast<const NetEvent*>(lParam);
     Seen().push_back({header->hwndFrom, header->idFrom, wParam, header->code, event->socket, event->value, event->data,
-                      event->peer_address, event->peer_port});
+                      event->peer_address, event->peer_port, watched ? watched->GetClientSocket() : 0});
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
+
+void WatchConnection(const NetworkControl* control) { watched = control; }
 
 std::vector<SeenEvent>& Seen() {
   static std::vector<SeenEvent> seen;

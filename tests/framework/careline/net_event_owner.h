@@ -24,10 +24,14 @@ struct SeenEvent {
   std::string data;
   std::string peer_address;
   std::uint16_t peer_port = 0;
+  // The watched control's connection while the owner handled the event.
+  UINT_PTR connection = 0;
 };
 
 // The events seen by every recording owner, in order.
 std::vector<SeenEvent>& Seen();
+// The control whose connection each recorded event notes (nullptr: none).
+void WatchConnection(const NetworkControl* control);
 // A new recording owner window; nullptr when it can't be made.
 HWND CreateRecordingOwner();
 int CountCode(NetEventCode code);

@@ -57,6 +57,7 @@ class NetworkControlTest : public ::testing::Test {
     net_.SetId(kNetworkId);
   }
   void TearDown() override {
+    testing::WatchConnection(nullptr);
     net_.Disconnect();
     test::WaitFor([&] { return net_.GetClientSocket() == 0; }, 5000);
     server_.Stop();
@@ -243,10 +244,12 @@ TEST_F(NetworkControlTest, AResetConnectionEndsOnceAndClearsTheField) {
   EXPECT_EQ(net_.Send("after"), -1);
 }
 
-TEST_F(NetworkControlTest, ASendToAPeerThatStopsReadingEndsInATimeOutAndTheConnectionEnds) {
-  ASSERT_NE(net_.Connect("127.0.0.1", server_.port()), 0u);
+TEST_F(NetworkControlTest, ASendToAPeerThatStopsReadingTimesOutAndEndsTheConnectionTheOwnerKnows) {
+  const UINT_PTR s = net_.Connect("127.0.0.1", server_.port());
+  ASSERT_NE(s, 0u);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() == 1; }));
   server_.Stall(0);
+  testing::WatchConnection(&net_);
   // Far more than the loopback buffers hold: the send blocks until its time-out.
   const std::string flood(64u << 20, 'F');
   const auto start = std::chrono::steady_clock::now();
@@ -254,10 +257,29 @@ TEST_F(NetworkControlTest, ASendToAPeerThatStopsReadingEndsInATimeOutAndTheConne
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kNetSendTimeoutMs * 3));
   EXPECT_GE(sent, 0);
   EXPECT_LT(static_cast<std::size_t>(sent), flood.size());
-  ASSERT_EQ(CountCode(NetEventCode::ClientError), 1);
+  // The error, then the end, both raised by the send while the connection
+  // was still the one in the field, so an owner that acts only on its own
+  // connection's end (as the chat window does) acts on this one.
+  ASSERT_GE(Seen().size(), 2u);
+  EXPECT_EQ(Seen()[0].code, static_cast<UINT>(NetEventCode::ClientError));
   EXPECT_EQ(Seen()[0].value, WSAETIMEDOUT);
-  ASSERT_TRUE(WaitForCode(NetEventCode::ClientClosed));
-  EXPECT_TRUE(test::WaitFor([&] { return net_.GetClientSocket() == 0; }));
+  EXPECT_EQ(Seen()[1].code, static_cast<UINT>(NetEventCode::ClientClosed));
+  EXPECT_EQ(Seen()[1].socket, s);
+  EXPECT_EQ(Seen()[1].connection, s);
+  // Ended when the send returns, the owner having done nothing.
+  EXPECT_EQ(net_.GetClientSocket(), 0u);
+  EXPECT_EQ(net_.Send("late"), -1);
+  // The receive thread's own end follows, naming a socket no longer in the field.
+  ASSERT_TRUE(WaitForCode(NetEventCode::ClientClosed, 2));
+  EXPECT_EQ(Seen().back().socket, s);
+  EXPECT_EQ(Seen().back().connection, 0u);
+  EXPECT_EQ(CountCode(NetEventCode::ClientError), 1);
+  testing::WatchConnection(nullptr);
+  // A new connection works as before.
+  server_.Stall(0, false);
+  ASSERT_NE(net_.Connect("127.0.0.1", server_.port()), 0u);
+  EXPECT_EQ(net_.Send("again"), 5);
+  EXPECT_TRUE(test::WaitFor([&] { return server_.RawBytes(1) == "again"; }));
 }
 
 TEST_F(NetworkControlTest, RequestSendsOneBlankForEmptyDataAndReturnsTheWholeReply) {

@@ -40,7 +40,8 @@ constexpr FormDesign kTestFormDesign{.className = L"calcboard_TestForm",
                                      .rect = {0, 0, kTestFormWidth, kTestFormHeight},
                                      .recordName = "TestForm",
                                      .minWidth = 200,
-                                     .minHeight = 150};
+                                     .minHeight = 150,
+                                     .createRoutine = "ShowTestForm"};
 
 // The controls, the Load handler and the first focus.
 void TestFormBuild(TestForm& self, HWND hwnd, LPARAM param) {

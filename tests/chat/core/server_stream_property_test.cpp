@@ -1,0 +1,131 @@
+// The stream splitter's guarantee as a property, by class
+// (server_stream_sequences.h): random sequences of every server message
+// form, and sequences kept for the cases met, each cut into reads with short
+// and long pauses and closed at the end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/chat/core/server_stream_sequences.h"
+
+namespace cb {
+namespace {
+
+using stream_sequences::Block;
+using stream_sequences::CheckSentArrive;
+using stream_sequences::Corrupt;
+using stream_sequences::CutIntoReads;
+using stream_sequences::Describe;
+using stream_sequences::Generator;
+using stream_sequences::Kind;
+using stream_sequences::Plain;
+using stream_sequences::Read;
+using stream_sequences::Sent;
+using stream_sequences::Sized;
+using stream_sequences::Stray;
+
+Generator Seeded(std::uint32_t seed) {
+  auto rng = std::make_shared<std::mt19937>(seed);
+  return Generator([rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(*rng); });
+}
+
+void ExpectSentArrive(const std::vector<Sent>& sent, const std::vector<Read>& reads) {
+  const std::string fault = CheckSentArrive(sent, reads);
+  ASSERT_EQ(fault, "") << Describe(sent, reads);
+}
+
+void ExpectUnderRandomCuts(const std::vector<Sent>& sent, std::uint32_t seed, int plans) {
+  Generator random = Seeded(seed);
+  for (int plan = 0; plan < plans && !testing::Test::HasFatalFailure(); ++plan) {
+    ExpectSentArrive(sent, CutIntoReads(sent, random));
+  }
+}
+
+TEST(ServerStreamProperty, RandomSequencesArriveByClass) {
+  for (std::uint32_t seed = 1; seed <= 2000 && !testing::Test::HasFatalFailure(); ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Generator generator = Seeded(seed);
+    const std::vector<Sent> sent = generator.Sequence();
+    ExpectSentArrive(sent, CutIntoReads(sent, generator));
+  }
+}
+
+// Sequences kept for the cases met in the field, each under many cuts.
+TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
+  const std::string online =
+      "<qm><sc>0\x01new\x01"
+      "50\x01"
+      "0\x01"
+      "40\x01"
+      "0";
+  std::vector<Sent> thirty = {Plain(Kind::kShort,
+                                    "<qm><sc>0\x01x\x01"
+                                    "50\x01"
+                                    "0")};
+  for (int i = 0; i < 30; ++i) thirty.push_back(Block("block " + std::to_string(i), false));
+  // Then a box, two blocks and a recall, seconds later.
+  thirty.insert(thirty.end(), {Plain(Kind::kWhole, "<qm><ff>"), Block("late one", false), Block("late two", true),
+                               Plain(Kind::kWhole,
+                                     "<qm><ch>0\x01"
+                                     "5\x01"
+                                     "bob")});
+  std::vector<Sent> acknowledged = {Plain(Kind::kShort, "<qm><xx>shorty")};
+  for (int i = 0; i < 200; ++i) acknowledged.push_back(Plain(Kind::kWhole, "<qm><ok>"));
+  const struct {
+    const char* name;
+    std::vector<Sent> sent;
+  } kept[] = {
+      {"a short offline notice, then blocks, an acknowledgement and a user",
+       {Plain(Kind::kShort, "<qm><xx>shorty"), Block("one", false), Block("two", false),
+        Plain(Kind::kWhole, "<qm><ok>"), Plain(Kind::kWhole, online)}},
+      {"a four-field user line, then 30 blocks, a box, two blocks and a recall", thirty},
+      {"a short offline notice, then acknowledgements", acknowledged},
+      {"names holding heads in fields before the last",
+       {Plain(Kind::kWhole,
+              "<qm><sc>0\x01"
+              "eve<er><tc>x\x01"
+              "50\x01"
+              "0\x01"
+              "40\x01"
+              "0"),
+        Plain(Kind::kWhole,
+              "<qm><xx>a<qm><xi>b\x01"
+              "40"),
+        Plain(Kind::kWhole,
+              "<qm><ch>5<qm><ok>\x01"
+              "77\x01"
+              "boss"),
+        Block("after", true),
+        Plain(Kind::kWhole,
+              "<qm><gj>"
+              "<dr><gx>\x01"
+              "40")}},
+      {"a head cut by a late segment after a user line", {Plain(Kind::kWhole, online), Block("late", false)}},
+      {"a block and its mark, then plain messages",
+       {Block("marked", true), Plain(Kind::kWhole, "<qm><jy>bob"), Block("unmarked", false),
+        Plain(Kind::kWhole, "<qm><tc>bob")}},
+      {"short bodies of every kind in a row",
+       {Plain(Kind::kShort, "<qm><gj>eve"), Plain(Kind::kShort, "<qm><gs><qm><ok>"), Plain(Kind::kShort, "<qm><xj>0"),
+        Plain(Kind::kShort,
+              "<qm><ch>0\x01"
+              "91"),
+        Plain(Kind::kShort, "<qm><sc>0"), Block("end", false)}},
+      {"corrupt bodies between whole ones",
+       {Corrupt("<qm><xi>not a zlib stream"), Block("one", false), Corrupt("<qm><ym>12a|abc"), Sized("<wj>ab"),
+        Corrupt("<qm><dr>\x78\x9c\xff\xff\xff\xff"), Plain(Kind::kWhole, "<qm><ok>")}},
+      {"stray reads",
+       {Stray("<sj>12"), Block("one", false), Stray("<sj>answer"), Plain(Kind::kWhole, "<qm><wu>"), Stray("<sj>x")}},
+  };
+  std::uint32_t seed = 1;
+  for (const auto& k : kept) {
+    SCOPED_TRACE(k.name);
+    ExpectUnderRandomCuts(k.sent, seed++, 200);
+  }
+}
+
+}  // namespace
+}  // namespace cb
