@@ -327,6 +327,32 @@ TEST(LoadMessageStoreFile, TrimsOnceWhatGoesPassesHalfTheWindow) {
   EXPECT_EQ(test::Ids(conversations[0]), IdRange(300, 1300));
 }
 
+// What a rewrite killed before its rename left goes at the next login or
+// rewrite, while the lock keeps any other rewrite out; an append that
+// rewrites nothing leaves the folder alone.
+TEST(LoadMessageStoreFile, ALoginAndEveryRewriteRemoveWhatAKilledRewriteLeft) {
+  FakeStoreFile fake;
+  fake.content = Store(3);
+  MessageStoreFile file = fake.Seam(kStoreReadBytes, 4096);
+  int removals = 0;
+  file.RemoveLeftovers = [&removals] { ++removals; };
+  Conversations conversations(1);
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(removals, 1);
+  ASSERT_TRUE(AppendMessageStore(file, test::Block(1, 4)));
+  EXPECT_EQ(removals, 1);
+  EXPECT_TRUE(ClearConversationInStore(file, 1));
+  EXPECT_EQ(removals, 2);
+  while (fake.replaces == 1) ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 5)));
+  EXPECT_EQ(removals, 3);
+
+  // Without the folder's lock nothing is removed or rewritten.
+  file.LockFolder = [] { return std::shared_ptr<void>(); };
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_FALSE(ClearConversationInStore(file, 0));
+  EXPECT_EQ(removals, 3);
+}
+
 TEST(LoadMessageStoreFile, AFailedTrimKeepsTheFileAndTheRecords) {
   FakeStoreFile fake;
   fake.content = Store(1600);
