@@ -80,6 +80,20 @@ run_columns() {
   TRIM_OFF=1 run_cases "$@" > "$work/${name}_trimoff.txt"
 }
 
+# Prints the cases of run_columns <name> with both columns and their ratio.
+show_columns() {
+  python3 - "$work/$1_default.txt" "$work/$1_trimoff.txt" "$2" <<'PY'
+import sys
+read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
+default, trimoff = read(sys.argv[1]), read(sys.argv[2])
+print(sys.argv[3])
+print(f"  {'case':<46}{'defaults':>12}{'trim off':>12}{'ratio':>8}")
+for name in default:
+    d, t = default[name], trimoff[name]
+    print(f"  {name:<46}{d * 1e6:10.1f}us{t * 1e6:10.1f}us{d / t:7.2f}x")
+PY
+}
+
 store_section() {
   local cases="BM_ReadAndInflateEveryBlock/1000 BM_LoginLoad/1000 BM_ReadAndInflateEveryBlock/100000
     BM_LoginLoad/100000 BM_ReadAndInflateLargeWindow/9 BM_LoginLargeWindow/9 BM_ReadAndInflateLargeWindow/18
@@ -88,14 +102,11 @@ store_section() {
     BM_AppendLargeBlocks/60/iterations:256 BM_ClearConversation/iterations:3"
   # shellcheck disable=SC2086
   REPS=${REPS:-3} run_columns store $cases
+  show_columns store "== The chat store, one process per case, CPU time per call (best of the repetitions)"
   python3 - "$work/store_default.txt" "$work/store_trimoff.txt" <<'PY'
 import sys
 read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
 default, trimoff = read(sys.argv[1]), read(sys.argv[2])
-print("== The chat store, one process per case, CPU time per call (best of the repetitions)")
-print(f"  {'case':<46}{'defaults':>12}{'trim off':>12}")
-for name in default:
-    print(f"  {name:<46}{default[name] * 1e3:10.2f}ms{trimoff[name] * 1e3:10.2f}ms")
 print("== The login against the floor (reading the blocks kept, inflating each once)")
 for login, floor, label in (("BM_LoginLoad/1000", "BM_ReadAndInflateEveryBlock/1000", "1,000 short messages"),
                             ("BM_LoginLoad/100000", "BM_ReadAndInflateEveryBlock/100000", "100,000 short messages"),
@@ -291,15 +302,11 @@ alloc_cases="BM_EvalLongAdd/30000 BM_EvalLongMultiply/30000 BM_EvalLongDivide/10
   BM_EvalExpressionEveryday"
 # shellcheck disable=SC2086
 run_columns alloc $alloc_cases
+show_columns alloc "== The allocator's defaults (headline) and trimming off, one process per case, CPU time per call (best of 5)"
 python3 - "$work/alloc_default.txt" "$work/alloc_trimoff.txt" <<'PY'
 import sys
 read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
 default, trimoff = read(sys.argv[1]), read(sys.argv[2])
-print("== The allocator's defaults (headline) and trimming off, one process per case, CPU time per call (best of 5)")
-print(f"  {'case':<36}{'defaults':>12}{'trim off':>12}{'ratio':>8}")
-for name in default:
-    d, t = default[name], trimoff[name]
-    print(f"  {name:<36}{d * 1e6:10.1f}us{t * 1e6:10.1f}us{d / t:7.2f}x")
 def ratio(label, a, b):
     print(f"  {label:<58}{default[a] / default[b]:6.2f}x   (trim off {trimoff[a] / trimoff[b]:.2f}x)")
 print("== Ratios with the allocator's defaults")
