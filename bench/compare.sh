@@ -21,6 +21,10 @@
 #    the pad's keystroke, the store's load, long lines) with the allocator's
 #    defaults, and beside them, as a second column, with glibc's heap
 #    trimming off (GLIBC_TUNABLES), which shows what the allocator costs.
+# 6. The chat store (bench/chat_store_bench.cpp): logins against the floor
+#    (reading the blocks kept and inflating each once), a login among planted
+#    blocks, appends past the cap and a clear, both columns as in 5.
+#    `bench/compare.sh --store [build-folder]` runs this section alone.
 # Every case of the Google Benchmark program runs in a process of its own
 # (glibc adapts its thresholds to what a process freed before, so a case
 # would otherwise measure its neighbours), with the allocator's defaults:
@@ -30,16 +34,98 @@
 # runs as root and the package is missing, and leaves the column out
 # otherwise.
 set -euo pipefail
+store_only=""
+if [ "${1:-}" = "--store" ]; then store_only=1; shift; fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/bench}"
 lines="${LINES_COUNT:-20000}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-if [ ! -x "$build/evalline" ] || [ ! -x "$build/benchmarks" ]; then
+if [ -z "$store_only" ] && { [ ! -x "$build/evalline" ] || [ ! -x "$build/benchmarks" ]; }; then
   cmake --preset bench -B "$build" -S "$root" >/dev/null
   cmake --build "$build" --target evalline benchmarks >/dev/null
 fi
+
+# Runs each named benchmark in a process of its own and writes "name seconds"
+# lines (the best CPU time of REPS repetitions, 5 unless set); with
+# TRIM_OFF=1 the processes run with glibc's trimming and mapping thresholds
+# at 64 MiB.
+run_cases() {
+  python3 - "$build/benchmarks" "$@" <<'PY'
+import json, os, subprocess, sys
+binary, names = sys.argv[1], sys.argv[2:]
+env = dict(os.environ)
+if env.get("TRIM_OFF") == "1":
+    env["GLIBC_TUNABLES"] = "glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=67108864"
+for name in names:
+    out = subprocess.run([binary, f"--benchmark_filter=^{name}$", "--benchmark_format=json",
+                          "--benchmark_min_time=0.2", f"--benchmark_repetitions={env.get('REPS', '5')}"],
+                         env=env, capture_output=True, text=True, check=True).stdout
+    best = None
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
+        best = b["cpu_time"] * scale if best is None else min(best, b["cpu_time"] * scale)
+    print(name, best)
+PY
+}
+
+# Runs the cases with the allocator's defaults and with trimming off, into
+# $work/<name>_default.txt and $work/<name>_trimoff.txt.
+run_columns() {
+  local name="$1"; shift
+  run_cases "$@" > "$work/${name}_default.txt"
+  TRIM_OFF=1 run_cases "$@" > "$work/${name}_trimoff.txt"
+}
+
+# Prints the cases of run_columns <name> with both columns and their ratio.
+show_columns() {
+  python3 - "$work/$1_default.txt" "$work/$1_trimoff.txt" "$2" <<'PY'
+import sys
+read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
+default, trimoff = read(sys.argv[1]), read(sys.argv[2])
+print(sys.argv[3])
+print(f"  {'case':<46}{'defaults':>12}{'trim off':>12}{'ratio':>8}")
+for name in default:
+    d, t = default[name], trimoff[name]
+    print(f"  {name:<46}{d * 1e6:10.1f}us{t * 1e6:10.1f}us{d / t:7.2f}x")
+PY
+}
+
+store_section() {
+  local cases="BM_ReadAndInflateEveryBlock/1000 BM_LoginLoad/1000 BM_ReadAndInflateEveryBlock/100000
+    BM_LoginLoad/100000 BM_ReadAndInflateLargeWindow/9 BM_LoginLargeWindow/9 BM_ReadAndInflateLargeWindow/18
+    BM_LoginLargeWindow/18 BM_ReadAndInflateLargeWindow/36 BM_LoginLargeWindow/36
+    BM_LoginAmongPlantedBlocks/1000/iterations:1 BM_AppendLargeBlocks/36/iterations:256
+    BM_AppendLargeBlocks/60/iterations:256 BM_ClearConversation/iterations:3"
+  # shellcheck disable=SC2086
+  REPS=${REPS:-3} run_columns store $cases
+  show_columns store "== The chat store, one process per case, CPU time per call (best of the repetitions)"
+  python3 - "$work/store_default.txt" "$work/store_trimoff.txt" <<'PY'
+import sys
+read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
+default, trimoff = read(sys.argv[1]), read(sys.argv[2])
+print("== The login against the floor (reading the blocks kept, inflating each once)")
+for login, floor, label in (("BM_LoginLoad/1000", "BM_ReadAndInflateEveryBlock/1000", "1,000 short messages"),
+                            ("BM_LoginLoad/100000", "BM_ReadAndInflateEveryBlock/100000", "100,000 short messages"),
+                            ("BM_LoginLargeWindow/9", "BM_ReadAndInflateLargeWindow/9", "1,001 blocks of 9 KB text"),
+                            ("BM_LoginLargeWindow/18", "BM_ReadAndInflateLargeWindow/18", "1,001 blocks of 18 KB text"),
+                            ("BM_LoginLargeWindow/36", "BM_ReadAndInflateLargeWindow/36", "1,001 blocks of 36 KB text")):
+    print(f"  {label:<46}{default[login] / default[floor]:6.2f}x   (trim off {trimoff[login] / trimoff[floor]:.2f}x)")
+PY
+}
+
+if [ -n "$store_only" ]; then
+  if [ ! -x "$build/benchmarks" ]; then
+    cmake --preset bench -B "$build" -S "$root" >/dev/null
+    cmake --build "$build" --target benchmarks >/dev/null
+  fi
+  store_section
+  exit 0
+fi
+
 command -v bc >/dev/null || { echo "bc is missing (apt-get install bc)"; exit 1; }
 
 python3 - "$work" "$lines" <<'PY'
@@ -148,29 +234,6 @@ fi
 : > "$work/gmp.txt"
 if [ -x "$work/gmp_text" ]; then "$work/gmp_text" "$work/long_ops.txt" 10 > "$work/gmp.txt"; else echo "  (no libgmp-dev: the GMP column is left out)"; fi
 
-# Runs each named benchmark in a process of its own and writes "name seconds"
-# lines (the best CPU time of five repetitions); with TRIM_OFF=1 the
-# processes run with glibc's trimming and mapping thresholds at 64 MiB.
-run_cases() {
-  python3 - "$build/benchmarks" "$@" <<'PY'
-import json, os, subprocess, sys
-binary, names = sys.argv[1], sys.argv[2:]
-env = dict(os.environ)
-if env.get("TRIM_OFF") == "1":
-    env["GLIBC_TUNABLES"] = "glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=67108864"
-for name in names:
-    out = subprocess.run([binary, f"--benchmark_filter=^{name}$", "--benchmark_format=json",
-                          "--benchmark_min_time=0.2", "--benchmark_repetitions=5"],
-                         env=env, capture_output=True, text=True, check=True).stdout
-    best = None
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") == "aggregate":
-            continue
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[b["time_unit"]]
-        best = b["cpu_time"] * scale if best is None else min(best, b["cpu_time"] * scale)
-    print(name, best)
-PY
-}
 long_cases="BM_EvalLongMultiply/1000 BM_EvalLongMultiply/10000 BM_EvalLongMultiply/30000 BM_EvalLongDivide/1000
   BM_EvalLongDivide/10000 BM_EvalLongDivide/20000 BM_DecimalMultiply/1000 BM_DecimalMultiply/10000
   BM_DecimalDivide/1000 BM_DecimalDivide/10000"
@@ -238,18 +301,12 @@ alloc_cases="BM_EvalLongAdd/30000 BM_EvalLongMultiply/30000 BM_EvalLongDivide/10
   BM_LongLinePercent/1000 BM_LongLinePercent/10000 BM_LongLineFunctions/1000 BM_LongLineFunctions/10000
   BM_EvalExpressionEveryday"
 # shellcheck disable=SC2086
-run_cases $alloc_cases > "$work/alloc_default.txt"
-# shellcheck disable=SC2086
-TRIM_OFF=1 run_cases $alloc_cases > "$work/alloc_trimoff.txt"
+run_columns alloc $alloc_cases
+show_columns alloc "== The allocator's defaults (headline) and trimming off, one process per case, CPU time per call (best of 5)"
 python3 - "$work/alloc_default.txt" "$work/alloc_trimoff.txt" <<'PY'
 import sys
 read = lambda path: {n: float(t) for n, t in (row.split() for row in open(path))}
 default, trimoff = read(sys.argv[1]), read(sys.argv[2])
-print("== The allocator's defaults (headline) and trimming off, one process per case, CPU time per call (best of 5)")
-print(f"  {'case':<36}{'defaults':>12}{'trim off':>12}{'ratio':>8}")
-for name in default:
-    d, t = default[name], trimoff[name]
-    print(f"  {name:<36}{d * 1e6:10.1f}us{t * 1e6:10.1f}us{d / t:7.2f}x")
 def ratio(label, a, b):
     print(f"  {label:<58}{default[a] / default[b]:6.2f}x   (trim off {trimoff[a] / trimoff[b]:.2f}x)")
 print("== Ratios with the allocator's defaults")
@@ -261,3 +318,5 @@ ratio("the login's load of them / reading and inflating them", "BM_LoginLoad/100
 for kind in ("Sums", "Products", "Powers", "Percent", "Functions"):
     ratio(f"10,000-term line / 1,000-term line ({kind.lower()})", f"BM_LongLine{kind}/10000", f"BM_LongLine{kind}/1000")
 PY
+
+store_section

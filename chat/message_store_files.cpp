@@ -1,6 +1,8 @@
 #include "chat/message_store_files.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <memory>
 #include <optional>
 
 #include "chat/chat_state.h"
@@ -10,33 +12,63 @@
 namespace cb {
 namespace {
 
-// The last `max_bytes` bytes of the file and its size; an empty tail for a
-// missing file; nothing when it cannot be opened, sized or read.
-std::optional<StoreTail> ReadFileTail(const std::wstring& path, std::size_t max_bytes) {
+// At most `max_bytes` bytes from `offset` on and the file's size; no bytes
+// for a missing file; nothing when it cannot be opened, sized or read.
+std::optional<StoreRead> ReadFileRange(const std::wstring& path, std::uint64_t offset, std::size_t max_bytes) {
   if (path.empty()) return std::nullopt;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return StoreTail{};
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return StoreRead{};
     return std::nullopt;
   }
-  std::optional<StoreTail> tail;
+  std::optional<StoreRead> read;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file, &size) && size.QuadPart >= 0) {
     const auto file_size = static_cast<std::uint64_t>(size.QuadPart);
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(file_size, max_bytes));
-    LARGE_INTEGER start{};
-    start.QuadPart = static_cast<LONGLONG>(file_size - count);
+    const std::uint64_t start = std::min(offset, file_size);
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(file_size - start, max_bytes));
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(start);
     std::string bytes(count, '\0');
-    DWORD read = 0;
-    if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN) &&
-        (count == 0 || ReadFile(file, bytes.data(), static_cast<DWORD>(count), &read, nullptr)) && read == count) {
-      tail = StoreTail{std::move(bytes), file_size};
+    DWORD done = 0;
+    if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+        (count == 0 || ReadFile(file, bytes.data(), static_cast<DWORD>(count), &done, nullptr)) && done == count) {
+      read = StoreRead{std::move(bytes), file_size};
     }
   }
   CloseHandle(file);
-  return tail;
+  return read;
+}
+
+// How long an operation waits for another process's store to finish with
+// the file (a rewrite of 24 MiB takes well under a second).
+constexpr DWORD kFolderLockWaitMs = 10000;
+
+// A mutex named after the data folder, so that every process with the same
+// folder takes the same one; one that a killed process held is taken over.
+std::shared_ptr<void> LockDataFolder() {
+  const std::wstring folder = ChatState.DataFolder.Get();
+  if (folder.empty()) return nullptr;
+  std::uint32_t hash = 2166136261u;  // FNV-1a of the folder, case folded as the file system folds it
+  for (const wchar_t c : folder) {
+    hash = (hash ^ static_cast<std::uint32_t>(std::towupper(c))) * 16777619u;
+  }
+  wchar_t name[64];
+  wsprintfW(name, L"Local\\CarelineMessageStore-%08lx-%x", static_cast<unsigned long>(hash),
+            static_cast<unsigned>(folder.size()));
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex == nullptr) return nullptr;
+  const DWORD waited = WaitForSingleObject(mutex, kFolderLockWaitMs);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return nullptr;
+  }
+  return std::shared_ptr<void>(mutex, [](HANDLE held) {
+    ReleaseMutex(held);
+    CloseHandle(held);
+  });
 }
 
 }  // namespace
@@ -48,17 +80,20 @@ std::wstring MessageStorePath() {
 
 MessageStoreFile ChatMessageStoreFile() {
   MessageStoreFile file;
-  file.ReadTail = [](std::size_t max_bytes) { return ReadFileTail(MessageStorePath(), max_bytes); };
+  file.ReadRange = [](std::uint64_t offset, std::size_t max_bytes) {
+    return ReadFileRange(MessageStorePath(), offset, max_bytes);
+  };
   file.Append = [](std::string_view bytes) {
     const std::wstring path = MessageStorePath();
     return !path.empty() && AppendTextFile(path, bytes, false) == kAppendOk;
   };
   file.Replace = [](std::string_view bytes) {
     const std::wstring path = MessageStorePath();
-    if (path.empty()) return false;
-    // A rewrite killed before its rename leaves a temporary file behind.
-    RemoveLeftoverTemporaries(path);
-    return SaveFileBytes(path, bytes) == kSaveOk;
+    return !path.empty() && SaveFileBytes(path, bytes) == kSaveOk;
+  };
+  file.LockFolder = LockDataFolder;
+  file.RemoveLeftovers = [] {
+    if (const std::wstring path = MessageStorePath(); !path.empty()) RemoveLeftoverTemporaries(path);
   };
   return file;
 }

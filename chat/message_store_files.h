@@ -1,7 +1,8 @@
 // The chat's message store on disk: "xiaoxi.ls" in the data folder, behind
 // the window-free store seam (chat/core/message_store_file.h). Every access
-// takes MessageStoreMutex(), so the chat window's appends, the background
-// poll's appends, the trim at login and the rewrite of a cleared
+// takes MessageStoreMutex() and a mutex named after the data folder, so the
+// chat window's appends, the background poll's appends, those of another
+// process on the same folder, the trim at login and the rewrite of a cleared
 // conversation take turns and no append is lost to a rewrite.
 // Appends may come from any thread; the rest runs on the GUI thread.
 #pragma once
@@ -18,9 +19,10 @@ namespace cb {
 // DataFolder + "xiaoxi.ls"; "" while no data folder is known.
 std::wstring MessageStorePath();
 
-// The store seam over that file: reads with LoadFileText, appends with
+// The store seam over that file: reads ranges of it, appends with
 // AppendTextFile (no line end), replaces with SaveFileBytes (a temporary
-// file and a rename, so a failed rewrite leaves the old file). The path is
+// file and a rename, so a failed rewrite leaves the old file; what a killed
+// one left is removed before the next rewrite and at login). The path is
 // taken when each operation runs; without a data folder every operation
 // fails and reads "".
 MessageStoreFile ChatMessageStoreFile();

@@ -1,8 +1,7 @@
 // The chat client's stored and received message data, fed hostile bytes: the
 // message store file (piece reader, loader, recalls, the removal of one
-// conversation; the end of a file larger than the part a login reads, behind
-// a junk tail or of blocks larger than that part, and the trim of a file past
-// its cap) and the bodies of the login payload ("<dr>"), a user coming
+// conversation; a file read from its end in regions, with junk around its
+// blocks, and the rewrites of a login and of appends past its cap) and the bodies of the login payload ("<dr>"), a user coming
 // online ("<sc>") and going offline ("<xx>"), applied to live tables.
 #include <cstddef>
 #include <cstdint>
@@ -60,9 +59,9 @@ void FuzzStore(std::string_view bytes, std::int32_t own_admin_level) {
 // A store file held in `content`; `replaces`, when given, counts the rewrites.
 cb::MessageStoreFile MemoryStoreFile(std::string& content, int* replaces = nullptr) {
   cb::MessageStoreFile file;
-  file.ReadTail = [&content](std::size_t max_bytes) {
-    const std::size_t count = std::min(max_bytes, content.size());
-    return std::optional<cb::StoreTail>(cb::StoreTail{content.substr(content.size() - count), content.size()});
+  file.ReadRange = [&content](std::uint64_t offset, std::size_t max_bytes) {
+    const std::size_t start = static_cast<std::size_t>(std::min<std::uint64_t>(offset, content.size()));
+    return std::optional<cb::StoreRead>(cb::StoreRead{content.substr(start, max_bytes), content.size()});
   };
   file.Append = [&content](std::string_view more) {
     content.append(more);
@@ -76,8 +75,8 @@ cb::MessageStoreFile MemoryStoreFile(std::string& content, int* replaces = nullp
   return file;
 }
 
-// The bytes as a store file larger than the part read (`read_bytes`) and
-// than its cap (twice that).
+// The bytes as a store file read in regions from `read_bytes` on, whose cap
+// is twice that.
 void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t own_admin_level) {
   std::string content(bytes);
   cb::MessageStoreFile file = MemoryStoreFile(content);
@@ -87,52 +86,57 @@ void FuzzStoreFile(std::string_view bytes, std::size_t read_bytes, std::int32_t 
   cb::Conversations conversations(3);
   const cb::StoreFileLoad load = cb::LoadMessageStoreFile(file, conversations, own_admin_level);
   Check(content.size() <= bytes.size());
-  Check(!load.Trimmed || load.Load.TrimDue || load.Partial);
-  // A login writes back only a window it holds whole.
-  Check(!load.Trimmed || load.WindowComplete);
-  if (load.Partial && load.Trimmed) Check(content.size() <= file.CapBytes);
-  if (!load.Partial) {
-    // Read whole in steps: the records of a single whole read.
-    cb::Conversations whole(3);
-    Check(cb::LoadMessageStore(bytes, whole, own_admin_level).RecordsAppended == load.Load.RecordsAppended);
-  }
+  Check(load.KeptBytes <= cb::KeepBytes(file));
   if (load.Trimmed) {
-    // What is left loads the same records again, and whole.
+    // What is left is the window: it loads the same records again, and is
+    // not rewritten again.
+    Check(content.size() == load.KeptBytes);
     cb::Conversations again(3);
     const cb::StoreFileLoad reload = cb::LoadMessageStoreFile(file, again, own_admin_level);
     Check(reload.Load.RecordsAppended == load.Load.RecordsAppended);
-    Check(!reload.Partial);
+    Check(reload.KeptBytes == content.size() && !reload.Trimmed);
   }
 
-  // An append past the cap cuts the file back, unless no whole block lies
-  // within its reach.
-  cb::AppendMessageStore(file, bytes.substr(0, std::min<std::size_t>(bytes.size(), 64)));
-  if (content.size() > file.CapBytes) {
-    Check(cb::FirstWholeBlock(std::string_view(content).substr(content.size() - file.CapBytes)) ==
-          std::string_view::npos);
+  // Appends keep the file bounded whatever they hold.
+  for (int i = 0; i < 3; ++i) {
+    cb::AppendMessageStore(file, bytes.substr(0, std::min<std::size_t>(bytes.size(), read_bytes)));
+    Check(content.size() <= file.CapBytes || content.size() <= bytes.size() + read_bytes);
   }
 }
 
-// The bytes followed by a tail of zeros longer than a login's first read, as
-// a torn disk write leaves: the login reads back past it and loads what a
-// whole read of the file loads, and writes nothing back unless due.
-void FuzzJunkTail(std::string_view bytes, std::size_t junk, std::int32_t own_admin_level) {
-  const std::string content = std::string(bytes) + std::string(junk, '\0');
+// The bytes between two runs of zeros, as torn disk writes leave. Read in
+// one region, the login finds the blocks of the bytes alone (unless they
+// begin with a block without "<qm>", which the zeros hide), and its rewrite,
+// due once what it leaves out passes half the window, leaves the zeros out; read in small regions, it stays within its bounds.
+void FuzzJunk(std::string_view bytes, std::size_t junk, std::int32_t own_admin_level) {
+  const std::string content = std::string(junk, '\0') + std::string(bytes) + std::string(junk, '\0');
   std::string file_bytes = content;
-  int replaces = 0;
-  cb::MessageStoreFile file = MemoryStoreFile(file_bytes, &replaces);
-  file.ReadBytes = std::max<std::size_t>(junk / 2, 1);
-  file.CapBytes = content.size();
+  cb::MessageStoreFile file = MemoryStoreFile(file_bytes);
+  file.ReadBytes = content.size();
+  file.CapBytes = 4 * content.size() + 8;
+
+  std::string alone(bytes);
+  cb::MessageStoreFile alone_file = MemoryStoreFile(alone);
+  alone_file.CapBytes = file.CapBytes;
+  cb::Conversations expected(3);
+  const cb::StoreFileLoad reference = cb::LoadMessageStoreFile(alone_file, expected, own_admin_level);
 
   cb::Conversations conversations(3);
   const cb::StoreFileLoad load = cb::LoadMessageStoreFile(file, conversations, own_admin_level);
-  cb::Conversations whole(3);
-  const cb::StoreLoadResult expected = cb::LoadMessageStore(content, whole, own_admin_level);
-  // Stopping short of the whole file takes the whole window in what was read.
-  Check(!load.Partial || load.WindowComplete);
-  if (load.Partial) return;
-  Check(load.Load.RecordsAppended == expected.RecordsAppended);
-  Check(replaces == (expected.TrimDue ? 1 : 0));
+  if (bytes.starts_with(cb::kChatMagic)) {
+    Check(load.Load.RecordsAppended == reference.Load.RecordsAppended);
+    Check(load.KeptBytes == reference.KeptBytes);
+    // What the window leaves out goes once it passes half the window.
+    Check(load.Trimmed == (load.KeptBytes != 0 && content.size() - load.KeptBytes > load.KeptBytes / 2));
+  }
+
+  file_bytes = content;
+  file.ReadBytes = std::max<std::size_t>(junk / 8, 1);
+  file.CapBytes = 2 * junk;
+  cb::Conversations small(3);
+  const cb::StoreFileLoad stepped = cb::LoadMessageStoreFile(file, small, own_admin_level);
+  Check(stepped.KeptBytes <= cb::KeepBytes(file));
+  Check(file_bytes.size() == (stepped.Trimmed ? stepped.KeptBytes : content.size()));
 }
 
 void FuzzUserBodies(std::string_view bytes) {
@@ -170,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzStore(bytes, own_admin_level);
   // The rest of the first byte picks how much of the file a login reads.
   FuzzStoreFile(bytes, 64 + static_cast<std::size_t>(data[0] >> 1) * 64, own_admin_level);
-  FuzzJunkTail(bytes, 64 + static_cast<std::size_t>(data[0] >> 1) * 256, own_admin_level);
+  FuzzJunk(bytes, 64 + static_cast<std::size_t>(data[0] >> 1) * 256, own_admin_level);
   FuzzUserBodies(bytes);
   return 0;
 }

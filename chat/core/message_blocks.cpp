@@ -1,5 +1,6 @@
 #include "chat/core/message_blocks.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "chat/core/field_text.h"
@@ -14,23 +15,30 @@ constexpr std::size_t kTagSize = 4;
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
-// The message block whose tag begins `at_tag`, inflated with `inflater`
-// (made with kMaxMessageTextBytes as its limit): its text, which views the
+// An inflater for message blocks: the text limit and the ratio rule.
+struct MessageInflater : TextInflater {
+  MessageInflater() : TextInflater(kMaxMessageTextBytes) { LimitRatio(kFreeMessageBlockBytes, kMaxMessageInflateRatio); }
+};
+
+// The message block whose tag begins `at_tag`, inflated with `inflater`: its text, which views the
 // inflater's buffer, and the size of tag, stream and a mark right after it
 // (0 when it is none).
 struct InflatedBlock {
   std::string_view text;
   std::size_t size = 0;
   bool marked = false;
+  bool cut = false;  // the stream went on to the end of the bytes
 };
 
 InflatedBlock InflateMessageBlock(TextInflater& inflater, std::string_view at_tag) {
   InflatedBlock block;
   if (!StartsWith(at_tag, kMessageTag)) return block;
   std::size_t consumed = 0;
-  if (!InflateTextPrefix(inflater, at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed)) return block;
-  // consumed is at most kMaxMessageStreamBytes: ten times it fits 32 bits.
-  if (inflater.text().size() > consumed * kMaxMessageInflateRatio) return block;
+  if (!InflateTextPrefix(inflater, at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed)) {
+    block.cut = inflater.status() == InflateStatus::kNeedMore && at_tag.size() - kTagSize <= kMaxMessageStreamBytes;
+    return block;
+  }
+  if (!MessageTextFits(inflater.text().size(), consumed)) return block;
   block.text = inflater.text();
   block.size = kTagSize + consumed;
   block.marked = StartsWith(at_tag.substr(block.size), kRecallTag);
@@ -40,16 +48,15 @@ InflatedBlock InflateMessageBlock(TextInflater& inflater, std::string_view at_ta
 
 // The piece whose tag starts at `start`. It ends at the next "<qm>" after its
 // zlib stream for a message block that inflates, else at the next "<qm>"
-// after the tag; at the end of `bytes` when none follows. The block's text,
-// which views the inflater's buffer, is copied only when `keep_text`.
+// after the tag; at the end of `bytes` when none follows. `text` views the
+// inflater's buffer.
 StorePiece ReadPiece(TextInflater& inflater, std::string_view bytes, std::size_t offset, std::size_t start,
-                     bool marked, bool keep_text) {
+                     bool marked, std::string_view& text) {
   const InflatedBlock block = InflateMessageBlock(inflater, bytes.substr(start));
   const std::size_t next = bytes.find(kChatMagic, start + block.size);
   const std::size_t end = next == std::string_view::npos ? bytes.size() : next;
-  StorePiece piece{offset, bytes.substr(start, end - start), marked, {}, block.size, block.marked};
-  if (keep_text) piece.Text.assign(block.text);
-  return piece;
+  text = block.text;
+  return StorePiece{offset, bytes.substr(start, end - start), marked, {}, block.size, block.marked, block.cut};
 }
 
 StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
@@ -70,6 +77,27 @@ StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
 
 }  // namespace
 
+void VisitStorePieces(std::string_view bytes,
+                      const std::function<void(const StorePiece& piece, std::string_view text)>& visit) {
+  // One zlib state and one output buffer serve every block.
+  MessageInflater inflater;
+  std::string_view text;
+  std::size_t position = 0;
+  if (StartsWith(bytes, kChatMagic)) {
+    visit(StorePiece{}, {});
+  } else {
+    // Piece 0: a first block without its "<qm>" (older trims), or stray bytes.
+    const StorePiece piece = ReadPiece(inflater, bytes, 0, 0, false, text);
+    position = piece.Bytes.size();
+    visit(piece, text);
+  }
+  while (position < bytes.size()) {
+    const StorePiece piece = ReadPiece(inflater, bytes, position, position + kChatMagic.size(), true, text);
+    position += kChatMagic.size() + piece.Bytes.size();
+    visit(piece, text);
+  }
+}
+
 std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep_texts) {
   std::vector<StorePiece> pieces;
   // At most one piece per marker, and piece 0.
@@ -78,42 +106,63 @@ std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep
     ++markers;
   }
   pieces.reserve(markers + 1);
-  // One zlib state and one output buffer serve every block; a kept text is
-  // a copy of its own length.
-  TextInflater inflater(kMaxMessageTextBytes);
-  const bool keep = keep_texts > 0;
-  if (StartsWith(bytes, kChatMagic)) {
-    pieces.emplace_back();
-  } else {
-    // Piece 0: a first block without its "<qm>" (older trims), or stray bytes.
-    pieces.push_back(ReadPiece(inflater, bytes, 0, 0, false, keep));
-  }
-  std::size_t position = pieces.back().Bytes.size();
-  std::size_t held = pieces.back().BlockSize != 0 ? 1 : 0;  // texts kept
-  std::size_t release_at = 0;                               // no text is kept before this piece
-  for (;;) {
-    while (held > keep_texts) {
-      while (pieces[release_at].BlockSize == 0) ++release_at;
-      std::string().swap(pieces[release_at++].Text);
-      --held;
-    }
-    if (position >= bytes.size()) break;
-    pieces.push_back(ReadPiece(inflater, bytes, position, position + kChatMagic.size(), true, keep));
-    position += kChatMagic.size() + pieces.back().Bytes.size();
-    if (pieces.back().BlockSize != 0) ++held;
-  }
+  std::size_t held = 0;        // texts kept
+  std::size_t release_at = 0;  // no text is kept before this piece
+  VisitStorePieces(bytes, [&](const StorePiece& piece, std::string_view text) {
+    pieces.push_back(piece);
+    if (piece.BlockSize == 0 || keep_texts == 0) return;
+    // A kept text is a copy of its own length; older ones go as the walk goes on.
+    pieces.back().Text.assign(text);
+    if (++held <= keep_texts) return;
+    while (pieces[release_at].BlockSize == 0) ++release_at;
+    std::string().swap(pieces[release_at++].Text);
+    --held;
+  });
   return pieces;
 }
 
-bool IsWholeBlock(const StorePiece& piece) { return piece.BlockSize != 0 || StartsWith(piece.Bytes, kRecallTag); }
+// The recall block at the start of `piece` (tag included): up to the first
+// control byte but a separator; empty when it passes kMaxRecallPieceBytes.
+std::string_view RecallBlockBytes(std::string_view piece) {
+  if (!StartsWith(piece, kRecallTag)) return {};
+  std::size_t end = kRecallTag.size();
+  while (end < piece.size() && end <= kMaxRecallPieceBytes &&
+         (static_cast<unsigned char>(piece[end]) >= 0x20 || piece[end] == kFieldSeparator)) {
+    ++end;
+  }
+  return end > kMaxRecallPieceBytes ? std::string_view() : piece.substr(0, end);
+}
+
+std::string_view WholeBlockBytes(const StorePiece& piece) {
+  return piece.BlockSize != 0 ? piece.Bytes.substr(0, piece.BlockSize) : RecallBlockBytes(piece.Bytes);
+}
+
+bool IsWholeBlock(const StorePiece& piece) { return !WholeBlockBytes(piece).empty(); }
 
 std::size_t FirstWholeBlock(std::string_view bytes) {
-  TextInflater inflater(kMaxMessageTextBytes);
+  MessageInflater inflater;
   for (std::size_t at = bytes.find(kChatMagic); at != std::string_view::npos; at = bytes.find(kChatMagic, at + 1)) {
     const std::string_view tagged = bytes.substr(at + kChatMagic.size());
-    if (StartsWith(tagged, kRecallTag) || InflateMessageBlock(inflater, tagged).size != 0) return at;
+    if (StartsWith(tagged, kRecallTag)) {
+      if (!RecallBlockBytes(tagged.substr(0, tagged.find(kChatMagic))).empty()) return at;
+    } else if (InflateMessageBlock(inflater, tagged).size != 0) {
+      return at;
+    }
   }
   return std::string_view::npos;
+}
+
+StorePiece ReadMessageBlock(std::string_view at_tag) {
+  MessageInflater inflater;
+  const InflatedBlock block = InflateMessageBlock(inflater, at_tag);
+  StorePiece piece;
+  if (block.size == 0) return piece;
+  piece.Bytes = at_tag.substr(0, block.size);
+  piece.Marked = true;
+  piece.Text.assign(block.text);
+  piece.BlockSize = block.size;
+  piece.RecalledMark = block.marked;
+  return piece;
 }
 
 std::optional<StoredMessage> ParseMessageText(std::string_view text) {
@@ -135,7 +184,7 @@ std::optional<StoredMessage> ParseReceivedBlock(std::string_view message) {
 }
 
 std::optional<StoredMessage> ParseMessagePiece(std::string_view piece) {
-  TextInflater inflater(kMaxMessageTextBytes);
+  MessageInflater inflater;
   const InflatedBlock block = InflateMessageBlock(inflater, piece);
   if (block.size == 0) return std::nullopt;
   std::optional<StoredMessage> message = ParseMessageText(block.text);

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +35,30 @@ namespace cb {
 // so that every message shown when it came is loaded again at the next login
 // and a block the store would refuse is not shown live either. Its zlib
 // stream may be as long as the connection lets a server message be; its text
-// at most what the connection inflates, and at most ten times the stream
-// (UncompressText's bound), so a small block cannot unfold into a large text.
+// at most what the connection inflates. A text of up to 64 KiB is taken
+// whatever its ratio (a line of one repeated character, a table of rows);
+// a longer one must come from at least a tenth as many compressed bytes,
+// looked at every 68 KiB of inflated block as it inflates and at its end, so
+// that a small block that would unfold into a large text costs no more than
+// 136 KiB of inflating.
 inline constexpr std::size_t kMaxMessageStreamBytes = kMaxServerMessageBytes - kServerHeadSize;
 inline constexpr std::size_t kMaxMessageTextBytes = kUncompressLimit;
+inline constexpr std::size_t kFreeMessageTextBytes = 64u << 10;
+// The inflated block: that text and room for the eight other fields
+// (numbers and a user name).
+inline constexpr std::size_t kFreeMessageBlockBytes = kFreeMessageTextBytes + (4u << 10);
 inline constexpr std::size_t kMaxMessageInflateRatio = 10;
+// A recall block holds a level, an id and a user name: a longer piece that
+// begins like one is damage, not a recall.
+inline constexpr std::size_t kMaxRecallPieceBytes = 4096;
+
+// True when a block's inflated text (all nine fields) of `text_bytes`,
+// inflated from `stream_bytes` of zlib stream, keeps the rule above.
+constexpr bool MessageTextFits(std::size_t text_bytes, std::size_t stream_bytes) {
+  return text_bytes <= kMaxMessageTextBytes &&
+         (text_bytes <= kFreeMessageBlockBytes ||
+          std::uint64_t{text_bytes} <= std::uint64_t{kMaxMessageInflateRatio} * stream_bytes);
+}
 
 // One piece of a store file or of a message reply: the bytes between two
 // block starts, without the leading "<qm>". Piece 0 is what precedes the
@@ -54,7 +74,16 @@ struct StorePiece {
   std::string Text;
   std::size_t BlockSize = 0;
   bool RecalledMark = false;  // the block ends with the mark
+  // A message tag whose stream ran on to the end of the bytes without
+  // ending: in bytes cut from a file, a block that may go on past them.
+  bool Cut = false;
 };
+
+// Walks the pieces of `bytes` in order (never fewer than one), each message
+// block inflated once: `visit` gets each piece, its Text empty, and the
+// block's text, which lives only during the call.
+void VisitStorePieces(std::string_view bytes,
+                      const std::function<void(const StorePiece& piece, std::string_view text)>& visit);
 
 // Splits bytes into pieces (never fewer than one). Each message block is
 // inflated once, to find its end; the newest `keep_texts` message blocks keep
@@ -62,15 +91,26 @@ struct StorePiece {
 // `bytes`.
 std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep_texts = SIZE_MAX);
 
-// A message block whose stream inflated, or a recall block: a piece that
-// is neither (damage, junk, an unknown tag) holds no message.
+// A whole block's own bytes, without its "<qm>": a message block's tag,
+// stream and mark; a recall block's tag and fields, which end at the next
+// "<qm>" or at the first control byte but their separators (a name holds
+// none), at most kMaxRecallPieceBytes. Empty for a piece that is neither
+// (damage, junk, an unknown tag): it holds no message. What follows a
+// block's own bytes up to the next "<qm>" is no part of it.
+std::string_view WholeBlockBytes(const StorePiece& piece);
 bool IsWholeBlock(const StorePiece& piece);
 
 // Where the first block that can be trusted begins in bytes cut at an
 // arbitrary place (the tail of a large store): the first "<qm><xi>" whose
 // stream inflates, or "<qm><ch>"; npos when there is none. A "<qm>" inside
-// compressed bytes is passed over.
+// compressed bytes is passed over. A message block's stream is looked at
+// only within `bytes`.
 std::size_t FirstWholeBlock(std::string_view bytes);
+
+// The message block whose tag begins `at_tag`, read on its own: a piece
+// whose Bytes are its own bytes (tag, stream, a mark right after it) and
+// Text its text; BlockSize 0 when it is none.
+StorePiece ReadMessageBlock(std::string_view at_tag);
 
 // A message block, decoded.
 struct StoredMessage {

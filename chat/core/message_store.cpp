@@ -15,8 +15,6 @@ constexpr std::string_view kRecalledByAdminSuffix = "(已经被管理员撤回)"
 constexpr std::string_view kRecalledText = "##[撤回]##";
 constexpr std::string_view kWithdrawnText = "##[撤销]##";
 
-bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
-
 void LoadMessagePiece(const StorePiece& piece, Conversations& conversations, int& appended) {
   std::optional<StoredMessage> message = ParseStorePiece(piece);
   if (!message) return;
@@ -44,8 +42,7 @@ void ReserveWindowRecords(const std::vector<StorePiece>& pieces, std::size_t fir
   std::vector<std::size_t> counts(conversations.size());
   for (std::size_t i = first; i < pieces.size(); ++i) {
     if (pieces[i].BlockSize == 0) continue;
-    const std::string_view text = pieces[i].Text;
-    const std::int32_t index = FieldInt(text.substr(0, text.find(kFieldSeparator)));
+    const std::int32_t index = MessageConversation(pieces[i].Text);
     if (index >= 0 && static_cast<std::size_t>(index) < counts.size()) ++counts[static_cast<std::size_t>(index)];
   }
   for (std::size_t c = 0; c < counts.size(); ++c) {
@@ -55,36 +52,36 @@ void ReserveWindowRecords(const std::vector<StorePiece>& pieces, std::size_t fir
 
 }  // namespace
 
+int LoadStorePieces(const std::vector<StorePiece>& pieces, std::size_t first, Conversations& conversations,
+                    std::int32_t own_admin_level) {
+  ReserveWindowRecords(pieces, first, conversations);
+  int appended = 0;
+  std::optional<std::string_view> previous;
+  for (std::size_t i = first; i < pieces.size(); ++i) {
+    // Only a block's own bytes count: a rewrite leaves out what follows them.
+    const std::string_view block = WholeBlockBytes(pieces[i]);
+    if (block.empty() || block == previous) continue;
+    previous = block;
+    if (pieces[i].BlockSize != 0) {
+      LoadMessagePiece(pieces[i], conversations, appended);
+    } else if (const auto recall = ParseRecallBody(block.substr(kRecallTag.size()))) {
+      ApplyRecall(conversations, *recall, own_admin_level);
+    }
+  }
+  return appended;
+}
+
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level) {
   // Only the window's texts are read: the older ones are let go as the walk goes on.
   const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, static_cast<std::size_t>(kStoreWindowPieces) + 1);
   StoreLoadResult result;
   result.LastPiece = static_cast<int>(pieces.size()) - 1;
   result.FirstPiece = static_cast<int>(WindowStart(pieces));
-  ReserveWindowRecords(pieces, static_cast<std::size_t>(result.FirstPiece), conversations);
-
-  std::optional<std::string_view> previous;
-  for (std::size_t i = static_cast<std::size_t>(result.FirstPiece); i < pieces.size(); ++i) {
-    const std::string_view piece = pieces[i].Bytes;
-    if (piece.empty() || piece == previous) continue;
-    previous = piece;
-    if (StartsWith(piece, kMessageTag)) {
-      LoadMessagePiece(pieces[i], conversations, result.RecordsAppended);
-    } else if (StartsWith(piece, kRecallTag)) {
-      if (const auto recall = ParseRecallBody(piece.substr(kRecallTag.size()))) {
-        ApplyRecall(conversations, *recall, own_admin_level);
-      }
-    }
-  }
+  result.RecordsAppended =
+      LoadStorePieces(pieces, static_cast<std::size_t>(result.FirstPiece), conversations, own_admin_level);
   result.TrimDue = result.FirstPiece > kStoreTrimAfter;
   if (result.TrimDue) result.TrimOffset = pieces[static_cast<std::size_t>(result.FirstPiece)].Offset;
   return result;
-}
-
-StoreWindowSpan FindStoreWindow(std::string_view bytes) {
-  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, 0);
-  const std::size_t first = WindowStart(pieces);
-  return StoreWindowSpan{pieces[first].Offset, first > 0};
 }
 
 RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recall, std::int32_t own_admin_level) {
@@ -120,16 +117,22 @@ RecallOutcome ApplyRecall(Conversations& conversations, const RecallBlock& recal
   return outcome;
 }
 
+std::int32_t MessageConversation(std::string_view text) {
+  return FieldInt(text.substr(0, text.find(kFieldSeparator)));
+}
+
 std::string RemoveConversationBlocks(std::string_view bytes, std::int32_t index) {
   std::string kept;
   kept.reserve(bytes.size());
-  for (const StorePiece& piece : ReadStoreBlocks(bytes)) {
-    if (const auto message = ParseStorePiece(piece); message && message->ConversationIndex == index) {
-      continue;
+  // One block's text at a time; only its first field is read.
+  VisitStorePieces(bytes, [&](const StorePiece& piece, std::string_view text) {
+    if (piece.BlockSize != 0 && std::count(text.begin(), text.end(), kFieldSeparator) == 8 &&
+        MessageConversation(text) == index) {
+      return;
     }
     if (piece.Marked) kept.append(kChatMagic);
     kept.append(piece.Bytes);
-  }
+  });
   return kept;
 }
 

@@ -8,16 +8,19 @@
 // piece of the 1001st whole block from the end (0 when there are fewer): in
 // a store of whole blocks S = max(0, L - 1000), and damaged pieces among the
 // newest blocks (a torn write, another program's bytes) do not push older
-// messages out. An empty piece, and a piece equal byte for byte to the last
-// non-empty piece before it (the same block appended twice in a row, by the
-// chat window and by the poll), are skipped. When S > 500 the file is to be
-// trimmed to pieces S to L; the trimmed file begins with piece S's "<qm>".
+// messages out. Only whole blocks are loaded; one equal byte for byte to
+// the last whole block before it (the same block appended twice in a row, by
+// the chat window and by the poll) is skipped, whatever damage lies between.
+// When S > 500 the bytes are to be trimmed to pieces S to L; the trimmed
+// bytes begin with piece S's "<qm>". (The store file's own reader and trim
+// are in message_store_file.h.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chat/core/conversations.h"
 #include "chat/core/message_blocks.h"
@@ -46,15 +49,13 @@ struct StoreLoadResult {
 // `own_admin_level` is the own account's (0 when there is none).
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level);
 
-// Where the window lies in the bytes.
-struct StoreWindowSpan {
-  std::size_t Offset = 0;  // where piece S begins: what a trim keeps starts there
-  // S > 0: the newest 1001 whole blocks all follow piece 0. In bytes that
-  // begin with a whole block, what precedes them, read or not, is older than
-  // every piece a load keeps.
-  bool Complete = false;
-};
-StoreWindowSpan FindStoreWindow(std::string_view bytes);
+// Loads pieces[first..] as LoadMessageStore loads its window (each message
+// block's Text read already) and gives the number of records appended.
+int LoadStorePieces(const std::vector<StorePiece>& pieces, std::size_t first, Conversations& conversations,
+                    std::int32_t own_admin_level);
+
+// A message block's conversation index: its text's first field.
+std::int32_t MessageConversation(std::string_view text);
 
 // What a recall did.
 enum class RecallEffect {

@@ -1,66 +1,180 @@
 #include "chat/core/message_store_file.h"
 
 #include <algorithm>
-#include <functional>
+#include <utility>
+#include <vector>
 
 namespace cb {
 namespace {
 
-// The file's end from its first whole block on; nothing when the file could
-// not be read.
-struct StoreView {
-  std::string bytes;
-  std::size_t first = 0;  // where the first whole block begins (bytes.size() when none)
-  bool partial = false;
-  // The newest pieces a load keeps all lie in whole(): what precedes them,
-  // read or not, is older than every one of them.
-  bool window_complete = false;
-  std::string_view whole() const { return std::string_view(bytes).substr(first); }
+// The longest block the reader looks for: tag, the stream of the longest
+// text that does not compress, a mark. A block begun before a region ends
+// within this many bytes of the region's start.
+constexpr std::size_t kMaxStoreBlockBytes = kMaxMessageTextBytes + (64u << 10);
+
+// Both locks, taken in this order by every operation.
+struct StoreLocks {
+  std::unique_lock<std::mutex> process;
+  std::shared_ptr<void> folder;
+  bool rewrite_allowed = true;  // the folder's lock is held, or there is none
 };
 
-// Reads the file's end: first `first_step` bytes, then twice as much at each
-// step up to CapBytes (the reach), until what was read is the whole file or
-// `holds_window` finds the whole load window in it (from its first whole
-// block on). A tail without a whole block, or with fewer blocks than the
-// window, may sit after a torn write or behind blocks too large for the
-// first step. `holds_window` is called at most once per step, so the caller
-// may load what it is given and keep the last load.
-std::optional<StoreView> ReadStoreEnd(const MessageStoreFile& file, std::size_t first_step,
-                                      const std::function<bool(std::string_view whole)>& holds_window) {
-  if (!file.ReadTail) return std::nullopt;
-  const std::size_t reach = static_cast<std::size_t>(std::max<std::uint64_t>(file.CapBytes, file.ReadBytes));
-  std::size_t step = std::min(std::max<std::size_t>(first_step, 1), reach);
-  for (;;) {
-    std::optional<StoreTail> tail = file.ReadTail(step);
-    if (!tail) return std::nullopt;
-    StoreView view;
-    view.bytes = std::move(tail->Bytes);
-    view.partial = tail->FileSize > view.bytes.size();
-    if (view.partial) view.first = std::min(FirstWholeBlock(view.bytes), view.bytes.size());
-    const bool last = !view.partial || step >= reach;
-    // A tail without a whole block holds nothing to look at before the last step.
-    if (!view.whole().empty() || last) view.window_complete = holds_window(view.whole()) || !view.partial;
-    if (view.window_complete || last) return view;
-    step = step > reach / 2 ? reach : step * 2;
+StoreLocks TakeLocks(const MessageStoreFile& file) {
+  StoreLocks locks{std::unique_lock<std::mutex>(MessageStoreMutex()), nullptr, true};
+  if (file.LockFolder) {
+    locks.folder = file.LockFolder();
+    locks.rewrite_allowed = locks.folder != nullptr;
   }
+  return locks;
 }
 
-void TrimPastCap(const MessageStoreFile& file) {
-  if (!file.ReadTail || !file.Replace) return;
-  const std::optional<StoreTail> size = file.ReadTail(0);
-  if (!size || size->FileSize <= file.CapBytes) return;
-  std::size_t window = 0;  // where the window begins in what was read last
-  const std::optional<StoreView> view = ReadStoreEnd(file, file.ReadBytes, [&window](std::string_view whole) {
-    const StoreWindowSpan span = FindStoreWindow(whole);
-    window = span.Offset;
-    return span.Complete;
-  });
-  if (!view || view->whole().empty()) return;
-  // With the window complete, what goes is older than it. Otherwise every
-  // whole block within reach is kept; only bytes beyond the reach go, which
-  // no login reads.
-  const std::string_view whole = view->whole();
-  file.Replace(view->window_complete ? whole.substr(window) : whole);
+std::optional<std::uint64_t> FileSize(const MessageStoreFile& file) {
+  if (!file.ReadRange) return std::nullopt;
+  const std::optional<StoreRead> read = file.ReadRange(0, 0);
+  if (!read) return std::nullopt;
+  return read->FileSize;
+}
+
+// The window, its blocks back to back, oldest first.
+struct StoreWindow {
+  std::string bytes;
+  std::vector<StorePiece> pieces;  // views `bytes`; message blocks keep their Text when asked for
+  std::uint64_t file_size = 0;
+  bool partial = false;  // the read stopped short of the file's start
+};
+
+// A whole block found in a region, newest first.
+struct KeptBlock {
+  std::uint64_t offset = 0;  // in the file, of its "<qm>" (of the block itself at the file's start)
+  std::string_view bytes;    // without "<qm>"
+  bool marked = false;
+  std::size_t block_size = 0;
+  bool recalled = false;
+  std::string text;
+};
+
+// Reads the window from the file's end, region by region (see the header).
+std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool keep_texts) {
+  const std::optional<std::uint64_t> size = FileSize(file);
+  if (!size) return std::nullopt;
+  const std::uint64_t budget = KeepBytes(file);
+  const std::size_t largest_region = std::max(file.ReadBytes, 2 * kMaxStoreBlockBytes);
+  std::size_t region = std::max<std::size_t>(file.ReadBytes, 1);
+  std::vector<std::unique_ptr<std::string>> held;  // the kept blocks' bytes, region by region
+  std::vector<KeptBlock> kept;
+  std::uint64_t kept_bytes = 0;
+  bool full = false;
+  std::uint64_t hi = *size;  // every byte from here on is decided
+  while (hi > 0 && !full) {
+    const std::uint64_t lo = hi > region ? hi - region : 0;
+    std::optional<StoreRead> read = file.ReadRange(lo, static_cast<std::size_t>(hi - lo));
+    if (!read || read->Bytes.size() != hi - lo) return std::nullopt;
+    const std::string_view bytes = read->Bytes;
+    // At the file's start every byte is decided: its first piece may be a
+    // block without "<qm>" (older trims).
+    const std::size_t first = lo == 0 ? 0 : std::min(FirstWholeBlock(bytes), bytes.size());
+    const auto walk = [&] {
+      const std::size_t wanted = static_cast<std::size_t>(kStoreWindowPieces) + 1 - kept.size();
+      return ReadStoreBlocks(bytes.substr(first), keep_texts ? wanted : 0);
+    };
+    std::vector<StorePiece> pieces = walk();
+    // A message block cut by the region's end may run on past it: the
+    // "<qm>" where the newer blocks began then lay inside its stream, and
+    // what was taken for blocks there (and after it here) is no block. Read
+    // whole, it goes in their place.
+    std::size_t walked = pieces.size();
+    const auto cut = std::find_if(pieces.begin(), pieces.end(), [](const StorePiece& piece) { return piece.Cut; });
+    if (hi < *size && cut != pieces.end()) {
+      const std::uint64_t at = lo + first + cut->Offset;
+      const std::size_t mark = cut->Marked ? kChatMagic.size() : 0;
+      std::optional<StoreRead> more = file.ReadRange(at + mark, kMaxStoreBlockBytes);
+      if (!more) return std::nullopt;
+      StorePiece block = ReadMessageBlock(more->Bytes);
+      const std::uint64_t end = at + mark + block.BlockSize;
+      if (block.BlockSize != 0 && end > hi) {
+        walked = static_cast<std::size_t>(cut - pieces.begin());
+        while (!kept.empty() && kept.back().offset < end) {
+          kept_bytes -= kept.back().bytes.size() + (kept.back().marked ? kChatMagic.size() : 0);
+          kept.pop_back();
+        }
+        if (kept_bytes + mark + block.BlockSize > budget) {
+          full = true;
+        } else {
+          held.push_back(std::make_unique<std::string>(block.Bytes));
+          kept_bytes += mark + block.BlockSize;
+          kept.push_back(KeptBlock{at, *held.back(), cut->Marked, block.BlockSize, block.RecalledMark,
+                                   keep_texts ? std::move(block.Text) : std::string()});
+          full = kept.size() > static_cast<std::size_t>(kStoreWindowPieces);
+        }
+        // Fewer blocks are kept than the walk kept texts for.
+        pieces = walk();
+      }
+    }
+    const std::size_t kept_before = kept.size();
+    for (std::size_t i = walked; i-- > 0 && !full;) {
+      StorePiece& piece = pieces[i];
+      const std::string_view own = WholeBlockBytes(piece);
+      if (own.empty()) continue;
+      const std::size_t size_with_mark = own.size() + (piece.Marked ? kChatMagic.size() : 0);
+      if (kept_bytes + size_with_mark > budget) {
+        full = true;
+        break;
+      }
+      kept_bytes += size_with_mark;
+      kept.push_back(KeptBlock{lo + first + piece.Offset, own, piece.Marked, piece.BlockSize, piece.RecalledMark,
+                               std::move(piece.Text)});
+      full = kept.size() > static_cast<std::size_t>(kStoreWindowPieces);
+    }
+    // Only the kept blocks' bytes stay, not the region: junk read on the
+    // way costs no memory.
+    if (kept.size() > kept_before) {
+      std::size_t size = 0;
+      for (std::size_t i = kept_before; i < kept.size(); ++i) size += kept[i].bytes.size();
+      held.push_back(std::make_unique<std::string>());
+      std::string& copy = *held.back();
+      copy.reserve(size);
+      for (std::size_t i = kept_before; i < kept.size(); ++i) {
+        const std::size_t at = copy.size();
+        copy.append(kept[i].bytes);
+        kept[i].bytes = std::string_view(copy).substr(at);
+      }
+    }
+    if (lo == 0) {
+      hi = 0;
+      break;
+    }
+    // What precedes the first whole block is undecided: the end of a block
+    // begun before the region, or junk. Past kMaxStoreBlockBytes it is junk.
+    hi = lo + std::min(first, kMaxStoreBlockBytes);
+    if (kept.size() == kept_before) {
+      // Junk, or the inside of a large block: look further back.
+      region = region > largest_region / 2 ? largest_region : region * 2;
+    } else {
+      // Room for the blocks still wanted at the size of those kept so far
+      // (no more than the budget left), and a quarter more: few blocks are
+      // inflated that the window leaves out.
+      const std::uint64_t average = kept_bytes / kept.size() + 1;
+      const std::uint64_t wanted_bytes =
+          std::min<std::uint64_t>(average * (kStoreWindowPieces + 1 - kept.size()), budget - kept_bytes) * 5 / 4;
+      region = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+          wanted_bytes + (hi - lo), std::max<std::size_t>(file.ReadBytes / 4, 1), largest_region));
+    }
+  }
+  StoreWindow window;
+  window.file_size = *size;
+  window.partial = hi > 0;
+  window.bytes.reserve(static_cast<std::size_t>(kept_bytes));
+  window.pieces.reserve(kept.size());
+  for (auto block = kept.rbegin(); block != kept.rend(); ++block) {
+    const std::size_t offset = window.bytes.size();
+    if (block->marked) window.bytes.append(kChatMagic);
+    const std::size_t start = window.bytes.size();
+    window.bytes.append(block->bytes);
+    // The bytes were reserved whole: the views stay valid.
+    window.pieces.push_back(StorePiece{offset, std::string_view(window.bytes).substr(start), block->marked,
+                                       std::move(block->text), block->block_size, block->recalled});
+  }
+  return window;
 }
 
 }  // namespace
@@ -73,53 +187,57 @@ std::mutex& MessageStoreMutex() {
 bool AppendMessageStore(const MessageStoreFile& file, std::string_view bytes) {
   if (bytes.empty()) return true;
   if (!file.Append) return false;
-  const std::lock_guard<std::mutex> lock(MessageStoreMutex());
+  const StoreLocks locks = TakeLocks(file);
   if (!file.Append(bytes)) return false;
-  TrimPastCap(file);
+  if (!locks.rewrite_allowed || !file.Replace) return true;
+  const std::optional<std::uint64_t> size = FileSize(file);
+  if (!size || *size <= file.CapBytes) return true;
+  if (file.RemoveLeftovers) file.RemoveLeftovers();
+  // The file stays bounded whatever was appended: junk and blocks beyond
+  // the window go, even when no whole block is left.
+  if (const std::optional<StoreWindow> window = ReadStoreWindow(file, false)) file.Replace(window->bytes);
   return true;
 }
 
 StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& conversations,
                                    std::int32_t own_admin_level) {
   StoreFileLoad result;
-  const std::lock_guard<std::mutex> lock(MessageStoreMutex());
-  // A step that falls short of the window is loaded again from the tables
-  // as they were: each step's tail is walked once.
-  const Conversations before = conversations;
-  bool loaded = false;
-  const std::optional<StoreView> view =
-      ReadStoreEnd(file, file.ReadBytes, [&](std::string_view whole) {
-        if (loaded) conversations = before;
-        loaded = true;
-        result.Load = LoadMessageStore(whole, conversations, own_admin_level);
-        // A window start past the first piece means 1001 whole blocks after it.
-        return result.Load.FirstPiece > 0;
-      });
-  if (!view) {
-    if (loaded) conversations = before;
-    result.Load = StoreLoadResult{};
-    return result;
-  }
-  result.Partial = view->partial;
-  result.WindowComplete = view->window_complete;
-  const std::string_view whole = view->whole();
-  if (whole.empty()) return result;
-  // Only a window that lies whole in what was read may be written back:
-  // anything else would delete blocks no one has looked at.
-  if (view->window_complete && (result.Load.TrimDue || result.Partial) && file.Replace) {
-    result.Trimmed = file.Replace(whole.substr(result.Load.TrimOffset));
-  }
+  const StoreLocks locks = TakeLocks(file);
+  if (locks.rewrite_allowed && file.RemoveLeftovers) file.RemoveLeftovers();
+  const std::optional<StoreWindow> window = ReadStoreWindow(file, true);
+  if (!window) return result;
+  result.FileSize = window->file_size;
+  result.KeptBytes = window->bytes.size();
+  result.Partial = window->partial;
+  result.Load.LastPiece = static_cast<int>(window->pieces.size()) - 1;
+  result.Load.RecordsAppended = LoadStorePieces(window->pieces, 0, conversations, own_admin_level);
+  // A file without a whole block is left as it is: it may be no store at all.
+  if (window->pieces.empty() || !locks.rewrite_allowed || !file.Replace) return result;
+  const std::uint64_t dropped = window->file_size - window->bytes.size();
+  result.Load.TrimDue = window->file_size > file.CapBytes || dropped > window->bytes.size() / 2;
+  if (result.Load.TrimDue) result.Trimmed = file.Replace(window->bytes);
   return result;
 }
 
 bool ClearConversationInStore(const MessageStoreFile& file, std::int32_t index) {
   if (!file.Replace) return false;
-  const std::lock_guard<std::mutex> lock(MessageStoreMutex());
-  const std::optional<StoreView> view =
-      ReadStoreEnd(file, static_cast<std::size_t>(file.CapBytes), [](std::string_view) { return true; });
-  if (!view || (view->partial && view->whole().empty())) return false;
-  const std::string kept = RemoveConversationBlocks(view->whole(), index);
-  if (!view->partial && kept == view->whole()) return true;
+  const StoreLocks locks = TakeLocks(file);
+  if (!locks.rewrite_allowed) return false;
+  const std::optional<std::uint64_t> size = FileSize(file);
+  if (!size) return false;
+  if (file.RemoveLeftovers) file.RemoveLeftovers();
+  std::string bytes;
+  if (*size <= file.CapBytes) {
+    std::optional<StoreRead> read = file.ReadRange(0, static_cast<std::size_t>(*size));
+    if (!read || read->Bytes.size() != *size) return false;
+    bytes = std::move(read->Bytes);
+  } else {
+    std::optional<StoreWindow> window = ReadStoreWindow(file, false);
+    if (!window) return false;
+    bytes = std::move(window->bytes);
+  }
+  const std::string kept = RemoveConversationBlocks(bytes, index);
+  if (*size <= file.CapBytes && kept == bytes) return true;
   return file.Replace(kept);
 }
 

@@ -66,6 +66,13 @@ std::string TextInflater::TakeText() {
   return text;
 }
 
+void TextInflater::LimitRatio(std::size_t free_bytes, std::size_t ratio) {
+  ratio_free_ = std::max<std::size_t>(free_bytes, 1);
+  ratio_ = ratio;
+}
+
+std::uint64_t TextInflater::consumed() const { return state_ && started_ ? state_->stream.total_in : 0; }
+
 InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) {
   if (consumed) *consumed = 0;
   if (status_ != InflateStatus::kNeedMore) return status_;
@@ -101,12 +108,17 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
         break;
       }
       if (produced_ == out_.size()) out_.resize(std::min(limit_ + (limit_ < SIZE_MAX), out_.size() * 2));
-      const std::size_t room = std::min<std::size_t>(out_.size() - produced_, 1u << 30);
+      std::size_t room = std::min<std::size_t>(out_.size() - produced_, 1u << 30);
+      // The ratio is looked at where the text reaches each checkpoint, the
+      // same places whatever pieces the stream came in.
+      if (ratio_ != 0) room = std::min(room, (produced_ / ratio_free_ + 1) * ratio_free_ - produced_);
       stream.next_out = reinterpret_cast<Bytef*>(out_.data() + produced_);
       stream.avail_out = static_cast<uInt>(room);
       code = inflate(&stream, Z_NO_FLUSH);
       produced_ += room - stream.avail_out;
-      if (produced_ > limit_) {
+      if (produced_ > limit_ || (ratio_ != 0 && produced_ > ratio_free_ && produced_ % ratio_free_ == 0 &&
+                                 code != Z_STREAM_END &&
+                                 produced_ > std::uint64_t{ratio_} * stream.total_in)) {
         status_ = InflateStatus::kTooLarge;
         break;
       }

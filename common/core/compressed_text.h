@@ -69,6 +69,13 @@ class TextInflater {
   // Moves the inflated text out (empty unless the stream has ended).
   std::string TakeText();
   void Reset();
+  // Past `free_bytes` of text, the stream stops with kTooLarge at each
+  // multiple of `free_bytes` where the text is more than `ratio` times the
+  // compressed bytes taken so far, so a small stream that unfolds into a
+  // large text costs little inflating. Kept across Reset.
+  void LimitRatio(std::size_t free_bytes, std::size_t ratio);
+  // The compressed bytes the stream has taken since the last Reset.
+  std::uint64_t consumed() const;
 
  private:
   std::size_t limit_;
@@ -77,6 +84,8 @@ class TextInflater {
   std::string out_;
   std::size_t produced_ = 0;
   InflateStatus status_ = InflateStatus::kNeedMore;
+  std::size_t ratio_free_ = 0;
+  std::size_t ratio_ = 0;  // 0: no bound but the limit
   bool started_ = false;  // the stream has been fed since the last Reset
 };
 

@@ -64,8 +64,9 @@ std::vector<std::uint32_t> IdRange(std::uint32_t first, std::uint32_t last) {
 }
 
 // Some 2 MiB of messages and then 20 MiB of junk, as a torn disk write
-// leaves: the first login reads back past the junk, a message arrives, and
-// the next login still has every one of the newest messages.
+// leaves: the first login reads back past the junk and leaves it out of the
+// file, a message arrives, and the next login still has every one of the
+// newest messages.
 TEST_F(MessageStoreLoginsTest, AStoreFollowedByJunkSurvivesTwoLoginsWithAMessageBetween) {
   constexpr std::uint32_t kBlocks = 12000;
   std::string store;
@@ -88,8 +89,10 @@ TEST_F(MessageStoreLoginsTest, AStoreFollowedByJunkSurvivesTwoLoginsWithAMessage
 
   ASSERT_TRUE(LogIn(hwnd, 1001)) << "records after the second login: " << Chat.ConversationTable()[0].MessageCount;
   EXPECT_EQ(Ids(), IdRange(kBlocks - 999, kBlocks + 1));
+  // The first login's rewrite left the junk out.
   const std::string file = StoreFile();
-  EXPECT_TRUE(file.ends_with(junk + next)) << "the store holds " << file.size() << " bytes";
+  EXPECT_TRUE(file.ends_with(next) && file.find(junk.substr(0, 4096)) == std::string::npos)
+      << "the store holds " << file.size() << " bytes";
   EXPECT_NE(file.find(test::Block(0, kBlocks - 999, "message " + std::to_string(kBlocks - 999) + " " +
                                                        test::RandomText(120, kBlocks - 999))),
             std::string::npos);

@@ -240,9 +240,9 @@ struct ChatRig {
   // The store file over `store`, as the session and a later login read it.
   MessageStoreFile StoreFile() {
     return MessageStoreFile{
-        [this](std::size_t max_bytes) {
-          const std::size_t count = std::min(max_bytes, store.size());
-          return std::optional<StoreTail>(StoreTail{store.substr(store.size() - count), store.size()});
+        [this](std::uint64_t offset, std::size_t max_bytes) {
+          const std::size_t start = static_cast<std::size_t>(std::min<std::uint64_t>(offset, store.size()));
+          return std::optional<StoreRead>(StoreRead{store.substr(start, max_bytes), store.size()});
         },
         [this](std::string_view bytes) {
           store += bytes;

@@ -115,23 +115,40 @@ TEST_F(ChatSessionTest, CompressedBytesHoldingTheMarkerDoNotCutTheRead) {
   EXPECT_EQ(Tables()[0].Records[1].MessageId, 22u);
 }
 
-// A text of random bytes and then a run of one letter, the run just long
-// enough (`over`) or one letter short of it for the text to inflate to more
-// than ten times its block's zlib stream.
+// A text of random bytes, past 64 KiB with a run of one letter, the run just
+// long enough (`over`) or one letter short of it for the text to inflate to
+// more than ten times its block's zlib stream.
 std::string TextAtTheInflateBound(bool over) {
-  const std::string start = test::RandomText(300, 7);
+  const std::string start = test::RandomText(9000, 7);
   const auto past_bound = [&](std::size_t run) {
     const std::string block = Block(0, 1, "bob", start + std::string(run, 'a'));
     return UncompressText(block.substr(8)).size() > (block.size() - 8) * kMaxMessageInflateRatio;
   };
   // past_bound(low) is false and past_bound(high) true: halve the gap.
-  std::size_t low = 0, high = 1u << 16;
+  std::size_t low = 0, high = 1u << 17;
   while (high - low > 1) (past_bound((low + high) / 2) ? high : low) = (low + high) / 2;
-  return start + std::string(over ? high : low, 'a');
+  const std::string text = start + std::string(over ? high : low, 'a');
+  EXPECT_GT(text.size(), kFreeMessageBlockBytes);
+  return text;
+}
+
+// Rows of a table, as a customer pastes them: about 95 times their stream.
+std::string TableRows(std::size_t size) {
+  std::string rows;
+  for (int row = 1; rows.size() < size; ++row) rows += "| 第" + std::to_string(row % 10) + "行 | 0.00 | 0.00 | 合计 |\n";
+  rows.resize(size);
+  return rows;
+}
+
+std::string Repeated(std::string_view piece, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
 }
 
 // One size rule on both paths: a message shown when it came is loaded again
 // at the next login, and one the store would not load is not shown either.
+// Up to 64 KiB any text is taken, however well it compresses.
 TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
   struct Case {
     const char* label;
@@ -140,11 +157,17 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
   };
   const Case cases[] = {
       {"a short text", "hello", true},
+      {"150 of one Chinese character", Repeated("哈", 150), true},
+      {"300 of one Chinese character", Repeated("哈", 300), true},
+      {"a 2 KB rule line", Repeated("─", 700), true},
+      {"20 KB of table rows", TableRows(20000), true},
+      {"64 KiB of one letter", std::string(kFreeMessageTextBytes, 'x'), true},
       {"100 KB of random text, its block past 64 KiB", test::RandomText(100 * 1000), true},
       {"1.5 MiB of random text", test::RandomText(3u << 19), true},
+      {"1 MiB of one letter", std::string(1u << 20, 'x'), false},
       {"2 MiB of one letter, a block of 2 KB", std::string(2u << 20, 'x'), false},
-      {"ten times its stream", TextAtTheInflateBound(false), true},
-      {"just past ten times its stream", TextAtTheInflateBound(true), false},
+      {"past 64 KiB, ten times its stream", TextAtTheInflateBound(false), true},
+      {"past 64 KiB, just past ten times its stream", TextAtTheInflateBound(true), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

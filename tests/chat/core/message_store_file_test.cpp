@@ -2,8 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,17 +45,17 @@ struct FakeStoreFile {
 
   MessageStoreFile Seam(std::size_t read_bytes = kStoreReadBytes, std::uint64_t cap = kStoreFileCap) {
     MessageStoreFile file;
-    file.ReadTail = [this](std::size_t max_bytes) {
+    file.ReadRange = [this](std::uint64_t offset, std::size_t max_bytes) {
       Enter();
-      std::optional<StoreTail> tail;
+      std::optional<StoreRead> read;
       if (!unreadable) {
-        const std::size_t count = std::min(max_bytes, content.size());
-        largest_read = std::max(largest_read, count);
-        tail = StoreTail{content.substr(content.size() - count), content.size()};
+        const std::size_t start = static_cast<std::size_t>(std::min<std::uint64_t>(offset, content.size()));
+        read = StoreRead{content.substr(start, max_bytes), content.size()};
+        largest_read = std::max(largest_read, read->Bytes.size());
       }
       std::this_thread::yield();
       Leave();
-      return tail;
+      return read;
     };
     file.Append = [this](std::string_view bytes) {
       Enter();
@@ -77,7 +90,7 @@ std::vector<std::uint32_t> IdRange(std::uint32_t first, std::uint32_t last) {
 
 // A large store is read from its end only, from the first whole block there
 // (a block cut by the read, and a "<qm>" inside compressed bytes, are passed
-// over), and cut back to what was read.
+// over), and cut back to the window.
 TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
   const std::string older = Store(1000) + test::StoredBlock(0, 1001, "x<qm><xi>y");
   const std::string newer = Store(1200, 1002);
@@ -90,7 +103,7 @@ TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
   EXPECT_EQ(fake.largest_read, read_bytes);
   EXPECT_EQ(test::Ids(conversations[0]), IdRange(1201, 2201));
   ASSERT_TRUE(load.Trimmed);
-  EXPECT_EQ(fake.content, newer);
+  EXPECT_EQ(fake.content, Store(1001, 1201));
 
   // The file now fits the read: loaded whole, not cut again.
   conversations.assign(1, Conversation{});
@@ -99,6 +112,29 @@ TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
   EXPECT_FALSE(again.Partial);
   EXPECT_EQ(fake.replaces, 0);
   EXPECT_EQ(test::Ids(conversations[0]), IdRange(1201, 2201));
+}
+
+// A message whose compressed bytes hold what looks like a recall block, and
+// a read that begins between the two: the block cut by the read is read on
+// to its end, and what lay inside its stream is no block.
+TEST(LoadMessageStoreFile, ABlockCutByAReadIsReadWholeAndWhatItsStreamHoldsIsNoBlock) {
+  const std::string text = std::string(200, 'a') + "<qm><ch>9" + std::string(200, 'b');
+  const std::string stored = test::StoredBlock(0, 1, text);
+  const std::string newer = test::Block(0, 2);
+  const std::size_t recall = stored.find("<qm><ch>");
+  ASSERT_NE(recall, std::string::npos);
+  FakeStoreFile fake;
+  fake.content = stored + newer;
+  const std::size_t read_bytes = newer.size() + (stored.size() - recall) + 20;
+  for (int login = 0; login < 2; ++login) {
+    SCOPED_TRACE(login);
+    Conversations conversations(1);
+    LoadMessageStoreFile(fake.Seam(read_bytes, 1u << 20), conversations, 0);
+    EXPECT_EQ(test::Ids(conversations[0]), (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_EQ(conversations[0].MessageCount, 2);
+    EXPECT_EQ(conversations[0].Records[0].Text, text);
+    EXPECT_EQ(fake.content, stored + newer);
+  }
 }
 
 // A store that cannot be read (too large for memory, locked) is never taken
@@ -115,13 +151,11 @@ TEST(LoadMessageStoreFile, AnUnreadableFileIsNotTakenAsEmpty) {
   EXPECT_EQ(fake.replaces, 0);
   EXPECT_EQ(fake.content, Store(1601));
 
-  // Nor is the end of a file in which no whole block can be found as far
-  // back as a read reaches.
+  // Nor is a file without a single whole block: it may be no store at all.
   fake.unreadable = false;
-  fake.content = Store(3) + std::string(5000, 'z');
+  fake.content = std::string(5000, 'z') + "<qm><xi>" + std::string(300, 'z');
   const StoreFileLoad junk = LoadMessageStoreFile(fake.Seam(100, 4000), conversations, 0);
   EXPECT_EQ(junk.Load.RecordsAppended, 0);
-  EXPECT_EQ(fake.largest_read, 4000u);
   EXPECT_EQ(fake.replaces, 0);
 }
 
@@ -140,8 +174,8 @@ std::vector<JunkTail> JunkTails(std::size_t size) {
 }
 
 // A tail with no whole block in the first read sends the login further back
-// instead of deleting the blocks before it; they load again after a message
-// has been appended behind the junk.
+// instead of deleting the blocks before it; the rewrite leaves the junk out,
+// and the blocks load again after a message has been appended.
 TEST(LoadMessageStoreFile, ReadsPastAJunkTailAndKeepsTheBlocksBeforeIt) {
   constexpr std::size_t kRead = 4096;
   for (const std::uint32_t blocks : {1200u, 1600u}) {
@@ -153,17 +187,15 @@ TEST(LoadMessageStoreFile, ReadsPastAJunkTailAndKeepsTheBlocksBeforeIt) {
       Conversations conversations(1);
       LoadMessageStoreFile(fake.Seam(kRead, 1u << 20), conversations, 0);
       EXPECT_EQ(test::Ids(conversations[0]), IdRange(blocks - 1000, blocks));
-      // Cut back at most to the window, junk included.
-      const std::string window = Store(1001, blocks - 1000) + junk.bytes;
-      EXPECT_TRUE(fake.content.ends_with(window) && original.ends_with(fake.content));
+      const std::string window = Store(1001, blocks - 1000);
+      EXPECT_EQ(fake.content, window);
 
       const std::string next = test::Block(0, blocks + 1);
       ASSERT_TRUE(AppendMessageStore(fake.Seam(kRead, 1u << 20), next));
       conversations.assign(1, Conversation{});
       LoadMessageStoreFile(fake.Seam(kRead, 1u << 20), conversations, 0);
       EXPECT_EQ(test::Ids(conversations[0]), IdRange(blocks - 999, blocks + 1));
-      EXPECT_TRUE(fake.content.ends_with(window.substr(test::Block(0, blocks - 1000).size()) + next) &&
-                  (original + next).ends_with(fake.content));
+      EXPECT_EQ(fake.content, window + next);
     }
   }
 }
@@ -197,32 +229,36 @@ TEST(LoadMessageStoreFile, KeepsTheWholeWindowOfLargeBlocks) {
   EXPECT_EQ(conversations[0].Records[1000].Text, test::RandomText(1000, 1601));
 }
 
-// When the newest 1001 pieces reach back beyond what any read takes, a login
-// loads the blocks within reach and leaves the file; the append that passes
-// the cap keeps every one of them.
-TEST(AppendMessageStore, KeepsEveryWholeBlockWithinReachWhenTheWindowIsLarger) {
+// When the newest 1001 blocks' own bytes pass what a rewrite keeps, the
+// window is the newest blocks within it: a login shows those, writes back
+// exactly those, and an append moves the window on by one.
+TEST(LoadMessageStoreFile, KeepsTheNewestBlocksThatFitWhenTheWindowIsLarger) {
+  std::vector<std::string> blocks;
   std::string large;
-  for (std::uint32_t id = 1; id <= 40; ++id) large += test::Block(0, id, test::RandomText(1000, id));
+  for (std::uint32_t id = 1; id <= 40; ++id) {
+    blocks.push_back(test::Block(0, id, test::RandomText(1000, id)));
+    large += blocks.back();
+  }
   FakeStoreFile fake;
   fake.content = large;
   const MessageStoreFile file = fake.Seam(2048, 16 * 1024);
+  std::string fits;
+  std::uint32_t oldest = 41;
+  while (oldest > 1 && fits.size() + blocks[oldest - 2].size() <= KeepBytes(file)) fits.insert(0, blocks[--oldest - 1]);
   Conversations conversations(1);
   const StoreFileLoad first = LoadMessageStoreFile(file, conversations, 0);
-  EXPECT_TRUE(first.Partial);
-  EXPECT_FALSE(first.WindowComplete);
-  EXPECT_EQ(fake.replaces, 0);
-  EXPECT_EQ(fake.largest_read, 16u * 1024);
-  const std::vector<std::uint32_t> shown = test::Ids(conversations[0]);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), 40u);
-  EXPECT_EQ(shown, IdRange(shown.front(), 40));
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(oldest, 40));
+  ASSERT_TRUE(first.Trimmed);
+  EXPECT_EQ(fake.content, fits);
 
-  ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 41)));
-  EXPECT_EQ(fake.replaces, 1);
-  EXPECT_LE(fake.content.size(), 16u * 1024);
+  const std::string next = test::Block(0, 41, test::RandomText(1000, 41));
+  ASSERT_TRUE(AppendMessageStore(file, next));
   conversations.assign(1, Conversation{});
   LoadMessageStoreFile(file, conversations, 0);
-  EXPECT_EQ(test::Ids(conversations[0]), IdRange(shown.front(), 41));
+  const std::vector<std::uint32_t> ids = test::Ids(conversations[0]);
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids, IdRange(ids.front(), 41));
+  EXPECT_LE(ids.front(), oldest + 1);
 }
 
 // Past the cap an append trims the file, but junk at its end does not make
@@ -242,9 +278,9 @@ TEST(AppendMessageStore, TrimsPastAJunkTailWithoutDroppingTheBlocksBeforeIt) {
     LoadMessageStoreFile(file, conversations, 0);
     const std::vector<std::uint32_t> ids = test::Ids(conversations[0]);
     ASSERT_FALSE(ids.empty());
-    // Only what lay beyond the reach's first whole block went.
-    EXPECT_LE(ids.front(), 1 + (id - 301) + 1);
-    EXPECT_EQ(ids, IdRange(ids.front(), id - 1));
+    // Only the junk went.
+    EXPECT_EQ(ids, IdRange(1, id - 1));
+    EXPECT_EQ(fake.content, Store(id - 1));
   }
 }
 
@@ -261,30 +297,60 @@ TEST(AppendMessageStore, TrimsTheFileToItsNewestBlocksOncePastTheCap) {
   EXPECT_EQ(fake.replaces, 1);
   EXPECT_EQ(fake.content, Store(1001, 502));
 
-  // A file past the cap that is cleared keeps the other conversations of its newest bytes.
+  // A file past the cap that is cleared keeps the other conversations of its window.
   fake.content = Store(5) + test::Block(1, 9) + test::Block(0, 10);
-  const std::uint64_t newest = test::Block(1, 9).size() + test::Block(0, 10).size() + 3;
-  EXPECT_TRUE(ClearConversationInStore(fake.Seam(kStoreReadBytes, newest), 0));
+  const std::size_t newest = test::Block(1, 9).size() + test::Block(0, 10).size();
+  MessageStoreFile small = fake.Seam(kStoreReadBytes, newest);
+  while (KeepBytes(small) < newest) ++small.CapBytes;
+  ASSERT_LT(KeepBytes(small), newest + test::Block(0, 5).size());
+  EXPECT_TRUE(ClearConversationInStore(small, 0));
   EXPECT_EQ(fake.content, test::Block(1, 9));
 }
 
-TEST(LoadMessageStoreFile, TrimsOnlyWhenMoreThan500PiecesPrecedeTheWindow) {
+// A login rewrites the file once what the window leaves out passes half of
+// it, so that it is rewritten once every 500 short messages at most.
+TEST(LoadMessageStoreFile, TrimsOnceWhatGoesPassesHalfTheWindow) {
   FakeStoreFile fake;
-  fake.content = Store(1501);
+  fake.content = Store(1600);
   Conversations conversations(1);
   StoreFileLoad load = LoadMessageStoreFile(fake.Seam(), conversations, 0);
-  EXPECT_EQ(load.Load.FirstPiece, 501);
   ASSERT_TRUE(load.Trimmed);
-  EXPECT_EQ(fake.content, Store(1501).substr(load.Load.TrimOffset));
-  EXPECT_EQ(fake.content.substr(0, 8), "<qm><xi>");
+  EXPECT_EQ(fake.content, Store(1001, 600));
+  EXPECT_EQ(load.KeptBytes, fake.content.size());
 
-  fake.content = Store(1500);
+  fake.content = Store(1300);
   fake.replaces = 0;
   conversations.assign(1, Conversation{});
   load = LoadMessageStoreFile(fake.Seam(), conversations, 0);
   EXPECT_FALSE(load.Trimmed);
   EXPECT_EQ(fake.replaces, 0);
-  EXPECT_EQ(conversations[0].MessageCount, 1001);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(300, 1300));
+}
+
+// What a rewrite killed before its rename left goes at the next login or
+// rewrite, while the lock keeps any other rewrite out; an append that
+// rewrites nothing leaves the folder alone.
+TEST(LoadMessageStoreFile, ALoginAndEveryRewriteRemoveWhatAKilledRewriteLeft) {
+  FakeStoreFile fake;
+  fake.content = Store(3);
+  MessageStoreFile file = fake.Seam(kStoreReadBytes, 4096);
+  int removals = 0;
+  file.RemoveLeftovers = [&removals] { ++removals; };
+  Conversations conversations(1);
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(removals, 1);
+  ASSERT_TRUE(AppendMessageStore(file, test::Block(1, 4)));
+  EXPECT_EQ(removals, 1);
+  EXPECT_TRUE(ClearConversationInStore(file, 1));
+  EXPECT_EQ(removals, 2);
+  while (fake.replaces == 1) ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 5)));
+  EXPECT_EQ(removals, 3);
+
+  // Without the folder's lock nothing is removed or rewritten.
+  file.LockFolder = [] { return std::shared_ptr<void>(); };
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_FALSE(ClearConversationInStore(file, 0));
+  EXPECT_EQ(removals, 3);
 }
 
 TEST(LoadMessageStoreFile, AFailedTrimKeepsTheFileAndTheRecords) {
@@ -346,6 +412,168 @@ TEST(AppendMessageStore, AppendsFromTwoThreadsLoseNothingBesideRewrites) {
       }());
   EXPECT_TRUE(AppendMessageStore(file, ""));
 }
+
+// 40 MiB that hold no block: zeros, as a torn write or a sparse file leaves,
+// or random bytes, another program's.
+std::string BigJunk(bool zeros) {
+  constexpr std::size_t kSize = 40u << 20;
+  if (zeros) return std::string(kSize, '\0');
+  const std::string piece = test::RandomText(1u << 20, 3);
+  std::string junk;
+  junk.reserve(kSize);
+  while (junk.size() < kSize) junk += piece;
+  return junk;
+}
+
+// Junk beyond the cap, at the end or between blocks, costs no message: the
+// first append (no login before it) or login drops the junk and keeps the
+// newest 1001 whole blocks from both sides of it.
+TEST(AppendMessageStore, JunkBeyondTheCapCostsNoMessage) {
+  for (const bool zeros : {true, false}) {
+    SCOPED_TRACE(zeros ? "zeros" : "random bytes");
+    const std::string junk = BigJunk(zeros);
+    FakeStoreFile fake;
+    const MessageStoreFile file = fake.Seam();
+    fake.content = Store(1500) + junk;
+    ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 1501)));
+    EXPECT_EQ(fake.replaces, 1);
+    EXPECT_EQ(fake.content, Store(1001, 501));
+    Conversations conversations(1);
+    LoadMessageStoreFile(file, conversations, 0);
+    EXPECT_EQ(test::Ids(conversations[0]), IdRange(501, 1501));
+
+    // In the middle: the window reaches across it, at a login as at an append.
+    fake.content = Store(1500) + junk + Store(500, 1501);
+    fake.replaces = 0;
+    conversations.assign(1, Conversation{});
+    const StoreFileLoad load = LoadMessageStoreFile(file, conversations, 0);
+    EXPECT_EQ(test::Ids(conversations[0]), IdRange(1000, 2000));
+    EXPECT_TRUE(load.Trimmed);
+    EXPECT_EQ(fake.content, Store(1001, 1000));
+    fake.content = Store(1500) + junk + Store(500, 1501);
+    ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 2001)));
+    EXPECT_EQ(fake.content, Store(1001, 1001));
+  }
+}
+
+// Appends of blocks the message rule refuses keep the file within the cap,
+// rewriting it once per quarter of the cap appended at most, and never cost
+// a whole block.
+TEST(AppendMessageStore, AppendsThatAreNoWholeBlockKeepTheFileBounded) {
+  const std::string refused = test::Block(0, 9, std::string(1u << 20, 'x'));
+  ASSERT_FALSE(ParseReceivedBlock(refused));
+  ASSERT_LT(refused.size(), 2048u);
+  FakeStoreFile fake;
+  fake.content = Store(300) + std::string(100000, '\0');
+  const MessageStoreFile file = fake.Seam(4096, 64 * 1024);
+  std::size_t largest = 0;
+  constexpr int kAppends = 300;
+  for (int i = 0; i < kAppends; ++i) {
+    ASSERT_TRUE(AppendMessageStore(file, refused));
+    largest = std::max(largest, fake.content.size());
+  }
+  EXPECT_LE(largest, file.CapBytes);
+  EXPECT_LE(static_cast<std::uint64_t>(fake.replaces),
+            1 + kAppends * refused.size() / (file.CapBytes - KeepBytes(file)));
+  Conversations conversations(1);
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(1, 300));
+}
+
+#if !defined(_WIN32)
+// The store file on disk, as another process opens it: its own handles, and
+// the data folder's lock as a lock on a file beside it.
+struct DiskStore {
+  std::string folder;
+
+  DiskStore() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "store_test_XXXXXX").string();
+    folder = mkdtemp(pattern.data());
+  }
+  ~DiskStore() { std::filesystem::remove_all(folder); }
+  std::string Path() const { return folder + "/xiaoxi.ls"; }
+
+  MessageStoreFile Seam() const {
+    MessageStoreFile file;
+    const std::string path = Path();
+    file.ReadRange = [path](std::uint64_t offset, std::size_t max_bytes) -> std::optional<StoreRead> {
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      if (fd < 0) return errno == ENOENT ? std::optional<StoreRead>(StoreRead{}) : std::nullopt;
+      struct stat status {};
+      std::optional<StoreRead> read;
+      if (::fstat(fd, &status) == 0) {
+        const auto size = static_cast<std::uint64_t>(status.st_size);
+        std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size - std::min(offset, size), max_bytes)),
+                          '\0');
+        if (::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+            static_cast<ssize_t>(bytes.size())) {
+          read = StoreRead{std::move(bytes), size};
+        }
+      }
+      ::close(fd);
+      return read;
+    };
+    file.Append = [path](std::string_view bytes) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+      const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      if (fd >= 0) ::close(fd);
+      return written;
+    };
+    file.Replace = [path](std::string_view bytes) {
+      const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+      const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      if (fd >= 0) ::close(fd);
+      return written && std::rename(temporary.c_str(), path.c_str()) == 0;
+    };
+    file.LockFolder = [lock = folder + "/lock"]() -> std::shared_ptr<void> {
+      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+      if (fd < 0) return nullptr;
+      if (::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return nullptr;
+      }
+      return std::shared_ptr<void>(new int(fd), [](void* held) {
+        ::close(*static_cast<int*>(held));
+        delete static_cast<int*>(held);
+      });
+    };
+    return file;
+  }
+};
+
+// Another process appends while this one rewrites the file again and again
+// (a clear reads the whole file, then replaces it): every one of its
+// appends is kept.
+TEST(AppendMessageStore, AnotherProcessesAppendsDuringRewritesAreKept) {
+  DiskStore disk;
+  const MessageStoreFile file = disk.Seam();
+  ASSERT_TRUE(file.Replace(Store(3000)));
+  constexpr std::uint32_t kFirst = 10000, kAppends = 300;
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const MessageStoreFile own = disk.Seam();
+    bool appended = true;
+    for (std::uint32_t id = kFirst; id < kFirst + kAppends; ++id) appended &= AppendMessageStore(own, test::Block(1, id));
+    ::_exit(appended ? 0 : 1);
+  }
+  int rewrites = 0, status = 0;
+  std::uint32_t id = 20000;
+  while (::waitpid(other, &status, WNOHANG) == 0) {
+    ASSERT_TRUE(AppendMessageStore(file, test::Block(2, id++)));
+    ASSERT_TRUE(ClearConversationInStore(file, 2));
+    ++rewrites;
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(rewrites, 0);
+  Conversations conversations(3);
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_EQ(test::Ids(conversations[1]), IdRange(kFirst, kFirst + kAppends - 1));
+  EXPECT_EQ(conversations[2].MessageCount, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace cb

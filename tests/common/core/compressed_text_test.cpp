@@ -154,6 +154,33 @@ TEST(TextInflater, TellsACutStreamFromADamagedOne) {
   EXPECT_EQ(damaged.TakeText(), "some text that is long enough to matter here");
 }
 
+// Past the free bytes, a stream that unfolds more than the ratio stops at
+// the first checkpoint, long before its end or the limit, and the verdict is
+// the same whatever pieces the stream comes in.
+TEST(TextInflater, AStreamPastItsRatioStopsAtTheFirstCheckpoint) {
+  const std::string bomb = CompressText(std::string(8u << 20, '\0'));
+  TextInflater inflater(8u << 20);
+  inflater.LimitRatio(64u << 10, 10);
+  EXPECT_EQ(inflater.Feed(bomb), InflateStatus::kTooLarge);
+  EXPECT_LT(inflater.consumed(), 1024u);
+
+  std::string text = std::string(70u << 10, 'r');
+  for (std::uint32_t seed = 1; text.size() < (200u << 10); seed = seed * 1103515245u + 12345u) {
+    text += static_cast<char>('!' + (seed >> 16) % 94);
+  }
+  const std::string packed = CompressText(text);
+  for (const std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, packed.size()}) {
+    SCOPED_TRACE(step);
+    for (const std::size_t ratio : {std::size_t{2}, std::size_t{10}}) {
+      TextInflater pieces(8u << 20);
+      pieces.LimitRatio(64u << 10, ratio);
+      std::size_t end = 0;
+      EXPECT_EQ(FeedInPieces(pieces, packed, step, end),
+                ratio == 10 ? InflateStatus::kEnded : InflateStatus::kTooLarge);
+    }
+  }
+}
+
 TEST(TextInflater, StopsAtTheLimitAcrossPieces) {
   const std::string packed = CompressText(std::string(5000, 'q'));
   for (const std::size_t limit : {4999u, 5000u}) {
