@@ -74,7 +74,7 @@ class ChatWindowFixture : public ::testing::Test {
   static cb::Conversations& SeededConversations() { return ChatSessionSeed::Conversations(Chat); }
   static cb::Users& SeededUsers() { return ChatSessionSeed::Users(Chat); }
   // Opens the chat window and connects it to the stand-in by hand, as the
-  // automatic login would: the next reconnect tick finds the connection and
+  // automatic login would, once the stand-in has the connection: the next reconnect tick finds the connection and
   // stops the timer, and the input box is handed back empty and enabled as
   // an accepted login leaves it (the toolbar stays as it was designed).
   HWND Open() {
@@ -83,6 +83,9 @@ class ChatWindowFixture : public ::testing::Test {
     test::PumpUntilIdle(hwnd);
     EXPECT_NE(ChatWindow.Network1.Connect("127.0.0.1", server_.port()), 0u);
     ++connections_;
+    // The client's connect can return before the stand-in has taken the
+    // connection; a test that pushes to it at once must find it there.
+    EXPECT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() >= connections_; }, 10000, hwnd));
     Chat.OnReconnectTick(host_);
     Chat.RestoreInput(host_);
     ChatWindow.Text1.SetText(L"");

@@ -239,21 +239,21 @@ struct ChatRig {
 
   // The store file over `store`, as the session and a later login read it.
   MessageStoreFile StoreFile() {
-    return MessageStoreFile{
-        [this](std::uint64_t offset, std::size_t max_bytes) {
-          const std::size_t start = static_cast<std::size_t>(std::min<std::uint64_t>(offset, store.size()));
-          return std::optional<StoreRead>(StoreRead{store.substr(start, max_bytes), store.size()});
-        },
-        [this](std::string_view bytes) {
-          store += bytes;
-          return true;
-        },
-        [this](std::string_view bytes) {
-          if (store_locked) return false;
-          store = std::string(bytes);
-          return true;
-        },
+    MessageStoreFile file;
+    file.ReadRange = [this](std::uint64_t offset, std::size_t max_bytes) {
+      const std::size_t start = static_cast<std::size_t>(std::min<std::uint64_t>(offset, store.size()));
+      return std::optional<StoreRead>(StoreRead{store.substr(start, max_bytes), store.size()});
     };
+    file.Append = [this](std::string_view bytes) {
+      store += bytes;
+      return true;
+    };
+    file.Replace = [this](std::string_view bytes) {
+      if (store_locked) return false;
+      store = std::string(bytes);
+      return true;
+    };
+    return file;
   }
 
   std::string store;          // the store file

@@ -502,7 +502,9 @@ TEST_F(ChatSessionTest, ALoginAcceptedDuringTheClearQuestionClearsTheRightConver
     } else {
       EXPECT_EQ(Store(), store);
       EXPECT_TRUE(Host().deleted_files.empty());
-      if (Tables().size() > 1) EXPECT_EQ(Tables()[1].MessageCount, 2);
+      if (Tables().size() > 1) {
+        EXPECT_EQ(Tables()[1].MessageCount, 2);
+      }
     }
     EXPECT_EQ(Tables()[0].MessageCount, 1);
   }
