@@ -32,10 +32,11 @@ stage_done() {
   stage_name=""
 }
 summary() {
-  local rc=$? f
+  local rc=$? f i
   stage_done
-  for f in "${background_names[@]}"; do
-    [ -f "build/$f.time" ] && timings+=("$(printf '%6ss  %s (beside the Wine tests)' "$(cat "build/$f.time")" "$f")")
+  for i in "${!background_names[@]}"; do
+    f="${background_names[$i]}"
+    [ -f "build/$f.time" ] && timings+=("$(printf '%6ss  %s (in the background from: %s)' "$(cat "build/$f.time")" "$f" "${background_stages[$i]}")")
   done
   printf '\n==== stage times (%s jobs)\n' "$jobs"
   printf '%s\n' "${timings[@]}"
@@ -44,6 +45,7 @@ summary() {
   exit "$rc"
 }
 background_names=()
+background_stages=()
 trap summary EXIT
 
 # background [--nice] <name> <command...>: runs a stage in the background (with
@@ -65,6 +67,7 @@ background() {
   ) &
   background_pids+=($!)
   background_names+=("$name")
+  background_stages+=("$stage_name")
 }
 # Waits for the background stages, shows their output, fails when one did.
 background_wait() {

@@ -82,8 +82,10 @@ class DialogWatcher {
             Sleep(100);  // let it finish its layout
             waitedMs_ = static_cast<DWORD>(GetTickCount64() - start);
             if (waitedMs_ <= patienceMs) {
-              answer(dialog);
+              // Marked first: the answer ends the dialog, and the test's modal
+              // call may return and ask before this thread runs on.
               answered_ = true;
+              answer(dialog);
               return;
             }
             for (WPARAM end : {IDCANCEL, IDNO, IDOK}) {
