@@ -18,10 +18,6 @@ std::string_view AfterHead(const ServerMessage& message) {
   return std::string_view(message.bytes).substr(std::min<std::size_t>(4, message.bytes.size()));
 }
 
-std::string_view AfterTag(const ServerMessage& message) {
-  return std::string_view(message.bytes).substr(std::min(kServerHeadSize, message.bytes.size()));
-}
-
 }  // namespace
 
 void ChatSession::OnConnectionLost(ChatHost& host) {
@@ -83,7 +79,7 @@ void ChatSession::OnLoginRefused(ChatHost& host, const ServerMessage& message) {
   }
   if (message.tag_text == "<ip>") {
     host.SetDisconnectExplained();
-    const long long seconds = BanSecondsLeft(AfterTag(message), host.Now());
+    const long long seconds = BanSecondsLeft(message.payload, host.Now());
     host.ShowMessage(Utf8ToWide(std::string(Utf8Literal(u8"你的已经被禁止登录，\r\n剩余时间：")) +
                                 std::to_string(seconds) + std::string(Utf8Literal(u8"秒"))),
                      ChatBox::kError, true);
@@ -140,7 +136,7 @@ void ChatSession::OnServerNotice(ChatHost& host, const ServerMessage& message) {
           ChatBox::kError);
       return;
     case ServerTag::kErrorNotice:
-      host.ShowMessage(Utf8ToWide(Utf8Literal(u8"通信出错！！\r\n")) + AnsiToWide(AfterTag(message)), ChatBox::kError,
+      host.ShowMessage(Utf8ToWide(Utf8Literal(u8"通信出错！！\r\n")) + AnsiToWide(message.payload), ChatBox::kError,
                        true);
       return;
     default: return;
