@@ -101,30 +101,16 @@ std::string ReadRange(const std::string& path, std::uint64_t offset, std::size_t
   return bytes;
 }
 
-// The store seam over a file on disk, for the store as this build has it
-// (a range reader, or the tail reader it replaced).
-template <typename File>
-void ReadFromDisk(File& file, const std::string& path) {
-  if constexpr (requires { file.ReadRange; }) {
-    using Read = typename decltype(file.ReadRange)::result_type::value_type;
-    file.ReadRange = [path](std::uint64_t offset, std::size_t max_bytes) {
-      std::uint64_t size = 0;
-      std::string bytes = ReadRange(path, offset, max_bytes, size);
-      return std::optional<Read>(Read{std::move(bytes), size});
-    };
-  } else {
-    using Read = typename decltype(file.ReadTail)::result_type::value_type;
-    file.ReadTail = [path](std::size_t max_bytes) {
-      std::uint64_t size = 0;
-      ReadRange(path, 0, 0, size);
-      std::string bytes = ReadRange(path, size - std::min<std::uint64_t>(size, max_bytes), max_bytes, size);
-      return std::optional<Read>(Read{std::move(bytes), size});
-    };
-  }
+// The store seam over a file on disk.
+void ReadFromDisk(cb::MessageStoreFile& file, const std::string& path) {
+  file.ReadRange = [path](std::uint64_t offset, std::size_t max_bytes) {
+    std::uint64_t size = 0;
+    std::string bytes = ReadRange(path, offset, max_bytes, size);
+    return std::optional<cb::StoreRead>(cb::StoreRead{std::move(bytes), size});
+  };
 }
 
-template <typename File>
-void WriteToDisk(File& file, const std::string& path) {
+void WriteToDisk(cb::MessageStoreFile& file, const std::string& path) {
   file.Append = [path](std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
