@@ -533,7 +533,7 @@ void FillFontNames(SettingsForm& self) {
 int CALLBACK AddFontName(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM data) {
   auto& self = *reinterpret_cast<SettingsForm*>(data);
   const std::wstring face = font->lfFaceName;
-  if (face.empty() || face[0] == L'@') return 1;
+  if (!IsListedFontFace(face)) return 1;
   const std::wstring listed = AnsiToWide(WideToAnsiString(face));
   // The platform may enumerate a face once per character set and style.
   if (self.Combo3.FindItemExact(-1, listed) < 0) self.Combo3.AddItem(listed);

@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "calculator/calcboard_messages.h"

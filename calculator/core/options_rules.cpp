@@ -68,4 +68,6 @@ bool KeySoundItemMatches(std::wstring_view item, std::string_view keySound) {
                     [&](wchar_t a, wchar_t b) { return fold(a) == fold(b); });
 }
 
+bool IsListedFontFace(std::wstring_view face) { return !face.empty() && face.front() != L'@'; }
+
 }  // namespace cb

@@ -78,4 +78,8 @@ bool SaveKeySound(CalculatorState& state, std::wstring_view item, const Settings
 // 键音01.wav).
 bool KeySoundItemMatches(std::wstring_view item, std::string_view keySound);
 
+// Whether Combo3 lists the font face `face`: neither empty nor a vertical
+// face ("@").
+bool IsListedFontFace(std::wstring_view face);
+
 }  // namespace cb

@@ -27,7 +27,7 @@ std::string DefaultText(std::wstring_view key) {
 // and short enough for a font's face name.
 bool IsListedFontName(const std::string& name) {
   const std::wstring face = AnsiToWide(name);
-  return !face.empty() && face.front() != L'@' && face.size() < kFaceNameRoom;
+  return IsListedFontFace(face) && face.size() < kFaceNameRoom;
 }
 
 // "没声" or a key sound the options window lists: a file of the sound folder
