@@ -144,7 +144,9 @@ constexpr FormDesign kMainFormDesign{
     .style = 0x86CE0000,  // popup, caption, system menu, sizing frame, minimise box, clipping; no maximise box
     .exStyle = WS_EX_TOOLWINDOW,
     .rect = {0, 0, 500, 310},
-    .centre = false,
+    // Centred on the work area, clear of the edges the fold watches, until a
+    // saved placement says otherwise (a first start has none).
+    .centre = true,
     .recordName = "Form1",
     .minWidth = 300,
     .minHeight = 200,
@@ -233,6 +235,7 @@ LRESULT CALLBACK MainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 Answer MainFormEvents(MainForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  NoteUserInput(message);
   if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
   const auto control = reinterpret_cast<HWND>(lParam);
   switch (message) {
@@ -265,6 +268,7 @@ LRESULT CALLBACK MainControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 Answer MainControlEvents(MainForm& self, HWND control, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  NoteUserInput(message);
   switch (id) {
     case kPicture1:
       // The wheel turned over the on-screen keyboard arrives here, the keyboard
@@ -293,6 +297,7 @@ void MainFormCreate(MainForm& self, HWND, LPARAM) {
                        std::to_wstring(v[2]));
   IniPath = MakeIniPath(WideToAnsiString(AppInfo.AppPath));
   self.form.RestorePlacement(SettingsFilePath(), L"Form1");
+  ForgetUserInput();
   LoadMainFormScheme(self);
   ReadMainFormSettings(TheCalculatorState, SettingsFileReader());
 

@@ -8,6 +8,7 @@
 #include "calculator/core/document_file.h"
 #include "calculator/core/settings_load.h"
 #include "calculator/pad_window.h"
+#include "calculator/sound_player.h"
 #include "common/core/code_page.h"
 #include "common/core/date_text.h"
 #include "common/win/component_loader.h"
@@ -112,6 +113,7 @@ void LoadSettings(MainForm& main) {
   if (status == FileReadStatus::Read) document.assign(bytes.begin(), bytes.end());
   const SettingsLoadOutcome outcome = LoadSettingsValues(state, FunctionNameList, SeparatorSet, SettingsFileReader(),
                                                          SettingsFileWriter(), ScreenLogPixelsX(), document);
+  KeepKeySoundInFolder(state, KeySoundFiles());
   if (outcome.DocumentLinesCut) DocumentFileReadWhole() = false;
   // The close saves UTF-16: bytes that do not convert back are kept first.
   if (outcome.DocumentLossy) SaveFileBytes(AppInfo.AppPath + kDocumentFileName + kDocumentBackupSuffix, document);
@@ -120,6 +122,7 @@ void LoadSettings(MainForm& main) {
   ThePad().UpdatePadMetrics();
   RestoreScrollBars(main);
   main.Picture1.Refresh();
+  UpdateStatusText();  // the caret's place from the start, not from the first key
   CheckForUpdates(kProgramId, L"zir.ini");
 }
 

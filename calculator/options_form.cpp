@@ -545,11 +545,7 @@ int CALLBACK AddFontName(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM
 void FillKeySounds(SettingsForm& self) {
   self.Combo1.SetRedraw(false);
   self.Combo1.AddItem(kNoKeySound);
-  std::vector<WIN32_FIND_DATAW> found;
-  FindFiles(AppInfo.AppPath + kKeySoundPattern, found);
-  for (const WIN32_FIND_DATAW& file : found) {
-    if (!(file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) self.Combo1.AddItem(file.cFileName);
-  }
+  for (const std::wstring& name : KeySoundFiles()) self.Combo1.AddItem(name);
   self.Combo1.SetListIndex(-1);
   for (int i = 0, n = self.Combo1.GetCount(); i < n; ++i) {
     if (KeySoundItemMatches(self.Combo1.GetItemText(i), TheCalculatorState.KeySound)) self.Combo1.SetListIndex(i);

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "common/core/caught_trace.h"
+#include "calculator/core/options_rules.h"
 #include "common/core/code_page.h"
+#include "common/win/folders.h"
 #include "framework/app_info.h"
 
 namespace cb {
@@ -26,6 +28,16 @@ bool Play(const std::string& name, DWORD flags) {
 }  // namespace
 
 std::wstring SoundFolder() { return AppInfo.AppPath + L"声音\\"; }
+
+std::vector<std::wstring> KeySoundFiles() {
+  std::vector<WIN32_FIND_DATAW> found;
+  FindFiles(AppInfo.AppPath + kKeySoundPattern, found);
+  std::vector<std::wstring> names;
+  for (const WIN32_FIND_DATAW& file : found) {
+    if (!(file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(file.cFileName);
+  }
+  return names;
+}
 
 void PlaySoundFile(const std::string& name) { Play(name, SND_ASYNC); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "calculator/core/spoken_result.h"
 
@@ -11,6 +12,10 @@ namespace cb {
 
 // The program folder (AppInfo.AppPath) followed by "声音\".
 std::wstring SoundFolder();
+
+// The key sounds of the sound folder (kKeySoundPattern), file names only, in
+// the order the file system gives them; empty without the folder.
+std::vector<std::wstring> KeySoundFiles();
 
 // Starts the file `name` (8-bit, code page 936) and returns at once; a newer
 // sound cuts an older one short. Key sounds and the options' preview.

@@ -15,6 +15,10 @@ namespace {
 // strip or a deactivation arriving meanwhile must not start another.
 int EdgeSlideBusy = 0;
 
+// True once the user pressed a key or a button in the main window or slid it
+// back from an edge: only then may losing the activation fold it.
+bool UserTouched = false;
+
 constexpr int kSlideWaitMs = 10;
 
 Rect WindowRect(const Form& form) {
@@ -45,6 +49,27 @@ bool ForegroundIsOurs() {
 }  // namespace
 
 bool EdgeSlideRunning() { return EdgeSlideBusy != 0; }
+
+void NoteUserInput(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: UserTouched = true; break;
+    default: break;
+  }
+}
+
+void ForgetUserInput() { UserTouched = false; }
 
 LRESULT MinimiseMainForm(MainForm& self) {
   if (TheCalculatorState.EdgeAutoHide != 0) {
@@ -82,7 +107,7 @@ void HideAtScreenEdge(Form& form, bool forced) {
   CalculatorState& state = TheCalculatorState;
   if (state.EdgeHideState > 0 || EdgeSlideBusy != 0 || !form.GetHwnd()) return;
   // Switching to one of calcboard's own windows never folds the main window.
-  if (!forced && ForegroundIsOurs()) return;
+  if (!forced && (!UserTouched || ForegroundIsOurs())) return;
   EdgeSlideBusy = 1;
   EdgeScreen screen;
   screen.width = GetSystemMetrics(SM_CXSCREEN);
@@ -105,6 +130,7 @@ void ShowFromScreenEdge(Form& form) {
   EdgeSlideBusy = 1;
   const EdgeSlide slide = PlanUnfold(WindowRect(form), GetSystemMetrics(SM_CXSCREEN), state.EdgeHideState);
   if (slide.moves) {
+    UserTouched = true;  // the mouse on the strip or the tray icon brought it back
     state.EdgeHideState = kEdgeShown;
     SetForegroundWindow(form.GetHwnd());
     SleepPumping(kSlideWaitMs);

@@ -24,10 +24,21 @@ void ToggleFromTray(MainForm& self);
 // Folds `form` at a screen edge in slide steps of 10 ms that dispatch
 // messages, and records the edge in EdgeHideState. Does nothing while folded
 // or while a slide runs. Not forced (the window lost the activation): only
-// when the foreground window belongs to another process and the window is
-// within the edge zone of the left, right or top edge. Forced (minimise,
-// tray, start at log-on): at the nearest of the three.
+// once the user has touched the main window (NoteUserInput), when the
+// foreground window belongs to another process and the window is within the
+// edge zone of the left, right or top edge. Forced (minimise, tray, start at
+// log-on): at the nearest of the three.
 void HideAtScreenEdge(Form& form, bool forced);
+
+// A message of the main window or of one of its controls: a key or a mouse
+// button pressed there, or the mouse bringing the window back from an edge
+// (ShowFromScreenEdge), means the user has touched the window. Until then
+// losing the activation never folds it: a window that another program's
+// window pushed to the back at its start would go before it was seen.
+void NoteUserInput(UINT message);
+
+// A new main window: not yet touched.
+void ForgetUserInput();
 
 // Slides a folded `form` back, flush with its edge, brings it to the
 // foreground and focuses it; EdgeHideState becomes 0. Does nothing while

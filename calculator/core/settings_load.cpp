@@ -142,6 +142,13 @@ void BoundLoadedSettings(CalculatorState& state) {
   else if (!IsListedKeySound(state.KeySound)) state.KeySound = DefaultText(setting_keys::kKeySound);
 }
 
+void KeepKeySoundInFolder(CalculatorState& state, const std::vector<std::wstring>& folderSounds) {
+  if (state.KeySound == WideToAnsiString(kNoKeySound)) return;
+  for (const std::wstring& name : folderSounds)
+    if (KeySoundItemMatches(name, state.KeySound)) return;
+  state.KeySound = DefaultText(setting_keys::kKeySound);
+}
+
 SettingsLoadOutcome LoadSettingsValues(CalculatorState& state, std::vector<std::string>& functionNames,
                                        std::wstring& separators, const SettingsReader& read,
                                        const SettingsWriter& write, int screenPixelsPerInch,

@@ -42,6 +42,12 @@ void ReadMainFormSettings(CalculatorState& state, const SettingsReader& read);
 // neither "没声" nor a file name 键音*.wav becomes "键音01.WAV".
 void BoundLoadedSettings(CalculatorState& state);
 
+// After the load, with the names of the key sounds the sound folder holds
+// (the options window's list): a KeySound that names none of them (letters
+// in either case) becomes the default "键音01.WAV", as the list could not
+// show it; "没声" stays.
+void KeepKeySoundInFolder(CalculatorState& state, const std::vector<std::wstring>& folderSounds);
+
 // What the caller does next with the outcome of LoadSettingsValues.
 struct SettingsLoadOutcome {
   bool FirstRun = false;          // section "公式" had no "数量": the defaults were written

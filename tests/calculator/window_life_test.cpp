@@ -1,7 +1,9 @@
 // calcboard.exe off the screen and back, under Wine: minimised to the tray
 // with its one-time hint and restored by the tray icon's callback message;
 // folded at the left, right and top screen edge when a window of this test
-// takes the foreground, and slid back by a mouse move over its frame.
+// takes the foreground once the user has clicked into it, and slid back by a
+// mouse move over its frame; the first start shown whole, and never folded
+// before the user has touched it.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -110,6 +112,11 @@ class WindowLife : public testing::Test {
   // Starts calcboard with 自动透明 (edge folding) set as given.
   void Start(bool edgeFolding, const std::wstring& arguments = L"") {
     IniWrite(Ini(), L"设置", L"自动透明", edgeFolding ? L"-1" : L"0");
+    ASSERT_NO_FATAL_FAILURE(Launch(arguments));
+  }
+
+  // Starts calcboard over the folder as it is.
+  void Launch(const std::wstring& arguments = L"") {
     main_ = StartCalcboard(process_, (folder_ / L"calcboard.exe").wstring(), folder_.wstring(), arguments);
     ASSERT_NE(main_, nullptr) << "calcboard's main window did not appear";
     width_ = WindowRect(main_).right - WindowRect(main_).left;
@@ -122,6 +129,14 @@ class WindowLife : public testing::Test {
     SetForegroundWindow(main_);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; })) << "calcboard did not come forward";
     ASSERT_TRUE(WaitFor([&] { return WindowRect(main_).left == left && WindowRect(main_).top == top; }));
+  }
+
+  // The user clicks into the pad (a button pressed and released there); sent,
+  // so that calcboard has taken the click before the next activation change.
+  void ClickPad() {
+    HWND pad = GetDlgItem(main_, kCalcboardPadId);
+    SendMessageW(pad, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 10));
+    SendMessageW(pad, WM_LBUTTONUP, 0, MAKELPARAM(40, 10));
   }
 
   // A window of this test process takes the foreground from calcboard.
@@ -176,6 +191,7 @@ TEST_F(WindowLife, MinimiseHidesToTheTrayWithTheHintOnce) {
 // flush with that edge.
 TEST_F(WindowLife, FoldsAtEachEdgeWhenAnotherWindowTakesTheForeground) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
+  ClickPad();
   const int w = Screen();
   struct Case {
     const char* edge;
@@ -235,12 +251,45 @@ TEST_F(WindowLife, MinimiseAndTrayFoldAtTheNearestEdge) {
 }
 
 // Started at log-on (command line "1"), the window folds away by itself once
-// it is shown: from its first place at the top left corner, to the left.
+// it is shown: from its first place in the middle of the screen, to the
+// nearer side (the left on a tie).
 TEST_F(WindowLife, StartAtLogOnFoldsTheWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(true, L"1"));
   EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == 5 - width_; })) << Describe(main_);
   PostMessageW(main_, WM_NCMOUSEMOVE, HTRIGHT, 0);
   EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == 0; })) << Describe(main_);
+}
+
+// The first start (no zir.ini) shows the whole window inside the work area,
+// clear of the edges the fold watches, and another program taking the
+// foreground leaves it there. Near an edge, a window the user has not yet
+// touched does not fold either; once clicked into, it does.
+TEST_F(WindowLife, FirstStartShowsTheWholeWindowAndNothingFoldsItUntouched) {
+  ASSERT_FALSE(fs::exists(folder_ / L"zir.ini"));
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_NO_FATAL_FAILURE(ActivateOtherWindow());
+  Sleep(400);  // a fold would have begun
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT r = WindowRect(main_);
+  const int zone = 100;  // the fold's edge zone at 96 DPI
+  EXPECT_TRUE(IsWindowVisible(main_));
+  EXPECT_GE(r.left, work.left + zone) << Describe(main_);
+  EXPECT_LE(r.right, work.right - zone) << Describe(main_);
+  EXPECT_GE(r.top, work.top + zone) << Describe(main_);
+  EXPECT_LE(r.bottom, work.bottom) << Describe(main_);
+  Screenshot("calcboard_first_start.png");
+
+  // Moved near the left edge by another program, not by the user: no fold.
+  ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(50, 300));
+  ASSERT_NO_FATAL_FAILURE(ActivateOtherWindow());
+  Sleep(400);
+  EXPECT_EQ(WindowRect(main_).left, 50) << "folded before the user touched it";
+
+  ASSERT_NO_FATAL_FAILURE(PlaceAndActivate(50, 300));
+  ClickPad();
+  ASSERT_NO_FATAL_FAILURE(ActivateOtherWindow());
+  EXPECT_TRUE(WaitForSlide([&] { return WindowRect(main_).left == 5 - width_; })) << Describe(main_);
 }
 
 // In one process: a window of calcboard's own taking the foreground (as its

@@ -15,11 +15,13 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 >/dev/null 2>&1 || true
 fi
 
-# A display: the caller's, or an Xvfb of our own.
+# A display: the caller's, or an Xvfb of our own. It runs in a session of its
+# own: a Ctrl+C in the terminal that started it (tools/run-calcboard.sh) must
+# not take the display away from the program that is still closing on it.
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 91 120); do
     if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+      setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
       echo $! > "$WINEPREFIX/.cb-xvfb-pid"
       for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
       echo ":$n" > "$WINEPREFIX/.cb-display"

@@ -213,6 +213,34 @@ TEST(LoadSettingsValues, TextsAreHeldToWhatTheListsOffer) {
   }
 }
 
+// The key sound must be one of the sound folder's files, or 没声: the
+// options window's list can show nothing else.
+TEST(KeepKeySoundInFolder, ANameTheFolderLacksBecomesTheDefault) {
+  const std::vector<std::wstring> folder = {L"键音01.wav", L"键音02.WAV", L"键音10.wav"};
+  struct Case {
+    const wchar_t* stored;
+    std::vector<std::wstring> folder;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {L"键音99.WAV", folder, L"键音01.WAV"},
+      {L"键音02.WAV", folder, L"键音02.WAV"},
+      {L"键音02.wav", folder, L"键音02.wav"},  // the folder's letter case differs
+      {L"键音1.wav", folder, L"键音01.WAV"},   // not a prefix match
+      {L"键音01.wav", folder, L"键音01.wav"},
+      {L"没声", folder, L"没声"},
+      {L"没声", {}, L"没声"},
+      {L"键音02.WAV", {}, L"键音01.WAV"},  // no sound folder at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(cb::WideToUtf8(c.stored));
+    auto state = std::make_unique<cb::CalculatorState>();
+    state->KeySound = cb::WideToAnsiString(c.stored);
+    cb::KeepKeySoundInFolder(*state, c.folder);
+    EXPECT_EQ(cb::AnsiToWide(state->KeySound), c.expected);
+  }
+}
+
 TEST(LoadSettingsValues, FormulaCountEdges) {
   struct Case {
     const wchar_t* count;
