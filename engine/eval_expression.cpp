@@ -10,6 +10,7 @@
 #include "engine/normalize_expression.h"
 #include "engine/operator_passes.h"
 #include "engine/scratch_buffers.h"
+#include "engine/signs.h"
 #include "engine/user_formula.h"
 
 namespace cb {
@@ -76,6 +77,14 @@ bool MayNameFormula(std::string_view text) {
   return false;
 }
 
+// "负" is two bytes of 0x80 or above; most lines hold none.
+bool HasHighByte(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
 // Every built-in function's name is three letters "A" to "Z", and the
 // constants are "PI" and "E".
 bool HasLetter(std::string_view text) {
@@ -114,6 +123,9 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
 
   for (int sweep = 1;; ++sweep) {
     NormalizeExpression(text);
+    if (HasHighByte(text) && !TakeNegativeWords(text, formulas.Get().formulas)) {
+      return ErrorResult(EngineError::SubtractOperand);
+    }
     if (!MayNameFormula(text)) break;
     PassOutcome outcome = ExpandUserFormula(text, formulas.Get());
     if (outcome == PassOutcome::End) return EndedResult(std::move(text));
@@ -122,6 +134,9 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
     if (sweep >= kMaxFormulaSweeps) return ErrorResult(EngineError::FormulaExpansionTooDeep);
   }
 
+  // Signs that stand together, typed or from a formula's expression
+  // ("-a" with a = -3), cancel in pairs.
+  FoldSigns(text);
   bool holdsTextResult = false;
   auto inner = [&formulas, depth](std::string_view part) { return Evaluate(part, formulas, depth + 1); };
   if (EvaluateBrackets(text, inner, holdsTextResult) == PassOutcome::End) {
@@ -186,7 +201,15 @@ void FinishResult(std::string& text) {
   if (point != std::string::npos && text.size() - point - 1 >= kResultFractionDigits) {
     text.resize(point + 1 + kResultFractionDigits);
   }
-  TrimNumber(text);
+  // The magnitude is trimmed and the sign put back: TrimNumber stops at a
+  // sign, and would make "-.0" a lone "-".
+  if (text.size() > 1 && text.front() == '-') {
+    text.erase(0, 1);
+    TrimNumber(text);
+    text.insert(0, 1, '-');
+  } else {
+    TrimNumber(text);
+  }
   if (IsNegativeZero(text)) text.assign(1, '0');
 }
 

@@ -4,11 +4,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/user_formula.h"
 
 namespace cb {
 
 // Rewrites the working text (code page 936) in place. Never ends the
 // evaluation and has no error of its own.
 void NormalizeExpression(std::string& text);
+
+// "负" (negative) where a sign may stand (first in the text, after an
+// operator, "(", "," or a function's name) becomes the sign "-": "负3加5" is
+// -3+5. One that begins the name of one of `formulas` stays, and so does one
+// inside a word. Returns false, leaving the text as it was, when a "负"
+// stands where only an operator may (after a number, ")" or "%"): "3负2"
+// would read as a number it is not, and the line is an error.
+bool TakeNegativeWords(std::string& text, const std::vector<UserFormula>& formulas);
 
 }  // namespace cb

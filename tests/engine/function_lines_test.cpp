@@ -308,6 +308,13 @@ TEST(UserFormulaLines, DefaultFormulas) {
           {u8"Ssb(3,4,90)", u8"6"},
           {u8"Ssb(3,4,30)", u8"3"},
           {u8"Ssa（3,4）", u8"6"},
+          // A negative argument is the whole factor it stands for.
+          {u8"Syx(-2)", u8"12.566370614359172953850573533118"},
+          {u8"Ssx(90,-2)", u8"3.1415926535897932384626433832795"},
+          {u8"-Ssa(3,4)", u8"-6"},
+          {u8"-Ssa(-3,4)", u8"6"},
+          {u8"2*-Ssa(3,-4)", u8"12"},
+          {u8"Ssa(负3,4)", u8"-6"},
       },
       Defaults());
 }
@@ -320,6 +327,9 @@ TEST(UserFormulaLines, FormulasOfTheTable) {
                                              "Half|a/2|",
                                              "Pie|pi*a|",
                                              "Ch|" + Utf8ToAnsi(Utf8(u8"三乘a")) + "|",
+                                             "Neg|-a|",
+                                             "Sq|a^2|",
+                                             Utf8ToAnsi(Utf8(u8"负数|-a|")),
                                              ""};
   ExpectLines(
       {
@@ -331,6 +341,16 @@ TEST(UserFormulaLines, FormulasOfTheTable) {
           {u8"Pie(2)", u8"6.283185307179586476925286766559"},
           {u8"Ch(2)", u8"6"},  // a formula's Chinese forms are normalised after splicing
           {u8"Late(1)", u8"LATE1"},
+          // The expression's sign meets the argument's.
+          {u8"Neg(-3)", u8"3"},
+          {u8"-Neg(-3)", u8"-3"},
+          {u8"2*Neg(-3)", u8"6"},
+          {u8"Sq(-3)", u8"9"},
+          {u8"1-Sq(-3)", u8"-8"},
+          // 负 that begins a formula's name is the name, not a sign.
+          {u8"负数(3)", u8"-3"},
+          {u8"负负数(-3)", u8"-3"},
+          {u8"2*负数(-3)", u8"6"},
       },
       formulas);
   // An empty entry hides every formula after it.
