@@ -14,8 +14,14 @@ bool IsSignAt(std::string_view text, std::size_t index) {
     case '^':
     case '(':
     case ',': return true;
-    default: return before >= 'A' && before <= 'Z';
+    default: break;
   }
+  // After a function's name the "-" opens its argument; after a constant it
+  // is an operator ("E-2", "PI--3").
+  std::size_t run = index;
+  while (run > 0 && text[run - 1] >= 'A' && text[run - 1] <= 'Z') --run;
+  const std::string_view name = text.substr(run, index - run);
+  return !name.empty() && name != "E" && name != "PI";
 }
 
 bool SignsMeet(std::string_view before, std::string_view value) {

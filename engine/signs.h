@@ -12,7 +12,8 @@ namespace cb {
 
 // Whether the byte at `index` is a "-" that stands where no left operand can
 // end: first in the text, or right after an operator ("+", "-", "*", "/",
-// "^"), a "(", a "," (a value of a list) or a letter (a function's argument).
+// "^"), a "(", a "," (a value of a list) or a name other than the constants
+// "E" and "PI" (a function's argument: "SGN-2").
 bool IsSignAt(std::string_view text, std::size_t index);
 
 // Whether a value that is spliced in right after `before` would put its sign

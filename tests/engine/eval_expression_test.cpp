@@ -179,6 +179,10 @@ TEST(EvalExpression, SignsBindToTheFactorAfterThem) {
       {"1--50%", "1.5", EvalKind::Number},
       {"2*-PI", "-6.283185307179586476925286766559", EvalKind::Number},
       {"-E*-1", "2.718282", EvalKind::Number},
+      // After a constant a "-" is an operator, after a function's name a sign.
+      {"E--2", "4.718282", EvalKind::Number},
+      {"PI-(-1)", "4.1415926535897932384626433832795", EvalKind::Number},
+      {"ABS--2", "2", EvalKind::Number},
       // The sign belongs to a power's base, after an operator too.
       {"2*-3^2", "18", EvalKind::Number},
       {"3--2^2", "-1", EvalKind::Number},
