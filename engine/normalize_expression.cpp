@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/formula_entry.h"
+#include "engine/signs.h"
 
 
 namespace cb {
@@ -103,14 +104,11 @@ void ReplaceOnCharacters(std::string& text, std::string_view find, std::string_v
 
 constexpr std::string_view kNegativeWord = "\xB8\xBA";  // 负
 
-// Where a sign may stand: after an operator, "(", "," or a function's name.
-bool SignMayFollow(char before) {
-  return std::string_view("+-*/^(,").find(before) != std::string_view::npos || (before >= 'A' && before <= 'Z');
-}
-
-// Where only an operator may stand: after a number, a bracket or a percent.
+// Where only an operator may stand: after a number, a bracket, a percent or
+// a constant.
 bool OperatorMustFollow(char before) {
-  return (before >= '0' && before <= '9') || before == '.' || before == ')' || before == '%';
+  return (before >= '0' && before <= '9') || before == '.' || before == ')' || before == '%' ||
+         (before >= 'A' && before <= 'Z');
 }
 
 // Whether a user formula's name begins `text`: the run of bytes up to the
@@ -137,25 +135,24 @@ bool TakeNegativeWords(std::string& text, const std::vector<UserFormula>& formul
   if (text.find(kNegativeWord) == std::string::npos) return true;
   std::string out;
   out.reserve(text.size());
-  // The character before, when it is a single byte; a two-byte one is part
-  // of a word ('a', which no test takes for anything, stands for it).
-  char before = '(';
+  bool afterWord = false;  // the character before has two bytes
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = CharacterLength(text, i);
     if (text.compare(i, length, kNegativeWord) != 0) {
       out.append(text, i, length);
-      before = length == 1 ? text[i] : 'a';
+      afterWord = length == 2;
       i += length;
       continue;
     }
-    if (SignMayFollow(before) && !BeginsFormulaName(std::string_view(text).substr(i), formulas)) {
-      out += '-';
-      before = '-';
-    } else if (OperatorMustFollow(before)) {
-      return false;
-    } else {
+    if (afterWord || (!SignMayFollow(out) && !OperatorMustFollow(out.back())) ||
+        BeginsFormulaName(std::string_view(text).substr(i), formulas)) {
       out += kNegativeWord;  // inside a word, as in a formula's name
-      before = 'a';
+      afterWord = true;
+    } else if (SignMayFollow(out)) {
+      out += '-';
+      afterWord = false;
+    } else {
+      return false;
     }
     i += length;
   }

@@ -14,12 +14,12 @@ namespace cb {
 // evaluation and has no error of its own.
 void NormalizeExpression(std::string& text);
 
-// "负" (negative) where a sign may stand (first in the text, after an
-// operator, "(", "," or a function's name) becomes the sign "-": "负3加5" is
-// -3+5. One that begins the name of one of `formulas` stays, and so does one
-// inside a word. Returns false, leaving the text as it was, when a "负"
-// stands where only an operator may (after a number, ")" or "%"): "3负2"
-// would read as a number it is not, and the line is an error.
+// "负" (negative) where a sign may stand (signs.h: first in the text, after
+// an operator, "(", "," or a function's name) becomes the sign "-": "负3加5"
+// is -3+5. One that begins the name of one of `formulas` stays, and so does
+// one inside a word. Returns false, leaving the text as it was, when a "负"
+// stands where only an operator may (after a number, ")", "%" or a
+// constant): "3负2" would read as a number it is not, and the line is an error.
 bool TakeNegativeWords(std::string& text, const std::vector<UserFormula>& formulas);
 
 }  // namespace cb

@@ -3,7 +3,11 @@
 namespace cb {
 
 bool IsSignAt(std::string_view text, std::size_t index) {
-  if (index >= text.size() || text[index] != '-') return false;
+  return index < text.size() && text[index] == '-' && SignMayFollow(text.substr(0, index));
+}
+
+bool SignMayFollow(std::string_view text) {
+  const std::size_t index = text.size();
   if (index == 0) return true;
   const char before = text[index - 1];
   switch (before) {

@@ -16,6 +16,9 @@ namespace cb {
 // "E" and "PI" (a function's argument: "SGN-2").
 bool IsSignAt(std::string_view text, std::size_t index);
 
+// Whether a "-" right after `before` would be a sign (IsSignAt).
+bool SignMayFollow(std::string_view before);
+
 // Whether a value that is spliced in right after `before` would put its sign
 // next to a sign that ends `before` ("-" + "-2" in "10*-" + "-2"): the two
 // cancel, and the caller drops both.

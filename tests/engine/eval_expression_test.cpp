@@ -216,6 +216,7 @@ TEST(EvalExpression, NegativeWordIsASign) {
       {U8(u8"3负2"), U8(u8"减的表达式错误"), EvalKind::Error},
       {U8(u8"(3)负2"), U8(u8"减的表达式错误"), EvalKind::Error},
       {U8(u8"50%负2"), U8(u8"减的表达式错误"), EvalKind::Error},
+      {U8(u8"E负2"), U8(u8"减的表达式错误"), EvalKind::Error},
   };
   CheckAll(std::begin(cases), std::end(cases));
 }
