@@ -77,14 +77,6 @@ bool MayNameFormula(std::string_view text) {
   return false;
 }
 
-// "负" is two bytes of 0x80 or above; most lines hold none.
-bool HasHighByte(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
-}
-
 // Every built-in function's name is three letters "A" to "Z", and the
 // constants are "PI" and "E".
 bool HasLetter(std::string_view text) {
@@ -123,7 +115,7 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
 
   for (int sweep = 1;; ++sweep) {
     NormalizeExpression(text);
-    if (HasHighByte(text) && !TakeNegativeWords(text, formulas.Get().formulas)) {
+    if (HoldsNegativeWord(text) && !TakeNegativeWords(text, formulas.Get().formulas)) {
       return ErrorResult(EngineError::SubtractOperand);
     }
     if (!MayNameFormula(text)) break;

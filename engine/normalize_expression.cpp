@@ -131,8 +131,10 @@ void NormalizeExpression(std::string& text) {
   }
 }
 
+bool HoldsNegativeWord(std::string_view text) { return text.find(kNegativeWord) != std::string_view::npos; }
+
 bool TakeNegativeWords(std::string& text, const std::vector<UserFormula>& formulas) {
-  if (text.find(kNegativeWord) == std::string::npos) return true;
+  if (!HoldsNegativeWord(text)) return true;
   std::string out;
   out.reserve(text.size());
   bool afterWord = false;  // the character before has two bytes

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/user_formula.h"
@@ -21,5 +22,9 @@ void NormalizeExpression(std::string& text);
 // stands where only an operator may (after a number, ")", "%" or a
 // constant): "3负2" would read as a number it is not, and the line is an error.
 bool TakeNegativeWords(std::string& text, const std::vector<UserFormula>& formulas);
+
+// Whether the text holds the bytes of "负" at all: most lines do not, and
+// then need neither TakeNegativeWords nor the formulas it reads.
+bool HoldsNegativeWord(std::string_view text);
 
 }  // namespace cb

@@ -295,7 +295,7 @@ Operands GetOperands(std::string_view text, std::size_t p) {
   while (begin > 0) {
     char c = text[begin - 1];
     // A sign belongs to the factor after it, and ends the operand.
-    const bool sign = IsSignAt(text, begin - 1);
+    const bool sign = c == '-' && IsSignAt(text, begin - 1);
     bool take = IsDigit(c) || IsSeparator(c) || (c == '.' && !point) || sign;
     if (!take) break;
     point = point || c == '.';
