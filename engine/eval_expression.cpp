@@ -118,6 +118,9 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
     if (HoldsNegativeWord(text) && !TakeNegativeWords(text, formulas.Get().formulas)) {
       return ErrorResult(EngineError::SubtractOperand);
     }
+    // Signs that stand together, typed ("Ssa(3,--4)") or from a formula's
+    // expression ("-a" with a = -3), cancel in pairs.
+    FoldSigns(text);
     if (!MayNameFormula(text)) break;
     PassOutcome outcome = ExpandUserFormula(text, formulas.Get());
     if (outcome == PassOutcome::End) return EndedResult(std::move(text));
@@ -126,9 +129,6 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
     if (sweep >= kMaxFormulaSweeps) return ErrorResult(EngineError::FormulaExpansionTooDeep);
   }
 
-  // Signs that stand together, typed or from a formula's expression
-  // ("-a" with a = -3), cancel in pairs.
-  FoldSigns(text);
   bool holdsTextResult = false;
   auto inner = [&formulas, depth](std::string_view part) { return Evaluate(part, formulas, depth + 1); };
   if (EvaluateBrackets(text, inner, holdsTextResult) == PassOutcome::End) {

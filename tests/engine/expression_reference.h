@@ -582,10 +582,11 @@ class Evaluator {
     return {};
   }
 
-  // A number as written: digits with one point, a sign first when `allowSign`.
+  // A number as written: digits with one point, signs first when `allowSign`.
   std::string NumberText(bool allowSign) {
     const std::size_t begin = at_;
-    if (allowSign) Take('-');
+    while (allowSign && Take('-')) {
+    }
     bool point = false;
     while ((Peek() >= '0' && Peek() <= '9') || (Peek() == '.' && !point)) {
       if (text_[at_++] == '.') point = true;

@@ -315,6 +315,10 @@ TEST(UserFormulaLines, DefaultFormulas) {
           {u8"-Ssa(-3,4)", u8"6"},
           {u8"2*-Ssa(3,-4)", u8"12"},
           {u8"Ssa(负3,4)", u8"-6"},
+          // Signs typed together in an argument cancel before it is read.
+          {u8"Ssa(3,--4)", u8"6"},
+          {u8"Ssa(--3,4)", u8"6"},
+          {u8"Ssa(3,---4)", u8"-6"},
       },
       Defaults());
 }

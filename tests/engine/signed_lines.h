@@ -137,7 +137,7 @@ class SignedLineMaker {
     return Formula();
   }
 
-  // A formula's call: each argument a number, perhaps with a sign.
+  // A formula's call: each argument a number, perhaps with signs.
   std::string Formula() {
     struct Call {
       const char* name;
@@ -148,7 +148,8 @@ class SignedLineMaker {
     const Call& call = c_.OneOf(calls);
     std::string text = std::string(call.name) + "(";
     for (int i = 0; i < call.arguments; ++i) {
-      text += (c_.Chance(40) ? "-" : "") + Number();
+      const unsigned roll = c_.Pick(100);
+      text += (roll < 35 ? "-" : roll < 42 ? "--" : roll < 45 ? "---" : "") + Number();
       text += i + 1 < call.arguments ? "," : ")";
     }
     return text;
