@@ -58,6 +58,11 @@ TEST(NormalizedLines, ChineseAndFullWidthFormsEvaluate) {
           {u8"2点5*2", u8"5"},
           {u8"50％", u8"0.5"},
           {u8"１２３＋４", u8"127"},
+          // Forms are matched on whole characters: the bytes of 。八 hold
+          // those of ０ across the two.
+          {u8"3。八", u8"3.8"},
+          {u8"3。捌+1", u8"4.8"},
+          {u8"负3加5", u8"2"},
           {u8"９", u8"9"},
           {u8"壹佰", u8"1佰"},
           // The quote marks become group separators inside an operand.
