@@ -295,8 +295,13 @@ std::optional<std::string> ExactPower(std::string_view base, std::string_view ex
   if (!IsNumberText(base) || !IsNumberText(exponent) || exponent.front() == '-') return std::nullopt;
   const double n = ReadNumberPrefix(exponent);
   if (n < kMinExactExponent || n > kMaxExactExponent || n != std::floor(n)) return std::nullopt;
-  std::string factor(base);
+  // The magnitude is trimmed and the sign put back: TrimNumber stops at a
+  // sign, and would make "-.0" a lone "-".
+  const bool negative = base.front() == '-';
+  std::string factor(base.substr(negative ? 1 : 0));
   TrimNumber(factor);
+  if (factor == "0") return factor;
+  if (negative) factor.insert(0, 1, '-');
   if (FractionDigits(factor) * static_cast<std::size_t>(n) > kMaxExactFraction) return std::nullopt;
   // The one base whose product neither gains digits nor fraction places.
   if (factor == "1" || factor == "-1") return factor == "-1" && std::fmod(n, 2) == 1 ? "-1" : "1";

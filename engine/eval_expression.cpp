@@ -10,6 +10,7 @@
 #include "engine/normalize_expression.h"
 #include "engine/operator_passes.h"
 #include "engine/scratch_buffers.h"
+#include "engine/signs.h"
 #include "engine/user_formula.h"
 
 namespace cb {
@@ -114,6 +115,12 @@ EvalResult Evaluate(std::string_view input, LineFormulas& formulas, int depth) {
 
   for (int sweep = 1;; ++sweep) {
     NormalizeExpression(text);
+    if (HoldsNegativeWord(text) && !TakeNegativeWords(text, formulas.Get().formulas)) {
+      return ErrorResult(EngineError::SubtractOperand);
+    }
+    // Signs that stand together, typed ("Ssa(3,--4)") or from a formula's
+    // expression ("-a" with a = -3), cancel in pairs.
+    FoldSigns(text);
     if (!MayNameFormula(text)) break;
     PassOutcome outcome = ExpandUserFormula(text, formulas.Get());
     if (outcome == PassOutcome::End) return EndedResult(std::move(text));
@@ -186,7 +193,15 @@ void FinishResult(std::string& text) {
   if (point != std::string::npos && text.size() - point - 1 >= kResultFractionDigits) {
     text.resize(point + 1 + kResultFractionDigits);
   }
-  TrimNumber(text);
+  // The magnitude is trimmed and the sign put back: TrimNumber stops at a
+  // sign, and would make "-.0" a lone "-".
+  if (text.size() > 1 && text.front() == '-') {
+    text.erase(0, 1);
+    TrimNumber(text);
+    text.insert(0, 1, '-');
+  } else {
+    TrimNumber(text);
+  }
   if (IsNegativeZero(text)) text.assign(1, '0');
 }
 

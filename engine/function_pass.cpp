@@ -11,6 +11,7 @@
 #include "engine/function_errors.h"
 #include "engine/list_functions.h"
 #include "common/core/number_text.h"
+#include "engine/signs.h"
 #include "engine/solver24.h"
 
 namespace cb {
@@ -133,18 +134,23 @@ struct SineCosine {
 
 SineCosine SineCosineOfDegrees(long double degrees) {
   // Callers pass finite angles only: the quadrant of an infinity is NaN.
-  long double reduced = std::fmod(degrees, 360.0L);
-  if (reduced < 0) reduced += 360.0L;
+  // The magnitude is reduced and the sign put back (the sine is odd, the
+  // cosine even): adding 360 to a small negative angle would lose its digits.
+  const bool negative = degrees < 0;
+  const long double reduced = std::fmod(std::fabs(degrees), 360.0L);
   const int quadrant = static_cast<int>(reduced / 90.0L) % 4;
   const long double rest = reduced - 90.0L * quadrant;
   const long double s = rest == 0 ? 0.0L : std::sin(rest * kRadiansPerDegree);
   const long double c = rest == 0 ? 1.0L : std::cos(rest * kRadiansPerDegree);
+  SineCosine value;
   switch (quadrant) {
-    case 0: return {s, c};
-    case 1: return {c, -s};
-    case 2: return {-s, -c};
-    default: return {-c, s};
+    case 0: value = {s, c}; break;
+    case 1: value = {c, -s}; break;
+    case 2: value = {-s, -c}; break;
+    default: value = {-c, s}; break;
   }
+  if (negative) value.sine = -value.sine;
+  return value;
 }
 
 // The value of a mathematical function, or nothing when it is not finite.
@@ -253,7 +259,14 @@ PassOutcome EvaluateFunctions(std::string& text, std::string_view names, bool& h
       text.assign(EngineErrorText(EngineError::ExpressionTooLong));
       return PassOutcome::End;
     }
-    text.replace(p - 1, 3 + argument.size(), value);
+    // "-SGN(-2)" is 1: a negative value cancels the sign before its call. The
+    // sweep then goes on left of the sign.
+    if (SignsMeet(std::string_view(text).substr(0, p - 1), value)) {
+      text.replace(p - 2, 4 + argument.size(), value, 1);
+      if (--p == 1) break;
+    } else {
+      text.replace(p - 1, 3 + argument.size(), value);
+    }
   }
   return PassOutcome::Continue;
 }

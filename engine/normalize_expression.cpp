@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
-#include "common/core/text_ops.h"
+#include "engine/formula_entry.h"
+#include "engine/signs.h"
+
 
 namespace cb {
 namespace {
@@ -15,8 +17,8 @@ struct Row {
 // Applied in this order, row by row and within a row find text by find text,
 // each replacing every occurrence in the whole text. Code page 936 bytes are
 // written as escapes; the characters are in the comment beside each row.
-// A find text matches wherever its bytes occur, also where its first byte is
-// the trail byte of the character before.
+// A find text matches where a character begins, never across two characters:
+// in "。八" (A1 A3 B0 CB) the bytes A3 B0 are no full-width zero.
 const Row kRows[] = {
     {{std::string_view("\0", 1), "\x0D", "\x0A", "\x09", "\x08"}, ""},  // NUL CR LF TAB BS
     {{"\xA3\xA8", "\xA3\xDB", "\xA3\xFB", "[", "{"}, "("},              // （ ［ ｛ [ {
@@ -66,17 +68,98 @@ bool MayNeedNormalizing(std::string_view text) {
   return false;
 }
 
+// The number of bytes of the character that begins at `index`: two for a
+// lead byte (81 to FE) with a trail byte (40 to 7E or 80 to FE) after it.
+std::size_t CharacterLength(std::string_view text, std::size_t index) {
+  const auto lead = static_cast<unsigned char>(text[index]);
+  if (lead < 0x81 || lead == 0xFF || index + 1 >= text.size()) return 1;
+  const auto trail = static_cast<unsigned char>(text[index + 1]);
+  return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE) ? 2 : 1;
+}
+
+// Replaces every occurrence of `find` that begins a character, left to
+// right without overlaps.
+void ReplaceOnCharacters(std::string& text, std::string_view find, std::string_view replacement) {
+  std::size_t match = text.find(find);
+  if (match == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;  // bytes of the text already in `out`
+  std::size_t at = 0;      // a character's first byte, at or before the match
+  while (match != std::string::npos) {
+    while (at < match) at += CharacterLength(text, at);
+    if (at == match) {
+      out.append(text, copied, match - copied);
+      out += replacement;
+      at = copied = match + find.size();
+      match = text.find(find, at);
+    } else {
+      match = text.find(find, match + 1);  // it began inside a character
+    }
+  }
+  if (copied == 0) return;
+  out.append(text, copied, std::string::npos);
+  text.swap(out);
+}
+
+constexpr std::string_view kNegativeWord = "\xB8\xBA";  // 负
+
+// Where only an operator may stand: after a number, a bracket, a percent or
+// a constant.
+bool OperatorMustFollow(char before) {
+  return (before >= '0' && before <= '9') || before == '.' || before == ')' || before == '%' ||
+         (before >= 'A' && before <= 'Z');
+}
+
+// Whether a user formula's name begins `text`: the run of bytes up to the
+// first byte that ends a name, upper-cased, is a formula's name.
+bool BeginsFormulaName(std::string_view text, const std::vector<UserFormula>& formulas) {
+  const std::size_t end = text.find_first_of("()+-*/^0123456789. ,");
+  const std::string run = UppercaseAscii(text.substr(0, end));
+  for (const UserFormula& formula : formulas) {
+    if (UppercaseAscii(formula.name) == run) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void NormalizeExpression(std::string& text) {
   if (!MayNeedNormalizing(text)) return;
   for (const Row& row : kRows) {
-    for (std::string_view find : row.finds) {
-      // Most lines hold none of the forms: skip the copy StrReplaceAll makes.
-      if (text.find(find) == std::string::npos) continue;
-      text = StrReplaceAll(text, find, row.replacement);
-    }
+    for (std::string_view find : row.finds) ReplaceOnCharacters(text, find, row.replacement);
   }
+}
+
+bool HoldsNegativeWord(std::string_view text) { return text.find(kNegativeWord) != std::string_view::npos; }
+
+bool TakeNegativeWords(std::string& text, const std::vector<UserFormula>& formulas) {
+  if (!HoldsNegativeWord(text)) return true;
+  std::string out;
+  out.reserve(text.size());
+  bool afterWord = false;  // the character before has two bytes
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = CharacterLength(text, i);
+    if (text.compare(i, length, kNegativeWord) != 0) {
+      out.append(text, i, length);
+      afterWord = length == 2;
+      i += length;
+      continue;
+    }
+    if (afterWord || (!SignMayFollow(out) && !OperatorMustFollow(out.back())) ||
+        BeginsFormulaName(std::string_view(text).substr(i), formulas)) {
+      out += kNegativeWord;  // inside a word, as in a formula's name
+      afterWord = true;
+    } else if (SignMayFollow(out)) {
+      out += '-';
+      afterWord = false;
+    } else {
+      return false;
+    }
+    i += length;
+  }
+  text.swap(out);
+  return true;
 }
 
 }  // namespace cb

@@ -8,6 +8,7 @@
 #include "engine/engine_limits.h"
 #include "engine/function_pass.h"
 #include "engine/scratch_buffers.h"
+#include "engine/signs.h"
 
 namespace cb {
 namespace {
@@ -114,8 +115,15 @@ class SweptText {
   }
 
   // Replaces `count` bytes of done from 0-based `start` by `value`; ends the
-  // evaluation when the whole text would outgrow its bound.
+  // evaluation when the whole text would outgrow its bound. A negative value
+  // right after a sign takes the sign's place without either ("2*-" and
+  // "-6" give "2*6"), so the text still means the value.
   PassOutcome Splice(std::size_t start, std::size_t count, std::string_view value) {
+    if (SignsMeet(std::string_view(done_).substr(0, start), value)) {
+      --start;
+      ++count;
+      value.remove_prefix(1);
+    }
     if (done_.size() - count + value.size() + rest_.size() > kMaxExpressionBytes) {
       return EndWith(text_, EngineError::ExpressionTooLong);
     }
@@ -286,8 +294,8 @@ Operands GetOperands(std::string_view text, std::size_t p) {
   bool point = false;
   while (begin > 0) {
     char c = text[begin - 1];
-    // A sign opens the text or a value of a list, and ends the operand.
-    const bool sign = c == '-' && (begin == 1 || text[begin - 2] == ',');
+    // A sign belongs to the factor after it, and ends the operand.
+    const bool sign = c == '-' && IsSignAt(text, begin - 1);
     bool take = IsDigit(c) || IsSeparator(c) || (c == '.' && !point) || sign;
     if (!take) break;
     point = point || c == '.';
@@ -350,11 +358,17 @@ PassOutcome EvaluateBrackets(std::string& text, const std::function<EvalResult(s
     const std::string& innerText = *innerStore;
     if (IsErrorText(innerText)) return EndWith(text, innerText);
     done.append(text, from, open - from);
-    if (done.size() + innerText.size() + (text.size() - partner - 1) > kMaxExpressionBytes) {
+    std::string_view value = innerText;
+    // "-(-2)" is 2: a negative value cancels the sign before its bracket.
+    if (SignsMeet(done, value)) {
+      done.pop_back();
+      value.remove_prefix(1);
+    }
+    if (done.size() + value.size() + (text.size() - partner - 1) > kMaxExpressionBytes) {
       return EndWith(text, EngineError::ExpressionTooLong);
     }
     holdsTextResult = done.empty() && partner + 1 == text.size() && inner.kind == EvalKind::Text;
-    done += innerText;
+    done += value;
     from = partner + 1;
   }
   if (from > 0) {

@@ -36,9 +36,10 @@ bool IsOperatorOperand(std::string_view text, std::size_t p, std::size_t length)
 
 // The operands of the operator at position p, as they stand in the text
 // (group separators included). The left one takes digits, the first point, ",",
-// "'", blanks and a "-" in position 1 or right after a "," (a sign, which ends
-// it: "5,-3+1" gives "-3" and "1"); the right one the same and a "-" right
-// after the operator.
+// "'", blanks and a sign (signs.h: a "-" first in the text or right after an
+// operator, "(", "," or a letter), which ends it: "5,-3+1" gives "-3" and
+// "1", "1+-2*3" gives "-2" and "3", "1-2*3" gives "2" and "3"; the right one
+// the same and a "-" right after the operator.
 struct Operands {
   std::string_view left;
   std::string_view right;
@@ -50,6 +51,10 @@ Operands GetOperands(std::string_view text, std::size_t p);
 // bracket pass and the user-formula expansion pair brackets alike.
 std::size_t FindBracketPartner(std::string_view text, std::size_t open);
 
+// Every pass below that splices a value in leaves a text that means the value:
+// a negative value right after a sign takes the sign's place without either
+// ("-(-2)" gives "2", "10*-(3-5)" gives "10*2").
+//
 // Step 4: while the text holds "(", the first "(" and its partner are replaced
 // by `evaluate` of the text between them (EvalExpression one level deeper);
 // a bracket right after "HEF" that holds only the digits 0-9 and A-F is

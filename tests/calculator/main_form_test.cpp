@@ -508,6 +508,45 @@ TEST_F(MainFormTest, EnterAfterABareNameAsksForTheArguments) {
   EXPECT_EQ(Doc().Line(1), L"Ssa(3,4)=6");
 }
 
+// Lines with a sign before a bracket, a call or a percent, or after an
+// operator, typed into the pad: each "=" result is the line's value.
+TEST_F(MainFormTest, SignedLinesShowTheirValues) {
+  Clear();
+  struct Typed {
+    const wchar_t* line;
+    const wchar_t* result;
+  };
+  const Typed lines[] = {
+      {L"-(3-5)", L"2"},          {L"10*-(3-5)", L"20"},     {L"1+(-2)*(-3)", L"7"},
+      {L"58+-12.42*(-88)", L"1150.96"}, {L"6/-(1-3)", L"3"}, {L"2^-(1-3)", L"4"},
+      {L"2*-SGN(-2)", L"2"},      {L"(-(3-5))%", L"0.02"},   {L"-.0", L"0"},
+      {L"负3加5", L"2"},          {L"3。八", L"3.8"},
+  };
+  for (const Typed& typed : lines) Type(std::wstring(typed.line) + L"\r");
+  // A formula's arguments from its prompt, with a sign before the call.
+  SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND prompt = cb::Form2.form.GetHwnd();
+    if (!IsWindow(prompt)) return;
+    SetWindowTextW(cb::Form2.Text1.GetHwnd(), L"-3\r\n4");
+    PostMessageW(prompt, WM_COMMAND, MAKEWPARAM(cb::kParamCommand1Id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(cb::Form2.Command1.GetHwnd()));
+  });
+  Type(L"-Ssa\r");
+  PumpFor(1500);
+  Type(L"\r");
+  Shot("form1_signed_lines");
+  const int count = static_cast<int>(std::size(lines));
+  for (int i = 0; i < count; ++i) {
+    const std::wstring text = Doc().Line(i + 1);
+    SCOPED_TRACE(cb::WideToUtf8(text));
+    const std::size_t equals = text.rfind(L'=');
+    ASSERT_NE(equals, std::wstring::npos);
+    EXPECT_EQ(text.substr(equals + 1), lines[i].result);
+  }
+  EXPECT_EQ(Doc().Line(count + 1), L"－Ssa(-3,4)=6");  // the pad writes a typed "-" full width
+}
+
 // A main window that cannot be made ends the program with a non-zero code
 // (the creation is refused by a hook, as a failing system would).
 TEST(RunCalcboard, EndsWithAnErrorCodeWithoutAMainWindow) {

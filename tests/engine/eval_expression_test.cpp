@@ -146,8 +146,77 @@ TEST(EvalExpression, SignsAndMissingOperands) {
       {"5/", U8(u8"除的表达式错误"), EvalKind::Error},
       {"+5", U8(u8"加的表达式错误"), EvalKind::Error},
       {"-5", "-5", EvalKind::Number},
-      {"-.5", "-.5", EvalKind::Number},  // the sign keeps TrimNumber from adding "0"
+      {"-.5", "-0.5", EvalKind::Number},  // the magnitude is trimmed, then the sign put back
       {"-.5+0", "-0.5", EvalKind::Number},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+// A sign binds to the factor right after it, wherever it stands: first, after
+// any operator, "(" or ","; before a number, a bracket, a call, a constant or
+// a factor with "%". Lines as users type them, with the values bc gives.
+TEST(EvalExpression, SignsBindToTheFactorAfterThem) {
+  const Case cases[] = {
+      {"-(3-5)", "2", EvalKind::Number},
+      {"-(-2)", "2", EvalKind::Number},
+      {"-(-(2))", "2", EvalKind::Number},
+      {"-(-(-(2)))", "-2", EvalKind::Number},
+      {"10*-(3-5)", "20", EvalKind::Number},
+      {"1+(-2)*(-3)", "7", EvalKind::Number},
+      {"1+(0-2)*(0-3)", "7", EvalKind::Number},
+      {"1+-2*-3", "7", EvalKind::Number},
+      {"1-2*-3", "7", EvalKind::Number},
+      {"5-(-2)*3", "11", EvalKind::Number},
+      {"58+-12.42*(-88)", "1150.96", EvalKind::Number},
+      {"1+-(-2)", "3", EvalKind::Number},
+      {"6/-(1-3)", "3", EvalKind::Number},
+      {"2^-(1-3)", "4", EvalKind::Number},
+      {"-SGN(-2)", "1", EvalKind::Number},
+      {"2*-SGN(-2)", "2", EvalKind::Number},
+      {"(-(3-5))%", "0.02", EvalKind::Number},
+      {"-(-50)%", "0.5", EvalKind::Number},
+      {"2*-50%", "-1", EvalKind::Number},
+      {"1--50%", "1.5", EvalKind::Number},
+      {"2*-PI", "-6.283185307179586476925286766559", EvalKind::Number},
+      {"-E*-1", "2.718282", EvalKind::Number},
+      // After a constant a "-" is an operator, after a function's name a sign.
+      {"E--2", "4.718282", EvalKind::Number},
+      {"PI-(-1)", "4.1415926535897932384626433832795", EvalKind::Number},
+      {"ABS--2", "2", EvalKind::Number},
+      // The sign belongs to a power's base, after an operator too.
+      {"2*-3^2", "18", EvalKind::Number},
+      {"3--2^2", "-1", EvalKind::Number},
+      {"-(-2)^2", "4", EvalKind::Number},
+      {"(1-3)^3", "-8", EvalKind::Number},
+      {"5-(1-3)^3", "13", EvalKind::Number},
+      {"2^-2", "0.25", EvalKind::Number},
+      // Signs typed together cancel in pairs.
+      {"--2", "2", EvalKind::Number},
+      {"---2", "-2", EvalKind::Number},
+      {"--2+3", "5", EvalKind::Number},
+      {"2---3", "-1", EvalKind::Number},
+      {"2*--3", "6", EvalKind::Number},
+      // Values of a list.
+      {"(1,-(-2))", "1,2", EvalKind::Text},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
+TEST(EvalExpression, NegativeWordIsASign) {
+  const Case cases[] = {
+      {U8(u8"负3加5"), "2", EvalKind::Number},
+      {U8(u8"负3"), "-3", EvalKind::Number},
+      {U8(u8"3减负2"), "5", EvalKind::Number},
+      {U8(u8"2乘负（1减3）"), "4", EvalKind::Number},
+      {U8(u8"负负3"), "3", EvalKind::Number},
+      {U8(u8"负.5"), "-0.5", EvalKind::Number},
+      {U8(u8"ABS负3"), "3", EvalKind::Number},
+      // Where only an operator may stand, 负 would make the line read as
+      // another number.
+      {U8(u8"3负2"), U8(u8"减的表达式错误"), EvalKind::Error},
+      {U8(u8"(3)负2"), U8(u8"减的表达式错误"), EvalKind::Error},
+      {U8(u8"50%负2"), U8(u8"减的表达式错误"), EvalKind::Error},
+      {U8(u8"E负2"), U8(u8"减的表达式错误"), EvalKind::Error},
   };
   CheckAll(std::begin(cases), std::end(cases));
 }
@@ -179,6 +248,13 @@ TEST(EvalExpression, NegativeZeroReadsZero) {
       {"-0+0", "0", EvalKind::Number},
       // The quotient's digits past the 200th are cut: what is left is zero.
       {"-1/1" + Repeat("0", 201), "0", EvalKind::Number},
+      // Written with a point and no whole part.
+      {"-.0", "0", EvalKind::Number},
+      {"-.00", "0", EvalKind::Number},
+      {"(-.0)", "0", EvalKind::Number},
+      {"-(-.000)", "0", EvalKind::Number},
+      {"3-(-.0)", "3", EvalKind::Number},
+      {"-.0*5", "0", EvalKind::Number},
   };
   CheckAll(std::begin(cases), std::end(cases));
 }

@@ -58,6 +58,11 @@ TEST(NormalizedLines, ChineseAndFullWidthFormsEvaluate) {
           {u8"2点5*2", u8"5"},
           {u8"50％", u8"0.5"},
           {u8"１２３＋４", u8"127"},
+          // Forms are matched on whole characters: the bytes of 。八 hold
+          // those of ０ across the two.
+          {u8"3。八", u8"3.8"},
+          {u8"3。捌+1", u8"4.8"},
+          {u8"负3加5", u8"2"},
           {u8"９", u8"9"},
           {u8"壹佰", u8"1佰"},
           // The quote marks become group separators inside an operand.
@@ -308,6 +313,17 @@ TEST(UserFormulaLines, DefaultFormulas) {
           {u8"Ssb(3,4,90)", u8"6"},
           {u8"Ssb(3,4,30)", u8"3"},
           {u8"Ssa（3,4）", u8"6"},
+          // A negative argument is the whole factor it stands for.
+          {u8"Syx(-2)", u8"12.566370614359172953850573533118"},
+          {u8"Ssx(90,-2)", u8"3.1415926535897932384626433832795"},
+          {u8"-Ssa(3,4)", u8"-6"},
+          {u8"-Ssa(-3,4)", u8"6"},
+          {u8"2*-Ssa(3,-4)", u8"12"},
+          {u8"Ssa(负3,4)", u8"-6"},
+          // Signs typed together in an argument cancel before it is read.
+          {u8"Ssa(3,--4)", u8"6"},
+          {u8"Ssa(--3,4)", u8"6"},
+          {u8"Ssa(3,---4)", u8"-6"},
       },
       Defaults());
 }
@@ -320,6 +336,9 @@ TEST(UserFormulaLines, FormulasOfTheTable) {
                                              "Half|a/2|",
                                              "Pie|pi*a|",
                                              "Ch|" + Utf8ToAnsi(Utf8(u8"三乘a")) + "|",
+                                             "Neg|-a|",
+                                             "Sq|a^2|",
+                                             Utf8ToAnsi(Utf8(u8"负数|-a|")),
                                              ""};
   ExpectLines(
       {
@@ -331,6 +350,16 @@ TEST(UserFormulaLines, FormulasOfTheTable) {
           {u8"Pie(2)", u8"6.283185307179586476925286766559"},
           {u8"Ch(2)", u8"6"},  // a formula's Chinese forms are normalised after splicing
           {u8"Late(1)", u8"LATE1"},
+          // The expression's sign meets the argument's.
+          {u8"Neg(-3)", u8"3"},
+          {u8"-Neg(-3)", u8"-3"},
+          {u8"2*Neg(-3)", u8"6"},
+          {u8"Sq(-3)", u8"9"},
+          {u8"1-Sq(-3)", u8"-8"},
+          // 负 that begins a formula's name is the name, not a sign.
+          {u8"负数(3)", u8"-3"},
+          {u8"负负数(-3)", u8"-3"},
+          {u8"2*负数(-3)", u8"6"},
       },
       formulas);
   // An empty entry hides every formula after it.

@@ -99,6 +99,46 @@ TEST(EvaluateFunctions, ComputesTheMathematicalFunctionsInDegrees) {
   }
 }
 
+// The sine and the tangent are odd, the cosine even: a negative angle keeps
+// every digit of its magnitude's value (adding 360 first lost up to the whole
+// value of a tiny angle).
+TEST(EvaluateFunctions, NegativeAnglesMirrorPositiveOnes) {
+  for (const char* angle : {"0.0000000000000001", "0.00001", "0.0001", "1", "30.5", "89.999", "100", "359.9", "1000"}) {
+    for (const char* name : {"SIN", "TAN"}) {
+      SCOPED_TRACE(std::string(name) + angle);
+      const std::string positive = Sweep(name + std::string(angle)).text;
+      const std::string negated = positive == "0"   ? positive
+                                  : positive[0] == '-' ? positive.substr(1)
+                                                       : "-" + positive;
+      EXPECT_EQ(Sweep(name + std::string("-") + angle).text, negated);
+    }
+    EXPECT_EQ(Sweep(std::string("COS-") + angle).text, Sweep(std::string("COS") + angle).text) << angle;
+  }
+  // Against the exact sine to 16 digits: sin(1e-16 degrees) = 1.745329251994330e-18.
+  EXPECT_EQ(Sweep("SIN-0.0000000000000001").text, "-0.00000000000000000174532925199433");
+}
+
+// A negative value takes the place of a sign right before its call, so the
+// text still means the value.
+TEST(EvaluateFunctions, ANegativeValueCancelsTheSignBeforeItsCall) {
+  const Case cases[] = {
+      {"-SGN-2", u8"1"},
+      {"2*-SGN-2", u8"2*1"},
+      {"2--SGN-2", u8"2-1"},  // the first "-" is an operator, the second a sign
+      {"2-SGN-2", u8"2--1"},  // an operator keeps the value's sign after it
+      {"-ABS-2", u8"-2"},
+      {"-INT-2.5*-FIX-2.5", u8"3*2"},
+      {"1,-SGN-2", u8"1,1"},
+      {"SGN-SGN-2", u8"1"},  // the argument's sign meets the value's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Swept s = Sweep(c.text);
+    EXPECT_EQ(s.outcome, PassOutcome::Continue);
+    EXPECT_EQ(s.text, Utf8(c.result));
+  }
+}
+
 TEST(EvaluateFunctions, NonFiniteValuesEndWithAnError) {
   const Case cases[] = {
       {"LOG0", u8"Log 参数错误"},        {"LOG-1", u8"Log 参数错误"},   {"SQR-1", u8"Sqr 参数错误"},

@@ -81,12 +81,17 @@ TEST(NormalizeExpression, DeletesNulBytes) {
             "1+2");
 }
 
-TEST(NormalizeExpression, MatchesFindTextsAcrossCharacterBoundaries) {
-  // A find text matches wherever its bytes occur: "B5 E3" (点) inside the
-  // bytes of two other characters is replaced too, as the engine has always
-  // done; it knows no character boundaries.
-  const std::string text = "\xC1\xB5\xE3\xA1";
-  EXPECT_EQ(Normalized(text), "\xC1.\xA1");
+TEST(NormalizeExpression, MatchesFindTextsOnCharacterBoundariesOnly) {
+  // "B5 E3" (点) made of the trail byte of one character and the lead byte of
+  // the next is no 点; "A3 B0" straddling 。八 is no full-width zero, and a
+  // trail byte "\" or "[" is no operator or bracket.
+  EXPECT_EQ(Normalized("\xC1\xB5\xE3\xA1"), "\xC1\xB5\xE3\xA1");
+  EXPECT_EQ(Normalized(Ansi(u8"3。八")), "3.8");
+  EXPECT_EQ(Normalized(Ansi(u8"3。捌+1")), "3.8+1");
+  EXPECT_EQ(Normalized("\x81\x5C" "2\\2"), "\x81\x5C" "2/2");
+  EXPECT_EQ(Normalized("\x81[1]"), "\x81[1)");
+  // A lead byte without a trail byte ends the text as a byte of its own.
+  EXPECT_EQ(Normalized("1+\xA3"), "1+\xA3");
 }
 
 TEST(NormalizeExpression, IsOnePassWithoutRepetition) {

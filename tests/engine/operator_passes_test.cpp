@@ -11,6 +11,7 @@
 #include "engine/engine_errors.h"
 #include "engine/engine_limits.h"
 #include "engine/function_pass.h"
+#include "engine/signs.h"
 #include "engine/user_formula.h"
 
 namespace cb {
@@ -134,6 +135,12 @@ struct Reference {
   }
   PassOutcome End(EngineError error) { return End(EngineErrorText(error)); }
   bool Splice(std::size_t start, std::size_t count, std::string_view value) {
+    // A negative value takes the place of a sign right before it.
+    if (start > 0 && !value.empty() && value[0] == '-' && IsSignAt(text, start - 1)) {
+      --start;
+      ++count;
+      value.remove_prefix(1);
+    }
     if (text.size() - count + value.size() > kMaxExpressionBytes) {
       End(EngineError::ExpressionTooLong);
       return false;
