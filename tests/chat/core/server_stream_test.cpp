@@ -166,17 +166,37 @@ std::vector<std::size_t> MarkSplits(const StreamCase& c) {
   return splits;
 }
 
+// Where text inside a plain body reads as a message head ("<qm><cc>" in the
+// body of a tag not listed): a read that begins there is a message of its
+// own, so a read that ends exactly before it cannot keep the body whole.
+std::vector<std::size_t> HeadSplits(const StreamCase& c) {
+  std::vector<std::size_t> splits;
+  std::size_t at = 0;
+  for (const Expected& m : c.messages) {
+    if (BodyFormOf(m.tag) == ServerBodyForm::kPlain) {
+      for (std::size_t i = kServerHeadSize; i < m.bytes.size(); ++i) {
+        if (MatchMessageHead(std::string_view(m.bytes).substr(i)) == HeadMatch::kYes) splits.push_back(at + i);
+      }
+    }
+    at += m.bytes.size();
+  }
+  return splits;
+}
+
 TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
   for (const StreamCase& c : StreamCases()) {
     const std::string stream = StreamOf(c);
-    const std::vector<std::size_t> mark_splits = MarkSplits(c);
+    std::vector<std::size_t> mark_splits = MarkSplits(c);
+    const std::vector<std::size_t> head_splits = HeadSplits(c);
+    mark_splits.insert(mark_splits.end(), head_splits.begin(), head_splits.end());
     {
       SCOPED_TRACE(std::string(c.name) + ": one read");
       ServerStreamSplitter splitter;
       ExpectMessages(FeedAndFlush(splitter, {stream}), c.messages);
       EXPECT_EQ(splitter.buffered(), 0u);
     }
-    // Byte by byte splits a "<ch>" mark from its block.
+    // Byte by byte splits a "<ch>" mark from its block, and begins a read
+    // at every head.
     if (mark_splits.empty()) {
       SCOPED_TRACE(std::string(c.name) + ": byte by byte");
       ServerStreamSplitter splitter;
@@ -384,17 +404,26 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
             return;
           }
           // A quiet line inside the body hands the message on as it stands;
-          // the rest of it comes as a stray read.
+          // the rest of it comes as a stray read. Right after a whole block
+          // it is a short body coalesced with that block, as far as the
+          // bytes can tell: the block is a message of its own.
           ASSERT_FALSE(out.empty());
           EXPECT_EQ(out[0].tag, layout.kind);
-          EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
+          const std::size_t block_at = message.find(block);
+          if (block_at != std::string::npos && quiet_at == block_at + block.size()) {
+            EXPECT_EQ(out[0].bytes, message.substr(0, block_at));
+            ASSERT_GE(out.size(), 2u);
+            ExpectMessages({out[1]}, {{ServerTag::kMessages, block, kText1}});
+          } else {
+            EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
+          }
           std::string joined;
           for (const ServerMessage& m : out) joined += m.bytes;
           EXPECT_EQ(joined, message);
         };
         // Reads that begin with a head inside a field are the case given up.
         auto begins_head = [&](std::size_t at) {
-          return at >= kServerHeadSize && MatchKnownHead(std::string_view(message).substr(at)) == HeadMatch::kYes;
+          return at >= kServerHeadSize && MatchMessageHead(std::string_view(message).substr(at)) == HeadMatch::kYes;
         };
         for (const bool flush_between : {false, true}) {
           check({message}, flush_between, "whole");
