@@ -727,5 +727,236 @@ TEST(ServerStreamSplitter, ResetForgetsAMessageInProgress) {
   ExpectMessages(FeedAndFlush(splitter, {"<qm><wu>"}), {{ServerTag::kNothingNew, "<qm><wu>", ""}});
 }
 
+// Reads that hold several messages, as a window that lags gets them: a
+// short body before blocks in the same read costs none of them, wherever
+// the reads end.
+TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
+  const std::string block = Block(kText1), marked = Block(kText2) + "<ch>";
+  const Expected first = {ServerTag::kMessages, block, kText1};
+  const Expected second = {ServerTag::kMessages, marked, kText2, true};
+  const Expected ok = {ServerTag::kAcknowledged, "<qm><ok>", ""};
+  const struct {
+    std::string body;
+    ServerTag tag;
+  } shorts[] = {
+      {"<qm><xx>shorty", ServerTag::kUserOffline},
+      {"<qm><gj>", ServerTag::kUserBackground},
+      {"<qm><sc>0\x01"
+       "ann",
+       ServerTag::kUserOnline},
+      {"<qm><sc>0\x01x\x01"
+       "50\x01"
+       "0",
+       ServerTag::kUserOnline},
+      {"<qm><xj>0", ServerTag::kMessageConfirmed},
+      {"<qm><ch>5\x01"
+       "77",
+       ServerTag::kMessageRecalled},
+  };
+  for (const auto& s : shorts) {
+    const Expected alone = {s.tag, s.body, s.body.substr(kServerHeadSize)};
+    const struct {
+      const char* what;
+      std::string after;
+      std::vector<Expected> messages;
+    } afters[] = {
+        {"two blocks", block + marked, {first, second}},
+        {"a block and an acknowledgement", block + "<qm><ok>", {first, ok}},
+        {"one block", block, {first}},
+        {"five blocks", block + block + block + block + block, {first, first, first, first, first}},
+    };
+    for (const auto& after : afters) {
+      SCOPED_TRACE(s.body + " then " + after.what);
+      std::vector<Expected> want = {alone};
+      want.insert(want.end(), after.messages.begin(), after.messages.end());
+      const std::string stream = s.body + after.after;
+      for (std::size_t cut = 0; cut < stream.size(); ++cut) {
+        if (stream.ends_with("<ch>") && cut == stream.size() - 4) continue;  // a mark split from its block
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        ServerStreamSplitter splitter;
+        const std::vector<std::string> reads =
+            cut == 0 ? std::vector<std::string>{stream} : std::vector<std::string>{stream.substr(0, cut), stream.substr(cut)};
+        ExpectMessages(FeedAndFlush(splitter, reads), want);
+        EXPECT_EQ(splitter.buffered(), 0u);
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// A name is free text: a sized head with a large count inside one, in a last
+// field or in a field before the last, costs at most the messages of its own
+// read, never a later one.
+TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
+  const std::string block = Block(kText1);
+  const Expected stored = {ServerTag::kMessages, block, kText1};
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    std::vector<Expected> before;  // what comes before the blocks
+  } cases[] = {
+      {"a mute", {"<qm><jy>eve<qm><ym>33554431|"}, {{ServerTag::kUserMuted, "<qm><jy>eve", "eve"}}},
+      {"a kick with a kind", {"<qm><tc>eve<qm><ym>33554431|<wj>"}, {{ServerTag::kUserKicked, "<qm><tc>eve", "eve"}}},
+      {"a recall",
+       {"<qm><ch>5\x01"
+        "77\x01"
+        "eve<qm><ym>33554431|"},
+       {{ServerTag::kMessageRecalled,
+         "<qm><ch>5\x01"
+         "77\x01"
+         "eve",
+         "5\x01"
+         "77\x01"
+         "eve"}}},
+      {"a user line cut right before the count",
+       {"<qm><sc>0\x01"
+        "eve",
+        "<qm><ym>30000|\x01"
+        "50\x01"
+        "0\x01"
+        "40\x01"
+        "0"},
+       {{ServerTag::kUserOnline,
+         "<qm><sc>0\x01"
+         "eve",
+         "0\x01"
+         "eve"}}},
+      {"a user line cut right before a count and a kind",
+       {"<qm><sc>0\x01"
+        "eve",
+        "<qm><ym>30000|<wj>\x01"
+        "50\x01"
+        "0\x01"
+        "40\x01"
+        "0"},
+       {{ServerTag::kUserOnline,
+         "<qm><sc>0\x01"
+         "eve",
+         "0\x01"
+         "eve"}}},
+  };
+  for (const auto& c : cases) {
+    for (const bool quiet : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (quiet ? ", 300 ms apart" : ", 50 ms apart"));
+      // Ten blocks, each in a read of its own.
+      ServerStreamSplitter splitter;
+      std::vector<ServerMessage> out;
+      std::vector<std::string> reads = c.reads;
+      for (int i = 0; i < 10; ++i) reads.push_back(block);
+      for (const std::string& read : reads) {
+        splitter.Feed(read, out);
+        if (quiet) splitter.Flush(out);
+      }
+      splitter.Flush(out);
+      std::vector<Expected> want = c.before;
+      for (int i = 0; i < 10; ++i) want.push_back(stored);
+      ExpectMessages(out, want);
+      EXPECT_EQ(splitter.buffered(), 0u);
+    }
+    // A flood after it, the window lagging: one stream read in pieces that
+    // end anywhere, the head's text included.
+    std::string flood;
+    for (const std::string& read : c.reads) flood += read;
+    const std::size_t first = flood.size();
+    for (int i = 0; i < 2000; ++i) flood += block;
+    for (const std::size_t piece : {std::size_t{4096}, std::size_t{37}}) {
+      SCOPED_TRACE(std::string(c.what) + ", a flood in reads of " + std::to_string(piece));
+      ServerStreamSplitter splitter;
+      std::vector<ServerMessage> out;
+      for (std::size_t at = 0; at < flood.size(); at += piece) splitter.Feed(flood.substr(at, piece), out);
+      splitter.Flush(out);
+      std::size_t blocks = 0;
+      for (const ServerMessage& m : out) blocks += m.tag == ServerTag::kMessages && m.payload == kText1;
+      // The pieces of a user line cut inside its name are all it costs.
+      EXPECT_EQ(blocks, 2000u) << "the text ends at " << first;
+      EXPECT_EQ(splitter.buffered(), 0u);
+    }
+  }
+}
+
+// A read that begins with a message head is a message of its own, a tag not
+// listed included: it changes no held message before it.
+TEST(ServerStreamSplitter, AReadThatBeginsWithAnUnknownTagEndsAHeldBody) {
+  const struct {
+    std::string held;
+    Expected as_sent;
+  } helds[] = {
+      {"<qm><jy>bob", {ServerTag::kUserMuted, "<qm><jy>bob", "bob"}},
+      {"<qm><tc>bob", {ServerTag::kUserKicked, "<qm><tc>bob", "bob"}},
+      {"<qm><ch>5\x01"
+       "77\x01"
+       "boss",
+       {ServerTag::kMessageRecalled,
+        "<qm><ch>5\x01"
+        "77\x01"
+        "boss",
+        "5\x01"
+        "77\x01"
+        "boss"}},
+      {"<qm><xx>shorty", {ServerTag::kUserOffline, "<qm><xx>shorty", "shorty"}},
+  };
+  const struct {
+    std::vector<std::string> reads;
+    Expected unknown;
+  } unknowns[] = {
+      {{"<qm><zz>x"}, {ServerTag::kUnknownTag, "<qm><zz>x", "x"}},
+      {{"<qm><q1>"}, {ServerTag::kUnknownTag, "<qm><q1>", ""}},
+      {{"<qm><z", "z>x"}, {ServerTag::kUnknownTag, "<qm><zz>x", "x"}},
+      {{"<", "q", "m><AB>y"}, {ServerTag::kUnknownTag, "<qm><AB>y", "y"}},
+  };
+  for (const auto& h : helds) {
+    for (const auto& u : unknowns) {
+      SCOPED_TRACE(h.held + " then " + u.unknown.bytes);
+      std::vector<std::string> reads = {h.held};
+      reads.insert(reads.end(), u.reads.begin(), u.reads.end());
+      ServerStreamSplitter splitter;
+      ExpectMessages(FeedAndFlush(splitter, reads), {h.as_sent, u.unknown});
+    }
+  }
+}
+
+// A read that begins with a message head ends a payload in progress; a
+// payload of no form the server sends is corrupt.
+TEST(ServerStreamSplitter, APayloadTakesNoReadThatBeginsWithAHead) {
+  for (const std::vector<std::string>& next :
+       {std::vector<std::string>{"<qm><ok>"}, std::vector<std::string>{"<q", "m><ok>"},
+        std::vector<std::string>{"<qm><zz>", "<qm><ok>"}}) {
+    ServerStreamSplitter splitter;
+    std::vector<ServerMessage> out = FeedReads(splitter, {Sized("<wj>" + std::string(100, 'f')).substr(0, 40)});
+    EXPECT_TRUE(out.empty());
+    out = FeedAndFlush(splitter, next);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().bytes, "<qm><ok>");
+    EXPECT_EQ(splitter.dropped(), 1u);
+  }
+  // The last bytes of a payload may look like the start of a head.
+  ServerStreamSplitter splitter;
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><ym>6|<wj>", "<q"}), {{ServerTag::kLargePayload, Sized("<wj><q"), "<wj><q"}});
+
+  const std::string page = Zlib(kPage);
+  const struct {
+    std::string payload;
+    bool taken;
+  } forms[] = {
+      {"<wj>anything", true},
+      {"<wz>" + page, true},
+      {"<im>img\\a.png|bytes", true},
+      {page, true},
+      {"", true},
+      {"hello", false},
+      {"<wz>hello", false},
+      {"<im>img\\a\x01.png|bytes", false},
+      {"\x01" "50\x01" "0", false},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.payload);
+    ServerStreamSplitter forms_splitter;
+    const std::vector<ServerMessage> got = FeedAndFlush(forms_splitter, {Sized(f.payload), "<qm><ok>"});
+    ASSERT_EQ(got.size(), f.taken ? 2u : 1u);
+    if (f.taken) EXPECT_EQ(got[0].payload, f.payload);
+    EXPECT_EQ(got.back().bytes, "<qm><ok>");
+  }
+}
+
 }  // namespace
 }  // namespace cb
