@@ -790,6 +790,10 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
 TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
   const std::string block = Block(kText1);
   const Expected stored = {ServerTag::kMessages, block, kText1};
+  // A user line whose name goes on with the text after the user line's head.
+  const std::string online = "<qm><sc>0\x01" "eve";
+  const std::string fields_after = "\x01" "50\x01" "0\x01" "40\x01" "0";
+  const Expected cut_online = {ServerTag::kUserOnline, online, online.substr(kServerHeadSize)};
   const struct {
     const char* what;
     std::vector<std::string> reads;
@@ -808,32 +812,8 @@ TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
          "5\x01"
          "77\x01"
          "eve"}}},
-      {"a user line cut right before the count",
-       {"<qm><sc>0\x01"
-        "eve",
-        "<qm><ym>30000|\x01"
-        "50\x01"
-        "0\x01"
-        "40\x01"
-        "0"},
-       {{ServerTag::kUserOnline,
-         "<qm><sc>0\x01"
-         "eve",
-         "0\x01"
-         "eve"}}},
-      {"a user line cut right before a count and a kind",
-       {"<qm><sc>0\x01"
-        "eve",
-        "<qm><ym>30000|<wj>\x01"
-        "50\x01"
-        "0\x01"
-        "40\x01"
-        "0"},
-       {{ServerTag::kUserOnline,
-         "<qm><sc>0\x01"
-         "eve",
-         "0\x01"
-         "eve"}}},
+      {"a user line cut right before the count", {online, "<qm><ym>30000|" + fields_after}, {cut_online}},
+      {"a user line cut right before a count and a kind", {online, "<qm><ym>30000|<wj>" + fields_after}, {cut_online}},
   };
   for (const auto& c : cases) {
     for (const bool quiet : {false, true}) {
