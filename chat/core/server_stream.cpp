@@ -319,9 +319,14 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
     if (starts == HeadMatch::kYes) {
       if (held_read) pending_.resize(held_read_at_);
       held_read_at_ = kNone;
-      if (candidate_ended_ && candidate_end_ == pending_.size()) {
-        EmitBeforeCandidate(out, read_start);
-        return;
+      // A compressed message that ended the field, with its mark, before this read.
+      if (candidate_ended_) {
+        const bool block = std::string_view(pending_).substr(candidate_ + 4, 4) == kMessageTag;
+        const std::string after = pending_.substr(candidate_end_) + std::string(read_start);
+        if (FollowedByHead(after, block) == HeadMatch::kYes) {
+          EmitBeforeCandidate(out, read_start);
+          return;
+        }
       }
       EmitPlain(out);
       after_text_ = false;

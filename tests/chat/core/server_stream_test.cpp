@@ -763,6 +763,7 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
         {"two blocks", block + marked, {first, second}},
         {"a block and an acknowledgement", block + "<qm><ok>", {first, ok}},
         {"one block", block, {first}},
+        {"a marked block and an acknowledgement", marked + "<qm><ok>", {second, ok}},
         {"five blocks", block + block + block + block + block, {first, first, first, first, first}},
     };
     for (const auto& after : afters) {
