@@ -505,8 +505,9 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
             DropTentative();
             break;
           }
-          // One may be beginning where the read ends: it waits for the next.
-          if (piece.size() == rest.size()) {
+          // One may be beginning where the read ends, before the payload's:
+          // it waits for the next read.
+          if (piece.size() == rest.size() && piece.size() < missing) {
             for (std::size_t at = piece.size() > kServerHeadSize ? piece.size() - kServerHeadSize : 0;
                  at < piece.size(); ++at) {
               if (MatchMessageHead(piece.substr(at)) == HeadMatch::kMaybe) {

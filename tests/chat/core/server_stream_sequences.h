@@ -21,10 +21,12 @@
 // between messages or inside a body that does not wait on a pause
 // (compressed, sized, a head, a stray read); no read begins with text that
 // reads as a message head inside a body; a block's mark stays in the read
-// of its block's end; a stray read, and a tag not listed in the read of a
-// plain body, follow a quiet line; a payload whose data holds a head begins
-// a read when text comes before it. Used by the property test and the
-// fuzzer.
+// of its block's end; a stray read follows a quiet line; after text, a tag
+// not listed and a payload whose data holds a head begin a read (follow a
+// quiet line when the window lags); and when the window lags, a short body
+// or a corrupt one is followed by a quiet line unless, for a short body, a
+// compressed message and then a head follow it in its read. Used by the
+// property test and the fuzzer.
 #pragma once
 
 #include <algorithm>
