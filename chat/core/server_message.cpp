@@ -147,9 +147,10 @@ SizedHeadStatus CheckSizedPayloadForm(std::string_view start, std::uint64_t size
     const std::size_t n = std::min(form.size(), start.size());
     return start.substr(0, n) == form.substr(0, n);
   };
-  auto zlib_at = [&](std::size_t at) {
-    if (start.size() < at + 2) return all ? SizedHeadStatus::kReady : SizedHeadStatus::kNeedMore;
-    return IsZlibHeader(static_cast<unsigned char>(start[at]), static_cast<unsigned char>(start[at + 1]))
+  // An information page: a zlib stream.
+  auto page = [&] {
+    if (start.size() < 2) return all ? SizedHeadStatus::kReady : SizedHeadStatus::kNeedMore;
+    return IsZlibHeader(static_cast<unsigned char>(start[0]), static_cast<unsigned char>(start[1]))
                ? SizedHeadStatus::kReady
                : SizedHeadStatus::kBad;
   };
@@ -157,10 +158,11 @@ SizedHeadStatus CheckSizedPayloadForm(std::string_view start, std::uint64_t size
     for (const std::string_view kind : {"<wz>", "<wj>", "<im>"}) {
       if (begins(kind)) return SizedHeadStatus::kNeedMore;
     }
-    return zlib_at(0);
+    return page();
   }
-  if (begins("<wj>")) return SizedHeadStatus::kReady;
-  if (begins("<wz>")) return start.size() <= 4 ? SizedHeadStatus::kReady : zlib_at(4);
+  // A download is taken as it comes: one that does not inflate is the
+  // handler's to report.
+  if (begins("<wj>") || begins("<wz>")) return SizedHeadStatus::kReady;
   if (begins("<im>")) {
     for (std::size_t i = 4; i < start.size() && i < 4 + kMaxPayloadPathBytes; ++i) {
       const unsigned char c = static_cast<unsigned char>(start[i]);
@@ -170,7 +172,7 @@ SizedHeadStatus CheckSizedPayloadForm(std::string_view start, std::uint64_t size
     if (all) return SizedHeadStatus::kReady;
     return start.size() < 4 + kMaxPayloadPathBytes ? SizedHeadStatus::kNeedMore : SizedHeadStatus::kBad;
   }
-  return zlib_at(0);
+  return page();
 }
 
 ServerMessage ClassifyServerMessage(std::string_view bytes) {

@@ -117,7 +117,7 @@ SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload,
                               std::size_t& head_size);
 
 // Whether the first bytes of a "<qm><ym>" payload of `size` bytes have a form
-// that the server answers a request with: "<wz>" and a zlib stream, "<wj>",
+// that the server answers a request with: "<wz>", "<wj>",
 // "<im>" and a path (no control byte) up to "|", a zlib stream (an
 // information page), or nothing at all. `start` holds the payload's bytes so
 // far; kNeedMore while they are too few to tell (never once all `size` bytes

@@ -925,7 +925,7 @@ TEST(ServerStreamSplitter, APayloadTakesNoReadThatBeginsWithAHead) {
       {page, true},
       {"", true},
       {"hello", false},
-      {"<wz>hello", false},
+      {"<wz>not zlib", true},  // its handler says the download is damaged
       {"<im>img\\a\x01.png|bytes", false},
       {"\x01" "50\x01" "0", false},
   };
@@ -934,7 +934,9 @@ TEST(ServerStreamSplitter, APayloadTakesNoReadThatBeginsWithAHead) {
     ServerStreamSplitter forms_splitter;
     const std::vector<ServerMessage> got = FeedAndFlush(forms_splitter, {Sized(f.payload), "<qm><ok>"});
     ASSERT_EQ(got.size(), f.taken ? 2u : 1u);
-    if (f.taken) EXPECT_EQ(got[0].payload, f.payload);
+    if (f.taken) {
+      EXPECT_EQ(got[0].payload, f.payload);
+    }
     EXPECT_EQ(got.back().bytes, "<qm><ok>");
   }
 }
