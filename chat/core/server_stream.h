@@ -73,13 +73,14 @@
 //     arrives whole, in order, exactly once, wherever the reads end, when
 //     the line goes quiet between messages rather than inside a plain body.
 //   - A short plain body arrives as it stands, exactly once, when a read
-//     that begins with the next head, a quiet line, or a compressed message
-//     in its read follows it.
+//     that begins with the next head or a quiet line follows it, or a
+//     compressed message in its read that such a head or a quiet line
+//     follows in turn.
 //   - A corrupt body may be dropped, or handed on as it stands or in
 //     pieces; it costs no message that follows it in a later read.
 //   - A stray read arrives as one or more stray messages holding its bytes.
 //   - Text in a field, a sized head with any count included, costs at most
-//     the messages of its own read, never a later read.
+//     the messages of its own read, never a later read (but see below).
 // What this gives up, since the bytes cannot tell:
 //   - A short body whose open field is followed in its read by a message
 //     that is no compressed one takes that message into the field (up to
@@ -87,11 +88,15 @@
 //     text, or of a short body followed by a plain message, only one reading
 //     can win; the name's wins, so that no text in a name acts.
 //   - A read that begins exactly at head-like text inside a field ends the
-//     message there, and the rest of the field starts the next message.
+//     message there, and the rest of the field starts the next message: a
+//     payload head there, of a form the server sends, takes in the reads
+//     after it until one begins with a head (when the window lags and
+//     reads begin anywhere, up to its count).
 //   - A sized payload whose head follows text in its read, and whose data
 //     holds a message head, is taken for text.
 //   - A stray read within kPlainBodyWaitMs after a plain body joins its last
-//     field.
+//     field; so does a tag not listed that follows the body in its read
+//     (only a read that begins with one ends the field).
 // A compressed or sized body that the server cuts short is no form of the
 // protocol: it takes in what follows until its data shows the damage, a
 // read begins with a message head, or it passes the cap.
