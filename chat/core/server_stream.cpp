@@ -307,8 +307,7 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
     // sends each message in a send of its own. Inside the stream of a
     // compressed message found in a field, a read begins anywhere.
     const bool in_stream = candidate_ != kNone && !candidate_ended_;
-    const HeadMatch starts =
-        shared != HeadMatch::kNo || in_stream ? HeadMatch::kNo : MatchMessageHead(read_start);
+    const HeadMatch starts = shared != HeadMatch::kNo || in_stream ? HeadMatch::kNo : MatchMessageHead(read_start);
     if (held_read && starts == HeadMatch::kNo && MatchMessageHead(read) != HeadMatch::kNo) {
       // The read held before was body text; this one may begin a head.
       held_read_at_ = kNone;

@@ -92,7 +92,16 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
                                      "5\x01"
                                      "bob")});
   // A block's nine fields.
-  const std::string nine = "0\x01" "46368.5\x01" "bob\x01" "0\x01" "10\x01" "77\x01" "hello\x01" "0\x01" "40";
+  const std::string nine =
+      "0\x01"
+      "46368.5\x01"
+      "bob\x01"
+      "0\x01"
+      "10\x01"
+      "77\x01"
+      "hello\x01"
+      "0\x01"
+      "40";
   std::vector<Sent> five = {Plain(Kind::kShort,
                                   "<qm><sc>0\x01x\x01"
                                   "50\x01"
@@ -100,7 +109,9 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
   for (int i = 0; i < 5; ++i) five.push_back(Block(nine, false));
   std::vector<Sent> muted = {Cut("<qm><jy>eve<qm><ym>33554431|xq", 11)};
   for (int i = 0; i < 10; ++i) muted.push_back(Block(nine, false));
-  const std::string recall = "<qm><ch>5\x01" "77\x01";
+  const std::string recall =
+      "<qm><ch>5\x01"
+      "77\x01";
   std::vector<Sent> acknowledged = {Plain(Kind::kShort, "<qm><xx>shorty")};
   for (int i = 0; i < 200; ++i) acknowledged.push_back(Plain(Kind::kWhole, "<qm><ok>"));
   const struct {
@@ -161,10 +172,18 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
               "0\x01"
               "40\x01"
               "0"),
-        Block(nine, false), Plain(Kind::kWhole, "<qm><gj>eve<qm><ym>33554431|\x01" "40"), Block(nine, false)}},
+        Block(nine, false),
+        Plain(Kind::kWhole,
+              "<qm><gj>eve<qm><ym>33554431|\x01"
+              "40"),
+        Block(nine, false)}},
       {"tags not listed after plain bodies",
        {Plain(Kind::kWhole, "<qm><jy>bob"), Plain(Kind::kWhole, "<qm><zz>x"), Plain(Kind::kWhole, "<qm><tc>eve"),
-        Plain(Kind::kWhole, "<qm><q1>"), Plain(Kind::kWhole, "<qm><ch>5\x01" "77\x01" "boss"),
+        Plain(Kind::kWhole, "<qm><q1>"),
+        Plain(Kind::kWhole,
+              "<qm><ch>5\x01"
+              "77\x01"
+              "boss"),
         Plain(Kind::kWhole, "<qm><ab>y"), Block(nine, false)}},
   };
   std::uint32_t seed = 1;

@@ -145,10 +145,25 @@ class Generator {
   // A field before the last: anything but 0x01, heads, their starts and
   // payload heads with large counts included.
   std::string Name() {
-    static const char* const kParts[] = {"eve",      "天",       " ",        "<qm><ok>",          "<er><tc>",
-                                         "<dr><gx>", "<qm><xi>", "<q",       "<",                 "<qm><x",
-                                         "<qm><ch>", "<dr>",     "bob",      "9",                 "<qm><zz>",
-                                         "x",        "<qm><ym>", "33554431|", "<qm><ym>30000|<wj>"};
+    static const char* const kParts[] = {"eve",
+                                         "天",
+                                         " ",
+                                         "<qm><ok>",
+                                         "<er><tc>",
+                                         "<dr><gx>",
+                                         "<qm><xi>",
+                                         "<q",
+                                         "<",
+                                         "<qm><x",
+                                         "<qm><ch>",
+                                         "<dr>",
+                                         "bob",
+                                         "9",
+                                         "<qm><zz>",
+                                         "x",
+                                         "<qm><ym>",
+                                         "33554431|",
+                                         "<qm><ym>30000|<wj>"};
     return Pick(kParts, 1 + Below(4));
   }
   // A free-text last field: no head and no start of one at its end.
@@ -176,7 +191,11 @@ class Generator {
       case 0: return "<wj>" + Data();
       case 1: return "<wz>" + testing_wire::Zlib(Data());
       case 2: return "<im>img\\a.png|" + Data();
-      case 3: return testing_wire::Zlib("1\x01" "2\x01" + Data());
+      case 3:
+        return testing_wire::Zlib(
+            "1\x01"
+            "2\x01" +
+            Data());
       default: return "";
     }
   }
@@ -211,7 +230,9 @@ class Generator {
       }
       case 12: {
         const std::string kinds[] = {"<qm><xi>not a zlib stream", "<qm><ym>12a|abc", "<qm><ym>|x",
-                                     "<qm><dr>\x78\x9c\xff\xff\xff\xff", "<qm><ym>5|\x01" "abcd"};
+                                     "<qm><dr>\x78\x9c\xff\xff\xff\xff",
+                                     "<qm><ym>5|\x01"
+                                     "abcd"};
         return Corrupt(kinds[Below(5)]);
       }
       case 13: {
@@ -270,7 +291,8 @@ inline std::vector<bool> ForbiddenCuts(const Sent& s) {
   }
   if (s.tag == ServerTag::kLargePayload && s.kind == Kind::kWhole) {
     const std::size_t data = s.bytes.size() - s.payload.size();
-    for (std::size_t at = MessageHeadFrom(bytes, data); at != std::string_view::npos; at = MessageHeadFrom(bytes, at + 1)) {
+    for (std::size_t at = MessageHeadFrom(bytes, data); at != std::string_view::npos;
+         at = MessageHeadFrom(bytes, at + 1)) {
       forbidden[at] = true;
     }
   }
@@ -310,8 +332,8 @@ inline bool MustGoQuiet(bool lagging, bool after_short_body, const Sent& before,
 inline std::vector<Read> CutIntoReads(const std::vector<Sent>& sent, Generator& random, bool lagging = false,
                                       std::size_t read_bytes = kLaggingReadBytes) {
   std::vector<Read> reads(1);
-  std::size_t in_read = 0;           // lagging: bytes of the current read
-  bool quiet_before_last = true;     // the line went quiet before the message before
+  std::size_t in_read = 0;        // lagging: bytes of the current read
+  bool quiet_before_last = true;  // the line went quiet before the message before
   for (std::size_t i = 0; i < sent.size(); ++i) {
     const Sent& s = sent[i];
     bool quiet = i == 0;

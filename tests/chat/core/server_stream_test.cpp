@@ -776,7 +776,8 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         ServerStreamSplitter splitter;
         const std::vector<std::string> reads =
-            cut == 0 ? std::vector<std::string>{stream} : std::vector<std::string>{stream.substr(0, cut), stream.substr(cut)};
+            cut == 0 ? std::vector<std::string>{stream}
+                     : std::vector<std::string>{stream.substr(0, cut), stream.substr(cut)};
         ExpectMessages(FeedAndFlush(splitter, reads), want);
         EXPECT_EQ(splitter.buffered(), 0u);
         if (testing::Test::HasFailure()) return;
@@ -792,8 +793,15 @@ TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
   const std::string block = Block(kText1);
   const Expected stored = {ServerTag::kMessages, block, kText1};
   // A user line whose name goes on with the text after the user line's head.
-  const std::string online = "<qm><sc>0\x01" "eve";
-  const std::string fields_after = "\x01" "50\x01" "0\x01" "40\x01" "0";
+  const std::string online =
+      "<qm><sc>0\x01"
+      "eve";
+  const std::string fields_after =
+      "\x01"
+      "50\x01"
+      "0\x01"
+      "40\x01"
+      "0";
   const Expected cut_online = {ServerTag::kUserOnline, online, online.substr(kServerHeadSize)};
   const struct {
     const char* what;
@@ -912,7 +920,8 @@ TEST(ServerStreamSplitter, APayloadTakesNoReadThatBeginsWithAHead) {
   }
   // The last bytes of a payload may look like the start of a head.
   ServerStreamSplitter splitter;
-  ExpectMessages(FeedAndFlush(splitter, {"<qm><ym>6|<wj>", "<q"}), {{ServerTag::kLargePayload, Sized("<wj><q"), "<wj><q"}});
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><ym>6|<wj>", "<q"}),
+                 {{ServerTag::kLargePayload, Sized("<wj><q"), "<wj><q"}});
 
   const std::string page = Zlib(kPage);
   const struct {
@@ -927,7 +936,10 @@ TEST(ServerStreamSplitter, APayloadTakesNoReadThatBeginsWithAHead) {
       {"hello", false},
       {"<wz>not zlib", true},  // its handler says the download is damaged
       {"<im>img\\a\x01.png|bytes", false},
-      {"\x01" "50\x01" "0", false},
+      {"\x01"
+       "50\x01"
+       "0",
+       false},
   };
   for (const auto& f : forms) {
     SCOPED_TRACE(f.payload);
