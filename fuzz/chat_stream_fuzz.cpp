@@ -1,7 +1,8 @@
 // What the chat server sends, against the stream splitter and the message
 // classifier. The first byte picks the mode:
 //   - even: the rest of the input chooses a sequence of server messages from
-//     the whole grammar and the reads and pauses that cut it
+//     the whole grammar and the reads and pauses that cut it, sent in
+//     segments or read by a lagging window in reads of 4096 bytes or fewer
 //     (server_stream_sequences.h); what the splitter hands on must match
 //     the sequence, class by class. The reference is the generator's own
 //     list, never the splitter fed in one read.
@@ -88,8 +89,11 @@ class Choices {
 void CheckSequence(std::string_view input) {
   Choices choices(input);
   cb::stream_sequences::Generator generator([&choices](std::size_t n) { return choices.Below(n); });
-  const std::vector<cb::stream_sequences::Sent> sent = generator.Sequence(60);
-  const std::vector<cb::stream_sequences::Read> reads = cb::stream_sequences::CutIntoReads(sent, generator);
+  const std::size_t mode = generator.Below(3);
+  const std::vector<cb::stream_sequences::Sent> sent = generator.Sequence(mode == 0 ? 60 : 200);
+  const std::size_t read_bytes = mode == 1 ? cb::stream_sequences::kLaggingReadBytes : 1 + generator.Below(512);
+  const std::vector<cb::stream_sequences::Read> reads =
+      cb::stream_sequences::CutIntoReads(sent, generator, mode != 0, read_bytes);
   if (!cb::stream_sequences::CheckSentArrive(sent, reads).empty()) __builtin_trap();
 }
 

@@ -96,6 +96,19 @@ HeadMatch MatchKnownHead(std::string_view bytes) {
   return HeadMatch::kNo;
 }
 
+HeadMatch MatchMessageHead(std::string_view bytes) {
+  const HeadMatch known = MatchKnownHead(bytes);
+  if (known != HeadMatch::kNo || !IsPrefixOf(bytes.substr(0, 4), kChatMagic)) return known;
+  if (bytes.size() < 4) return HeadMatch::kMaybe;
+  const std::string_view tag = bytes.substr(4, 4);
+  auto tag_char = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    const bool fits = (i == 0 || i == 3) ? tag[i] == (i == 0 ? '<' : '>') : tag_char(tag[i]);
+    if (!fits) return HeadMatch::kNo;
+  }
+  return tag.size() < 4 ? HeadMatch::kMaybe : HeadMatch::kYes;
+}
+
 SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload, std::uint64_t& payload_size,
                               std::size_t& head_size) {
   std::uint64_t value = 0;
@@ -111,6 +124,55 @@ SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload,
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return SizedHeadStatus::kNeedMore;
+}
+
+namespace {
+
+// A zlib header: deflate with a window of at most 32 KiB, and the check bits.
+bool IsZlibHeader(unsigned char method, unsigned char flags) {
+  return (method & 0x0F) == 8 && (method >> 4) <= 7 && ((method << 8) | flags) % 31 == 0;
+}
+
+// Past this a path is no path of the data folder.
+constexpr std::size_t kMaxPayloadPathBytes = 1024;
+
+}  // namespace
+
+SizedHeadStatus CheckSizedPayloadForm(std::string_view start, std::uint64_t size) {
+  const bool all = start.size() >= size;
+  if (size == 0) return SizedHeadStatus::kReady;
+  // The bytes that decide, or all there are: a payload shorter than its form
+  // only has to begin like one.
+  auto begins = [&](std::string_view form) {
+    const std::size_t n = std::min(form.size(), start.size());
+    return start.substr(0, n) == form.substr(0, n);
+  };
+  // An information page: a zlib stream.
+  auto page = [&] {
+    if (start.size() < 2) return all ? SizedHeadStatus::kReady : SizedHeadStatus::kNeedMore;
+    return IsZlibHeader(static_cast<unsigned char>(start[0]), static_cast<unsigned char>(start[1]))
+               ? SizedHeadStatus::kReady
+               : SizedHeadStatus::kBad;
+  };
+  if (start.size() < 4 && !all) {
+    for (const std::string_view kind : {"<wz>", "<wj>", "<im>"}) {
+      if (begins(kind)) return SizedHeadStatus::kNeedMore;
+    }
+    return page();
+  }
+  // A download is taken as it comes: one that does not inflate is the
+  // handler's to report.
+  if (begins("<wj>") || begins("<wz>")) return SizedHeadStatus::kReady;
+  if (begins("<im>")) {
+    for (std::size_t i = 4; i < start.size() && i < 4 + kMaxPayloadPathBytes; ++i) {
+      const unsigned char c = static_cast<unsigned char>(start[i]);
+      if (c == '|') return i > 4 ? SizedHeadStatus::kReady : SizedHeadStatus::kBad;
+      if (c < 0x20 || c == 0x7F) return SizedHeadStatus::kBad;
+    }
+    if (all) return SizedHeadStatus::kReady;
+    return start.size() < 4 + kMaxPayloadPathBytes ? SizedHeadStatus::kNeedMore : SizedHeadStatus::kBad;
+  }
+  return page();
 }
 
 ServerMessage ClassifyServerMessage(std::string_view bytes) {

@@ -101,6 +101,12 @@ enum class HeadMatch { kNo, kYes, kMaybe };
 // tag of the table. kMaybe while too few bytes have come to tell.
 HeadMatch MatchKnownHead(std::string_view bytes);
 
+// Whether `bytes` begin with what the client takes for the head of a
+// message of its own: a known head, or "<qm>" and four tag-shaped bytes ("<",
+// two ASCII letters or digits, ">"), a tag not listed included. kMaybe while
+// too few bytes have come to tell.
+HeadMatch MatchMessageHead(std::string_view bytes);
+
 enum class SizedHeadStatus { kNeedMore, kBad, kReady };
 
 // Reads the head of a "<qm><ym>" message: the digits from byte 8 up to "|".
@@ -109,6 +115,14 @@ enum class SizedHeadStatus { kNeedMore, kBad, kReady };
 // above `max_payload`; kNeedMore while only digits have arrived.
 SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload, std::uint64_t& payload_size,
                               std::size_t& head_size);
+
+// Whether the first bytes of a "<qm><ym>" payload of `size` bytes have a form
+// that the server answers a request with: "<wz>", "<wj>",
+// "<im>" and a path (no control byte) up to "|", a zlib stream (an
+// information page), or nothing at all. `start` holds the payload's bytes so
+// far; kNeedMore while they are too few to tell (never once all `size` bytes
+// are there).
+SizedHeadStatus CheckSizedPayloadForm(std::string_view start, std::uint64_t size);
 
 // Sorts one complete message (a read, or what the stream splitter cut) and
 // gives its tag and payload. A compressed body is inflated up to

@@ -65,6 +65,12 @@ class CoalescedMessagesTest : public testing::ChatWindowFixture {
     return hwnd;
   }
   std::string Store() const { return LoadFileText(StorePath()); }
+  static bool Listed(const std::wstring& name) {
+    for (const UserRecord& user : Chat.UserTable()) {
+      if (user.Name == name) return true;
+    }
+    return false;
+  }
 };
 
 // A server sends the confirmation of an own message and its broadcast back
@@ -150,12 +156,6 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
   std::string stored;
   std::uint32_t id = 1000;
-  auto listed = [](const std::wstring& name) {
-    for (const UserRecord& user : Chat.UserTable()) {
-      if (user.Name == name) return true;
-    }
-    return false;
-  };
   for (const int gap_ms : {100, 300}) {
     SCOPED_TRACE(gap_ms);
     const std::string leaving = "leaving" + std::to_string(gap_ms), coming = "coming" + std::to_string(gap_ms);
@@ -165,7 +165,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
                                                "0\x01"
                                                "0\x01"
                                                "0"));
-    ASSERT_TRUE(test::WaitFor([&] { return listed(Utf8ToWide(leaving)); }, 10000, hwnd));
+    ASSERT_TRUE(test::WaitFor([&] { return Listed(Utf8ToWide(leaving)); }, 10000, hwnd));
     const std::string first = test::Block(0, ++id, "first", "bob"), second = test::Block(0, ++id, "second", "bob");
     ASSERT_TRUE(server_.Push(Connection(), "<qm><xx>" + leaving));
     test::PumpFor(gap_ms, hwnd);
@@ -175,13 +175,13 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
     test::PumpFor(gap_ms, hwnd);
     ASSERT_TRUE(server_.Push(Connection(), Online(coming)));
     stored += first + second;
-    ASSERT_TRUE(test::WaitFor([&] { return listed(Utf8ToWide(coming)); }, 10000, hwnd));
-    EXPECT_FALSE(listed(Utf8ToWide(leaving)));
+    ASSERT_TRUE(test::WaitFor([&] { return Listed(Utf8ToWide(coming)); }, 10000, hwnd));
+    EXPECT_FALSE(Listed(Utf8ToWide(leaving)));
     EXPECT_EQ(Chat.UserTable().size(), 3u);
     EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
     EXPECT_EQ(Store(), stored);
     ASSERT_TRUE(server_.Push(Connection(), "<qm><xx>" + coming + "\x01" + "40"));
-    ASSERT_TRUE(test::WaitFor([&] { return !listed(Utf8ToWide(coming)); }, 10000, hwnd));
+    ASSERT_TRUE(test::WaitFor([&] { return !Listed(Utf8ToWide(coming)); }, 10000, hwnd));
   }
 
   ASSERT_TRUE(server_.Push(Connection(),
@@ -198,7 +198,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
   }
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 30; }, 10000, hwnd));
   EXPECT_EQ(Store(), stored);
-  EXPECT_FALSE(listed(L"ann"));
+  EXPECT_FALSE(Listed(L"ann"));
   EXPECT_TRUE(shown_.empty());
 }
 
@@ -241,6 +241,88 @@ TEST_F(CoalescedMessagesTest, AMessageBoxLetsNoHeldMessageOvertake) {
   EXPECT_EQ(Chat.ConversationTable()[0].MessageCount, 1);
   ASSERT_TRUE(test::WaitFor([] { return Chat.UserTable().size() == 3; }, 10000, hwnd));
   EXPECT_EQ(Chat.UserTable()[2].Name, L"ann");
+}
+
+// A window that lags reads several messages at once: a short body before
+// blocks in the same send costs none of them. An offline notice with the
+// name alone (program id 0) and a user line short of two fields.
+TEST_F(CoalescedMessagesTest, AShortMessageSharingASendWithBlocksCostsNone) {
+  HWND hwnd = OpenWith(1, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  ASSERT_TRUE(server_.Push(Connection(),
+                           "<qm><sc>0\x01"
+                           "leaving\x01"
+                           "50\x01"
+                           "0\x01"
+                           "0\x01"
+                           "0"));
+  ASSERT_TRUE(test::WaitFor([&] { return Listed(L"leaving"); }, 10000, hwnd));
+  std::string stored;
+  std::uint32_t id = 1100;
+  const std::string first = test::Block(0, ++id, "first", "bob"), second = test::Block(0, ++id, "second", "bob");
+  ASSERT_TRUE(server_.Push(Connection(), "<qm><xx>leaving" + first + second));
+  stored += first + second;
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 2; }, 10000, hwnd))
+      << "stored: " << Store().size() << " bytes";
+  EXPECT_TRUE(test::WaitFor([&] { return !Listed(L"leaving"); }, 10000, hwnd));
+  EXPECT_EQ(Store(), stored);
+
+  std::string five;
+  for (int i = 0; i < 5; ++i) five += test::Block(0, ++id, "block " + std::to_string(i), "bob");
+  ASSERT_TRUE(server_.Push(Connection(),
+                           "<qm><sc>0\x01"
+                           "ann\x01"
+                           "50\x01"
+                           "0" +
+                               five));
+  stored += five;
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 7; }, 10000, hwnd))
+      << "stored: " << Store().size() << " bytes";
+  EXPECT_EQ(Store(), stored);
+  EXPECT_FALSE(Listed(L"ann"));
+  EXPECT_TRUE(shown_.empty());
+}
+
+// A payload's head with a large count inside a name is text: the messages
+// after it, 300 ms apart, are all stored. In the last field of a mute, and
+// in a user line's name, cut into two sends right before that text.
+TEST_F(CoalescedMessagesTest, APayloadHeadInsideANameLeavesTheClientHearing) {
+  HWND hwnd = OpenWith(1, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  std::string stored;
+  std::uint32_t id = 1200;
+  ASSERT_TRUE(server_.Push(Connection(), "<qm><jy>eve<qm><ym>33554431|"));
+  for (int i = 0; i < 10; ++i) {
+    test::PumpFor(300, hwnd);
+    const std::string block = test::Block(0, ++id, "after the mute " + std::to_string(i), "bob");
+    ASSERT_TRUE(server_.Push(Connection(), block));
+    stored += block;
+  }
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 10; }, 10000, hwnd))
+      << "stored: " << Store().size() << " bytes";
+  EXPECT_EQ(Store(), stored);
+
+  ASSERT_TRUE(server_.Push(Connection(),
+                           "<qm><sc>0\x01"
+                           "eve"));
+  test::PumpFor(50, hwnd);
+  ASSERT_TRUE(server_.Push(Connection(),
+                           "<qm><ym>30000|\x01"
+                           "50\x01"
+                           "0\x01"
+                           "40\x01"
+                           "0"));
+  for (int i = 0; i < 5; ++i) {
+    test::PumpFor(300, hwnd);
+    const std::string block = test::Block(0, ++id, "after the user " + std::to_string(i), "bob");
+    ASSERT_TRUE(server_.Push(Connection(), block));
+    stored += block;
+  }
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 15; }, 10000, hwnd))
+      << "stored: " << Store().size() << " bytes";
+  EXPECT_EQ(Store(), stored);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(IsWindow(hwnd));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The stream splitter's guarantee as a property, by class
 // (server_stream_sequences.h): random sequences of every server message
 // form, and sequences kept for the cases met, each cut into reads with short
-// and long pauses and closed at the end.
+// and long pauses, or read by a lagging window, and closed at the end.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +18,7 @@ namespace {
 using stream_sequences::Block;
 using stream_sequences::CheckSentArrive;
 using stream_sequences::Corrupt;
+using stream_sequences::Cut;
 using stream_sequences::CutIntoReads;
 using stream_sequences::Describe;
 using stream_sequences::Generator;
@@ -38,10 +39,14 @@ void ExpectSentArrive(const std::vector<Sent>& sent, const std::vector<Read>& re
   ASSERT_EQ(fault, "") << Describe(sent, reads);
 }
 
+// Cut by segments, then read by a lagging window in reads of 4096 bytes and
+// of a few bytes more or less than the messages, so that reads end anywhere.
 void ExpectUnderRandomCuts(const std::vector<Sent>& sent, std::uint32_t seed, int plans) {
   Generator random = Seeded(seed);
   for (int plan = 0; plan < plans && !testing::Test::HasFatalFailure(); ++plan) {
     ExpectSentArrive(sent, CutIntoReads(sent, random));
+    const std::size_t read_bytes = plan % 2 == 0 ? stream_sequences::kLaggingReadBytes : 1 + random.Below(200);
+    ExpectSentArrive(sent, CutIntoReads(sent, random, true, read_bytes));
   }
 }
 
@@ -51,6 +56,19 @@ TEST(ServerStreamProperty, RandomSequencesArriveByClass) {
     Generator generator = Seeded(seed);
     const std::vector<Sent> sent = generator.Sequence();
     ExpectSentArrive(sent, CutIntoReads(sent, generator));
+  }
+}
+
+// A window that lags: sends closer than the hold's wait joined, reads of at
+// most 4096 bytes, long sequences with payloads and blocks of kilobytes.
+TEST(ServerStreamProperty, RandomSequencesArriveByClassWhenTheWindowLags) {
+  for (std::uint32_t seed = 1; seed <= 600 && !testing::Test::HasFatalFailure(); ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Generator generator = Seeded(seed);
+    const std::vector<Sent> sent = generator.Sequence(200);
+    ExpectSentArrive(sent, CutIntoReads(sent, generator, true));
+    // Reads shorter than the messages end inside every kind of them.
+    ExpectSentArrive(sent, CutIntoReads(sent, generator, true, 1 + generator.Below(300)));
   }
 }
 
@@ -73,6 +91,27 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
                                      "<qm><ch>0\x01"
                                      "5\x01"
                                      "bob")});
+  // A block's nine fields.
+  const std::string nine =
+      "0\x01"
+      "46368.5\x01"
+      "bob\x01"
+      "0\x01"
+      "10\x01"
+      "77\x01"
+      "hello\x01"
+      "0\x01"
+      "40";
+  std::vector<Sent> five = {Plain(Kind::kShort,
+                                  "<qm><sc>0\x01x\x01"
+                                  "50\x01"
+                                  "0")};
+  for (int i = 0; i < 5; ++i) five.push_back(Block(nine, false));
+  std::vector<Sent> muted = {Cut("<qm><jy>eve<qm><ym>33554431|xq", 11)};
+  for (int i = 0; i < 10; ++i) muted.push_back(Block(nine, false));
+  const std::string recall =
+      "<qm><ch>5\x01"
+      "77\x01";
   std::vector<Sent> acknowledged = {Plain(Kind::kShort, "<qm><xx>shorty")};
   for (int i = 0; i < 200; ++i) acknowledged.push_back(Plain(Kind::kWhole, "<qm><ok>"));
   const struct {
@@ -119,6 +158,33 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
         Corrupt("<qm><dr>\x78\x9c\xff\xff\xff\xff"), Plain(Kind::kWhole, "<qm><ok>")}},
       {"stray reads",
        {Stray("<sj>12"), Block("one", false), Stray("<sj>answer"), Plain(Kind::kWhole, "<qm><wu>"), Stray("<sj>x")}},
+      {"a short offline notice coalesced with two blocks",
+       {Plain(Kind::kShort, "<qm><xx>shorty"), Block(nine, false), Block(nine, true), Plain(Kind::kWhole, "<qm><ok>")}},
+      {"a four-field user line coalesced with five blocks", five},
+      {"a mute whose name holds a payload head, then blocks", muted},
+      {"a recall whose name holds a payload head, then blocks",
+       {Cut(recall + "eve<qm><ym>33554431|xq", recall.size() + 3), Block(nine, false), Block(nine, false)}},
+      {"a user line whose name holds payload heads, then blocks",
+       {Plain(Kind::kWhole,
+              "<qm><sc>0\x01"
+              "eve<qm><ym>30000|<wj>\x01"
+              "50\x01"
+              "0\x01"
+              "40\x01"
+              "0"),
+        Block(nine, false),
+        Plain(Kind::kWhole,
+              "<qm><gj>eve<qm><ym>33554431|\x01"
+              "40"),
+        Block(nine, false)}},
+      {"tags not listed after plain bodies",
+       {Plain(Kind::kWhole, "<qm><jy>bob"), Plain(Kind::kWhole, "<qm><zz>x"), Plain(Kind::kWhole, "<qm><tc>eve"),
+        Plain(Kind::kWhole, "<qm><q1>"),
+        Plain(Kind::kWhole,
+              "<qm><ch>5\x01"
+              "77\x01"
+              "boss"),
+        Plain(Kind::kWhole, "<qm><ab>y"), Block(nine, false)}},
   };
   std::uint32_t seed = 1;
   for (const auto& k : kept) {

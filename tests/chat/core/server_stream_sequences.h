@@ -1,21 +1,37 @@
 // Test helpers: sequences of server messages drawn from the whole grammar,
-// sent one message a send and cut into reads with pauses shorter or longer
-// than the hold's wait, and the check of what the stream splitter hands on
-// against the generator's own list, by class (server_stream.h):
+// sent one message a send, and cut into reads in one of two modes:
+//   - segments: each send arrives in one or more segments, with pauses
+//     shorter or longer than the hold's wait between them;
+//   - lagging: the window thread lags, so sends closer than the hold's wait
+//     are joined and read in pieces of at most kLaggingReadBytes, wherever
+//     those fall; a longer pause between sends lets the line go quiet.
+// What the stream splitter hands on is checked against the generator's own
+// list, by class (server_stream.h):
 //   - whole: arrives whole, in order, exactly once;
-//   - short (a plain body missing separators): arrives as it stands, exactly
-//     once, since a pause always follows it;
+//   - short (a plain body missing separators): arrives as it stands,
+//     exactly once: a pause or a read that begins with the next message
+//     follows it, or in its read a compressed message and then a head;
+//   - cut (a plain body whose last field holds a payload head with a large
+//     count): arrives up to that head, the rest is dropped or arrives in
+//     stray pieces, and nothing after it is lost;
 //   - corrupt: dropped, or handed on as it stands or in pieces, and nothing
-//     after it is lost;
+//     after its read is lost;
 //   - stray: its bytes arrive as stray messages.
 // The cuts keep to what the splitter promises: the line goes quiet only
 // between messages or inside a body that does not wait on a pause
-// (compressed, sized, a head, a stray read), no read begins with text that
-// reads as a head inside a field before the last, and a block's mark stays in
-// the read of its block's end. Used by the property test and the fuzzer.
+// (compressed, sized, a head, a stray read); no read begins with text that
+// reads as a message head inside a body; a block's mark stays in the read
+// of its block's end; a stray read follows a quiet line; after text, a tag
+// not listed and a payload whose data holds a head begin a read (follow a
+// quiet line when the window lags); and when the window lags, a short body
+// or a corrupt one is followed by a quiet line unless, for a short body, a
+// compressed message and then a head follow it in its read. Used by the
+// property test and the fuzzer.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -30,7 +46,10 @@
 
 namespace cb::stream_sequences {
 
-enum class Kind { kWhole, kShort, kCorrupt, kStray };
+enum class Kind { kWhole, kShort, kCut, kCorrupt, kStray };
+
+// The most a read takes when the window thread lags.
+inline constexpr std::size_t kLaggingReadBytes = 4096;
 
 struct Sent {
   Kind kind;
@@ -42,7 +61,20 @@ struct Sent {
   // body, its end): reads may not begin with a head before it.
   bool plain = false;
   std::size_t fields_end = 0;
+  // Cut: where the last field's payload head begins.
+  std::size_t cut_at = 0;
+  // Sized: its data holds text that reads as a message head.
+  bool head_in_data = false;
 };
+
+// Where text that reads as a message head begins in `bytes` at or after
+// `from`; npos when none does.
+inline std::size_t MessageHeadFrom(std::string_view bytes, std::size_t from) {
+  for (std::size_t at = bytes.find('<', from); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+    if (MatchMessageHead(bytes.substr(at)) == HeadMatch::kYes) return at;
+  }
+  return std::string_view::npos;
+}
 
 // A whole or short plain message, the expected tag and payload as its
 // classifier reads them (the bytes are the system's, not the splitter's).
@@ -75,8 +107,19 @@ inline Sent Login(std::string_view text) {
 }
 
 inline Sent Sized(std::string_view payload) {
-  return {Kind::kWhole, "<qm><ym>" + std::to_string(payload.size()) + "|" + std::string(payload),
-          ServerTag::kLargePayload, std::string(payload)};
+  Sent sent{Kind::kWhole, "<qm><ym>" + std::to_string(payload.size()) + "|" + std::string(payload),
+            ServerTag::kLargePayload, std::string(payload)};
+  sent.head_in_data = MessageHeadFrom(payload, 0) != std::string_view::npos;
+  return sent;
+}
+
+// A plain message whose free-text last field holds a payload head at `cut_at`.
+inline Sent Cut(std::string bytes, std::size_t cut_at) {
+  Sent sent = Plain(Kind::kWhole, bytes.substr(0, cut_at));
+  sent.kind = Kind::kCut;
+  sent.bytes = std::move(bytes);
+  sent.cut_at = cut_at;
+  return sent;
 }
 
 inline Sent Corrupt(std::string bytes) { return {Kind::kCorrupt, std::move(bytes)}; }
@@ -99,10 +142,28 @@ class Generator {
   std::size_t Below(std::size_t n) { return below_(n) % n; }
   bool OneIn(std::size_t n) { return Below(n) == 0; }
 
-  // A field before the last: anything but 0x01, heads and their starts included.
+  // A field before the last: anything but 0x01, heads, their starts and
+  // payload heads with large counts included.
   std::string Name() {
-    static const char* const kParts[] = {"eve", "天", " ",      "<qm><ok>", "<er><tc>", "<dr><gx>", "<qm><xi>",
-                                         "<q",  "<",  "<qm><x", "<qm><ch>", "<dr>",     "bob",      "9"};
+    static const char* const kParts[] = {"eve",
+                                         "天",
+                                         " ",
+                                         "<qm><ok>",
+                                         "<er><tc>",
+                                         "<dr><gx>",
+                                         "<qm><xi>",
+                                         "<q",
+                                         "<",
+                                         "<qm><x",
+                                         "<qm><ch>",
+                                         "<dr>",
+                                         "bob",
+                                         "9",
+                                         "<qm><zz>",
+                                         "x",
+                                         "<qm><ym>",
+                                         "33554431|",
+                                         "<qm><ym>30000|<wj>"};
     return Pick(kParts, 1 + Below(4));
   }
   // A free-text last field: no head and no start of one at its end.
@@ -111,17 +172,39 @@ class Generator {
     return Pick(kParts, Below(5));
   }
   std::string Number() { return std::to_string(static_cast<int>(Below(100000)) - 50); }
-  // Bytes for a compressed or sized body: anything, heads and 0x01 included.
+  // Bytes for a compressed or sized body: anything, heads and 0x01 included;
+  // now and then a few kilobytes, so that reads of a lagging window end
+  // inside them.
   std::string Data() {
     static const char* const kParts[] = {"\x01", "<qm><ok>", "<ch>", "abc", "<er><tc>", "\xff\x7f", "中"};
-    return Pick(kParts, Below(8));
+    std::string data = Pick(kParts, Below(8));
+    if (OneIn(8)) data += Noise(500 + Below(6000));
+    return data;
+  }
+  // The nine fields of a message block.
+  std::string BlockText() {
+    return Joined({Number(), "46368.5", Name(), Number(), Number(), Number(), Text(), "0", Number()});
+  }
+  // A payload in a form the server answers a request with.
+  std::string Payload() {
+    switch (Below(5)) {
+      case 0: return "<wj>" + Data();
+      case 1: return "<wz>" + testing_wire::Zlib(Data());
+      case 2: return "<im>img\\a.png|" + Data();
+      case 3:
+        return testing_wire::Zlib(
+            "1\x01"
+            "2\x01" +
+            Data());
+      default: return "";
+    }
   }
 
   Sent Next() {
-    switch (Below(14)) {
-      case 0: return Block(Data(), OneIn(3));
+    switch (Below(15)) {
+      case 0: return Block(OneIn(2) ? BlockText() : Data(), OneIn(3));
       case 1: return OneIn(4) ? Login(Data()) : Block(Data(), OneIn(2));
-      case 2: return Sized(Data());
+      case 2: return Sized(Payload());
       case 3: {
         std::vector<std::string> fields = {Number(), Name(), Number(), Number(), Number(), Number()};
         if (OneIn(3)) fields.push_back(Number());  // too many: the handler ignores it
@@ -147,8 +230,16 @@ class Generator {
       }
       case 12: {
         const std::string kinds[] = {"<qm><xi>not a zlib stream", "<qm><ym>12a|abc", "<qm><ym>|x",
-                                     "<qm><dr>\x78\x9c\xff\xff\xff\xff"};
-        return Corrupt(kinds[Below(4)]);
+                                     "<qm><dr>\x78\x9c\xff\xff\xff\xff",
+                                     "<qm><ym>5|\x01"
+                                     "abcd"};
+        return Corrupt(kinds[Below(5)]);
+      }
+      case 13: {
+        // A name that ends a mute, a kick or a recall holds a payload head.
+        const std::string head = Tag({"<qm><jy>", "<qm><tc>"}) + Text();
+        const std::string name = head + "<qm><ym>" + std::to_string(30000 + Below(33554431 - 30000)) + "|xq" + Text();
+        return Cut(name, head.size());
       }
       default: return Stray("<sj>" + Number());
     }
@@ -168,6 +259,16 @@ class Generator {
     return text;
   }
   std::string Tag(std::initializer_list<const char*> tags) { return *(tags.begin() + Below(tags.size())); }
+  // Bytes of any value from one choice, cheap in bulk.
+  std::string Noise(std::size_t size) {
+    std::uint32_t state = static_cast<std::uint32_t>(Below(1u << 24)) | 1u;
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+      state = state * 1664525u + 1013904223u;
+      byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+  }
 
   std::function<std::size_t(std::size_t)> below_;
 };
@@ -177,40 +278,110 @@ struct Read {
   bool quiet_after = false;  // a pause longer than the hold's wait follows
 };
 
-// The sent messages as one message a send, cut into reads.
-inline std::vector<Read> CutIntoReads(const std::vector<Sent>& sent, Generator& random) {
+// Where a read may not begin inside `s`: at text that reads as a message
+// head inside a plain body or inside a payload's data, and at a block's mark.
+inline std::vector<bool> ForbiddenCuts(const Sent& s) {
+  std::vector<bool> forbidden(s.bytes.size() + 1, false);
+  const std::string_view bytes = s.bytes;
+  if (s.plain || s.kind == Kind::kCut) {
+    // A read that is the start of a head, the body's end included, too.
+    for (std::size_t at = kServerHeadSize; at < s.bytes.size(); ++at) {
+      forbidden[at] = MatchMessageHead(bytes.substr(at)) != HeadMatch::kNo;
+    }
+  }
+  if (s.tag == ServerTag::kLargePayload && s.kind == Kind::kWhole) {
+    const std::size_t data = s.bytes.size() - s.payload.size();
+    for (std::size_t at = MessageHeadFrom(bytes, data); at != std::string_view::npos;
+         at = MessageHeadFrom(bytes, at + 1)) {
+      forbidden[at] = true;
+    }
+  }
+  if (s.recalled) forbidden[s.bytes.size() - 4] = true;
+  return forbidden;
+}
+
+// A compressed message that ends a short body's open field in its read: a
+// login, or a block with its nine fields.
+inline bool EndsShortBody(const Sent& s) {
+  if (s.kind != Kind::kWhole) return false;
+  if (s.tag == ServerTag::kLoginAccepted) return true;
+  return s.tag == ServerTag::kMessages && std::count(s.payload.begin(), s.payload.end(), '\x01') == 8;
+}
+
+// Whether text comes before a message in its read: what follows it is
+// found by looking for a head.
+inline bool EndsInText(const Sent& s) { return s.plain || s.kind == Kind::kStray || s.kind == Kind::kCut; }
+
+// Whether the line must go quiet between `before` and `s`: before a stray
+// read; after a corrupt body when the window lags; after a short body that
+// no compressed message follows in its read, and after that message when no
+// head follows it; and, when the window lags, after text before a tag not
+// listed or a payload whose data holds a head.
+inline bool MustGoQuiet(bool lagging, bool after_short_body, const Sent& before, const Sent& s) {
+  if (s.kind == Kind::kStray) return true;
+  if (!lagging) return false;
+  if (before.kind == Kind::kCorrupt) return true;
+  if (before.kind == Kind::kShort && !EndsShortBody(s)) return true;
+  if (after_short_body && MatchMessageHead(s.bytes) != HeadMatch::kYes) return true;
+  return EndsInText(before) && (MatchKnownHead(s.bytes) != HeadMatch::kYes || s.head_in_data);
+}
+
+// The sent messages as one message a send, cut into reads: each send in
+// segments with short and long pauses, or, with `lagging`, sends joined and
+// read in pieces of at most `read_bytes`.
+inline std::vector<Read> CutIntoReads(const std::vector<Sent>& sent, Generator& random, bool lagging = false,
+                                      std::size_t read_bytes = kLaggingReadBytes) {
   std::vector<Read> reads(1);
+  std::size_t in_read = 0;        // lagging: bytes of the current read
+  bool quiet_before_last = true;  // the line went quiet before the message before
   for (std::size_t i = 0; i < sent.size(); ++i) {
     const Sent& s = sent[i];
+    bool quiet = i == 0;
     if (i > 0) {
       const Sent& before = sent[i - 1];
-      // A short or corrupt body and a stray read are followed by a pause; a
-      // message without a known head (a stray read, a tag not listed) ends
-      // a plain body before it only where the line goes quiet.
-      const bool known_head = MatchKnownHead(s.bytes) == HeadMatch::kYes;
-      const bool must_pause = before.kind != Kind::kWhole || s.kind == Kind::kStray;
-      const bool must_quiet = before.plain && !known_head;
-      if (must_quiet || random.OneIn(3)) {
+      const bool after_short_body =
+          lagging && i > 1 && sent[i - 2].kind == Kind::kShort && EndsShortBody(before) && !quiet_before_last;
+      if (MustGoQuiet(lagging, after_short_body, before, s) || random.OneIn(3)) {
         reads.back().quiet_after = true;
         reads.emplace_back();
-      } else if (must_pause || random.OneIn(2)) {
-        reads.emplace_back();
+        in_read = 0;
+        quiet = true;
+      } else if (!lagging) {
+        // After a short or corrupt body, and after text before a tag not
+        // listed or a payload whose data holds a head, a read begins.
+        const bool must_pause = before.kind != Kind::kWhole ||
+                                (EndsInText(before) && (MatchKnownHead(s.bytes) != HeadMatch::kYes || s.head_in_data));
+        if (must_pause || random.OneIn(2)) reads.emplace_back();
       }
+    }
+    quiet_before_last = quiet;
+    const std::vector<bool> forbidden = ForbiddenCuts(s);
+    if (lagging) {
+      for (std::size_t at = 0; at < s.bytes.size(); ++at) {
+        std::size_t end = at;
+        // The read ends earlier where it may not end here, or, when it is
+        // too short for that, later.
+        while (end > 0 && forbidden[end] && at - end + 1 < in_read) --end;
+        if (in_read >= read_bytes && !forbidden[end]) {
+          const std::string moved = s.bytes.substr(end, at - end);
+          reads.back().bytes.resize(reads.back().bytes.size() - moved.size());
+          reads.push_back({moved});
+          in_read = moved.size();
+        }
+        reads.back().bytes += s.bytes[at];
+        ++in_read;
+      }
+      continue;
     }
     // Segments inside the message.
     std::vector<bool> cut(s.bytes.size() + 1, false);
     for (std::size_t n = random.Below(4); n > 0; --n) cut[1 + random.Below(s.bytes.size())] = true;
     for (std::size_t at = 0; at < s.bytes.size(); ++at) {
-      if (at > 0 && cut[at]) {
-        const bool head_in_field = s.plain && at >= kServerHeadSize && at < s.fields_end &&
-                                   MatchKnownHead(std::string_view(s.bytes).substr(at)) != HeadMatch::kNo;
-        const bool at_mark = s.recalled && at == s.bytes.size() - 4;
+      if (at > 0 && cut[at] && !forbidden[at]) {
         const bool in_mark = s.recalled && at > s.bytes.size() - 4;
-        const bool in_plain_body = s.plain && at >= kServerHeadSize;
-        if (!head_in_field && !at_mark) {
-          reads.back().quiet_after = !in_mark && !in_plain_body && random.OneIn(3);
-          reads.emplace_back();
-        }
+        const bool in_plain_body = (s.plain || s.kind == Kind::kCut) && at >= kServerHeadSize;
+        reads.back().quiet_after = !in_mark && !in_plain_body && random.OneIn(3);
+        reads.emplace_back();
       }
       reads.back().bytes += s.bytes[at];
     }
@@ -234,7 +405,7 @@ inline std::string Shown(std::string_view bytes) {
 }
 
 inline std::string Describe(const std::vector<Sent>& sent, const std::vector<Read>& reads) {
-  static const char* const kKinds[] = {"whole", "short", "corrupt", "stray"};
+  static const char* const kKinds[] = {"whole", "short", "cut", "corrupt", "stray"};
   std::string text = "sent:\n";
   for (const Sent& s : sent) text += std::string("  ") + kKinds[static_cast<int>(s.kind)] + " " + Shown(s.bytes) + "\n";
   text += "reads:\n";
@@ -265,6 +436,21 @@ inline std::string CheckSentArrive(const std::vector<Sent>& sent, const std::vec
         if (got.bytes != s.bytes) return where + "came as " + Shown(got.bytes);
         if (got.tag != s.tag || got.payload != s.payload || got.recalled_mark != s.recalled) {
           return where + "came with another tag, payload or mark";
+        }
+        break;
+      }
+      case Kind::kCut: {
+        if (at == out.size()) return where + "lost";
+        const ServerMessage& got = out[at++];
+        if (got.bytes != s.bytes.substr(0, s.cut_at) || got.tag != s.tag || got.payload != s.payload) {
+          return where + "came as " + Shown(got.bytes);
+        }
+        // The rest of it, dropped or in stray pieces.
+        const std::string rest = s.bytes.substr(s.cut_at);
+        std::size_t left = 0;
+        while (at < out.size() && out[at].tag == ServerTag::kStray && left + out[at].bytes.size() <= rest.size() &&
+               rest.find(out[at].bytes) != std::string::npos) {
+          left += out[at++].bytes.size();
         }
         break;
       }

@@ -166,17 +166,37 @@ std::vector<std::size_t> MarkSplits(const StreamCase& c) {
   return splits;
 }
 
+// Where text inside a plain body reads as a message head ("<qm><cc>" in the
+// body of a tag not listed): a read that begins there is a message of its
+// own, so a read that ends exactly before it cannot keep the body whole.
+std::vector<std::size_t> HeadSplits(const StreamCase& c) {
+  std::vector<std::size_t> splits;
+  std::size_t at = 0;
+  for (const Expected& m : c.messages) {
+    if (BodyFormOf(m.tag) == ServerBodyForm::kPlain) {
+      for (std::size_t i = kServerHeadSize; i < m.bytes.size(); ++i) {
+        if (MatchMessageHead(std::string_view(m.bytes).substr(i)) == HeadMatch::kYes) splits.push_back(at + i);
+      }
+    }
+    at += m.bytes.size();
+  }
+  return splits;
+}
+
 TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
   for (const StreamCase& c : StreamCases()) {
     const std::string stream = StreamOf(c);
-    const std::vector<std::size_t> mark_splits = MarkSplits(c);
+    std::vector<std::size_t> mark_splits = MarkSplits(c);
+    const std::vector<std::size_t> head_splits = HeadSplits(c);
+    mark_splits.insert(mark_splits.end(), head_splits.begin(), head_splits.end());
     {
       SCOPED_TRACE(std::string(c.name) + ": one read");
       ServerStreamSplitter splitter;
       ExpectMessages(FeedAndFlush(splitter, {stream}), c.messages);
       EXPECT_EQ(splitter.buffered(), 0u);
     }
-    // Byte by byte splits a "<ch>" mark from its block.
+    // Byte by byte splits a "<ch>" mark from its block, and begins a read
+    // at every head.
     if (mark_splits.empty()) {
       SCOPED_TRACE(std::string(c.name) + ": byte by byte");
       ServerStreamSplitter splitter;
@@ -384,17 +404,26 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
             return;
           }
           // A quiet line inside the body hands the message on as it stands;
-          // the rest of it comes as a stray read.
+          // the rest of it comes as a stray read. Right after a whole block
+          // it is a short body coalesced with that block, as far as the
+          // bytes can tell: the block is a message of its own.
           ASSERT_FALSE(out.empty());
           EXPECT_EQ(out[0].tag, layout.kind);
-          EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
+          const std::size_t block_at = message.find(block);
+          if (block_at != std::string::npos && quiet_at == block_at + block.size()) {
+            EXPECT_EQ(out[0].bytes, message.substr(0, block_at));
+            ASSERT_GE(out.size(), 2u);
+            ExpectMessages({out[1]}, {{ServerTag::kMessages, block, kText1}});
+          } else {
+            EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
+          }
           std::string joined;
           for (const ServerMessage& m : out) joined += m.bytes;
           EXPECT_EQ(joined, message);
         };
         // Reads that begin with a head inside a field are the case given up.
         auto begins_head = [&](std::size_t at) {
-          return at >= kServerHeadSize && MatchKnownHead(std::string_view(message).substr(at)) == HeadMatch::kYes;
+          return at >= kServerHeadSize && MatchMessageHead(std::string_view(message).substr(at)) == HeadMatch::kYes;
         };
         for (const bool flush_between : {false, true}) {
           check({message}, flush_between, "whole");
@@ -696,6 +725,232 @@ TEST(ServerStreamSplitter, ResetForgetsAMessageInProgress) {
   splitter.Reset();
   EXPECT_EQ(splitter.buffered(), 0u);
   ExpectMessages(FeedAndFlush(splitter, {"<qm><wu>"}), {{ServerTag::kNothingNew, "<qm><wu>", ""}});
+}
+
+// Reads that hold several messages, as a window that lags gets them: a
+// short body before blocks in the same read costs none of them, wherever
+// the reads end.
+TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
+  const std::string block = Block(kText1), marked = Block(kText2) + "<ch>";
+  const Expected first = {ServerTag::kMessages, block, kText1};
+  const Expected second = {ServerTag::kMessages, marked, kText2, true};
+  const Expected ok = {ServerTag::kAcknowledged, "<qm><ok>", ""};
+  const struct {
+    std::string body;
+    ServerTag tag;
+  } shorts[] = {
+      {"<qm><xx>shorty", ServerTag::kUserOffline},
+      {"<qm><gj>", ServerTag::kUserBackground},
+      {"<qm><sc>0\x01"
+       "ann",
+       ServerTag::kUserOnline},
+      {"<qm><sc>0\x01x\x01"
+       "50\x01"
+       "0",
+       ServerTag::kUserOnline},
+      {"<qm><xj>0", ServerTag::kMessageConfirmed},
+      {"<qm><ch>5\x01"
+       "77",
+       ServerTag::kMessageRecalled},
+  };
+  for (const auto& s : shorts) {
+    const Expected alone = {s.tag, s.body, s.body.substr(kServerHeadSize)};
+    const struct {
+      const char* what;
+      std::string after;
+      std::vector<Expected> messages;
+    } afters[] = {
+        {"two blocks", block + marked, {first, second}},
+        {"a block and an acknowledgement", block + "<qm><ok>", {first, ok}},
+        {"one block", block, {first}},
+        {"a marked block and an acknowledgement", marked + "<qm><ok>", {second, ok}},
+        {"five blocks", block + block + block + block + block, {first, first, first, first, first}},
+    };
+    for (const auto& after : afters) {
+      SCOPED_TRACE(s.body + " then " + after.what);
+      std::vector<Expected> want = {alone};
+      want.insert(want.end(), after.messages.begin(), after.messages.end());
+      const std::string stream = s.body + after.after;
+      for (std::size_t cut = 0; cut < stream.size(); ++cut) {
+        if (stream.ends_with("<ch>") && cut == stream.size() - 4) continue;  // a mark split from its block
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        ServerStreamSplitter splitter;
+        const std::vector<std::string> reads =
+            cut == 0 ? std::vector<std::string>{stream}
+                     : std::vector<std::string>{stream.substr(0, cut), stream.substr(cut)};
+        ExpectMessages(FeedAndFlush(splitter, reads), want);
+        EXPECT_EQ(splitter.buffered(), 0u);
+        if (testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// A name is free text: a sized head with a large count inside one, in a last
+// field or in a field before the last, costs at most the messages of its own
+// read, never a later one.
+TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
+  const std::string block = Block(kText1);
+  const Expected stored = {ServerTag::kMessages, block, kText1};
+  // A user line whose name goes on with the text after the user line's head.
+  const std::string online =
+      "<qm><sc>0\x01"
+      "eve";
+  const std::string fields_after =
+      "\x01"
+      "50\x01"
+      "0\x01"
+      "40\x01"
+      "0";
+  const Expected cut_online = {ServerTag::kUserOnline, online, online.substr(kServerHeadSize)};
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    std::vector<Expected> before;  // what comes before the blocks
+  } cases[] = {
+      {"a mute", {"<qm><jy>eve<qm><ym>33554431|"}, {{ServerTag::kUserMuted, "<qm><jy>eve", "eve"}}},
+      {"a kick with a kind", {"<qm><tc>eve<qm><ym>33554431|<wj>"}, {{ServerTag::kUserKicked, "<qm><tc>eve", "eve"}}},
+      {"a recall",
+       {"<qm><ch>5\x01"
+        "77\x01"
+        "eve<qm><ym>33554431|"},
+       {{ServerTag::kMessageRecalled,
+         "<qm><ch>5\x01"
+         "77\x01"
+         "eve",
+         "5\x01"
+         "77\x01"
+         "eve"}}},
+      {"a user line cut right before the count", {online, "<qm><ym>30000|" + fields_after}, {cut_online}},
+      {"a user line cut right before a count and a kind", {online, "<qm><ym>30000|<wj>" + fields_after}, {cut_online}},
+  };
+  for (const auto& c : cases) {
+    for (const bool quiet : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (quiet ? ", 300 ms apart" : ", 50 ms apart"));
+      // Ten blocks, each in a read of its own.
+      ServerStreamSplitter splitter;
+      std::vector<ServerMessage> out;
+      std::vector<std::string> reads = c.reads;
+      for (int i = 0; i < 10; ++i) reads.push_back(block);
+      for (const std::string& read : reads) {
+        splitter.Feed(read, out);
+        if (quiet) splitter.Flush(out);
+      }
+      splitter.Flush(out);
+      std::vector<Expected> want = c.before;
+      for (int i = 0; i < 10; ++i) want.push_back(stored);
+      ExpectMessages(out, want);
+      EXPECT_EQ(splitter.buffered(), 0u);
+    }
+    // A flood after it, the window lagging: one stream read in pieces that
+    // end anywhere, the head's text included.
+    std::string flood;
+    for (const std::string& read : c.reads) flood += read;
+    const std::size_t first = flood.size();
+    for (int i = 0; i < 2000; ++i) flood += block;
+    for (const std::size_t piece : {std::size_t{4096}, std::size_t{37}}) {
+      SCOPED_TRACE(std::string(c.what) + ", a flood in reads of " + std::to_string(piece));
+      ServerStreamSplitter splitter;
+      std::vector<ServerMessage> out;
+      for (std::size_t at = 0; at < flood.size(); at += piece) splitter.Feed(flood.substr(at, piece), out);
+      splitter.Flush(out);
+      std::size_t blocks = 0;
+      for (const ServerMessage& m : out) blocks += m.tag == ServerTag::kMessages && m.payload == kText1;
+      // The pieces of a user line cut inside its name are all it costs.
+      EXPECT_EQ(blocks, 2000u) << "the text ends at " << first;
+      EXPECT_EQ(splitter.buffered(), 0u);
+    }
+  }
+}
+
+// A read that begins with a message head is a message of its own, a tag not
+// listed included: it changes no held message before it.
+TEST(ServerStreamSplitter, AReadThatBeginsWithAnUnknownTagEndsAHeldBody) {
+  const struct {
+    std::string held;
+    Expected as_sent;
+  } helds[] = {
+      {"<qm><jy>bob", {ServerTag::kUserMuted, "<qm><jy>bob", "bob"}},
+      {"<qm><tc>bob", {ServerTag::kUserKicked, "<qm><tc>bob", "bob"}},
+      {"<qm><ch>5\x01"
+       "77\x01"
+       "boss",
+       {ServerTag::kMessageRecalled,
+        "<qm><ch>5\x01"
+        "77\x01"
+        "boss",
+        "5\x01"
+        "77\x01"
+        "boss"}},
+      {"<qm><xx>shorty", {ServerTag::kUserOffline, "<qm><xx>shorty", "shorty"}},
+  };
+  const struct {
+    std::vector<std::string> reads;
+    Expected unknown;
+  } unknowns[] = {
+      {{"<qm><zz>x"}, {ServerTag::kUnknownTag, "<qm><zz>x", "x"}},
+      {{"<qm><q1>"}, {ServerTag::kUnknownTag, "<qm><q1>", ""}},
+      {{"<qm><z", "z>x"}, {ServerTag::kUnknownTag, "<qm><zz>x", "x"}},
+      {{"<", "q", "m><AB>y"}, {ServerTag::kUnknownTag, "<qm><AB>y", "y"}},
+  };
+  for (const auto& h : helds) {
+    for (const auto& u : unknowns) {
+      SCOPED_TRACE(h.held + " then " + u.unknown.bytes);
+      std::vector<std::string> reads = {h.held};
+      reads.insert(reads.end(), u.reads.begin(), u.reads.end());
+      ServerStreamSplitter splitter;
+      ExpectMessages(FeedAndFlush(splitter, reads), {h.as_sent, u.unknown});
+    }
+  }
+}
+
+// A read that begins with a message head ends a payload in progress; a
+// payload of no form the server sends is corrupt.
+TEST(ServerStreamSplitter, APayloadTakesNoReadThatBeginsWithAHead) {
+  for (const std::vector<std::string>& next :
+       {std::vector<std::string>{"<qm><ok>"}, std::vector<std::string>{"<q", "m><ok>"},
+        std::vector<std::string>{"<qm><zz>", "<qm><ok>"}}) {
+    ServerStreamSplitter splitter;
+    std::vector<ServerMessage> out = FeedReads(splitter, {Sized("<wj>" + std::string(100, 'f')).substr(0, 40)});
+    EXPECT_TRUE(out.empty());
+    out = FeedAndFlush(splitter, next);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().bytes, "<qm><ok>");
+    EXPECT_EQ(splitter.dropped(), 1u);
+  }
+  // The last bytes of a payload may look like the start of a head.
+  ServerStreamSplitter splitter;
+  ExpectMessages(FeedAndFlush(splitter, {"<qm><ym>6|<wj>", "<q"}),
+                 {{ServerTag::kLargePayload, Sized("<wj><q"), "<wj><q"}});
+
+  const std::string page = Zlib(kPage);
+  const struct {
+    std::string payload;
+    bool taken;
+  } forms[] = {
+      {"<wj>anything", true},
+      {"<wz>" + page, true},
+      {"<im>img\\a.png|bytes", true},
+      {page, true},
+      {"", true},
+      {"hello", false},
+      {"<wz>not zlib", true},  // its handler says the download is damaged
+      {"<im>img\\a\x01.png|bytes", false},
+      {"\x01"
+       "50\x01"
+       "0",
+       false},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.payload);
+    ServerStreamSplitter forms_splitter;
+    const std::vector<ServerMessage> got = FeedAndFlush(forms_splitter, {Sized(f.payload), "<qm><ok>"});
+    ASSERT_EQ(got.size(), f.taken ? 2u : 1u);
+    if (f.taken) {
+      EXPECT_EQ(got[0].payload, f.payload);
+    }
+    EXPECT_EQ(got.back().bytes, "<qm><ok>");
+  }
 }
 
 }  // namespace
