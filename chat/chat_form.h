@@ -97,6 +97,8 @@ struct ChatForm {
   std::optional<std::uint32_t> LastRequestTick;
   // What the input's status says of the own messages on their way; "" none.
   std::wstring SendSummary;
+  // kChatSendTimer runs (set once: setting it again would restart its wait).
+  bool SendWatchOn = false;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.

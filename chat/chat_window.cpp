@@ -480,6 +480,7 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   KillTimer(hwnd, kChatSendTimer);
   KeepOutgoingAtClose(self, Chat);
   self.SendSummary.clear();
+  self.SendWatchOn = false;
   self.LastRequestTick.reset();
   self.AwaitedDataFile.clear();
   self.TrayIco1.SetOwner(hwnd);

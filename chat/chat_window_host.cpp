@@ -193,6 +193,8 @@ void ChatWindowHost::ShowSendState(const std::wstring& summary, bool watch) {
   if (!IsWindow(Window())) return;
   form_.SendSummary = summary;
   ShowInputStatus(form_);
+  if (watch == form_.SendWatchOn) return;
+  form_.SendWatchOn = watch;
   if (watch) {
     SetTimer(Window(), kChatSendTimer, kChatSendTimerMs, nullptr);
   } else {

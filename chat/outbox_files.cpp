@@ -38,7 +38,7 @@ std::optional<std::string> ReadOutbox(const std::string& account) {
 bool WriteOutbox(const std::string& account, std::string_view bytes) {
   const std::wstring path = OutboxFilePath(account);
   if (path.empty()) return bytes.empty();
-  if (bytes.empty()) return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (bytes.empty()) return DeleteFileW(path.c_str()) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
   return SaveFileBytes(path, bytes) == kSaveOk;
 }
 

@@ -53,7 +53,11 @@ void ShowInputStatus(ChatForm& self) {
   if (!IsWindow(self.QMbunGroup1.GetHwnd())) return;
   const auto units = static_cast<std::size_t>(std::max(self.Text1.GetTextLength(), 0));
   const std::wstring typed = Utf8ToWide(InputStatusText(units));
-  self.QMbunGroup1.SetItemText(kStatusItem, self.SendSummary.empty() ? typed : self.SendSummary + L"  " + typed);
+  // What is on its way comes first, where the item is never cut off; with
+  // an empty box it replaces the hint.
+  std::wstring status = typed;
+  if (!self.SendSummary.empty()) status = units == 0 ? self.SendSummary : self.SendSummary + L"，" + typed;
+  self.QMbunGroup1.SetItemText(kStatusItem, status);
 }
 
 void SetInputBoxText(ChatForm& self, const std::wstring& text) {

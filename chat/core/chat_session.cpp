@@ -156,11 +156,12 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   // A payload that does not inflate or is short leaves both tables as they
   // were (loading the store again would show every message twice), and the
   // lists with them, so that row i still draws entry i.
+  std::wstring unreadable;
   if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, host.ProgramId())) {
     ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
     PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
     LoadMessageStoreFile(Store, Conversations, OwnAdminLevel(Users));
-    if (!Users.empty()) LoadOutgoing(host, WideToUtf8(Users.front().Name));
+    if (!Users.empty()) unreadable = LoadOutgoing(host, WideToUtf8(Users.front().Name));
     // The messages that may not have arrived come after the stored ones.
     Outgoing_.Rebind(Conversations);
     for (const OwnSend& send : Outgoing_.Sends()) {
@@ -199,6 +200,8 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   host.RefreshAccountPanel();
   ReportSendState(host);
   host.CloseLogin();
+  // Its box dispatches messages: shown once the login is handled.
+  if (!unreadable.empty() && host.WindowAlive()) host.ShowMessage(unreadable, ChatBox::kError, true);
 }
 
 void ChatSession::OnUserBackground(ChatHost& host, const ServerMessage& message, int flag) {
@@ -480,17 +483,17 @@ void ChatSession::SwitchInput(ChatHost& host, int index) {
   }
 }
 
-void ChatSession::LoadOutgoing(ChatHost& host, const std::string& account) {
-  if (account == outbox_account_) return;
+std::wstring ChatSession::LoadOutgoing(ChatHost& host, const std::string& account) {
+  if (account == outbox_account_) return {};
   // Another account logged in on this window: the last one's part is kept for it.
   if (!outbox_account_.empty()) {
     WriteOutgoing(outbox_account_, L"");
     Outgoing_.Clear();
   }
   outbox_account_ = account;
-  if (!OutboxKeeping.Read) return;
+  if (!OutboxKeeping.Read) return {};
   const std::optional<std::string> bytes = OutboxKeeping.Read(account);
-  if (!bytes || bytes->empty()) return;
+  if (!bytes || bytes->empty()) return {};
   OutboxFileContent content = ReadOutboxFile(*bytes);
   // An input that belonged to no conversation goes back into the box.
   std::wstring loose;
@@ -507,12 +510,12 @@ void ChatSession::LoadOutgoing(ChatHost& host, const std::string& account) {
       host.SetInputText(JoinedLines(loose, host.InputText()));
     }
   }
-  if (content.skipped == 0) return;
+  if (content.skipped == 0) return {};
   // The file is kept aside, so that the next one written loses none of it.
   const std::wstring aside = OutboxKeeping.SetAside ? OutboxKeeping.SetAside(account) : std::wstring();
   std::wstring text = L"上次关闭时保存的未确认消息和草稿有一部分无法读出";
   text += aside.empty() ? L"。" : L"，原文件已另存为：\r\n" + aside;
-  host.ShowMessage(text, ChatBox::kError, true);
+  return text;
 }
 
 bool ChatSession::WriteOutgoing(const std::string& account, const std::wstring& input) {

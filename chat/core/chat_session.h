@@ -104,8 +104,10 @@ class ChatSession {
   void OnUserKicked(ChatHost& host, const ServerMessage& message);
 
   // Sends the input box's text to the selected conversation under the
-  // sending rules. A refusal goes over the chat window for a guest, else
-  // over whoever asked. A send that fails keeps the text and says so.
+  // sending rules; the message shows in its conversation at once, as
+  // awaiting its confirmation. A refusal goes over the chat window for a
+  // guest, else over whoever asked. A send that fails keeps the text, leaves
+  // no record and says so.
   void SendText(ChatHost& host);
 
   // A status (offline, reconnecting, muted) written into the input box: the
@@ -156,7 +158,8 @@ class ChatSession {
   // the file was made. True when the whole frame went out.
   bool SendUpload(ChatHost& host, const UploadTicket& ticket);
 
-  // Selects conversation `index` and shows it (OnConversationSelected).
+  // Selects conversation `index` and shows it (OnConversationSelected); the
+  // input box then holds that conversation's input.
   void ShowConversation(ChatHost& host, int index);
   // The selection of the conversation list changed: its conversation's
   // current tab is selected and shown, its glyph repainted and the input box
@@ -225,8 +228,9 @@ class ChatSession {
   // Takes the record of that key out of its conversation and the view.
   void RemoveOwnRecord(ChatHost& host, int index, std::uint32_t key);
   void ReportSendState(ChatHost& host);
-  // Reads the account's outbox file once; says so when it was not all readable.
-  void LoadOutgoing(ChatHost& host, const std::string& account);
+  // Reads the account's outbox file once; the notice to show when it was
+  // not all readable, else "".
+  std::wstring LoadOutgoing(ChatHost& host, const std::string& account);
   bool WriteOutgoing(const std::string& account, const std::wstring& input);
 
   cb::Conversations Conversations;
