@@ -56,6 +56,9 @@ inline constexpr int kChatTrayIcon = 122;          // TrayIco1
 inline constexpr int kChatWinHook = 123;           // WinHook1
 // A plain timer, no control: a held plain server message waits on it.
 inline constexpr int kChatStreamTimer = 200;
+// A plain timer: the own messages awaiting their confirmation are looked at.
+inline constexpr int kChatSendTimer = 201;
+inline constexpr UINT kChatSendTimerMs = 1000;
 
 struct ChatForm {
   Form form;
@@ -92,6 +95,10 @@ struct ChatForm {
   std::wstring AwaitedDataFile;
   // The tick of the last resource request; none: the next one goes at once.
   std::optional<std::uint32_t> LastRequestTick;
+  // What the input's status says of the own messages on their way; "" none.
+  std::wstring SendSummary;
+  // kChatSendTimer runs (set once: setting it again would restart its wait).
+  bool SendWatchOn = false;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.

@@ -20,6 +20,7 @@
 #include "chat/send_text.h"
 #include "chat/message_render_host.h"
 #include "chat/message_store_files.h"
+#include "chat/outbox_files.h"
 #include "chat/payload_files.h"
 #include "chat/data_folder.h"
 #include "chat/service_resources.h"
@@ -36,7 +37,7 @@
 namespace cb {
 
 ChatForm ChatWindow;
-ChatSession Chat{ChatMessageStoreFile()};
+ChatSession Chat{ChatMessageStoreFile(), ChatOutboxFile()};
 
 void SetChatIcons(HWND hwnd) {
   const HINSTANCE module = AppInstance();
@@ -311,6 +312,8 @@ LRESULT CALLBACK ChatWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 // Timer4: the transfer gives up after 30 s, and its window says so.
 LRESULT ProgressTimeoutTick(ChatForm& self) {
   self.Timer4.SetEnabled(0);
+  ChatWindowHost host(self, Chat);
+  Chat.OnUploadGaveUp(host);
   if (ProgressVisible() && !ProgressFailed()) {
     ShowProgressFailure(self.form.GetHwnd(), L"等了30秒，服务器没有回应，传输可能没有完成。", L"请稍后再试一次。");
   }
@@ -339,6 +342,11 @@ Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
     case kChatTimer2: return RunTick(hwnd, id, [&] { BlinkTrayIcon(self); });
     case kChatTimer1: return RunTick(hwnd, id, [&] { KeepAliveTick(self); });
     case kChatStreamTimer: FlushHeldServerMessage(self, Chat); return 0;
+    case kChatSendTimer: {
+      ChatWindowHost host(self, Chat);
+      Chat.CheckSendsAnswered(host);
+      return 0;
+    }
     default: return std::nullopt;
   }
 }
@@ -469,7 +477,10 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
-  Chat.ForgetInput();
+  KillTimer(hwnd, kChatSendTimer);
+  KeepOutgoingAtClose(self, Chat);
+  self.SendSummary.clear();
+  self.SendWatchOn = false;
   self.LastRequestTick.reset();
   self.AwaitedDataFile.clear();
   self.TrayIco1.SetOwner(hwnd);

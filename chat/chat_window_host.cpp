@@ -11,6 +11,7 @@
 #include "chat/message_sound.h"
 #include "chat/payload_files.h"
 #include "chat/progress_form.h"
+#include "chat/send_text.h"
 #include "common/core/code_page.h"
 #include "common/win/ini_file.h"
 #include "common/win/message_pump.h"
@@ -123,7 +124,7 @@ void ChatWindowHost::SetInputEnabled(bool enabled) {
 
 std::wstring ChatWindowHost::InputText() { return form_.Text1.GetText(); }
 
-void ChatWindowHost::SetInputText(const std::wstring& text) { form_.Text1.SetText(text); }
+void ChatWindowHost::SetInputText(const std::wstring& text) { SetInputBoxText(form_, text); }
 
 void ChatWindowHost::FocusInput() { form_.Text1.SetFocus(); }
 
@@ -187,5 +188,18 @@ std::int32_t ChatWindowHost::ProgramId() { return ChatState.Account.Get().progra
 double ChatWindowHost::Now() { return ChatNow(); }
 
 std::uint32_t ChatWindowHost::TickCount() { return ChatTickCount(); }
+
+void ChatWindowHost::ShowSendState(const std::wstring& summary, bool watch) {
+  if (!IsWindow(Window())) return;
+  form_.SendSummary = summary;
+  ShowInputStatus(form_);
+  if (watch == form_.SendWatchOn) return;
+  form_.SendWatchOn = watch;
+  if (watch) {
+    SetTimer(Window(), kChatSendTimer, kChatSendTimerMs, nullptr);
+  } else {
+    KillTimer(Window(), kChatSendTimer);
+  }
+}
 
 }  // namespace cb

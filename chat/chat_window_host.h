@@ -76,6 +76,7 @@ class ChatWindowHost final : public ChatHost {
   std::int32_t ProgramId() override;
   double Now() override;
   std::uint32_t TickCount() override;
+  void ShowSendState(const std::wstring& summary, bool watch) override;
 
  private:
   HWND Window() const { return form_.form.GetHwnd(); }

@@ -9,6 +9,8 @@
 #include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
+#include "chat/chat_window_host.h"
+#include "chat/send_text.h"
 #include "chat/core/account.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/link_address.h"
@@ -56,7 +58,7 @@ void ReplyToUser(ChatForm& self, const Users& users, const std::wstring& name) {
       break;
     }
   }
-  self.Text1.SetText(L"@" + name + L" " + self.Text1.GetText());
+  SetInputBoxText(self, L"@" + name + L" " + self.Text1.GetText());
   const int end = self.Text1.GetTextLength();
   self.Text1.SetSel(end, end);
   self.Text1.SetFocus();
@@ -131,7 +133,7 @@ void SaveFile(ChatForm& self, const std::wstring& key, const std::wstring& file_
   RequestResource(self, WideToUtf8(L"#" + key));
 }
 
-void ActOnLink(ChatForm& self, const ChatSession& session, const LinkAction& action) {
+void ActOnLink(ChatForm& self, ChatSession& session, const LinkAction& action) {
   switch (action.kind) {
     case LinkKind::Reply: ReplyToUser(self, session.UserTable(), action.argument); break;
     case LinkKind::Recall: Recall(self, action.argument); break;
@@ -141,13 +143,19 @@ void ActOnLink(ChatForm& self, const ChatSession& session, const LinkAction& act
     case LinkKind::ShowPicture: ShowPicture(self, action.argument); break;
     case LinkKind::SaveFile: SaveFile(self, action.argument, action.file_name); break;
     case LinkKind::WebPage: OpenUrl(self.form.GetHwnd(), WideToAnsiString(action.argument)); break;
+    case LinkKind::SendAgain: {
+      const unsigned long long key = std::stoull(action.argument);
+      ChatWindowHost host(self, session);
+      if (key <= UINT32_MAX) session.SendAgain(host, static_cast<std::uint32_t>(key));
+      break;
+    }
     case LinkKind::None: break;
   }
 }
 
 }  // namespace
 
-bool OnBrowserNewWindow(ChatForm& self, const ChatSession& session, std::wstring_view url) {
+bool OnBrowserNewWindow(ChatForm& self, ChatSession& session, std::wstring_view url) {
   try {
     if (IsWindow(self.form.GetHwnd())) ActOnLink(self, session, ParseLinkAddress(url));
   } catch (...) {

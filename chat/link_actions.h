@@ -18,7 +18,7 @@ namespace cb {
 
 // The view's new-window event for `url`; true: cancel the window (always).
 // Questions go through ShowChatMessage; web pages through OpenUrl.
-bool OnBrowserNewWindow(ChatForm& self, const ChatSession& session, std::wstring_view url);
+bool OnBrowserNewWindow(ChatForm& self, ChatSession& session, std::wstring_view url);
 
 // What the link actions ask of the shell beyond ExecuteFile (which has its
 // own seam), replaceable in tests.

@@ -46,8 +46,23 @@ bool OnInputPaste(ChatForm& self) {
 void OnInputChanged(ChatForm& self) {
   // The line break that the Enter of a sent message leaves behind.
   if (WideToAnsiString(self.Text1.GetText()) == "\r\n") self.Text1.SetText(L"");
-  const int units = self.Text1.GetTextLength();
-  self.QMbunGroup1.SetItemText(kStatusItem, Utf8ToWide(InputStatusText(static_cast<std::size_t>(units))));
+  ShowInputStatus(self);
+}
+
+void ShowInputStatus(ChatForm& self) {
+  if (!IsWindow(self.QMbunGroup1.GetHwnd())) return;
+  const auto units = static_cast<std::size_t>(std::max(self.Text1.GetTextLength(), 0));
+  const std::wstring typed = Utf8ToWide(InputStatusText(units));
+  // What is on its way comes first, where the item is never cut off; with
+  // an empty box it replaces the hint.
+  std::wstring status = typed;
+  if (!self.SendSummary.empty()) status = units == 0 ? self.SendSummary : self.SendSummary + L"，" + typed;
+  self.QMbunGroup1.SetItemText(kStatusItem, status);
+}
+
+void SetInputBoxText(ChatForm& self, const std::wstring& text) {
+  self.Text1.SetText(text);
+  ShowInputStatus(self);
 }
 
 }  // namespace cb

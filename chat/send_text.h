@@ -26,5 +26,12 @@ struct InputRoom {
 InputRoom ReadInputRoom(ChatForm& self);
 // Every EN_CHANGE of Text1.
 void OnInputChanged(ChatForm& self);
+// The toolbar's status item: what is on its way (ChatForm::SendSummary),
+// then how much the input box holds (the hint alone for an empty box with
+// nothing on its way).
+void ShowInputStatus(ChatForm& self);
+// Sets the input box's text and its status, which the box's own change
+// notice does not give for text the program sets.
+void SetInputBoxText(ChatForm& self, const std::wstring& text);
 
 }  // namespace cb

@@ -135,6 +135,12 @@ class ChatHost {
   // The local time as a date serial, and the tick count in milliseconds.
   virtual double Now() = 0;
   virtual std::uint32_t TickCount() = 0;
+
+  // The own messages on their way changed: the input's status shows
+  // `summary` ("" when nothing is on its way) beside the count of what is
+  // typed, and ChatSession::CheckSendsAnswered runs about once a second
+  // while `watch`.
+  virtual void ShowSendState(const std::wstring& summary, bool watch) = 0;
 };
 
 }  // namespace cb

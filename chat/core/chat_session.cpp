@@ -16,6 +16,7 @@
 #include "chat/core/tab_page_html.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/core/utf8_literal.h"
+#include "common/core/caught_trace.h"
 #include "common/core/code_page.h"
 #include "common/core/compressed_text.h"
 #include "common/core/protocol_frame.h"
@@ -74,21 +75,28 @@ void ShowSendRefusal(ChatHost& host, const TextSendDecision& decision, const std
   host.FocusInput();
 }
 
-// Takes record `position` out of the conversation; the array keeps its size.
-void RemoveRecord(Conversation& conversation, std::int32_t position) {
-  if (position < 0 || position >= conversation.MessageCount) return;
-  auto& records = conversation.Records;
-  records.erase(records.begin() + position);
-  records.emplace_back();
-  conversation.MessageCount -= 1;
-  conversation.CachedPages[0].clear();
+// The position of the own record with that key; -1 when it is not there.
+std::int32_t FindOwnRecord(const Conversation& conversation, std::uint32_t key) {
+  if (key == 0) return -1;
+  const std::int32_t count = std::min<std::int32_t>(conversation.MessageCount,
+                                                    static_cast<std::int32_t>(conversation.Records.size()));
+  for (std::int32_t i = count; i-- > 0;) {
+    if (conversation.Records[static_cast<std::size_t>(i)].OwnSendKey == key) return i;
+  }
+  return -1;
 }
 
-// `first` then `second`, a line apart when both have text.
-std::wstring JoinedLines(const std::wstring& first, const std::wstring& second) {
-  if (first.empty()) return second;
-  if (second.empty()) return first;
-  return first + L"\r\n" + second;
+bool HasMessageId(const Conversation& conversation, std::uint32_t id) {
+  const std::int32_t count = std::min<std::int32_t>(conversation.MessageCount,
+                                                    static_cast<std::int32_t>(conversation.Records.size()));
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (conversation.Records[static_cast<std::size_t>(i)].MessageId == id) return true;
+  }
+  return false;
+}
+
+void TraceConfirmation(std::string_view what, int index, std::uint32_t id) {
+  TraceLine("chat: confirmation " + std::to_string(index) + "/" + std::to_string(id) + " " + std::string(what));
 }
 
 }  // namespace
@@ -130,14 +138,37 @@ bool ChatSession::OnServerMessage(ChatHost& host, const ServerMessage& message) 
 
 void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) {
   // Whatever still awaits a confirmation went out on an earlier connection.
-  ReturnUnconfirmed(host, pending_sends_.size());
+  ShowSendStates(host, Outgoing_.EndConnection());
+  // The conversation shown keeps its input, and stays shown when it still exists.
+  const int shown = host.SelectedConversation();
+  const Conversation* selected = ConversationAt(Conversations, shown);
+  const bool had_selection = selected != nullptr;
+  const std::string shown_name = selected ? selected->Name : std::string();
+  if (const Conversation* boxed = ConversationAt(Conversations, box_conversation_)) {
+    Outgoing_.KeepInput(box_conversation_, boxed->Name, held_input_ ? *held_input_ : host.InputText());
+    if (held_input_) {
+      held_input_->clear();
+    } else {
+      host.SetInputText(L"");
+    }
+  }
+  box_conversation_ = -1;
   // A payload that does not inflate or is short leaves both tables as they
   // were (loading the store again would show every message twice), and the
   // lists with them, so that row i still draws entry i.
+  std::wstring unreadable;
   if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, host.ProgramId())) {
     ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
     PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
     LoadMessageStoreFile(Store, Conversations, OwnAdminLevel(Users));
+    if (!Users.empty()) unreadable = LoadOutgoing(host, WideToUtf8(Users.front().Name));
+    // The messages that may not have arrived come after the stored ones.
+    Outgoing_.Rebind(Conversations);
+    for (const OwnSend& send : Outgoing_.Sends()) {
+      Conversation* conversation = ConversationAt(Conversations, send.conversation);
+      if (send.kind != SendKind::kText || send.forgotten || !conversation) continue;
+      if (FindOwnRecord(*conversation, send.record.OwnSendKey) < 0) AppendRecord(*conversation, send.record);
+    }
     host.FillLists(Conversations, Users);
     host.ShowOnlineCounts(OnlineCountsText(Users));
     host.RefreshConversationList();
@@ -146,7 +177,17 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   // is no mute to honour.
   const bool muted = IsOwnAccountMuted(Users, host.Now());
 
-  ShowConversation(host, 0);
+  int reselect = 0;
+  if (const Conversation* same = ConversationAt(Conversations, shown); had_selection && same && same->Name == shown_name) {
+    reselect = shown;
+  } else if (had_selection) {
+    for (std::size_t i = 0; i < Conversations.size(); ++i) {
+      if (Conversations[i].Name != shown_name) continue;
+      reselect = static_cast<int>(i);
+      break;
+    }
+  }
+  ShowConversation(host, reselect);
   if (!host.WindowAlive()) return;
   // The held text is back before the box takes typing again, and nothing
   // after this touches the box.
@@ -157,7 +198,10 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   }
   host.SetInputEnabled(!muted);
   host.RefreshAccountPanel();
+  ReportSendState(host);
   host.CloseLogin();
+  // Its box dispatches messages: shown once the login is handled.
+  if (!unreadable.empty() && host.WindowAlive()) host.ShowMessage(unreadable, ChatBox::kError, true);
 }
 
 void ChatSession::OnUserBackground(ChatHost& host, const ServerMessage& message, int flag) {
@@ -202,6 +246,11 @@ void ChatSession::OnMessages(ChatHost& host, const ServerMessage& message) {
 }
 
 void ChatSession::HandleMessageBlock(ChatHost& host, MessageRecord record, int index) {
+  // An own picture or file arriving answers the upload that sent it.
+  if (MentionsTransfer(record.Text) && !Users.empty() && record.Sender == WideToUtf8(Users.front().Name) &&
+      Outgoing_.TakeUploadAnswer(index)) {
+    ReportSendState(host);
+  }
   if (const Conversation* conversation = ConversationAt(Conversations, index)) {
     // A shielded group's messages are only in the store, loaded at the next login.
     if (index >= 1 && conversation->Shield != 0) return;
@@ -288,51 +337,216 @@ void ChatSession::OnMessageConfirmed(ChatHost& host, const ServerMessage& messag
   const std::uint32_t id = FieldUint(fields[1]);
   Conversation* conversation = ConversationAt(Conversations, index);
   if (!conversation) return;
-  const auto pending = std::ranges::find(pending_sends_, index, &PendingSend::conversation);
-  if (pending == pending_sends_.end()) return;
-  const std::int32_t position = pending->record;
-  pending_sends_.erase(pending);
-  // The record went with its history: the confirmation is used up all the same.
-  if (position < 0 || position >= conversation->MessageCount) return;
+  // The server's ids are unique: one already here was confirmed before.
+  if (HasMessageId(*conversation, id)) {
+    TraceConfirmation("repeats an id", index, id);
+    return;
+  }
+  const std::uint32_t key = Outgoing_.TakeConfirmed(index);
+  if (key == 0) {
+    TraceConfirmation("matches no message awaiting one", index, id);
+    return;
+  }
+  ReportSendState(host);
+  // The record went (taken back, or with its history): the confirmation is used up all the same.
+  const std::int32_t position = FindOwnRecord(*conversation, key);
+  if (position < 0) return;
   MessageRecord& record = conversation->Records[static_cast<std::size_t>(position)];
-  if (record.MessageId != 0) return;
   record.MessageId = id;
+  record.OwnSendKey = 0;
   const MessageRecord confirmed = record;
   // The chat page cached before the confirmation lacks the record's id.
   conversation->CachedPages[0].clear();
   AppendMessageStore(Store, MakeMessageBlock(confirmed, index));
-  if (ChatPageOnScreen(host, index) && page_opening_ != index) AppendRecordToView(host, confirmed);
+  if (ChatPageOnScreen(host, index) && page_opening_ != index) {
+    host.View().SetElementHtml(Utf8ToWide(OwnSendElementId(key)), Utf8ToWide(MessageToHtml(confirmed, host.Renderer())));
+  }
   host.RefreshConversationList();
 }
 
-void ChatSession::OnSendRefused(ChatHost& host) { ReturnUnconfirmed(host, 1); }
-
-// The `count` oldest sends in flight will never be confirmed: their records
-// go (newest first, so that the older positions hold) and their texts, in the
-// order sent, return ahead of what the input box holds or holds back.
-void ChatSession::ReturnUnconfirmed(ChatHost& host, std::size_t count) {
-  count = std::min(count, pending_sends_.size());
-  if (count == 0) return;
-  std::wstring texts;
-  for (std::size_t i = count; i-- > 0;) {
-    const PendingSend& send = pending_sends_[i];
-    if (Conversation* conversation = ConversationAt(Conversations, send.conversation)) {
-      RemoveRecord(*conversation, send.record);
+void ChatSession::OnSendRefused(ChatHost& host) {
+  std::optional<OwnSend> refused = Outgoing_.TakeRefused();
+  if (!refused) return;
+  ReportSendState(host);
+  if (refused->kind == SendKind::kUpload) {
+    if (host.ProgressVisible() && !host.ProgressFailed()) {
+      host.ShowProgressFailure(Utf8ToWide(Utf8Literal(u8"发送失败：服务器拒绝了这个图片或文件，它没有发出去。")),
+                               Utf8ToWide(Utf8Literal(u8"请稍后再发送一次。")));
     }
-    // The sends still in flight behind it moved up one place.
-    for (std::size_t later = count; later < pending_sends_.size(); ++later) {
-      PendingSend& behind = pending_sends_[later];
-      if (behind.conversation == send.conversation && behind.record > send.record) behind.record -= 1;
-    }
-    texts = JoinedLines(send.typed, texts);
+    return;
   }
-  pending_sends_.erase(pending_sends_.begin(), pending_sends_.begin() + static_cast<std::ptrdiff_t>(count));
-  if (held_input_) {
-    *held_input_ = JoinedLines(texts, *held_input_);
-  } else {
-    host.SetInputText(JoinedLines(texts, host.InputText()));
-  }
+  const std::uint32_t key = refused->record.OwnSendKey;
+  RemoveOwnRecord(host, refused->conversation, key);
+  ReturnToInput(host, refused->conversation, refused->conversation_name, Utf8ToWide(refused->record.Text));
   host.RefreshConversationList();
+}
+
+void ChatSession::OnUploadGaveUp(ChatHost& host) {
+  Outgoing_.DropOldestUpload();
+  ReportSendState(host);
+}
+
+void ChatSession::CheckSendsAnswered(ChatHost& host) {
+  ShowSendStates(host, Outgoing_.MarkOverdue(host.TickCount()));
+  ReportSendState(host);
+}
+
+void ChatSession::SendAgain(ChatHost& host, std::uint32_t key) {
+  const OwnSend* send = Outgoing_.FindText(key);
+  // Only one the server may never have had; one still awaited stays so.
+  if (!send || send->record.SendState != OwnSendState::kMayNotHaveArrived) return;
+  const int index = send->conversation;
+  const std::string name = send->conversation_name;
+  const std::wstring text = Utf8ToWide(send->record.Text);
+  Outgoing_.Forget(key);
+  RemoveOwnRecord(host, index, key);
+  ReturnToInput(host, index, name, text);
+  ReportSendState(host);
+  host.RefreshConversationList();
+  host.FocusInput();
+}
+
+std::wstring ChatSession::SendStateSummary() const {
+  const std::size_t awaited = Outgoing_.AwaitedCount(), unsure = Outgoing_.MayNotHaveArrivedCount();
+  if (awaited != 0 && unsure != 0) {
+    return std::to_wstring(awaited) + L"条消息等待服务器确认，" + std::to_wstring(unsure) + L"条可能没有送达";
+  }
+  if (awaited != 0) return std::to_wstring(awaited) + L"条消息等待服务器确认";
+  if (unsure != 0) return std::to_wstring(unsure) + L"条消息可能没有送达";
+  return {};
+}
+
+void ChatSession::ReportSendState(ChatHost& host) { host.ShowSendState(SendStateSummary(), Outgoing_.Awaiting()); }
+
+void ChatSession::ShowSendState(ChatHost& host, std::uint32_t key) {
+  const OwnSend* send = Outgoing_.FindText(key);
+  if (!send) return;
+  const int index = send->conversation;
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (!conversation) return;
+  const std::int32_t position = FindOwnRecord(*conversation, key);
+  if (position < 0) return;
+  MessageRecord& record = conversation->Records[static_cast<std::size_t>(position)];
+  record.SendState = send->record.SendState;
+  conversation->CachedPages[0].clear();
+  if (ChatPageOnScreen(host, index) && page_opening_ != index) {
+    host.View().SetElementHtml(Utf8ToWide(OwnSendElementId(key)), Utf8ToWide(OwnSendInnerHtml(record, host.Renderer())));
+  }
+}
+
+void ChatSession::ShowSendStates(ChatHost& host, const std::vector<std::uint32_t>& keys) {
+  for (const std::uint32_t key : keys) ShowSendState(host, key);
+}
+
+void ChatSession::RemoveOwnRecord(ChatHost& host, int index, std::uint32_t key) {
+  Conversation* conversation = ConversationAt(Conversations, index);
+  if (!conversation) return;
+  const std::int32_t position = FindOwnRecord(*conversation, key);
+  if (position < 0) return;
+  auto& records = conversation->Records;
+  records.erase(records.begin() + position);
+  records.emplace_back();
+  conversation->MessageCount -= 1;
+  conversation->CachedPages[0].clear();
+  if (ChatPageOnScreen(host, index)) host.View().SetElementHtml(Utf8ToWide(OwnSendElementId(key)), L"");
+}
+
+void ChatSession::ReturnToInput(ChatHost& host, int index, const std::string& name, const std::wstring& text) {
+  // Before any conversation was switched to, the box is the selected one's.
+  const int boxed = box_conversation_ >= 0 ? box_conversation_ : host.SelectedConversation();
+  if (index >= 0 && index == boxed) {
+    if (held_input_) {
+      *held_input_ = JoinedLines(text, *held_input_);
+    } else {
+      host.SetInputText(JoinedLines(text, host.InputText()));
+    }
+    return;
+  }
+  Outgoing_.ReturnToInput(index, name, text);
+}
+
+void ChatSession::SwitchInput(ChatHost& host, int index) {
+  if (index == box_conversation_) return;
+  const std::wstring current = held_input_ ? *held_input_ : host.InputText();
+  std::wstring next = Outgoing_.TakeInput(index);
+  if (const Conversation* boxed = ConversationAt(Conversations, box_conversation_)) {
+    Outgoing_.KeepInput(box_conversation_, boxed->Name, current);
+  } else {
+    // Typed before any conversation was shown: it stays in the box.
+    next = JoinedLines(next, current);
+  }
+  box_conversation_ = index;
+  if (held_input_) {
+    *held_input_ = next;
+  } else if (host.InputText() != next) {
+    host.SetInputText(next);
+  }
+}
+
+std::wstring ChatSession::LoadOutgoing(ChatHost& host, const std::string& account) {
+  if (account == outbox_account_) return {};
+  // Another account logged in on this window: the last one's part is kept for it.
+  if (!outbox_account_.empty()) {
+    WriteOutgoing(outbox_account_, L"");
+    Outgoing_.Clear();
+  }
+  outbox_account_ = account;
+  if (!OutboxKeeping.Read) return {};
+  const std::optional<std::string> bytes = OutboxKeeping.Read(account);
+  if (!bytes || bytes->empty()) return {};
+  OutboxFileContent content = ReadOutboxFile(*bytes);
+  // An input that belonged to no conversation goes back into the box.
+  std::wstring loose;
+  std::erase_if(content.inputs, [&loose](const ConversationInput& input) {
+    if (input.conversation >= 0 || !input.conversation_name.empty()) return false;
+    loose = JoinedLines(loose, input.text);
+    return true;
+  });
+  Outgoing_.Merge(std::move(content.texts), std::move(content.inputs));
+  if (!loose.empty()) {
+    if (held_input_) {
+      *held_input_ = JoinedLines(loose, *held_input_);
+    } else {
+      host.SetInputText(JoinedLines(loose, host.InputText()));
+    }
+  }
+  if (content.skipped == 0) return {};
+  // The file is kept aside, so that the next one written loses none of it.
+  const std::wstring aside = OutboxKeeping.SetAside ? OutboxKeeping.SetAside(account) : std::wstring();
+  std::wstring text = L"上次关闭时保存的未确认消息和草稿有一部分无法读出";
+  text += aside.empty() ? L"。" : L"，原文件已另存为：\r\n" + aside;
+  return text;
+}
+
+bool ChatSession::WriteOutgoing(const std::string& account, const std::wstring& input) {
+  const Conversation* boxed = ConversationAt(Conversations, box_conversation_);
+  const std::string bytes = WriteOutboxFile(Outgoing_, boxed ? box_conversation_ : -1, boxed ? boxed->Name : "", input);
+  return OutboxKeeping.Write ? OutboxKeeping.Write(account, bytes) : bytes.empty();
+}
+
+bool ChatSession::KeepOutgoing(const std::wstring& input, const std::string& account) {
+  const std::wstring typed = held_input_ ? *held_input_ : input;
+  // None read yet this time: what the file holds is kept with this.
+  const std::string owner = outbox_account_.empty() ? account : outbox_account_;
+  bool kept = true;
+  if (!owner.empty()) {
+    if (outbox_account_.empty() && OutboxKeeping.Read) {
+      if (const std::optional<std::string> bytes = OutboxKeeping.Read(owner); bytes && !bytes->empty()) {
+        OutboxFileContent content = ReadOutboxFile(*bytes);
+        if (content.skipped != 0 && OutboxKeeping.SetAside) OutboxKeeping.SetAside(owner);
+        Outgoing_.Merge(std::move(content.texts), std::move(content.inputs));
+      }
+    }
+    kept = WriteOutgoing(owner, typed);
+  } else {
+    kept = Outgoing_.Empty() && typed.empty();
+  }
+  Outgoing_.EndConnection();
+  Outgoing_.Clear();
+  outbox_account_.clear();
+  box_conversation_ = -1;
+  held_input_.reset();
+  return kept;
 }
 
 void ChatSession::ShowInputStatus(ChatHost& host, const std::wstring& status) {
@@ -345,11 +559,6 @@ void ChatSession::RestoreInput(ChatHost& host) {
   const std::wstring text = std::move(*held_input_);
   held_input_.reset();
   host.SetInputText(text);
-}
-
-void ChatSession::ForgetInput() {
-  pending_sends_.clear();
-  held_input_.reset();
 }
 
 void ChatSession::OnMessageRecalled(ChatHost& host, const ServerMessage& message) {
@@ -401,8 +610,10 @@ void ChatSession::ShowConversation(ChatHost& host, int index) {
 }
 
 void ChatSession::OnConversationSelected(ChatHost& host) {
-  const Conversation* conversation = ConversationAt(Conversations, host.SelectedConversation());
+  const int index = host.SelectedConversation();
+  const Conversation* conversation = ConversationAt(Conversations, index);
   if (conversation == nullptr) return;
+  SwitchInput(host, index);
   int tab = conversation->CurrentTab;
   if (tab < 0 || tab >= kConversationTabCount) tab = 0;
   host.SelectTab(tab);
@@ -514,7 +725,12 @@ bool ChatSession::SendUpload(ChatHost& host, const UploadTicket& ticket) {
   CountOwnBurst(now);
   const std::string frame = BuildUploadFrame(now, ticket.fields);
   const int sent = host.SendFrame(frame);
-  return sent >= 0 && static_cast<std::size_t>(sent) == frame.size();
+  if (sent < 0 || static_cast<std::size_t>(sent) != frame.size()) return false;
+  const Conversation* conversation = ConversationAt(Conversations, ticket.fields.conversation);
+  Outgoing_.Add({SendKind::kUpload, ticket.fields.conversation, conversation ? conversation->Name : std::string(), 0,
+                 host.TickCount(), {}});
+  ReportSendState(host);
+  return true;
 }
 
 int ChatSession::CountOwnBurst(double now) {
@@ -562,20 +778,27 @@ void ChatSession::SendText(ChatHost& host) {
 
   const int c = request.conversation;
   Conversation& conversation = Conversations[static_cast<std::size_t>(c)];
-  AppendRecord(conversation, OwnRecord(own, request.now, decision.text));
-  const std::int32_t count = conversation.MessageCount;
+  MessageRecord record = OwnRecord(own, request.now, decision.text);
+  record.OwnSendKey = Outgoing_.NextKey();
+  AppendRecord(conversation, record);
+  OwnSend send{SendKind::kText, c, conversation.Name, 0, host.TickCount(), record};
   const std::string frame = BuildTextMessageFrame(FrameStamp{MakeNonceText(), request.now}, c, decision.text);
+  // A failed send may end the connection inside this call; it finds the
+  // record by its key, whatever else that did.
   const int sent = host.SendFrame(frame);
   if (sent < 0 || static_cast<std::size_t>(sent) < frame.size()) {
     // Not sent: no confirmation will come, and the user can send it again.
-    Conversation* entry = ConversationAt(Conversations, c);
-    if (entry && entry->MessageCount == count) entry->MessageCount = count - 1;
+    RemoveOwnRecord(host, c, record.OwnSendKey);
     host.ShowMessage(kSendFailedText, ChatBox::kError, true);
     host.FocusInput();
     return;
   }
-  pending_sends_.push_back({c, count - 1, text});
+  Outgoing_.Add(std::move(send));
   host.SetInputText(L"");
+  // Shown at once, as awaiting its confirmation.
+  if (ChatPageOnScreen(host, c) && page_opening_ != c) AppendRecordToView(host, record);
+  if (!host.WindowAlive()) return;
+  ReportSendState(host);
   host.FocusInput();
 }
 
@@ -604,9 +827,8 @@ void ChatSession::ClearSelectedHistory(ChatHost& host) {
   }
   ClearConversationRecords(*conversation);
   // Their confirmations still come, and must not reach a later record.
-  for (PendingSend& send : pending_sends_) {
-    if (send.conversation == index) send.record = -1;
-  }
+  Outgoing_.ForgetConversation(index);
+  ReportSendState(host);
   // Only this conversation's blocks leave the file: blocks older than the
   // load window and those of conversations this login lacks stay.
   const bool rewritten = ClearConversationInStore(Store, index);

@@ -9,7 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +19,8 @@
 #include "chat/core/chat_host.h"
 #include "chat/core/conversations.h"
 #include "chat/core/message_store_file.h"
+#include "chat/core/outbox.h"
+#include "chat/core/outbox_file.h"
 #include "chat/core/server_message.h"
 #include "chat/core/users.h"
 
@@ -26,7 +28,8 @@ namespace cb {
 
 class ChatSession {
  public:
-  explicit ChatSession(MessageStoreFile store = {}) : Store(std::move(store)) {}
+  explicit ChatSession(MessageStoreFile store = {}, OutboxFile outbox_file = {})
+      : Store(std::move(store)), OutboxKeeping(std::move(outbox_file)) {}
 
   // The session's handlers of a server message; false for a large payload
   // with a download or a file, which the window saves.
@@ -48,9 +51,11 @@ class ChatSession {
 
   // "<dr>" accepted: rebuilds the tables and both lists from the payload; a
   // payload that does not parse leaves tables and lists as they were. Sends
-  // still awaiting a confirmation went out on an earlier connection: their
-  // texts return to the input box, which the user gets back (unless muted)
-  // with the text a status held.
+  // still awaiting a confirmation went out on an earlier connection: they
+  // may not have arrived and stay so in their conversations, with what the
+  // account kept from the last opening of the window. The conversation
+  // selected before stays selected while one of its name exists, and the
+  // input box, given back to the user unless muted, holds its input.
   void OnLoginAccepted(ChatHost& host, const ServerMessage& message);
   // "<gj>"/"<gs>": `flag` 1 the user went to the background, 0 came back.
   void OnUserBackground(ChatHost& host, const ServerMessage& message, int flag);
@@ -66,13 +71,27 @@ class ChatSession {
   // "<xj>" conversation 0x01 message id: the server confirms in the order it
   // received, so the oldest message of the conversation sent on this
   // connection and not yet confirmed takes the id, enters the store and, on
-  // screen, the view. A record no send awaits (one confirmed, or sent on an
-  // earlier connection) never takes an id.
+  // screen, takes its place in the view. A record no send awaits (one
+  // confirmed, or sent on an earlier connection) never takes an id; an id a
+  // record of the conversation already has (the server's ids are unique) or
+  // a confirmation nothing awaits is traced and goes to nobody.
   void OnMessageConfirmed(ChatHost& host, const ServerMessage& message);
-  // The server refused the oldest message in flight ("<ff>" too fast, or a
-  // guest's outside the private channel): it will never be confirmed, so its
-  // record goes and its text returns to the input box.
+  // The server refused a send ("<ff>" too fast, or a guest's outside the
+  // private channel; Outbox::TakeRefused says which): a refused upload says
+  // so in its progress window; a refused text will never be confirmed, so
+  // its record goes and its text returns to its conversation's input.
   void OnSendRefused(ChatHost& host);
+  // An upload's progress window gave up waiting: the upload awaits nothing more.
+  void OnUploadGaveUp(ChatHost& host);
+  // The sends' watch (about once a second while one awaits its answer):
+  // a text unconfirmed after kConfirmationWaitMs is shown as one that may
+  // not have arrived.
+  void CheckSendsAnswered(ChatHost& host);
+  // The link of a text that may not have arrived: its record goes and its
+  // text returns to its conversation's input, to be sent again.
+  void SendAgain(ChatHost& host, std::uint32_t key);
+  // What the status says of the own messages on their way; "" when none.
+  std::wstring SendStateSummary() const;
   // "<ch>" level 0x01 message id 0x01 name: the first record with the id is
   // recalled as the store loader does it, and its element in the view of the
   // current conversation is replaced.
@@ -85,8 +104,10 @@ class ChatSession {
   void OnUserKicked(ChatHost& host, const ServerMessage& message);
 
   // Sends the input box's text to the selected conversation under the
-  // sending rules. A refusal goes over the chat window for a guest, else
-  // over whoever asked. A send that fails keeps the text and says so.
+  // sending rules; the message shows in its conversation at once, as
+  // awaiting its confirmation. A refusal goes over the chat window for a
+  // guest, else over whoever asked. A send that fails keeps the text, leaves
+  // no record and says so.
   void SendText(ChatHost& host);
 
   // A status (offline, reconnecting, muted) written into the input box: the
@@ -97,11 +118,11 @@ class ChatSession {
   // The connection is gone: a transfer's progress window says it may not
   // have ended, the input and the toolbar go off and the connection is
   // closed; reconnecting starts unless the login window is open. What was
-  // sent on it and not confirmed never will be (the server may have it, so
-  // nothing is sent again by itself). Those records go and their texts
-  // return to the input box, ahead of what the user had typed; the offline
-  // status is shown there, unless the login window is open or the server
-  // explained the drop, until the next accepted login brings the text back.
+  // sent on it and not confirmed never will be, yet the server may have it:
+  // those messages stay, shown as ones that may not have arrived, and
+  // nothing is sent again by itself. The offline status is shown in the
+  // input box, unless the login window is open or the server explained the
+  // drop, until the next accepted login brings the typed text back.
   void OnConnectionLost(ChatHost& host);
   // The reconnect timer's tick (once a second): stops once connected, or
   // with its notice when reconnecting is forbidden; else counts down with
@@ -113,8 +134,14 @@ class ChatSession {
   // the login is accepted, the reconnect timer runs from kAutoLoginPreset
   // and one tick runs at once.
   void StartAutoLogin(ChatHost& host);
-  // The chat window closed: no send awaits its confirmation, no text is held.
-  void ForgetInput();
+  // The chat window closes with `input` in its box: the messages that may
+  // not have arrived and every conversation's input are written to the
+  // account's outbox file (the account of the last accepted login, else
+  // `account`), which the next accepted login reads, and the session keeps
+  // none of it. False when they could not be written.
+  bool KeepOutgoing(const std::wstring& input, const std::string& account);
+  // The own messages on their way and the conversations' inputs.
+  const Outbox& Outgoing() const { return Outgoing_; }
   // The checks of an upload (a screenshot, a picture or a file) to the
   // selected conversation, those of a text without the length and the empty
   // text: nothing without a connection or a conversation, or after a
@@ -131,7 +158,8 @@ class ChatSession {
   // the file was made. True when the whole frame went out.
   bool SendUpload(ChatHost& host, const UploadTicket& ticket);
 
-  // Selects conversation `index` and shows it (OnConversationSelected).
+  // Selects conversation `index` and shows it (OnConversationSelected); the
+  // input box then holds that conversation's input.
   void ShowConversation(ChatHost& host, int index);
   // The selection of the conversation list changed: its conversation's
   // current tab is selected and shown, its glyph repainted and the input box
@@ -190,7 +218,20 @@ class ChatSession {
   // Counts one message of the own account against its speed burst; the
   // seconds left when the burst is full, else 0 (also without an account).
   int CountOwnBurst(double now);
-  void ReturnUnconfirmed(ChatHost& host, std::size_t count);
+  // The input box's text moves with the conversation shown.
+  void SwitchInput(ChatHost& host, int index);
+  // A text that came back goes ahead of its conversation's input.
+  void ReturnToInput(ChatHost& host, int index, const std::string& name, const std::wstring& text);
+  // The record of that key shows its state (in the view when on screen).
+  void ShowSendState(ChatHost& host, std::uint32_t key);
+  void ShowSendStates(ChatHost& host, const std::vector<std::uint32_t>& keys);
+  // Takes the record of that key out of its conversation and the view.
+  void RemoveOwnRecord(ChatHost& host, int index, std::uint32_t key);
+  void ReportSendState(ChatHost& host);
+  // Reads the account's outbox file once; the notice to show when it was
+  // not all readable, else "".
+  std::wstring LoadOutgoing(ChatHost& host, const std::string& account);
+  bool WriteOutgoing(const std::string& account, const std::wstring& input);
 
   cb::Conversations Conversations;
   cb::Users Users;
@@ -201,14 +242,13 @@ class ChatSession {
   // document: a record arriving meanwhile is in the page, not written twice.
   int page_opening_ = -1;
 
-  // A text sent on this connection and not yet confirmed, oldest first: its
-  // conversation, its record (-1 once the record is gone) and the text as typed.
-  struct PendingSend {
-    int conversation = 0;
-    std::int32_t record = -1;
-    std::wstring typed;
-  };
-  std::deque<PendingSend> pending_sends_;
+  // The own messages on their way and each conversation's input.
+  Outbox Outgoing_;
+  OutboxFile OutboxKeeping;
+  // The account whose outbox file was read (""; none yet).
+  std::string outbox_account_;
+  // The conversation whose input the box holds (or holds back); -1 none yet.
+  int box_conversation_ = -1;
   // What the user had typed while the input box shows a status.
   std::optional<std::wstring> held_input_;
 };

@@ -30,7 +30,8 @@ void ChatSession::OnConnectionLost(ChatHost& host) {
   if (!login_open && !host.DisconnectExplained()) {
     ShowInputStatus(host, Utf8ToWide(Utf8Literal(u8"你已经离线，无法发送和接收消息，请关闭软件后再重开。")));
   }
-  ReturnUnconfirmed(host, pending_sends_.size());
+  ShowSendStates(host, Outgoing_.EndConnection());
+  ReportSendState(host);
   host.SetInputEnabled(false);
   host.CloseConnection();
   if (!login_open) host.StartReconnecting();

@@ -17,6 +17,11 @@
 
 namespace cb {
 
+// What became of an own message the server has not confirmed (OwnSendKey
+// non-zero): still awaited, or past its wait or its connection, so it may
+// not have arrived.
+enum class OwnSendState : std::uint8_t { kAwaited, kMayNotHaveArrived };
+
 // One message. A new record has every number 0 and both texts empty.
 struct MessageRecord {
   std::uint32_t MessageId = 0;  // 0: an own message not confirmed yet, or a local notice
@@ -28,6 +33,10 @@ struct MessageRecord {
   std::int32_t Guest = 0;       // non-zero: the sender is a guest
   std::int32_t ProgramId = 0;   // selects the sender's product tag
   std::string Text;             // UTF-8, with the message markup or a "##[...]##" notice
+  // Non-zero while an own message awaits its confirmation: the message is
+  // found by it (never by its position) and shown with its state.
+  std::uint32_t OwnSendKey = 0;
+  OwnSendState SendState = OwnSendState::kAwaited;
 };
 
 // The tabs of the chat window, each with a cached page.

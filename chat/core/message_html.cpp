@@ -179,7 +179,39 @@ std::string AdminRecallLineHtml() {
   return std::string(Utf8Literal(u8"<font color=\"#C0C0C0\">## 本消息已经被管理员撤回 ##</font>"));
 }
 
+std::string OwnSendElementId(std::uint32_t key) {
+  std::string id = "s";
+  id += std::to_string(key);
+  return id;
+}
+
+std::string OwnSendInnerHtml(const MessageRecord& message, const RenderHost& host) {
+  MessageRecord shown = message;
+  shown.OwnSendKey = 0;
+  std::string html = MessageToHtml(shown, host);
+  if (message.SendState == OwnSendState::kAwaited) {
+    html += Utf8Literal(u8"<div class=\"dq\"><font color=\"#808080\">发送中，等待服务器确认……</font></div>");
+  } else {
+    html += Utf8Literal(u8"<div class=\"dq\"><font color=\"#C00000\">服务器没有确认这条消息："
+                        u8"它可能没有送达，也可能已经送达。</font>&nbsp;<a href=\"about:%");
+    html += std::to_string(message.OwnSendKey);
+    html += kLinkTarget;
+    html += Utf8Literal(u8"重新发送</a></div>");
+  }
+  html += kCrLf;
+  return html;
+}
+
 std::string MessageToHtml(const MessageRecord& message, const RenderHost& host) {
+  if (message.OwnSendKey != 0) {
+    std::string html = "<div id=\"";
+    html += OwnSendElementId(message.OwnSendKey);
+    html += "\">";
+    html += OwnSendInnerHtml(message, host);
+    html += "</div>";
+    html += kCrLf;
+    return html;
+  }
   const std::string folder_address = FolderAddress(host.data_folder);
   const char* role = message.AdminLevel != 0 ? "guiliyu.png" : message.Guest != 0 ? "youke.png" : "huiyun.png";
   std::string icons = ImageTag(role, folder_address, host);

@@ -49,6 +49,14 @@ std::string EscapeHtml(std::string_view text);
 // icons are requested even for a notice line.
 std::string MessageToHtml(const MessageRecord& message, const RenderHost& host);
 
+// An own message the server has not confirmed sits in an element of its own,
+// id "s" + its OwnSendKey, so that its confirmation or its change of state
+// replaces it in place: the message as it will stand, then a line saying it
+// awaits the server's confirmation, or that it may not have arrived, with a
+// link ("about:%" + the key) that takes it back to be sent again.
+std::string OwnSendElementId(std::uint32_t key);
+std::string OwnSendInnerHtml(const MessageRecord& message, const RenderHost& host);
+
 // The grey lines that replace a recalled message in an ordinary user's view:
 // recalled by its sender (UTF-8 name, escaped) or by an administrator.
 std::string SenderRecallLineHtml(std::string_view sender);

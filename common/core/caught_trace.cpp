@@ -27,14 +27,22 @@ std::string CaughtExceptionText() noexcept {
   }
 }
 
-void TraceCaught(std::string_view where) noexcept {
+void TraceLine(std::string_view text) noexcept {
   try {
-    const std::string line = std::string(where) + ": caught " + CaughtExceptionText() + "\n";
+    const std::string line = std::string(text) + "\n";
     if (const TraceSink sink = Sink.load()) {
       sink(line.c_str());
     } else {
       std::fputs(line.c_str(), stderr);
     }
+  } catch (...) {
+    // No memory for the line: the trace is lost, the edge still holds.
+  }
+}
+
+void TraceCaught(std::string_view where) noexcept {
+  try {
+    TraceLine(std::string(where) + ": caught " + CaughtExceptionText());
   } catch (...) {
     // No memory for the line: the trace is lost, the edge still holds.
   }

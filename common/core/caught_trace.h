@@ -18,6 +18,10 @@ std::string CaughtExceptionText() noexcept;
 // Call it inside a catch block. Never throws.
 void TraceCaught(std::string_view where) noexcept;
 
+// Writes `line` and a line end to the sink: a note of something the program
+// passed over on purpose that may still need explaining. Never throws.
+void TraceLine(std::string_view line) noexcept;
+
 // Where the lines go: a function taking one line (UTF-8, ending in "\n").
 // Null restores stderr. Any thread.
 using TraceSink = void (*)(const char* line);

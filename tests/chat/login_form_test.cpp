@@ -690,7 +690,8 @@ TEST_F(LoginFormTest, AfterADropOneAttemptGoesOutEvery181Ticks) {
 
 // The user's draft and a message the server never confirmed outlast a drop:
 // the box shows the statuses and takes no typing while the held-back login
-// is handled, then holds both texts; nothing is sent again by itself.
+// is handled, then holds the draft again; the message stays in its
+// conversation as one that may not have arrived; nothing is sent again by itself.
 TEST_F(LoginFormTest, TheDraftAndAnUnconfirmedMessageComeBackOnceTheHeldBackLoginIsAccepted) {
   HWND hwnd = Open();
   // As during the automatic login, the accepted login gives the box back.
@@ -716,22 +717,28 @@ TEST_F(LoginFormTest, TheDraftAndAnUnconfirmedMessageComeBackOnceTheHeldBackLogi
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"正在重新登录中请稍后....");  // the answer is held back
 
   ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Text1.GetEnabled(); }, 10000, hwnd));
-  EXPECT_EQ(ChatWindow.Text1.GetText(), L"never confirmed\r\n草稿");
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"草稿");
   EXPECT_TRUE(ChatWindow.QMbunGroup1.GetEnabled());
-  EXPECT_EQ(Chat.ConversationTable()[0].MessageCount, 0);  // its record went with the connection
+  ASSERT_EQ(Chat.ConversationTable()[0].MessageCount, 1);
+  EXPECT_EQ(Chat.ConversationTable()[0].Records[0].Text, "never confirmed");
+  EXPECT_EQ(Chat.ConversationTable()[0].Records[0].SendState, OwnSendState::kMayNotHaveArrived);
   test::PumpFor(300, hwnd);
-  const std::vector<testing::ChatFrameSeen> frames = server_.Frames(1);
-  ASSERT_EQ(frames.size(), 1u);
+  std::vector<testing::ChatFrameSeen> frames = server_.Frames(1);
+  ASSERT_GE(frames.size(), 1u);
   EXPECT_EQ(frames[0].command, "DRCL");
+  for (const testing::ChatFrameSeen& frame : frames) EXPECT_NE(frame.command, "XIXI");
 
   // Sent by the user, it goes out on the new connection.
   PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
   test::PumpUntilIdle(hwnd);
-  ASSERT_TRUE(server_.WaitForFrames(1, 2));
-  const testing::ChatFrameSeen sent = server_.Frames(1)[1];
-  EXPECT_EQ(sent.command, "XIXI");
-  ASSERT_EQ(sent.fields.size(), 3u);
-  EXPECT_EQ(sent.fields[1], WideToUtf8(L"never confirmed\r\n草稿"));
+  ASSERT_TRUE(test::WaitFor(
+      [&] {
+        frames = server_.Frames(1);
+        return frames.back().command == "XIXI";
+      },
+      10000, hwnd));
+  ASSERT_EQ(frames.back().fields.size(), 3u);
+  EXPECT_EQ(frames.back().fields[1], WideToUtf8(L"草稿"));
 }
 
 TEST_F(LoginFormTest, NoReconnectStopsTheTimerWithItsText) {

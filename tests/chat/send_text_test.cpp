@@ -80,14 +80,21 @@ class SendTextTest : public testing::ChatWindowFixture {
   }
 
   // Waits for `count` XIXI frames on the connection and returns them all.
+  // A message is shown as it is sent, and its missing icons are asked for
+  // (XZYM with no conversation): those requests are passed over.
   std::vector<Sent> SentFrames(std::size_t count) {
-    EXPECT_TRUE(server_.WaitForFrames(Connection(), count)) << count;
     std::vector<Sent> sent;
-    for (const auto& frame : server_.Frames(Connection())) {
-      EXPECT_EQ(frame.command, "XIXI");
-      EXPECT_TRUE(frame.decoded);
-      if (frame.fields.size() == 3) sent.push_back({frame.fields[0], frame.fields[1], frame.fields[2]});
-    }
+    const auto read = [&] {
+      sent.clear();
+      for (const auto& frame : server_.Frames(Connection())) {
+        if (frame.command == "XZYM" && !frame.fields.empty() && frame.fields[0].empty()) continue;
+        EXPECT_EQ(frame.command, "XIXI");
+        EXPECT_TRUE(frame.decoded);
+        if (frame.fields.size() == 3) sent.push_back({frame.fields[0], frame.fields[1], frame.fields[2]});
+      }
+      return sent.size() >= count;
+    };
+    EXPECT_TRUE(test::WaitFor(read, 10000, hwnd_)) << count;
     return sent;
   }
 
@@ -127,9 +134,10 @@ TEST_F(SendTextTest, EnterSendsXixiAndKeepsAnUnconfirmedRecord) {
   EXPECT_EQ(record.Points, 2500);
   EXPECT_EQ(record.Level, 3);
   EXPECT_EQ(record.ProgramId, 40);
-  // The Enter's own line break was taken out again.
+  // The Enter's own line break was taken out again; the status says the
+  // message awaits its confirmation.
   EXPECT_EQ(InputText(), L"");
-  EXPECT_EQ(ChatWindow.QMbunGroup1.GetItemText(6), L"按下Enter发送内容/ Ctrl+Enter换行");
+  EXPECT_EQ(ChatWindow.QMbunGroup1.GetItemText(6), L"1条消息等待服务器确认");
   EXPECT_TRUE(shown_.empty());
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chat/core/chat_host.h"
@@ -124,6 +125,9 @@ struct RecordingChatHost : ChatHost {
   void SetDisconnectExplained() override { disconnect_explained = true; }
   int SendFrame(std::string_view frame) override {
     frames.emplace_back(frame);
+    // A send that fails ends the connection inside the call, as the
+    // network control reports its loss at once.
+    if (during_send) std::exchange(during_send, nullptr)();
     return send_answer ? *send_answer : static_cast<int>(frame.size());
   }
   void ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) override {
@@ -153,6 +157,10 @@ struct RecordingChatHost : ChatHost {
   std::int32_t ProgramId() override { return program_id; }
   double Now() override { return now; }
   std::uint32_t TickCount() override { return tick; }
+  void ShowSendState(const std::wstring& summary, bool watch) override {
+    send_state = summary;
+    watching_sends = watch;
+  }
 
   int conversation = -1;
   int user = -1;
@@ -198,6 +206,7 @@ struct RecordingChatHost : ChatHost {
   bool connected = true;
   std::vector<std::string> frames;
   std::optional<int> send_answer;  // none: every byte is sent
+  std::function<void()> during_send;  // runs inside the next SendFrame
   std::vector<ShownChatBox> boxes;
   std::vector<std::wstring> questions;
   bool answer_yes = true;
@@ -206,6 +215,8 @@ struct RecordingChatHost : ChatHost {
   std::int32_t program_id = 40;
   double now = 0;
   std::uint32_t tick = 0;
+  std::wstring send_state;      // the status's summary of the own messages on their way
+  bool watching_sends = false;  // the sends' watch ticks
   std::deque<std::function<void()>> during_dispatch;
 };
 
@@ -256,10 +267,39 @@ struct ChatRig {
     return file;
   }
 
+  // The outbox files by account, as the session and a later window read them.
+  OutboxFile OutboxFiles() {
+    OutboxFile file;
+    file.Read = [this](const std::string& account) -> std::optional<std::string> {
+      const auto found = outboxes.find(account);
+      if (found == outboxes.end()) return std::nullopt;
+      return found->second;
+    };
+    file.Write = [this](const std::string& account, std::string_view bytes) {
+      if (outbox_locked) return false;
+      if (bytes.empty()) {
+        outboxes.erase(account);
+      } else {
+        outboxes[account] = std::string(bytes);
+      }
+      return true;
+    };
+    file.SetAside = [this](const std::string& account) {
+      const auto found = outboxes.find(account);
+      if (found == outboxes.end()) return std::wstring();
+      set_aside[account] = found->second;
+      return Utf8ToWide(account) + L".bad";
+    };
+    return file;
+  }
+
   std::string store;          // the store file
   bool store_locked = false;  // it cannot be rewritten
+  std::map<std::string, std::string> outboxes;   // the outbox file of each account
+  std::map<std::string, std::string> set_aside;  // unreadable ones kept aside
+  bool outbox_locked = false;                    // none can be written
   RecordingChatHost host;
-  ChatSession session{StoreFile()};
+  ChatSession session{StoreFile(), OutboxFiles()};
   ServerStreamSplitter splitter;
 };
 

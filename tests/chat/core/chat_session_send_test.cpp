@@ -41,8 +41,9 @@ void Open(test::ChatRig& rig, const UserRecord& own, int conversation) {
   ChatSessionSeed::Users(rig.session) = {own, bob};
   ChatSessionSeed::Users(rig.session)[0].Name = L"alice";
   ChatSessionSeed::Conversations(rig.session).resize(2);
-  ChatSessionSeed::Conversations(rig.session)[0].Name = "service";
-  ChatSessionSeed::Conversations(rig.session)[1].Name = "group";
+  // Named as the standard login names them, so a login finds them again.
+  ChatSessionSeed::Conversations(rig.session)[0].Name = WideToUtf8(L"澄禾软件客服");
+  ChatSessionSeed::Conversations(rig.session)[1].Name = WideToUtf8(L"计算器用户群");
   rig.host.conversation = conversation;
 }
 
@@ -361,14 +362,15 @@ TEST(ChatSessionConfirmationTest, AMessageNeverConfirmedTakesNoLaterId) {
   rig.session.OnConnectionLost(rig.host);
   rig.host.connected = true;  // the reconnect
   rig.Receive(test::Accepted(test::StandardLogin()));
-  EXPECT_EQ(rig.host.input, L"lost with the connection");
+  EXPECT_EQ(rig.host.input, L"");
   rig.host.conversation = 0;
   Type(rig, L"after the login");
   rig.Receive(Confirmation(0, 9));
+  // "second" from the store, the lost one as it may not have arrived, the new one.
   const Conversation& conversation = ChatSessionSeed::Conversations(rig.session)[0];
-  ASSERT_EQ(conversation.MessageCount, 2);  // "second" from the store, then the new one
-  EXPECT_EQ(conversation.Records[1].MessageId, 9u);
-  EXPECT_EQ(conversation.Records[1].Text, "after the login");
+  EXPECT_EQ(Texts(conversation), (std::vector<std::string>{"second", "lost with the connection", "after the login"}));
+  EXPECT_EQ(Ids(conversation), (std::vector<std::uint32_t>{7, 0, 9}));
+  EXPECT_EQ(conversation.Records[1].SendState, OwnSendState::kMayNotHaveArrived);
 }
 
 TEST(ChatSessionConfirmationTest, BodiesThatNameNoConversationOrIdChangeNothing) {
@@ -387,13 +389,16 @@ TEST(ChatSessionConfirmationTest, BodiesThatNameNoConversationOrIdChangeNothing)
     rig.Receive(std::string("<qm><xj>") + body);
   }
   EXPECT_EQ(Ids(rig.session.ConversationTable()[0]), (std::vector<std::uint32_t>{0}));
-  EXPECT_EQ(rig.host.view.Document(), L"");
+  // Shown at once, as awaiting its confirmation, and so it stays.
+  const std::wstring shown = rig.host.view.Document();
+  EXPECT_NE(shown.find(L">sent<"), std::wstring::npos);
+  EXPECT_NE(shown.find(L"等待服务器确认"), std::wstring::npos);
   EXPECT_EQ(rig.store, "");
   // Confirmed off screen: the record and the store, not the view.
   rig.host.conversation = 1;
   rig.Receive(Confirmation(0, 70));
   EXPECT_EQ(Ids(rig.session.ConversationTable()[0]), (std::vector<std::uint32_t>{70}));
-  EXPECT_EQ(rig.host.view.Document(), L"");
+  EXPECT_EQ(rig.host.view.Document(), shown);
   EXPECT_EQ(rig.store, MakeMessageBlock(rig.session.ConversationTable()[0].Records[0], 0));
 }
 
@@ -411,7 +416,9 @@ TEST(ChatSessionConfirmationTest, AClearedHistorysConfirmationsReachNoLaterRecor
   EXPECT_EQ(Ids(rig.session.ConversationTable()[1]), (std::vector<std::uint32_t>{12}));
 }
 
-TEST(ChatSessionLossTest, UnconfirmedMessagesReturnToTheInputAheadOfTheDraft) {
+// What went out on a lost connection may or may not have arrived: it stays in
+// its conversation, shown so, and nothing is sent again by itself.
+TEST(ChatSessionLossTest, UnconfirmedMessagesStayInTheirConversationsAsOnesThatMayNotHaveArrived) {
   test::ChatRig rig;
   Open(rig, UserRecord{}, 1);
   Type(rig, L"confirmed");
@@ -420,34 +427,33 @@ TEST(ChatSessionLossTest, UnconfirmedMessagesReturnToTheInputAheadOfTheDraft) {
   Type(rig, L"in flight two");
   rig.Receive(Confirmation(1, 21));
   rig.host.input = L"draft";
+  EXPECT_EQ(rig.host.send_state, L"2条消息等待服务器确认");
+  EXPECT_TRUE(rig.host.watching_sends);
 
   const std::wstring offline = L"你已经离线，无法发送和接收消息，请关闭软件后再重开。";
   rig.session.OnConnectionLost(rig.host);
   EXPECT_EQ(rig.host.input, offline);
-  // Only the confirmed message stays; nothing is sent again by itself.
-  EXPECT_EQ(Texts(rig.session.ConversationTable()[1]), (std::vector<std::string>{"confirmed"}));
-  EXPECT_EQ(rig.session.ConversationTable()[0].MessageCount, 0);
+  EXPECT_EQ(Texts(rig.session.ConversationTable()[1]), (std::vector<std::string>{"confirmed", "in flight one"}));
+  EXPECT_EQ(Texts(rig.session.ConversationTable()[0]), (std::vector<std::string>{"in flight two"}));
+  EXPECT_EQ(rig.session.ConversationTable()[0].Records[0].SendState, OwnSendState::kMayNotHaveArrived);
+  // Conversation 0 is on screen: its message says so, with a way to send it again.
+  EXPECT_NE(rig.host.view.Document().find(L"可能没有送达"), std::wstring::npos);
+  EXPECT_NE(rig.host.view.Document().find(L"about:%"), std::wstring::npos);
+  EXPECT_EQ(rig.host.send_state, L"2条消息可能没有送达");
+  EXPECT_FALSE(rig.host.watching_sends);
   const std::size_t frames = rig.host.frames.size();
 
-  // The reconnect's statuses come and go; the accepted login gives the text back.
+  // The reconnect's statuses come and go; the accepted login gives the draft back.
   rig.session.ShowInputStatus(rig.host, L"你已经离线，无法发送和接收消息，正在尝试重新连线_3");
   rig.session.ShowInputStatus(rig.host, L"正在重新登录中请稍后....");
   rig.host.input_enabled = false;
   rig.Receive(test::Accepted(test::StandardLogin()));
-  EXPECT_EQ(rig.host.input, L"in flight one\r\nin flight two\r\ndraft");
+  EXPECT_EQ(rig.host.input, L"draft");
   EXPECT_TRUE(rig.host.input_enabled);
   EXPECT_EQ(rig.host.frames.size(), frames);
-}
-
-TEST(ChatSessionLossTest, WithoutAStatusTheTextsReturnToTheBoxAtOnce) {
-  test::ChatRig rig;
-  Open(rig, UserRecord{}, 1);
-  Type(rig, L"in flight");
-  rig.host.input = L"draft";
-  rig.host.disconnect_explained = true;
-  rig.session.OnConnectionLost(rig.host);
-  EXPECT_EQ(rig.host.input, L"in flight\r\ndraft");
-  EXPECT_EQ(rig.session.ConversationTable()[1].MessageCount, 0);
+  EXPECT_EQ(Texts(rig.session.ConversationTable()[0]), (std::vector<std::string>{"in flight two"}));
+  EXPECT_EQ(Texts(rig.session.ConversationTable()[1]), (std::vector<std::string>{"confirmed", "in flight one"}));
+  EXPECT_EQ(rig.host.send_state, L"2条消息可能没有送达");
 }
 
 // Whatever ended the connection (the server, or a send that could not go
