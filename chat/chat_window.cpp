@@ -445,6 +445,7 @@ void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     return;
   }
+  OpenChatStoreQueue(Chat);
   ChatState.NoReconnect = false;
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
@@ -469,6 +470,7 @@ void ChatFormPaint(ChatForm& self, HWND, DrawContext& context) {
 
 void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseConnection(self);
+  CloseChatStoreQueue(Chat);
   Chat.ForgetInput();
   self.LastRequestTick.reset();
   self.AwaitedDataFile.clear();

@@ -13,6 +13,7 @@
 #include "chat/core/login_payload.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
+#include "chat/core/message_store_queue.h"
 #include "chat/core/tab_page_html.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/core/utf8_literal.h"
@@ -137,6 +138,7 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, host.ProgramId())) {
     ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
     PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
+    SettleStore();
     LoadMessageStoreFile(Store, Conversations, OwnAdminLevel(Users));
     host.FillLists(Conversations, Users);
     host.ShowOnlineCounts(OnlineCountsText(Users));
@@ -191,7 +193,7 @@ void ChatSession::OnUserOffline(ChatHost& host, const ServerMessage& message) {
 }
 
 void ChatSession::OnMessages(ChatHost& host, const ServerMessage& message) {
-  AppendMessageStore(Store, message.bytes);
+  StoreBytes(message.bytes);
   // The stream splitter cut one block; it is read by the store's rule, so
   // that what is shown now is loaded again at the next login.
   if (std::optional<StoredMessage> block = ParseReceivedBlock(message.bytes)) {
@@ -245,6 +247,24 @@ void ChatSession::ShowIncomingRecord(ChatHost& host, int index, const MessageRec
     host.StartBlink();
   }
   if (!in_front) host.FlashTaskbar();
+  KeepRecordWindow(host, index);
+}
+
+// An open conversation keeps what a login would load: its newest records,
+// as many as the store's window. A send still awaiting its confirmation
+// follows its record down, or loses it with the oldest. The view drops what
+// went when its page is next built, at the latest once kViewSlack records
+// more than the window are on screen.
+void ChatSession::KeepRecordWindow(ChatHost& host, int index) {
+  Conversation& conversation = Conversations[static_cast<std::size_t>(index)];
+  const std::int32_t dropped = DropOldestRecords(conversation, kStoreWindowPieces + 1);
+  if (dropped == 0) return;
+  for (PendingSend& send : pending_sends_) {
+    if (send.conversation == index && send.record >= 0) send.record = send.record >= dropped ? send.record - dropped : -1;
+  }
+  if (!ChatPageOnScreen(host, index) || page_opening_ == index) return;
+  view_surplus_ += dropped;
+  if (view_surplus_ >= kViewSlack) ShowChatPage(host, index);
 }
 
 // An administrator away from the keyboard answers a block of the private
@@ -300,7 +320,7 @@ void ChatSession::OnMessageConfirmed(ChatHost& host, const ServerMessage& messag
   const MessageRecord confirmed = record;
   // The chat page cached before the confirmation lacks the record's id.
   conversation->CachedPages[0].clear();
-  AppendMessageStore(Store, MakeMessageBlock(confirmed, index));
+  StoreBytes(MakeMessageBlock(confirmed, index));
   if (ChatPageOnScreen(host, index) && page_opening_ != index) AppendRecordToView(host, confirmed);
   host.RefreshConversationList();
 }
@@ -353,7 +373,7 @@ void ChatSession::ForgetInput() {
 }
 
 void ChatSession::OnMessageRecalled(ChatHost& host, const ServerMessage& message) {
-  AppendMessageStore(Store, message.bytes);
+  StoreBytes(message.bytes);
   const std::optional<RecallBlock> recall = ParseRecallBody(message.payload);
   if (!recall) return;
   const std::int32_t own_admin_level = OwnAdminLevel(Users);
@@ -450,6 +470,7 @@ void ChatSession::ShowChatPage(ChatHost& host, int index) {
   if (!host.WindowAlive() || !ChatPageOnScreen(host, index)) return;
   Conversation& conversation = Conversations[static_cast<std::size_t>(index)];
   const std::string page = BuildChatPage(conversation, index == 0, host.Renderer());
+  view_surplus_ = 0;
   conversation.UnreadCount = 0;
   host.View().WriteDocument(Utf8ToWide(page), false);
   conversation.CachedPages[0] = page;
@@ -609,6 +630,7 @@ void ChatSession::ClearSelectedHistory(ChatHost& host) {
   }
   // Only this conversation's blocks leave the file: blocks older than the
   // load window and those of conversations this login lacks stay.
+  SettleStore();
   const bool rewritten = ClearConversationInStore(Store, index);
   host.DeleteTransferredFiles(ids);
   OnConversationSelected(host);
@@ -641,6 +663,18 @@ void ChatSession::MuteCountdownTick(ChatHost& host) {
       }
     }
   }
+}
+
+void ChatSession::StoreBytes(std::string_view bytes) {
+  if (store_queue_) {
+    store_queue_->Post(std::string(bytes));
+  } else {
+    AppendMessageStore(Store, bytes);
+  }
+}
+
+void ChatSession::SettleStore() {
+  if (store_queue_) store_queue_->Flush(MessageStoreQueue::kCloseWait);
 }
 
 }  // namespace cb

@@ -24,6 +24,8 @@
 
 namespace cb {
 
+class MessageStoreQueue;
+
 class ChatSession {
  public:
   explicit ChatSession(MessageStoreFile store = {}) : Store(std::move(store)) {}
@@ -167,6 +169,11 @@ class ChatSession {
   // True when conversation `index` is selected and shows its chat tab.
   bool ChatPageOnScreen(ChatHost& host, int index) const;
 
+  // Appends to the store go through `queue` (null: appended at once, on the
+  // caller's thread), so that a handler never waits for the store's locks.
+  // A login's load and a clear's rewrite wait for what it holds first.
+  void UseStoreQueue(MessageStoreQueue* queue) { store_queue_ = queue; }
+
   // The tables as the window draws them; only the session changes them.
   const cb::Conversations& ConversationTable() const { return Conversations; }
   const cb::Users& UserTable() const { return Users; }
@@ -180,8 +187,11 @@ class ChatSession {
   // Tests set tables up through it (tests/chat/core/session_seed.h).
   friend struct ChatSessionSeed;
 
+  void StoreBytes(std::string_view bytes);
+  void SettleStore();
   void HandleMessageBlock(ChatHost& host, MessageRecord record, int index);
   void ShowIncomingRecord(ChatHost& host, int index, const MessageRecord& record);
+  void KeepRecordWindow(ChatHost& host, int index);
   void AutoReplyWhenIdle(ChatHost& host, int index, const MessageRecord& record);
   void ShowLocalNotice(ChatHost& host, std::string_view name, std::string_view text);
   void TakeBackShownRecord(int index, std::int32_t count);
@@ -196,10 +206,15 @@ class ChatSession {
   cb::Users Users;
   // The message store file ("xiaoxi.ls" in the window build).
   MessageStoreFile Store;
+  MessageStoreQueue* store_queue_ = nullptr;
 
   // The conversation whose chat page is being written into an empty
   // document: a record arriving meanwhile is in the page, not written twice.
   int page_opening_ = -1;
+  // Records in the chat view that its conversation no longer holds; the
+  // page is built again once there are this many.
+  static constexpr std::int32_t kViewSlack = 100;
+  std::int32_t view_surplus_ = 0;
 
   // A text sent on this connection and not yet confirmed, oldest first: its
   // conversation, its record (-1 once the record is gone) and the text as typed.
