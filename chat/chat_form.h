@@ -92,6 +92,9 @@ struct ChatForm {
   std::wstring AwaitedDataFile;
   // The tick of the last resource request; none: the next one goes at once.
   std::optional<std::uint32_t> LastRequestTick;
+  // The window is closing: what was received is still handled, hidden,
+  // without a sound or a flash.
+  bool Closing = false;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.

@@ -79,7 +79,9 @@ RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(form_, session_.Us
 
 void ChatWindowHost::Pump() { PumpMessages(); }
 
-void ChatWindowHost::PlayMessageSound(bool private_shielded) { cb::PlayMessageSound(private_shielded); }
+void ChatWindowHost::PlayMessageSound(bool private_shielded) {
+  if (!form_.Closing) cb::PlayMessageSound(private_shielded);
+}
 
 void ChatWindowHost::StartBlink() { form_.Timer2.SetEnabled(-1); }
 
@@ -89,6 +91,7 @@ void ChatWindowHost::StopBlink() {
 }
 
 void ChatWindowHost::FlashTaskbar() {
+  if (form_.Closing) return;
   FLASHWINFO flash{sizeof(FLASHWINFO), Window(), FLASHW_TRAY, 1, 0};
   FlashWindowEx(&flash);
 }
