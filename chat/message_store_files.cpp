@@ -112,17 +112,21 @@ bool AppendToMessageStore(std::string_view bytes) {
 }
 
 namespace {
-std::unique_ptr<MessageStoreQueue> windowQueue;
+// Not a static object: a process that ends with the window still open must
+// not wait for the worker from the library's unloading, where it would
+// never end.
+MessageStoreQueue* windowQueue = nullptr;
 }  // namespace
 
 void OpenChatStoreQueue(ChatSession& session) {
-  if (!windowQueue) windowQueue = std::make_unique<MessageStoreQueue>(ChatMessageStoreFile());
-  session.UseStoreQueue(windowQueue.get());
+  if (!windowQueue) windowQueue = new MessageStoreQueue(ChatMessageStoreFile());
+  session.UseStoreQueue(windowQueue);
 }
 
 void CloseChatStoreQueue(ChatSession& session) {
   session.UseStoreQueue(nullptr);
-  windowQueue.reset();  // stores what waits (bounded) and ends the worker
+  delete windowQueue;  // stores what waits (bounded) and ends the worker
+  windowQueue = nullptr;
 }
 
 StoreFileLoad LoadChatMessageStore(Conversations& conversations, std::int32_t own_admin_level) {
