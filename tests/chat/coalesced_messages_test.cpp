@@ -65,6 +65,12 @@ class CoalescedMessagesTest : public testing::ChatWindowFixture {
     return hwnd;
   }
   std::string Store() const { return LoadFileText(StorePath()); }
+  // The store once it holds `expected` (a worker writes the appends), or as
+  // it is when the wait ends.
+  std::string StoreOnce(const std::string& expected, HWND hwnd) const {
+    test::WaitFor([&] { return Store() == expected; }, 10000, hwnd);
+    return Store();
+  }
 };
 
 // A server sends the confirmation of an own message and its broadcast back
@@ -82,7 +88,7 @@ TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
   EXPECT_EQ(conversation.Records[0].MessageId, 500u);
   EXPECT_EQ(conversation.Records[1].MessageId, 501u);
   const std::string confirmed = MakeMessageBlock(conversation.Records[0], 0);
-  EXPECT_EQ(Store(), confirmed + broadcast);
+  EXPECT_EQ(StoreOnce(confirmed + broadcast, hwnd), confirmed + broadcast);
 
   // A block, an acknowledgement and a block; a user online and a block.
   const std::string first = test::Block(0, 502, "first", "bob"), second = test::Block(0, 503, "second", "bob");
@@ -98,7 +104,8 @@ TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
                                third));
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 5; }, 10000, hwnd));
   EXPECT_TRUE(test::WaitFor([&] { return Chat.UserTable().size() == 3; }, 10000, hwnd));
-  EXPECT_EQ(Store(), confirmed + broadcast + first + second + third);
+  const std::string all = confirmed + broadcast + first + second + third;
+  EXPECT_EQ(StoreOnce(all, hwnd), all);
   for (const wchar_t* text : {L"mine", L"broadcast", L"first", L"second", L"third"}) {
     EXPECT_NE(view_.Document().find(text), std::wstring::npos) << WideToUtf8(text);
   }
@@ -126,7 +133,7 @@ TEST_F(CoalescedMessagesTest, ABlockCutByALateSegmentIsStored) {
     ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 1; }, 10000, hwnd))
         << "stored: " << Store().size() << " bytes";
     stored += block;
-    EXPECT_EQ(Store(), stored);
+    EXPECT_EQ(StoreOnce(stored, hwnd), stored);
   }
   for (const char* tail : {"<", "<c", "<ch"}) {
     SCOPED_TRACE(tail);
@@ -135,7 +142,7 @@ TEST_F(CoalescedMessagesTest, ABlockCutByALateSegmentIsStored) {
     ASSERT_TRUE(server_.Push(Connection(), block + tail));
     ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 1; }, 10000, hwnd));
     stored += block;
-    EXPECT_EQ(Store(), stored);
+    EXPECT_EQ(StoreOnce(stored, hwnd), stored);
     EXPECT_EQ(Chat.ConversationTable()[0].Records[static_cast<std::size_t>(count)].Text, "marked?");
   }
   EXPECT_TRUE(shown_.empty());
@@ -179,7 +186,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
     EXPECT_FALSE(listed(Utf8ToWide(leaving)));
     EXPECT_EQ(Chat.UserTable().size(), 3u);
     EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
-    EXPECT_EQ(Store(), stored);
+    EXPECT_EQ(StoreOnce(stored, hwnd), stored);
     ASSERT_TRUE(server_.Push(Connection(), "<qm><xx>" + coming + "\x01" + "40"));
     ASSERT_TRUE(test::WaitFor([&] { return !listed(Utf8ToWide(coming)); }, 10000, hwnd));
   }
@@ -197,7 +204,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
     stored += block;
   }
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 30; }, 10000, hwnd));
-  EXPECT_EQ(Store(), stored);
+  EXPECT_EQ(StoreOnce(stored, hwnd), stored);
   EXPECT_FALSE(listed(L"ann"));
   EXPECT_TRUE(shown_.empty());
 }

@@ -129,7 +129,8 @@ TEST_F(MessageStoreLoginsTest, TwoHundredLargeMessagesAreStoredAndShown) {
   RecordProperty("seconds", std::to_string(seconds));
   ASSERT_TRUE(all) << Chat.ConversationTable()[0].MessageCount << " of " << kMessages << " arrived";
 
-  EXPECT_TRUE(StoreFile() == blocks);
+  // A worker writes the appends: the file may lag behind the view.
+  EXPECT_TRUE(test::WaitFor([&] { return StoreFile() == blocks; }, 10000, hwnd));
   for (const std::uint32_t id : {1u, kMessages}) {
     EXPECT_NE(view_.Document().find(L"large&nbsp;" + std::to_wstring(id) + L"&nbsp;"), std::wstring::npos) << id;
   }
