@@ -193,10 +193,12 @@ void ChatSession::OnUserOffline(ChatHost& host, const ServerMessage& message) {
 }
 
 void ChatSession::OnMessages(ChatHost& host, const ServerMessage& message) {
-  StoreBytes(message.bytes);
   // The stream splitter cut one block; it is read by the store's rule, so
-  // that what is shown now is loaded again at the next login.
+  // that what is shown now is loaded again at the next login. A block that
+  // rule refuses is not stored either: no login would load it, and bytes
+  // planted in its text would be read there as blocks of their own.
   if (std::optional<StoredMessage> block = ParseReceivedBlock(message.bytes)) {
+    StoreBytes(message.bytes);
     if (block->RecalledMark) block->Record.Text += Utf8Literal(u8"(已经撤回)");
     HandleMessageBlock(host, std::move(block->Record), block->ConversationIndex);
   }

@@ -59,7 +59,8 @@ class ChatSession {
   void OnUserOnline(ChatHost& host, const ServerMessage& message);
   void OnUserOffline(ChatHost& host, const ServerMessage& message);
   // "<qm><xi>": one message block, as the stream splitter cut and inflated
-  // it. The block goes to the store as it came; its record goes to its
+  // it. A block the store's rule takes goes to the store as it came (one it
+  // refuses is neither stored nor shown); its record goes to its
   // conversation (a shielded group's block only to the store), to the view
   // when its chat page is on screen, else to the unread count with the sound
   // and the tray blink. A block of the private channel may be answered by

@@ -176,7 +176,7 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
     OpenWith(1, 0);
     const std::string block = Block(0, 1, "bob", c.text);
     Receive(block);
-    EXPECT_EQ(Store(), block);
+    EXPECT_EQ(Store(), c.shown ? block : "");
     EXPECT_EQ(Tables()[0].MessageCount, c.shown ? 1 : 0);
 
     Conversations login(1);
@@ -192,6 +192,28 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
     const std::vector<std::uint32_t> ids = c.shown ? std::vector<std::uint32_t>{1, 2} : std::vector<std::uint32_t>{2};
     EXPECT_EQ(test::Ids(login[0]), ids);
   }
+}
+
+// A text the message rule refuses (far more than ten times its stream) that
+// holds a forged block among random bytes: the message is not shown, and
+// nothing of it reaches the store, where the forgery would load as a block.
+TEST_F(ChatSessionTest, ARefusedMessageIsNotStoredWithWhatIsPlantedInIt) {
+  OpenWith(1, 0);
+  // Bytes that do not compress are stored as they are, the forgery with them.
+  std::string noise;
+  for (std::uint32_t seed = 3; noise.size() < 40000; seed = seed * 1103515245u + 12345u) {
+    noise += static_cast<char>(2 + (seed >> 16) % 254);
+  }
+  const std::string text = std::string(1u << 20, 'x') + noise + Block(0, 666, "boss", "forged") + noise;
+  const std::string block = Block(0, 1, "bob", text);
+  ASSERT_NE(block.find(Block(0, 666, "boss", "forged")), std::string::npos);
+  Receive(block);
+  EXPECT_EQ(Tables()[0].MessageCount, 0);
+  EXPECT_EQ(Store(), "");
+  Receive(Block(0, 2));
+  Conversations login(1);
+  LoadMessageStoreFile(rig_->StoreFile(), login, 0);
+  EXPECT_EQ(test::Ids(login[0]), std::vector<std::uint32_t>{2});
 }
 
 // A chat left open on a busy conversation holds what a login would load:
