@@ -99,6 +99,9 @@ struct ChatForm {
   std::wstring SendSummary;
   // kChatSendTimer runs (set once: setting it again would restart its wait).
   bool SendWatchOn = false;
+  // The window is closing: what was received is still handled, hidden,
+  // without a sound or a flash.
+  bool Closing = false;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.

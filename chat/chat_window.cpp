@@ -294,6 +294,33 @@ void FlushHeldServerMessage(ChatForm& self, ChatSession& session) {
   RouteServerMessages(self, session, messages);
 }
 
+void HandleReceivedBeforeClose(ChatForm& self, ChatSession& session) {
+  const HWND hwnd = self.form.GetHwnd();
+  if (self.Network1.GetClientSocket() == 0) return;
+  // The server counts what reached this end as delivered: those reads are
+  // handled (the receive thread hands each over with a sent message) before
+  // the connection goes. What comes after this moment is not waited for.
+  std::uint64_t received = self.Network1.ReceivedBytes(), waiting = 0;
+  // A read between the two counts would be in both, or in neither.
+  for (std::uint64_t before = ~received; before != received;) {
+    before = received;
+    waiting = self.Network1.WaitingBytes();
+    received = self.Network1.ReceivedBytes();
+  }
+  const std::uint64_t target = received + waiting;
+  ShowWindow(hwnd, SW_HIDE);
+  self.Closing = true;
+  const DWORD start = GetTickCount();
+  while (IsWindow(hwnd) && self.Network1.GetClientSocket() != 0 && self.Network1.HandledBytes() < target &&
+         GetTickCount() - start < kCloseDrainMs) {
+    MSG message;
+    // Takes in the sent messages only; nothing posted is dispatched here.
+    PeekMessageW(&message, nullptr, WM_NULL, WM_NULL, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+  }
+  if (IsWindow(hwnd)) FlushHeldServerMessage(self, session);
+}
+
 void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
   // The server's last message comes before the loss of its connection.
@@ -400,6 +427,10 @@ Answer ChatFormCommand(ChatForm& self, HWND hwnd, int id, int code) {
 Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
   switch (message) {
+    case WM_CLOSE:
+      HandleReceivedBeforeClose(self, Chat);
+      if (!IsWindow(hwnd)) return 0;
+      return std::nullopt;
     case WM_TIMER: return ChatFormTimer(self, hwnd, wParam);
     case WM_NOTIFY: return ChatFormNotify(self, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_HSCROLL:
@@ -453,6 +484,7 @@ void ChatFormShown(ChatForm& self, HWND hwnd, LPARAM) {
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     return;
   }
+  OpenChatStoreQueue(Chat);
   ChatState.NoReconnect = false;
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();
@@ -481,7 +513,9 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   KeepOutgoingAtClose(self, Chat);
   self.SendSummary.clear();
   self.SendWatchOn = false;
+  CloseChatStoreQueue(Chat);
   self.LastRequestTick.reset();
+  self.Closing = false;
   self.AwaitedDataFile.clear();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();

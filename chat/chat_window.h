@@ -34,5 +34,10 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param);
 void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& event);
 void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event);
 void FlushHeldServerMessage(ChatForm& self, ChatSession& session);
+// The window closes: the reads that reached this end of the connection are
+// handled first (stored, above all), the window hidden meanwhile, for at
+// most kCloseDrainMs.
+inline constexpr unsigned kCloseDrainMs = 10000;
+void HandleReceivedBeforeClose(ChatForm& self, ChatSession& session);
 
 }  // namespace cb

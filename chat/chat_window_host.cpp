@@ -80,7 +80,9 @@ RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(form_, session_.Us
 
 void ChatWindowHost::Pump() { PumpMessages(); }
 
-void ChatWindowHost::PlayMessageSound(bool private_shielded) { cb::PlayMessageSound(private_shielded); }
+void ChatWindowHost::PlayMessageSound(bool private_shielded) {
+  if (!form_.Closing) cb::PlayMessageSound(private_shielded);
+}
 
 void ChatWindowHost::StartBlink() { form_.Timer2.SetEnabled(-1); }
 
@@ -90,6 +92,7 @@ void ChatWindowHost::StopBlink() {
 }
 
 void ChatWindowHost::FlashTaskbar() {
+  if (form_.Closing) return;
   FLASHWINFO flash{sizeof(FLASHWINFO), Window(), FLASHW_TRAY, 1, 0};
   FlashWindowEx(&flash);
 }

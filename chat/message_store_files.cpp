@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "chat/chat_state.h"
+#include "chat/core/message_store_queue.h"
 #include "common/win/file_io.h"
 #include "framework/careline/file_helpers.h"
 
@@ -43,8 +44,10 @@ std::optional<StoreRead> ReadFileRange(const std::wstring& path, std::uint64_t o
 }
 
 // How long an operation waits for another process's store to finish with
-// the file (a rewrite of 24 MiB takes well under a second).
+// the file (a rewrite of 24 MiB takes well under a second), and how often
+// an append on a thread that may wait asks again.
 constexpr DWORD kFolderLockWaitMs = 10000;
+constexpr int kAppendAttempts = 6;
 
 // A mutex named after the data folder, so that every process with the same
 // folder takes the same one; one that a killed process held is taken over.
@@ -98,7 +101,33 @@ MessageStoreFile ChatMessageStoreFile() {
   return file;
 }
 
-bool AppendToMessageStore(std::string_view bytes) { return AppendMessageStore(ChatMessageStoreFile(), bytes); }
+bool AppendToMessageStore(std::string_view bytes) {
+  // The caller's own thread may wait; the bytes never go in without the lock.
+  const MessageStoreFile file = ChatMessageStoreFile();
+  for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
+    const StoreAppend result = TryAppendMessageStore(file, bytes);
+    if (result != StoreAppend::kLockBusy) return result == StoreAppend::kStored;
+  }
+  return false;
+}
+
+namespace {
+// Not a static object: a process that ends with the window still open must
+// not wait for the worker from the library's unloading, where it would
+// never end.
+MessageStoreQueue* windowQueue = nullptr;
+}  // namespace
+
+void OpenChatStoreQueue(ChatSession& session) {
+  if (!windowQueue) windowQueue = new MessageStoreQueue(ChatMessageStoreFile());
+  session.UseStoreQueue(windowQueue);
+}
+
+void CloseChatStoreQueue(ChatSession& session) {
+  session.UseStoreQueue(nullptr);
+  delete windowQueue;  // stores what waits (bounded) and ends the worker
+  windowQueue = nullptr;
+}
 
 StoreFileLoad LoadChatMessageStore(Conversations& conversations, std::int32_t own_admin_level) {
   return LoadMessageStoreFile(ChatMessageStoreFile(), conversations, own_admin_level);

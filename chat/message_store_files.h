@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "chat/core/chat_session.h"
 #include "chat/core/conversations.h"
 #include "chat/core/message_store_file.h"
 
@@ -27,9 +28,16 @@ std::wstring MessageStorePath();
 // fails and reads "".
 MessageStoreFile ChatMessageStoreFile();
 
-// Appends bytes exactly as they came (a "<xi>" reply, a "<ch>" recall, a
-// confirmed own message, a poll reply). False when nothing was written.
+// Appends bytes exactly as they came (a poll reply) on the caller's thread,
+// which waits for the lock as long as another process's rewrite may take.
+// False when nothing was written.
 bool AppendToMessageStore(std::string_view bytes);
+
+// The chat window's appends go through a queue whose worker waits for the
+// lock, never the window: opened when the window opens, closed (what waits
+// is stored first, for a bounded time) when it closes.
+void OpenChatStoreQueue(ChatSession& session);
+void CloseChatStoreQueue(ChatSession& session);
 
 // Reads the store into the conversations at login, trimming the file when
 // the load says so. An empty or missing file loads nothing.

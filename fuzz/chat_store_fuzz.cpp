@@ -1,8 +1,11 @@
 // The chat client's stored and received message data, fed hostile bytes: the
 // message store file (piece reader, loader, recalls, the removal of one
 // conversation; a file read from its end in regions, with junk around its
-// blocks, and the rewrites of a login and of appends past its cap) and the bodies of the login payload ("<dr>"), a user coming
+// blocks or blocks planted in a message's text, and the rewrites of a login
+// and of appends past its cap) and the bodies of the login payload ("<dr>"), a user coming
 // online ("<sc>") and going offline ("<xx>"), applied to live tables.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -139,6 +142,40 @@ void FuzzJunk(std::string_view bytes, std::size_t junk, std::int32_t own_admin_l
   Check(file_bytes.size() == (stepped.Trimmed ? stepped.KeptBytes : content.size()));
 }
 
+// The bytes as the text of a message whose zlib stream keeps them as they
+// are (blocks planted in a text), with exactly 1,000 newer blocks after it,
+// read from its end in regions of any size: wherever a region begins inside
+// the message, the message itself is loaded, and nothing planted in it.
+void FuzzPlanted(std::string_view bytes, std::size_t read_bytes) {
+  static const std::string newer = [] {
+    std::string blocks;
+    for (std::uint32_t id = 2; id <= 1001; ++id) {
+      cb::MessageRecord record;
+      record.MessageId = id;
+      record.Sender = "b";
+      record.Text = "m" + std::to_string(id);
+      blocks += cb::MakeMessageBlock(record, 0);
+    }
+    return blocks;
+  }();
+  std::string text(bytes.substr(0, 60000));
+  std::replace(text.begin(), text.end(), '\x01', '\x02');
+  const std::string plain = "0\x01" "1\x01" "a\x01" "0\x01" "0\x01" "1\x01" + text + "\x01" "0\x01" "0";
+  uLongf packed_size = compressBound(static_cast<uLong>(plain.size()));
+  std::string packed(packed_size, '\0');
+  Check(compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(plain.data()),
+                  static_cast<uLong>(plain.size()), 0) == Z_OK);
+  packed.resize(packed_size);
+  std::string content = "<qm><xi>" + packed + newer;
+  cb::MessageStoreFile file = MemoryStoreFile(content);
+  file.ReadBytes = read_bytes;
+  cb::Conversations conversations(1);
+  cb::LoadMessageStoreFile(file, conversations, 0);
+  Check(conversations[0].MessageCount == 1001);
+  Check(conversations[0].Records[0].MessageId == 1 && conversations[0].Records[0].Text == text);
+  Check(conversations[0].Records[1000].MessageId == 1001);
+}
+
 void FuzzUserBodies(std::string_view bytes) {
   cb::Users users;
   cb::Conversations conversations;
@@ -175,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The rest of the first byte picks how much of the file a login reads.
   FuzzStoreFile(bytes, 64 + static_cast<std::size_t>(data[0] >> 1) * 64, own_admin_level);
   FuzzJunk(bytes, 64 + static_cast<std::size_t>(data[0] >> 1) * 256, own_admin_level);
+  FuzzPlanted(bytes, 16 + static_cast<std::size_t>(data[0] >> 1) * 997);
   FuzzUserBodies(bytes);
   return 0;
 }

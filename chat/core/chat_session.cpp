@@ -13,6 +13,7 @@
 #include "chat/core/login_payload.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
+#include "chat/core/message_store_queue.h"
 #include "chat/core/tab_page_html.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/core/utf8_literal.h"
@@ -160,6 +161,7 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, host.ProgramId())) {
     ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
     PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
+    SettleStore();
     LoadMessageStoreFile(Store, Conversations, OwnAdminLevel(Users));
     if (!Users.empty()) unreadable = LoadOutgoing(host, WideToUtf8(Users.front().Name));
     // The messages that may not have arrived come after the stored ones.
@@ -235,10 +237,12 @@ void ChatSession::OnUserOffline(ChatHost& host, const ServerMessage& message) {
 }
 
 void ChatSession::OnMessages(ChatHost& host, const ServerMessage& message) {
-  AppendMessageStore(Store, message.bytes);
   // The stream splitter cut one block; it is read by the store's rule, so
-  // that what is shown now is loaded again at the next login.
+  // that what is shown now is loaded again at the next login. A block that
+  // rule refuses is not stored either: no login would load it, and bytes
+  // planted in its text would be read there as blocks of their own.
   if (std::optional<StoredMessage> block = ParseReceivedBlock(message.bytes)) {
+    StoreBytes(message.bytes);
     if (block->RecalledMark) block->Record.Text += Utf8Literal(u8"(已经撤回)");
     HandleMessageBlock(host, std::move(block->Record), block->ConversationIndex);
   }
@@ -294,6 +298,21 @@ void ChatSession::ShowIncomingRecord(ChatHost& host, int index, const MessageRec
     host.StartBlink();
   }
   if (!in_front) host.FlashTaskbar();
+  KeepRecordWindow(host, index);
+}
+
+// An open conversation keeps what a login would load: its newest records,
+// as many as the store's window. A send still awaiting its confirmation
+// finds its record by its key, or finds it gone with the oldest. The view drops what
+// went when its page is next built, at the latest once kViewSlack records
+// more than the window are on screen.
+void ChatSession::KeepRecordWindow(ChatHost& host, int index) {
+  Conversation& conversation = Conversations[static_cast<std::size_t>(index)];
+  const std::int32_t dropped = DropOldestRecords(conversation, kStoreWindowPieces + 1);
+  if (dropped == 0) return;
+  if (!ChatPageOnScreen(host, index) || page_opening_ == index) return;
+  view_surplus_ += dropped;
+  if (view_surplus_ >= kViewSlack) ShowChatPage(host, index);
 }
 
 // An administrator away from the keyboard answers a block of the private
@@ -357,7 +376,7 @@ void ChatSession::OnMessageConfirmed(ChatHost& host, const ServerMessage& messag
   const MessageRecord confirmed = record;
   // The chat page cached before the confirmation lacks the record's id.
   conversation->CachedPages[0].clear();
-  AppendMessageStore(Store, MakeMessageBlock(confirmed, index));
+  StoreBytes(MakeMessageBlock(confirmed, index));
   if (ChatPageOnScreen(host, index) && page_opening_ != index) {
     host.View().SetElementHtml(Utf8ToWide(OwnSendElementId(key)), Utf8ToWide(MessageToHtml(confirmed, host.Renderer())));
   }
@@ -562,7 +581,7 @@ void ChatSession::RestoreInput(ChatHost& host) {
 }
 
 void ChatSession::OnMessageRecalled(ChatHost& host, const ServerMessage& message) {
-  AppendMessageStore(Store, message.bytes);
+  StoreBytes(message.bytes);
   const std::optional<RecallBlock> recall = ParseRecallBody(message.payload);
   if (!recall) return;
   const std::int32_t own_admin_level = OwnAdminLevel(Users);
@@ -661,6 +680,7 @@ void ChatSession::ShowChatPage(ChatHost& host, int index) {
   if (!host.WindowAlive() || !ChatPageOnScreen(host, index)) return;
   Conversation& conversation = Conversations[static_cast<std::size_t>(index)];
   const std::string page = BuildChatPage(conversation, index == 0, host.Renderer());
+  view_surplus_ = 0;
   conversation.UnreadCount = 0;
   host.View().WriteDocument(Utf8ToWide(page), false);
   conversation.CachedPages[0] = page;
@@ -831,6 +851,7 @@ void ChatSession::ClearSelectedHistory(ChatHost& host) {
   ReportSendState(host);
   // Only this conversation's blocks leave the file: blocks older than the
   // load window and those of conversations this login lacks stay.
+  SettleStore();
   const bool rewritten = ClearConversationInStore(Store, index);
   host.DeleteTransferredFiles(ids);
   OnConversationSelected(host);
@@ -863,6 +884,18 @@ void ChatSession::MuteCountdownTick(ChatHost& host) {
       }
     }
   }
+}
+
+void ChatSession::StoreBytes(std::string_view bytes) {
+  if (store_queue_) {
+    store_queue_->Post(std::string(bytes));
+  } else {
+    AppendMessageStore(Store, bytes);
+  }
+}
+
+void ChatSession::SettleStore() {
+  if (store_queue_) store_queue_->Flush(MessageStoreQueue::kCloseWait);
 }
 
 }  // namespace cb

@@ -26,6 +26,8 @@
 
 namespace cb {
 
+class MessageStoreQueue;
+
 class ChatSession {
  public:
   explicit ChatSession(MessageStoreFile store = {}, OutboxFile outbox_file = {})
@@ -62,7 +64,8 @@ class ChatSession {
   void OnUserOnline(ChatHost& host, const ServerMessage& message);
   void OnUserOffline(ChatHost& host, const ServerMessage& message);
   // "<qm><xi>": one message block, as the stream splitter cut and inflated
-  // it. The block goes to the store as it came; its record goes to its
+  // it. A block the store's rule takes goes to the store as it came (one it
+  // refuses is neither stored nor shown); its record goes to its
   // conversation (a shielded group's block only to the store), to the view
   // when its chat page is on screen, else to the unread count with the sound
   // and the tray blink. A block of the private channel may be answered by
@@ -195,6 +198,11 @@ class ChatSession {
   // True when conversation `index` is selected and shows its chat tab.
   bool ChatPageOnScreen(ChatHost& host, int index) const;
 
+  // Appends to the store go through `queue` (null: appended at once, on the
+  // caller's thread), so that a handler never waits for the store's locks.
+  // A login's load and a clear's rewrite wait for what it holds first.
+  void UseStoreQueue(MessageStoreQueue* queue) { store_queue_ = queue; }
+
   // The tables as the window draws them; only the session changes them.
   const cb::Conversations& ConversationTable() const { return Conversations; }
   const cb::Users& UserTable() const { return Users; }
@@ -208,8 +216,11 @@ class ChatSession {
   // Tests set tables up through it (tests/chat/core/session_seed.h).
   friend struct ChatSessionSeed;
 
+  void StoreBytes(std::string_view bytes);
+  void SettleStore();
   void HandleMessageBlock(ChatHost& host, MessageRecord record, int index);
   void ShowIncomingRecord(ChatHost& host, int index, const MessageRecord& record);
+  void KeepRecordWindow(ChatHost& host, int index);
   void AutoReplyWhenIdle(ChatHost& host, int index, const MessageRecord& record);
   void ShowLocalNotice(ChatHost& host, std::string_view name, std::string_view text);
   void TakeBackShownRecord(int index, std::int32_t count);
@@ -237,10 +248,15 @@ class ChatSession {
   cb::Users Users;
   // The message store file ("xiaoxi.ls" in the window build).
   MessageStoreFile Store;
+  MessageStoreQueue* store_queue_ = nullptr;
 
   // The conversation whose chat page is being written into an empty
   // document: a record arriving meanwhile is in the page, not written twice.
   int page_opening_ = -1;
+  // Records in the chat view that its conversation no longer holds; the
+  // page is built again once there are this many.
+  static constexpr std::int32_t kViewSlack = 100;
+  std::int32_t view_surplus_ = 0;
 
   // The own messages on their way and each conversation's input.
   Outbox Outgoing_;

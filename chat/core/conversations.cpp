@@ -24,6 +24,16 @@ void ReserveRecords(Conversation& conversation, std::size_t more) {
   conversation.Records.reserve(from + (n + more - from + 100) / 101 * 101);
 }
 
+std::int32_t DropOldestRecords(Conversation& conversation, std::int32_t keep) {
+  const std::int32_t dropped = conversation.MessageCount - std::max(0, keep);
+  if (dropped <= 0) return 0;
+  const auto begin = conversation.Records.begin();
+  std::move(begin + dropped, begin + conversation.MessageCount, begin);
+  conversation.MessageCount -= dropped;
+  conversation.CachedPages[0].clear();
+  return dropped;
+}
+
 Conversation* ConversationAt(Conversations& conversations, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= conversations.size()) return nullptr;
   return &conversations[static_cast<std::size_t>(index)];

@@ -66,6 +66,11 @@ MessageRecord& AppendRecord(Conversation& conversation, MessageRecord record);
 // so that a load of many records moves none of them; sizes stay as they are.
 void ReserveRecords(Conversation& conversation, std::size_t more);
 
+// Drops the oldest records in use so that at most `keep` stay (the newest),
+// moving the others down; returns how many went. Empties cached page 0 when
+// any did.
+std::int32_t DropOldestRecords(Conversation& conversation, std::int32_t keep);
+
 // The conversation at `index` (a list selection), or nullptr when the index
 // is -1 or any other value outside the table.
 Conversation* ConversationAt(Conversations& conversations, int index);

@@ -145,7 +145,7 @@ std::size_t FirstWholeBlock(std::string_view bytes) {
     const std::string_view tagged = bytes.substr(at + kChatMagic.size());
     if (StartsWith(tagged, kRecallTag)) {
       if (!RecallBlockBytes(tagged.substr(0, tagged.find(kChatMagic))).empty()) return at;
-    } else if (InflateMessageBlock(inflater, tagged).size != 0) {
+    } else if (const InflatedBlock block = InflateMessageBlock(inflater, tagged); block.size != 0 || block.cut) {
       return at;
     }
   }

@@ -33,16 +33,23 @@ namespace cb {
 
 // What a message block may hold: one rule for the live path and the store,
 // so that every message shown when it came is loaded again at the next login
-// and a block the store would refuse is not shown live either. Its zlib
-// stream may be as long as the connection lets a server message be; its text
-// at most what the connection inflates. A text of up to 64 KiB is taken
+// and a block the store would refuse is not shown live either. Its text is
+// at most what the connection inflates, its zlib stream no longer than
+// compressing the longest text makes it (a longer one is padded: the store's
+// reader, which looks this far back for the start of a block, could not tell
+// it from the blocks planted in it). A text of up to 64 KiB is taken
 // whatever its ratio (a line of one repeated character, a table of rows);
-// a longer one must come from at least a tenth as many compressed bytes,
-// looked at every 68 KiB of inflated block as it inflates and at its end, so
-// that a small block that would unfold into a large text costs no more than
-// 136 KiB of inflating.
-inline constexpr std::size_t kMaxMessageStreamBytes = kMaxServerMessageBytes - kServerHeadSize;
+// a longer one must come from at least a tenth as many compressed bytes. As
+// it inflates, it is stopped every 68 KiB of inflated block where it is
+// already more than ten times the bytes its stream can have (those up to
+// the end of the message, or of what was read); so a small block that would
+// unfold into a large text costs little inflating, and a text whose start
+// compresses far better than the rest is judged as a whole at its end.
 inline constexpr std::size_t kMaxMessageTextBytes = kUncompressLimit;
+inline constexpr std::size_t kMaxMessageStreamBytes = kMaxMessageTextBytes + (60u << 10);
+// Tag, the longest stream and a "<ch>" mark.
+inline constexpr std::size_t kMaxMessageBlockBytes = 4 + kMaxMessageStreamBytes + 4;
+static_assert(kMaxMessageStreamBytes <= kMaxServerMessageBytes - kServerHeadSize);
 inline constexpr std::size_t kFreeMessageTextBytes = 64u << 10;
 // The inflated block: that text and room for the eight other fields
 // (numbers and a user name).
@@ -100,11 +107,11 @@ std::vector<StorePiece> ReadStoreBlocks(std::string_view bytes, std::size_t keep
 std::string_view WholeBlockBytes(const StorePiece& piece);
 bool IsWholeBlock(const StorePiece& piece);
 
-// Where the first block that can be trusted begins in bytes cut at an
-// arbitrary place (the tail of a large store): the first "<qm><xi>" whose
-// stream inflates, or "<qm><ch>"; npos when there is none. A "<qm>" inside
-// compressed bytes is passed over. A message block's stream is looked at
-// only within `bytes`.
+// Where the first block may begin in bytes cut at an arbitrary place (the
+// tail of a large store): the first "<qm><xi>" whose stream inflates, or
+// runs on to the end of `bytes` (a block that may go on past them), or
+// "<qm><ch>"; npos when there is none. A "<qm>" inside compressed bytes is
+// passed over. A message block's stream is looked at only within `bytes`.
 std::size_t FirstWholeBlock(std::string_view bytes);
 
 // The message block whose tag begins `at_tag`, read on its own: a piece

@@ -7,10 +7,9 @@
 namespace cb {
 namespace {
 
-// The longest block the reader looks for: tag, the stream of the longest
-// text that does not compress, a mark. A block begun before a region ends
-// within this many bytes of the region's start.
-constexpr std::size_t kMaxStoreBlockBytes = kMaxMessageTextBytes + (64u << 10);
+// The longest block the reader looks for. A block begun before a region
+// ends within this many bytes of the region's start.
+constexpr std::size_t kMaxStoreBlockBytes = kMaxMessageBlockBytes;
 
 // Both locks, taken in this order by every operation.
 struct StoreLocks {
@@ -64,8 +63,15 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
   std::vector<KeptBlock> kept;
   std::uint64_t kept_bytes = 0;
   bool full = false;
-  std::uint64_t hi = *size;  // every byte from here on is decided
-  while (hi > 0 && !full) {
+  std::uint64_t hi = *size;       // every byte from here on is decided
+  std::uint64_t scanned = *size;  // every byte from here on has been read
+  // A block found near where the reading began may lie inside an older one
+  // begun before it (planted in its text): it counts only once the bytes
+  // that such a block would take have been read too.
+  const auto decided = [&] {
+    return scanned == 0 || kept.empty() || kept.back().offset >= scanned + kMaxStoreBlockBytes;
+  };
+  while (hi > 0 && !(full && decided())) {
     const std::uint64_t lo = hi > region ? hi - region : 0;
     std::optional<StoreRead> read = file.ReadRange(lo, static_cast<std::size_t>(hi - lo));
     if (!read || read->Bytes.size() != hi - lo) return std::nullopt;
@@ -139,6 +145,7 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
         kept[i].bytes = std::string_view(copy).substr(at);
       }
     }
+    scanned = lo;
     if (lo == 0) {
       hi = 0;
       break;
@@ -146,7 +153,12 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
     // What precedes the first whole block is undecided: the end of a block
     // begun before the region, or junk. Past kMaxStoreBlockBytes it is junk.
     hi = lo + std::min(first, kMaxStoreBlockBytes);
-    if (kept.size() == kept_before) {
+    if (full && !kept.empty()) {
+      // Only what decides the oldest blocks kept is still to be read.
+      const std::uint64_t oldest = kept.back().offset;
+      const std::uint64_t from = oldest > kMaxStoreBlockBytes ? oldest - kMaxStoreBlockBytes : 0;
+      region = static_cast<std::size_t>(std::clamp<std::uint64_t>(hi - std::min(from, hi), 1, largest_region));
+    } else if (kept.size() == kept_before) {
       // Junk, or the inside of a large block: look further back.
       region = region > largest_region / 2 ? largest_region : region * 2;
     } else {
@@ -184,19 +196,26 @@ std::mutex& MessageStoreMutex() {
   return mutex;
 }
 
-bool AppendMessageStore(const MessageStoreFile& file, std::string_view bytes) {
-  if (bytes.empty()) return true;
-  if (!file.Append) return false;
+StoreAppend TryAppendMessageStore(const MessageStoreFile& file, std::string_view bytes) {
+  if (bytes.empty()) return StoreAppend::kStored;
+  if (!file.Append) return StoreAppend::kFailed;
   const StoreLocks locks = TakeLocks(file);
-  if (!file.Append(bytes)) return false;
-  if (!locks.rewrite_allowed || !file.Replace) return true;
+  // Appended without the folder's lock, the bytes could land in a file that
+  // another process's rewrite is about to replace.
+  if (!locks.rewrite_allowed) return StoreAppend::kLockBusy;
+  if (!file.Append(bytes)) return StoreAppend::kFailed;
+  if (!file.Replace) return StoreAppend::kStored;
   const std::optional<std::uint64_t> size = FileSize(file);
-  if (!size || *size <= file.CapBytes) return true;
+  if (!size || *size <= file.CapBytes) return StoreAppend::kStored;
   if (file.RemoveLeftovers) file.RemoveLeftovers();
   // The file stays bounded whatever was appended: junk and blocks beyond
   // the window go, even when no whole block is left.
   if (const std::optional<StoreWindow> window = ReadStoreWindow(file, false)) file.Replace(window->bytes);
-  return true;
+  return StoreAppend::kStored;
+}
+
+bool AppendMessageStore(const MessageStoreFile& file, std::string_view bytes) {
+  return TryAppendMessageStore(file, bytes) == StoreAppend::kStored;
 }
 
 StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& conversations,
@@ -211,8 +230,14 @@ StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& 
   result.Partial = window->partial;
   result.Load.LastPiece = static_cast<int>(window->pieces.size()) - 1;
   result.Load.RecordsAppended = LoadStorePieces(window->pieces, 0, conversations, own_admin_level);
-  // A file without a whole block is left as it is: it may be no store at all.
-  if (window->pieces.empty() || !locks.rewrite_allowed || !file.Replace) return result;
+  if (!locks.rewrite_allowed || !file.Replace) return result;
+  if (window->pieces.empty()) {
+    // A file without a whole block is left as it is (it may be no store at
+    // all), unless it is larger than this store ever grows: then it was read
+    // whole for nothing, and would be at every login.
+    if (!window->partial && window->file_size > file.CapBytes) result.Trimmed = file.Replace({});
+    return result;
+  }
   const std::uint64_t dropped = window->file_size - window->bytes.size();
   result.Load.TrimDue = window->file_size > file.CapBytes || dropped > window->bytes.size() / 2;
   if (result.Load.TrimDue) result.Trimmed = file.Replace(window->bytes);

@@ -22,6 +22,10 @@
 // inflated once, and few that the window leaves out. A message block that a
 // region's end cuts is read on past it: when it goes on beyond where the
 // newer region began, what was taken for blocks inside its stream is none.
+// So a block counts only once the bytes before it that a block holding it
+// could take (the longest block's length, or back to the file's start) have
+// been read: the reading goes on that far past the window, and a store
+// smaller than that is read whole.
 // A rewrite writes the window's blocks back to back, oldest first.
 //
 // - A login loads the window, and rewrites the file when the bytes it does
@@ -76,8 +80,7 @@ struct MessageStoreFile {
   std::function<bool(std::string_view)> Replace;
   // Takes the lock that every process's store of the same data folder takes;
   // the holder gives it back. Null when it could not be had: nothing is then
-  // rewritten (an append still appends). Without it, only this process's
-  // lock is taken.
+  // written. Without it, only this process's lock is taken.
   std::function<std::shared_ptr<void>()> LockFolder;
   // Removes what a rewrite killed before its rename left behind.
   std::function<void()> RemoveLeftovers;
@@ -91,9 +94,17 @@ constexpr std::uint64_t KeepBytes(const MessageStoreFile& file) { return file.Ca
 // The process-wide lock of the store file.
 std::mutex& MessageStoreMutex();
 
+enum class StoreAppend {
+  kStored,
+  kLockBusy,  // the folder's lock could not be had: nothing was written, try again
+  kFailed,    // the bytes could not be written
+};
+
 // Appends bytes as they came (a message reply, a recall, a confirmed own
-// message, a poll reply); past CapBytes the file is then rewritten to its
-// window. Empty bytes write nothing. False when the append failed.
+// message, a poll reply), never without both locks; past CapBytes the file
+// is then rewritten to its window. Empty bytes write nothing.
+StoreAppend TryAppendMessageStore(const MessageStoreFile& file, std::string_view bytes);
+// The same; false unless the bytes were stored.
 bool AppendMessageStore(const MessageStoreFile& file, std::string_view bytes);
 
 struct StoreFileLoad {
@@ -106,7 +117,9 @@ struct StoreFileLoad {
 
 // Loads the window (see above) and rewrites the file when that is due. An
 // empty or unreadable file loads nothing and is left as it is; so is a file
-// without a whole block; a failed rewrite keeps the loaded records.
+// without a whole block, unless it is past CapBytes: it is then emptied, so
+// that the next login does not read it whole again. A failed rewrite keeps
+// the loaded records.
 StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& conversations,
                                    std::int32_t own_admin_level);
 

@@ -55,6 +55,7 @@ void TextInflater::Reset() {
   produced_ = 0;
   status_ = InflateStatus::kNeedMore;
   started_ = false;
+  stream_most_ = 0;
 }
 
 std::string TextInflater::TakeText() {
@@ -118,7 +119,7 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
       produced_ += room - stream.avail_out;
       if (produced_ > limit_ || (ratio_ != 0 && produced_ > ratio_free_ && produced_ % ratio_free_ == 0 &&
                                  code != Z_STREAM_END &&
-                                 produced_ > std::uint64_t{ratio_} * stream.total_in)) {
+                                 produced_ > std::uint64_t{ratio_} * std::max<std::uint64_t>(stream.total_in, stream_most_))) {
         status_ = InflateStatus::kTooLarge;
         break;
       }
@@ -147,6 +148,7 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
 bool InflateTextPrefix(TextInflater& inflater, std::string_view compressed, std::size_t& consumed) {
   consumed = 0;
   inflater.Reset();
+  inflater.LimitStream(compressed.size());
   // The input may run far past the stream (a whole file of streams): the
   // inflater sizes its first buffer from the first piece, so feed a short
   // block's worth first and the rest after it.

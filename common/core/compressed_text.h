@@ -70,10 +70,17 @@ class TextInflater {
   std::string TakeText();
   void Reset();
   // Past `free_bytes` of text, the stream stops with kTooLarge at each
-  // multiple of `free_bytes` where the text is more than `ratio` times the
-  // compressed bytes taken so far, so a small stream that unfolds into a
-  // large text costs little inflating. Kept across Reset.
+  // multiple of `free_bytes` where the text is already more than `ratio`
+  // times the most the whole stream can be (LimitStream), so a small stream
+  // that unfolds into a large text costs little inflating, while a text
+  // whose start compresses far better than the rest is not judged by its
+  // start. Whether the whole text keeps the ratio is for the caller to tell
+  // once the stream has ended. Kept across Reset.
   void LimitRatio(std::size_t free_bytes, std::size_t ratio);
+  // The most compressed bytes the stream can take (the bytes there are to
+  // feed); without it, or below what was taken already, the bytes taken
+  // count instead. Until Reset.
+  void LimitStream(std::uint64_t most) { stream_most_ = most; }
   // The compressed bytes the stream has taken since the last Reset.
   std::uint64_t consumed() const;
 
@@ -86,13 +93,14 @@ class TextInflater {
   InflateStatus status_ = InflateStatus::kNeedMore;
   std::size_t ratio_free_ = 0;
   std::size_t ratio_ = 0;  // 0: no bound but the limit
+  std::uint64_t stream_most_ = 0;  // 0: unknown
   bool started_ = false;  // the stream has been fed since the last Reset
 };
 
 // UncompressTextPrefix on the caller's inflater, which it resets first: the
 // text is inflater.text() until the next Reset or Feed, and the limit is the
-// inflater's. True when the stream ended; `consumed` as UncompressTextPrefix
-// gives it.
+// inflater's; the stream can be no longer than `compressed` (LimitStream).
+// True when the stream ended; `consumed` as UncompressTextPrefix gives it.
 bool InflateTextPrefix(TextInflater& inflater, std::string_view compressed, std::size_t& consumed);
 
 }  // namespace cb

@@ -111,24 +111,27 @@ FileWriteFunction SetFileWriteFunction(FileWriteFunction writer) {
 std::wstring TemporaryNameFor(const std::wstring& path) {
   static std::atomic<unsigned> counter{0};
   wchar_t suffix[48];
-  wsprintfW(suffix, L".%lx-%x.tmp", GetCurrentProcessId(), counter.fetch_add(1));
+  wsprintfW(suffix, L".~%lx-%x.tmp", GetCurrentProcessId(), counter.fetch_add(1));
   return path + suffix;
 }
 
 namespace {
 
-// The process id of a temporary name's "<pid>-<n>.tmp" part; 0 when the
-// name is not one of ours.
+// The process id of a temporary name's "~<pid>-<n>.tmp" part, as
+// TemporaryNameFor writes it (lower-case hexadecimal, no leading zeros); 0
+// when the name is not one a save made: a user's "x.2024-01.tmp" stays.
 DWORD TemporaryOwner(std::wstring_view tail) {
+  if (tail.size() < 8 || tail.front() != L'~' || tail.substr(tail.size() - 4) != L".tmp") return 0;
+  tail = tail.substr(1, tail.size() - 5);
   const std::size_t dash = tail.find(L'-');
-  if (dash == 0 || dash == std::wstring_view::npos || dash > 8) return 0;
-  if (tail.size() < dash + 6 || tail.substr(tail.size() - 4) != L".tmp") return 0;
+  if (dash == std::wstring_view::npos) return 0;
   const std::wstring_view pid = tail.substr(0, dash);
-  const std::wstring_view count = tail.substr(dash + 1, tail.size() - 4 - dash - 1);
-  auto allHex = [](std::wstring_view text) {
-    return text.find_first_not_of(L"0123456789abcdef") == std::wstring_view::npos;
+  const std::wstring_view count = tail.substr(dash + 1);
+  auto written = [](std::wstring_view text, std::size_t most) {
+    return !text.empty() && text.size() <= most && (text.size() == 1 || text.front() != L'0') &&
+           text.find_first_not_of(L"0123456789abcdef") == std::wstring_view::npos;
   };
-  if (!allHex(pid) || !allHex(count)) return 0;
+  if (!written(pid, 8) || !written(count, 8)) return 0;
   return static_cast<DWORD>(std::wcstoul(std::wstring(pid).c_str(), nullptr, 16));
 }
 
@@ -148,7 +151,7 @@ int RemoveLeftoverTemporaries(const std::wstring& path) {
   const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
   const std::wstring name = path.substr(folder.size()) + L".";
   WIN32_FIND_DATAW entry{};
-  HANDLE search = FindFirstFileW((path + L".*-*.tmp").c_str(), &entry);
+  HANDLE search = FindFirstFileW((path + L".~*-*.tmp").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return 0;
   int removed = 0;
   do {

@@ -40,7 +40,7 @@ int SaveFileBytes(const std::wstring& path, const ByteArray& bytes);
 int SaveFileBytes(const std::wstring& path, std::string_view bytes);
 
 // A temporary name next to `path` that no other save uses at the same time:
-// "<path>.<process id>-<n>.tmp", ids and n in hexadecimal.
+// "<path>.~<process id>-<n>.tmp", ids and n in hexadecimal.
 std::wstring TemporaryNameFor(const std::wstring& path);
 
 // Deletes the temporary files next to `path` that saves of processes no

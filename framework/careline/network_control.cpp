@@ -123,8 +123,10 @@ void TcpReceiveThread(std::shared_ptr<ClientLink> link, SOCKET s, NetEvent recor
       if (ready < 0) break;
       const int received = recv(s, buffer.data(), static_cast<int>(buffer.size()), 0);
       if (received <= 0) break;
+      link->received += static_cast<std::uint64_t>(received);
       record.data.assign(buffer.data(), static_cast<std::size_t>(received));
       RaiseNetEvent(callback, NetEventCode::ClientReceived, 0, record);
+      link->handled += static_cast<std::uint64_t>(received);
     }
     record.data.clear();
     RaiseNetEvent(callback, NetEventCode::ClientClosed, 0, record);
@@ -224,6 +226,14 @@ int NetworkControl::Send(std::string_view data) {
     TraceCaught("NetworkControl::Send");
     return -1;
   }
+}
+
+std::uint64_t NetworkControl::WaitingBytes() const {
+  std::lock_guard<std::mutex> hold(link_->lock);
+  const UINT_PTR s = link_->socket.load();
+  u_long waiting = 0;
+  if (s == 0 || ioctlsocket(static_cast<SOCKET>(s), FIONREAD, &waiting) != 0) return 0;
+  return waiting;
 }
 
 INT_PTR NetworkControl::Disconnect() {

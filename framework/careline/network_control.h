@@ -87,6 +87,8 @@ struct ServerLink {
 struct ClientLink {
   std::mutex lock;
   std::atomic<UINT_PTR> socket{0};
+  std::atomic<std::uint64_t> received{0};  // bytes read from the connections
+  std::atomic<std::uint64_t> handled{0};   // of those, bytes whose reads the owner has handled
 };
 
 class NetworkControl {
@@ -135,6 +137,14 @@ class NetworkControl {
   // connection is ended as Disconnect does (the receive thread's own end
   // that follows names a socket that is no longer the connection).
   int Send(std::string_view data);
+
+  // Bytes read from the connections, and of those the bytes whose reads the
+  // owner has handled (returned from); and bytes that reached this end of
+  // the connection and wait to be read (0 without one). An owner that
+  // closes handles all these first: the peer counts them as delivered.
+  std::uint64_t ReceivedBytes() const { return link_->received.load(); }
+  std::uint64_t HandledBytes() const { return link_->handled.load(); }
+  std::uint64_t WaitingBytes() const;
 
   // Shuts the connection down and clears the field; its receive thread then
   // raises NetEventCode::ClientClosed and closes the socket. The old socket,

@@ -71,6 +71,12 @@ class CoalescedMessagesTest : public testing::ChatWindowFixture {
     }
     return false;
   }
+  // The store once it holds `expected` (a worker writes the appends), or as
+  // it is when the wait ends.
+  std::string StoreOnce(const std::string& expected, HWND hwnd) const {
+    test::WaitFor([&] { return Store() == expected; }, 10000, hwnd);
+    return Store();
+  }
 };
 
 // A server sends the confirmation of an own message and its broadcast back
@@ -88,7 +94,7 @@ TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
   EXPECT_EQ(conversation.Records[0].MessageId, 500u);
   EXPECT_EQ(conversation.Records[1].MessageId, 501u);
   const std::string confirmed = MakeMessageBlock(conversation.Records[0], 0);
-  EXPECT_EQ(Store(), confirmed + broadcast);
+  EXPECT_EQ(StoreOnce(confirmed + broadcast, hwnd), confirmed + broadcast);
 
   // A block, an acknowledgement and a block; a user online and a block.
   const std::string first = test::Block(0, 502, "first", "bob"), second = test::Block(0, 503, "second", "bob");
@@ -104,7 +110,8 @@ TEST_F(CoalescedMessagesTest, MessagesCoalescedInOneSendAllArrive) {
                                third));
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 5; }, 10000, hwnd));
   EXPECT_TRUE(test::WaitFor([&] { return Chat.UserTable().size() == 3; }, 10000, hwnd));
-  EXPECT_EQ(Store(), confirmed + broadcast + first + second + third);
+  const std::string all = confirmed + broadcast + first + second + third;
+  EXPECT_EQ(StoreOnce(all, hwnd), all);
   for (const wchar_t* text : {L"mine", L"broadcast", L"first", L"second", L"third"}) {
     EXPECT_NE(view_.Document().find(text), std::wstring::npos) << WideToUtf8(text);
   }
@@ -132,7 +139,7 @@ TEST_F(CoalescedMessagesTest, ABlockCutByALateSegmentIsStored) {
     ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 1; }, 10000, hwnd))
         << "stored: " << Store().size() << " bytes";
     stored += block;
-    EXPECT_EQ(Store(), stored);
+    EXPECT_EQ(StoreOnce(stored, hwnd), stored);
   }
   for (const char* tail : {"<", "<c", "<ch"}) {
     SCOPED_TRACE(tail);
@@ -141,7 +148,7 @@ TEST_F(CoalescedMessagesTest, ABlockCutByALateSegmentIsStored) {
     ASSERT_TRUE(server_.Push(Connection(), block + tail));
     ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 1; }, 10000, hwnd));
     stored += block;
-    EXPECT_EQ(Store(), stored);
+    EXPECT_EQ(StoreOnce(stored, hwnd), stored);
     EXPECT_EQ(Chat.ConversationTable()[0].Records[static_cast<std::size_t>(count)].Text, "marked?");
   }
   EXPECT_TRUE(shown_.empty());
@@ -179,7 +186,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
     EXPECT_FALSE(Listed(Utf8ToWide(leaving)));
     EXPECT_EQ(Chat.UserTable().size(), 3u);
     EXPECT_EQ(ChatWindow.List2.GetCount(), 3);
-    EXPECT_EQ(Store(), stored);
+    EXPECT_EQ(StoreOnce(stored, hwnd), stored);
     ASSERT_TRUE(server_.Push(Connection(), "<qm><xx>" + coming + "\x01" + "40"));
     ASSERT_TRUE(test::WaitFor([&] { return !Listed(Utf8ToWide(coming)); }, 10000, hwnd));
   }
@@ -197,7 +204,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageCostsNoMessageAfterIt) {
     stored += block;
   }
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 30; }, 10000, hwnd));
-  EXPECT_EQ(Store(), stored);
+  EXPECT_EQ(StoreOnce(stored, hwnd), stored);
   EXPECT_FALSE(Listed(L"ann"));
   EXPECT_TRUE(shown_.empty());
 }
@@ -265,7 +272,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageSharingASendWithBlocksCostsNone) {
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 2; }, 10000, hwnd))
       << "stored: " << Store().size() << " bytes";
   EXPECT_TRUE(test::WaitFor([&] { return !Listed(L"leaving"); }, 10000, hwnd));
-  EXPECT_EQ(Store(), stored);
+  EXPECT_EQ(StoreOnce(stored, hwnd), stored);
 
   std::string five;
   for (int i = 0; i < 5; ++i) five += test::Block(0, ++id, "block " + std::to_string(i), "bob");
@@ -278,7 +285,7 @@ TEST_F(CoalescedMessagesTest, AShortMessageSharingASendWithBlocksCostsNone) {
   stored += five;
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 7; }, 10000, hwnd))
       << "stored: " << Store().size() << " bytes";
-  EXPECT_EQ(Store(), stored);
+  EXPECT_EQ(StoreOnce(stored, hwnd), stored);
   EXPECT_FALSE(Listed(L"ann"));
   EXPECT_TRUE(shown_.empty());
 }
@@ -300,7 +307,7 @@ TEST_F(CoalescedMessagesTest, APayloadHeadInsideANameLeavesTheClientHearing) {
   }
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 10; }, 10000, hwnd))
       << "stored: " << Store().size() << " bytes";
-  EXPECT_EQ(Store(), stored);
+  EXPECT_EQ(StoreOnce(stored, hwnd), stored);
 
   ASSERT_TRUE(server_.Push(Connection(),
                            "<qm><sc>0\x01"
@@ -320,7 +327,7 @@ TEST_F(CoalescedMessagesTest, APayloadHeadInsideANameLeavesTheClientHearing) {
   }
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 15; }, 10000, hwnd))
       << "stored: " << Store().size() << " bytes";
-  EXPECT_EQ(Store(), stored);
+  EXPECT_EQ(StoreOnce(stored, hwnd), stored);
   EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(IsWindow(hwnd));
 }

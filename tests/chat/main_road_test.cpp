@@ -79,6 +79,42 @@ class MainRoad : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
+  // Starts calcboard with a saved account and opens the chat, which logs in
+  // by itself; `chat` and `connection` are set once the login is accepted
+  // and the input box takes typing again (the last thing the login does).
+  void StartAndLogIn(test::Process& calcboard, HWND& main, HWND& chat, int& connection) {
+    const std::wstring ini = data_ + L"setup.ini";
+    IniWrite(ini, L"setup", L"user", Utf8ToWide(Base64EncodeStandard("tester")));
+    IniWrite(ini, L"setup", L"password", L"2B" + Utf8ToWide(Base64EncodeStandard(Rc4Crypt("2B", "secret"))));
+    const std::string service = WideToAnsiString(L"澄禾软件客服");
+    server_.Answer("DRCL", {"<qm><dr>" + CompressText(Joined({"tester", "1500", "88", "0", "0", "0",
+                                                              "<yh>0\x02"
+                                                              "bob\x02"
+                                                              "20\x02"
+                                                              "40\x02"
+                                                              "0\x02"
+                                                              "0\x02"
+                                                              "0",
+                                                              service, "group one"}))});
+    // The logout at calcboard's exit waits for the server to end its connection.
+    server_.Answer("TUCU", {"", {}, 0, testing::AfterAnswer::kClose});
+
+    main = test::StartCalcboard(calcboard, (folder_ / L"calcboard.exe").wstring(), folder_.wstring());
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_COMMAND, kCommandChat, 0);
+    // The saved account logs in by itself about three seconds after the window shows.
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+          const auto found = test::WindowsOfClass(calcboard.info.dwProcessId, kChatWindowClass);
+          chat = found.empty() ? nullptr : found[0];
+          return chat && IsWindowVisible(chat);
+        },
+        20000));
+    ASSERT_TRUE(test::WaitFor([&] { return (connection = ConnectionWith(server_, "DRCL")) >= 0; }, 20000));
+    HWND input = GetDlgItem(chat, kChatInput);
+    ASSERT_TRUE(test::WaitFor([&] { return IsWindowEnabled(input) != FALSE; }, 10000));
+  }
+
   fs::path folder_;
   test::TempFolder appdata_;
   std::wstring data_;
@@ -86,39 +122,11 @@ class MainRoad : public ::testing::Test {
 };
 
 TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
-  const std::wstring ini = data_ + L"setup.ini";
-  IniWrite(ini, L"setup", L"user", Utf8ToWide(Base64EncodeStandard("tester")));
-  IniWrite(ini, L"setup", L"password", L"2B" + Utf8ToWide(Base64EncodeStandard(Rc4Crypt("2B", "secret"))));
-  const std::string service = WideToAnsiString(L"澄禾软件客服");
-  server_.Answer("DRCL", {"<qm><dr>" + CompressText(Joined({"tester", "1500", "88", "0", "0", "0",
-                                                            "<yh>0\x02"
-                                                            "bob\x02"
-                                                            "20\x02"
-                                                            "40\x02"
-                                                            "0\x02"
-                                                            "0\x02"
-                                                            "0",
-                                                            service, "group one"}))});
-
-  // The logout at calcboard's exit waits for the server to end its connection.
-  server_.Answer("TUCU", {"", {}, 0, testing::AfterAnswer::kClose});
-
   test::Process calcboard;
-  HWND main = test::StartCalcboard(calcboard, (folder_ / L"calcboard.exe").wstring(), folder_.wstring());
-  ASSERT_NE(main, nullptr);
-  PostMessageW(main, WM_COMMAND, kCommandChat, 0);
-
-  // The saved account logs in by itself about three seconds after the window shows.
-  HWND chat = nullptr;
-  ASSERT_TRUE(test::WaitFor(
-      [&] {
-        const auto found = test::WindowsOfClass(calcboard.info.dwProcessId, kChatWindowClass);
-        chat = found.empty() ? nullptr : found[0];
-        return chat && IsWindowVisible(chat);
-      },
-      20000));
+  HWND main = nullptr, chat = nullptr;
   int connection = -1;
-  ASSERT_TRUE(test::WaitFor([&] { return (connection = ConnectionWith(server_, "DRCL")) >= 0; }, 20000));
+  StartAndLogIn(calcboard, main, chat, connection);
+  if (HasFatalFailure()) return;
   const auto frames = server_.Frames(connection);
   const auto* login = FrameOf(frames, "DRCL");
   ASSERT_NE(login, nullptr);
@@ -162,6 +170,41 @@ TEST_F(MainRoad, CalcboardLogsInSendsTypedTextAndStoresAPushedMessage) {
       << "the pushed block did not reach xiaoxi.ls";
 
   PostMessageW(chat, WM_CLOSE, 0, 0);
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_NE(calcboard.WaitExit(30000), 9999u);
+}
+
+// A burst the server pushes, the chat closed right after it: every block is
+// in the store once the window is gone. The burst fits what one end of a
+// connection takes in before the other stops sending, so that all of it
+// has reached calcboard when the window closes.
+TEST_F(MainRoad, AChatClosedDuringABurstStoresEveryBlockThatCame) {
+  test::Process calcboard;
+  HWND main = nullptr, chat = nullptr;
+  int connection = -1;
+  StartAndLogIn(calcboard, main, chat, connection);
+  if (HasFatalFailure()) return;
+
+  std::string burst;
+  std::vector<std::string> blocks;
+  for (std::uint32_t id = 1; id <= 700; ++id) {
+    MessageRecord record;
+    record.MessageId = 5000 + id;
+    record.Time = 46000.5;
+    record.Sender = "bob";
+    record.Text = "burst " + std::to_string(id);
+    blocks.push_back(MakeMessageBlock(record, 1));
+    burst += blocks.back();
+  }
+  ASSERT_TRUE(server_.Push(connection, burst));
+  PostMessageW(chat, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return !IsWindow(chat); }, 30000));
+
+  const std::string stored = LoadFileText(data_ + L"xiaoxi.ls");
+  std::size_t missing = 0;
+  for (const std::string& block : blocks) missing += stored.find(block) == std::string::npos;
+  EXPECT_EQ(missing, 0u) << "of " << blocks.size() << " pushed blocks";
+
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_NE(calcboard.WaitExit(30000), 9999u);
 }

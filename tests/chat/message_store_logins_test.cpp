@@ -84,7 +84,9 @@ TEST_F(MessageStoreLoginsTest, AStoreFollowedByJunkSurvivesTwoLoginsWithAMessage
 
   const std::string next = test::Block(0, kBlocks + 1, "after the junk", "bob");
   ASSERT_TRUE(server_.Push(Connection(), next));
-  ASSERT_TRUE(test::WaitFor([] { return Chat.ConversationTable()[0].MessageCount == 1002; }, 10000, hwnd));
+  // The open conversation keeps the window a login loads: the oldest goes.
+  ASSERT_TRUE(test::WaitFor([] { return !Ids().empty() && Ids().back() == kBlocks + 1; }, 10000, hwnd));
+  EXPECT_EQ(Ids(), IdRange(kBlocks - 999, kBlocks + 1));
   EXPECT_NE(view_.Document().find(L"after&nbsp;the&nbsp;junk"), std::wstring::npos);
 
   ASSERT_TRUE(LogIn(hwnd, 1001)) << "records after the second login: " << Chat.ConversationTable()[0].MessageCount;
@@ -127,7 +129,8 @@ TEST_F(MessageStoreLoginsTest, TwoHundredLargeMessagesAreStoredAndShown) {
   RecordProperty("seconds", std::to_string(seconds));
   ASSERT_TRUE(all) << Chat.ConversationTable()[0].MessageCount << " of " << kMessages << " arrived";
 
-  EXPECT_TRUE(StoreFile() == blocks);
+  // A worker writes the appends: the file may lag behind the view.
+  EXPECT_TRUE(test::WaitFor([&] { return StoreFile() == blocks; }, 10000, hwnd));
   for (const std::uint32_t id : {1u, kMessages}) {
     EXPECT_NE(view_.Document().find(L"large&nbsp;" + std::to_wstring(id) + L"&nbsp;"), std::wstring::npos) << id;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chat/core/message_blocks.h"
+#include "chat/core/message_store.h"
 #include "chat/core/utf8_literal.h"
 #include "common/core/compressed_text.h"
 #include "tests/chat/core/store_fixtures.h"
@@ -164,6 +165,7 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
       {"64 KiB of one letter", std::string(kFreeMessageTextBytes, 'x'), true},
       {"100 KB of random text, its block past 64 KiB", test::RandomText(100 * 1000), true},
       {"1.5 MiB of random text", test::RandomText(3u << 19), true},
+      {"140 KB of spaces, then 300 KB of random text", std::string(140000, ' ') + test::RandomText(300000), true},
       {"1 MiB of one letter", std::string(1u << 20, 'x'), false},
       {"2 MiB of one letter, a block of 2 KB", std::string(2u << 20, 'x'), false},
       {"past 64 KiB, ten times its stream", TextAtTheInflateBound(false), true},
@@ -174,7 +176,7 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
     OpenWith(1, 0);
     const std::string block = Block(0, 1, "bob", c.text);
     Receive(block);
-    EXPECT_EQ(Store(), block);
+    EXPECT_EQ(Store(), c.shown ? block : "");
     EXPECT_EQ(Tables()[0].MessageCount, c.shown ? 1 : 0);
 
     Conversations login(1);
@@ -190,6 +192,56 @@ TEST_F(ChatSessionTest, WhatIsShownLiveIsWhatTheNextLoginLoads) {
     const std::vector<std::uint32_t> ids = c.shown ? std::vector<std::uint32_t>{1, 2} : std::vector<std::uint32_t>{2};
     EXPECT_EQ(test::Ids(login[0]), ids);
   }
+}
+
+// A text the message rule refuses (far more than ten times its stream) that
+// holds a forged block among random bytes: the message is not shown, and
+// nothing of it reaches the store, where the forgery would load as a block.
+TEST_F(ChatSessionTest, ARefusedMessageIsNotStoredWithWhatIsPlantedInIt) {
+  OpenWith(1, 0);
+  // Bytes that do not compress are stored as they are, the forgery with them.
+  std::string noise;
+  for (std::uint32_t seed = 3; noise.size() < 40000; seed = seed * 1103515245u + 12345u) {
+    noise += static_cast<char>(2 + (seed >> 16) % 254);
+  }
+  const std::string text = std::string(1u << 20, 'x') + noise + Block(0, 666, "boss", "forged") + noise;
+  const std::string block = Block(0, 1, "bob", text);
+  ASSERT_NE(block.find(Block(0, 666, "boss", "forged")), std::string::npos);
+  Receive(block);
+  EXPECT_EQ(Tables()[0].MessageCount, 0);
+  EXPECT_EQ(Store(), "");
+  Receive(Block(0, 2));
+  Conversations login(1);
+  LoadMessageStoreFile(rig_->StoreFile(), login, 0);
+  EXPECT_EQ(test::Ids(login[0]), std::vector<std::uint32_t>{2});
+}
+
+// A chat left open on a busy conversation holds what a login would load:
+// the newest records, as many as the store's window, on screen or not; the
+// view of the conversation on screen drops what went with them.
+TEST_F(ChatSessionTest, AnOpenConversationKeepsTheStoresWindowOfRecords) {
+  OpenWith(2, 0);
+  constexpr std::uint32_t kMessages = 5000;
+  for (std::uint32_t id = 1; id <= kMessages; ++id) {
+    Receive(Block(0, id) + Block(1, 100000 + id));
+  }
+  const std::uint32_t oldest = kMessages - kStoreWindowPieces;
+  std::vector<std::uint32_t> on_screen, behind;
+  for (std::uint32_t id = oldest; id <= kMessages; ++id) {
+    on_screen.push_back(id);
+    behind.push_back(100000 + id);
+  }
+  EXPECT_EQ(test::Ids(Tables()[0]), on_screen);
+  EXPECT_EQ(test::Ids(Tables()[1]), behind);
+
+  // Each message's element carries its id.
+  const std::wstring& document = View().Document();
+  std::size_t shown = 0;
+  for (std::size_t at = document.find(L"id=\""); at != std::wstring::npos; at = document.find(L"id=\"", at + 1)) ++shown;
+  EXPECT_GE(shown, on_screen.size());
+  EXPECT_LE(shown, on_screen.size() + 100);
+  EXPECT_EQ(document.find(L"id=\"" + std::to_wstring(oldest - 100) + L"\""), std::wstring::npos);
+  EXPECT_NE(document.find(L"id=\"" + std::to_wstring(kMessages) + L"\""), std::wstring::npos);
 }
 
 TEST_F(ChatSessionTest, AnotherConversationsMessageCountsAsUnreadSoundsAndBlinks) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "chat/core/message_blocks.h"
 #include "tests/chat/core/store_fixtures.h"
 
 namespace cb {
@@ -90,9 +91,11 @@ std::vector<std::uint32_t> IdRange(std::uint32_t first, std::uint32_t last) {
 
 // A large store is read from its end only, from the first whole block there
 // (a block cut by the read, and a "<qm>" inside compressed bytes, are passed
-// over), and cut back to the window.
+// over) back to where no block holding the window's oldest could begin, and
+// cut back to the window.
 TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
-  const std::string older = Store(1000) + test::StoredBlock(0, 1001, "x<qm><xi>y");
+  const std::string older =
+      std::string(kMaxMessageBlockBytes + (1u << 20), 'j') + Store(1000) + test::StoredBlock(0, 1001, "x<qm><xi>y");
   const std::string newer = Store(1200, 1002);
   FakeStoreFile fake;
   fake.content = older + newer;
@@ -100,7 +103,7 @@ TEST(LoadMessageStoreFile, ReadsOnlyTheEndOfALargeFileFromItsFirstWholeBlock) {
   Conversations conversations(1);
   const StoreFileLoad load = LoadMessageStoreFile(fake.Seam(read_bytes), conversations, 0);
   EXPECT_TRUE(load.Partial);
-  EXPECT_EQ(fake.largest_read, read_bytes);
+  EXPECT_LT(fake.largest_read, kMaxMessageBlockBytes + read_bytes);
   EXPECT_EQ(test::Ids(conversations[0]), IdRange(1201, 2201));
   ASSERT_TRUE(load.Trimmed);
   EXPECT_EQ(fake.content, Store(1001, 1201));
@@ -137,6 +140,99 @@ TEST(LoadMessageStoreFile, ABlockCutByAReadIsReadWholeAndWhatItsStreamHoldsIsNoB
   }
 }
 
+// A message block whose fields (time, sender, id as test::Message) hold
+// `text` in stored zlib blocks, its bytes as they are, after `padding` empty
+// stored blocks of five bytes each: a stream as long as one likes.
+std::string PaddedBlock(std::uint32_t id, std::string_view text, std::size_t padding) {
+  const std::string plain = "0\x01" "46366.5\x01" "alice\x01" "0\x01" "1500\x01" + std::to_string(id) + "\x01" +
+                            std::string(text) + "\x01" "0\x01" "40";
+  std::string stream = "\x78\x01";
+  stream.reserve(2 + padding * 5 + plain.size() + plain.size() / 65535 * 5 + 9);
+  for (std::size_t i = 0; i < padding; ++i) stream.append("\x00\x00\x00\xff\xff", 5);
+  for (std::size_t at = 0; at < plain.size(); at += 65535) {
+    const std::size_t size = std::min<std::size_t>(plain.size() - at, 65535);
+    stream += static_cast<char>(at + size == plain.size() ? 1 : 0);
+    for (const std::size_t half : {size, ~size}) {
+      stream += static_cast<char>(half & 0xFF);
+      stream += static_cast<char>((half >> 8) & 0xFF);
+    }
+    stream.append(plain, at, size);
+  }
+  const uLong sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(plain.data()),
+                            static_cast<uInt>(plain.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>((sum >> shift) & 0xFF);
+  return "<qm><xi>" + stream;
+}
+
+// A forged block (another sender, another id) with no 0x01 in its bytes, so
+// that a text holding it still has nine fields.
+std::string ForgedBlock() {
+  for (std::uint32_t id = 666;; ++id) {
+    std::string forged = test::Block(0, id, "forged", "boss");
+    if (forged.find('\x01') == std::string::npos) return forged;
+  }
+}
+
+// A message whose text holds a forged block, its bytes kept as they are,
+// with exactly 1,000 newer blocks: wherever the reading begins inside the
+// message, before the forgery or on it, the forgery is no block, the message
+// is loaded, and a rewrite keeps the message.
+TEST(LoadMessageStoreFile, ABlockPlantedInAMessageNeverTakesItsPlace) {
+  const std::string forged = ForgedBlock();
+  const std::string text = "look " + test::RandomText(3000, 5) + forged + test::RandomText(3000, 6);
+  const std::string real = test::StoredBlock(0, 1, text);
+  const std::size_t planted = real.find(forged);
+  ASSERT_NE(planted, std::string::npos);
+  const std::string newer = Store(1000, 2);
+  for (const std::size_t before : {std::size_t{0}, std::size_t{1}, std::size_t{40}, planted - 8}) {
+    SCOPED_TRACE(before);
+    FakeStoreFile fake;
+    fake.content = real + newer;
+    Conversations conversations(1);
+    LoadMessageStoreFile(fake.Seam(newer.size() + (real.size() - planted) + before), conversations, 0);
+    EXPECT_EQ(test::Ids(conversations[0]), IdRange(1, 1001));
+    ASSERT_EQ(conversations[0].MessageCount, 1001);
+    EXPECT_TRUE(conversations[0].Records[0].Text == text);
+    // A junk tail that makes the login rewrite the file: the message stays.
+    fake.content += std::string(newer.size(), 'j');
+    conversations.assign(1, Conversation{});
+    ASSERT_TRUE(LoadMessageStoreFile(fake.Seam(newer.size() + (real.size() - planted) + before), conversations, 0)
+                    .Trimmed);
+    EXPECT_TRUE(fake.content == real + newer);
+  }
+}
+
+// The live path and the reader take a stream up to one bound: a message
+// padded to it is shown and loaded, and what it holds is no block wherever
+// the reading begins; one padded past it is neither shown nor loaded.
+TEST(LoadMessageStoreFile, APaddedStreamIsTakenUpToTheBoundTheLivePathTakes) {
+  const std::string forged = ForgedBlock();
+  const std::string text = "look " + forged + " here";
+  const std::size_t tail = PaddedBlock(1, text, 0).size() - 8 - 2;
+  const std::size_t padding = (kMaxMessageStreamBytes - 2 - tail) / 5;
+  const std::string within = PaddedBlock(1, text, padding);
+  const std::string past = PaddedBlock(1, text, padding + 1);
+  ASSERT_LE(within.size() - 8, kMaxMessageStreamBytes);
+  ASSERT_GT(past.size() - 8, kMaxMessageStreamBytes);
+  EXPECT_TRUE(ParseReceivedBlock(within).has_value());
+  EXPECT_FALSE(ParseReceivedBlock(past).has_value());
+
+  const std::string newer = Store(1000, 2);
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over);
+    FakeStoreFile fake;
+    fake.content = (over ? past : within) + newer;
+    Conversations conversations(1);
+    LoadMessageStoreFile(fake.Seam(), conversations, 0);
+    const std::vector<std::uint32_t> ids = test::Ids(conversations[0]);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1u), over ? 0 : 1);
+    if (!over) {
+      EXPECT_EQ(ids, IdRange(1, 1001));
+      EXPECT_TRUE(conversations[0].Records[0].Text == text);
+    }
+  }
+}
+
 // A store that cannot be read (too large for memory, locked) is never taken
 // for an empty one: nothing is loaded and nothing rewritten.
 TEST(LoadMessageStoreFile, AnUnreadableFileIsNotTakenAsEmpty) {
@@ -154,7 +250,7 @@ TEST(LoadMessageStoreFile, AnUnreadableFileIsNotTakenAsEmpty) {
   // Nor is a file without a single whole block: it may be no store at all.
   fake.unreadable = false;
   fake.content = std::string(5000, 'z') + "<qm><xi>" + std::string(300, 'z');
-  const StoreFileLoad junk = LoadMessageStoreFile(fake.Seam(100, 4000), conversations, 0);
+  const StoreFileLoad junk = LoadMessageStoreFile(fake.Seam(100, 8000), conversations, 0);
   EXPECT_EQ(junk.Load.RecordsAppended, 0);
   EXPECT_EQ(fake.replaces, 0);
 }
@@ -572,6 +668,40 @@ TEST(AppendMessageStore, AnotherProcessesAppendsDuringRewritesAreKept) {
   LoadMessageStoreFile(file, conversations, 0);
   EXPECT_EQ(test::Ids(conversations[1]), IdRange(kFirst, kFirst + kAppends - 1));
   EXPECT_EQ(conversations[2].MessageCount, 0);
+}
+
+// A large file that holds no block at all is read whole once: that login
+// empties it, and the next one reads next to nothing.
+TEST(LoadMessageStoreFile, ALargeFileWithoutABlockIsReadWholeOnlyOnce) {
+  DiskStore disk;
+  {
+    const int fd = ::open(disk.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);  // sparse: zeros that take no disk
+    ::close(fd);
+  }
+  MessageStoreFile file = disk.Seam();
+  std::uint64_t read_bytes = 0;
+  file.ReadRange = [&read_bytes, read = file.ReadRange](std::uint64_t offset, std::size_t max_bytes) {
+    std::optional<StoreRead> bytes = read(offset, max_bytes);
+    if (bytes) read_bytes += bytes->Bytes.size();
+    return bytes;
+  };
+  Conversations conversations(1);
+  EXPECT_TRUE(LoadMessageStoreFile(file, conversations, 0).Trimmed);
+  EXPECT_GE(read_bytes, std::uint64_t{1} << 30);
+  EXPECT_EQ(std::filesystem::file_size(disk.Path()), 0u);
+
+  read_bytes = 0;
+  ASSERT_TRUE(AppendMessageStore(file, test::Block(0, 7)));
+  LoadMessageStoreFile(file, conversations, 0);
+  EXPECT_LT(read_bytes, 4096u);
+  EXPECT_EQ(test::Ids(conversations[0]), std::vector<std::uint32_t>{7});
+
+  // Within the cap such a file may be no store at all: it stays as it is.
+  ASSERT_TRUE(file.Replace(std::string(1u << 20, 'j')));
+  EXPECT_FALSE(LoadMessageStoreFile(file, conversations, 0).Trimmed);
+  EXPECT_EQ(std::filesystem::file_size(disk.Path()), 1u << 20);
 }
 #endif
 

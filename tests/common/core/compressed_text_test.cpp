@@ -181,6 +181,35 @@ TEST(TextInflater, AStreamPastItsRatioStopsAtTheFirstCheckpoint) {
   }
 }
 
+// A text whose start compresses far better than the rest keeps the ratio
+// as a whole: judged against the most its stream can be, it is inflated to
+// its end, while a small stream that unfolds into a large text still stops
+// at an early checkpoint, its stream being no longer than its bytes.
+TEST(TextInflater, AStreamIsJudgedByTheMostItCanBe) {
+  std::string text(140000, ' ');
+  for (std::uint32_t seed = 7; text.size() < 440000; seed = seed * 1103515245u + 12345u) {
+    text += static_cast<char>('!' + (seed >> 16) % 94);
+  }
+  const std::string packed = CompressText(text);
+  ASSERT_LT(text.size(), packed.size() * 2);  // a ratio below 2 as a whole
+
+  TextInflater judged_by_start(8u << 20);
+  judged_by_start.LimitRatio(64u << 10, 10);
+  EXPECT_EQ(judged_by_start.Feed(packed), InflateStatus::kTooLarge);
+
+  TextInflater inflater(8u << 20);
+  inflater.LimitRatio(64u << 10, 10);
+  std::size_t consumed = 0;
+  ASSERT_TRUE(InflateTextPrefix(inflater, packed + "<qm><xi>", consumed));
+  EXPECT_EQ(consumed, packed.size());
+  EXPECT_EQ(inflater.text(), text);
+
+  const std::string bomb = CompressText(std::string(8u << 20, '\0'));
+  EXPECT_FALSE(InflateTextPrefix(inflater, bomb, consumed));
+  EXPECT_EQ(inflater.status(), InflateStatus::kTooLarge);
+  EXPECT_LT(inflater.consumed(), 1024u);
+}
+
 TEST(TextInflater, StopsAtTheLimitAcrossPieces) {
   const std::string packed = CompressText(std::string(5000, 'q'));
   for (const std::size_t limit : {4999u, 5000u}) {

@@ -18,13 +18,17 @@ TEST(RemoveLeftoverTemporaries, DeletesThoseOfEndedProcessesOnly) {
   const std::wstring document = folder.File(L"zir.TXT");
   ASSERT_TRUE(WriteRawFile(document, "pad"));
   // A process id that no process has: the save that wrote it was killed.
-  const std::wstring killed = document + L".fffffff0-0.tmp";
-  const std::wstring killedLater = document + L".fffffff4-1a.tmp";
+  const std::wstring killed = document + L".~fffffff0-0.tmp";
+  const std::wstring killedLater = document + L".~fffffff4-1a.tmp";
   const std::wstring ours = cb::TemporaryNameFor(document);  // a save of this process, still running
   const std::wstring others[] = {
-      document + L".bak.tmp",  // not a name a save makes
-      document + L".fffffff0-0.tmpx",
-      folder.File(L"zir.ini.fffffff0-0.tmp"),  // another file's
+      document + L".bak.tmp",  // not names a save makes
+      document + L".~fffffff0-0.tmpx",
+      document + L".2024-01.tmp",
+      document + L".2024-12.tmp",
+      document + L".~0fffff0-0.tmp",
+      document + L".~fffffff0-01.tmp",
+      folder.File(L"zir.ini.~fffffff0-0.tmp"),  // another file's
   };
   for (const std::wstring& path : {killed, killedLater, ours}) ASSERT_TRUE(WriteRawFile(path, std::string(4096, 'x')));
   for (const std::wstring& path : others) ASSERT_TRUE(WriteRawFile(path, "x"));
