@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -731,14 +732,19 @@ TEST_F(LoginFormTest, TheDraftAndAnUnconfirmedMessageComeBackOnceTheHeldBackLogi
   // Sent by the user, it goes out on the new connection.
   PostMessageW(ChatWindow.Text1.GetHwnd(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
   test::PumpUntilIdle(hwnd);
+  // Showing it at once may ask for an icon after it: look for the text itself.
+  const auto sent_text = [&frames] {
+    return std::ranges::find(frames, "XIXI", &testing::ChatFrameSeen::command);
+  };
   ASSERT_TRUE(test::WaitFor(
       [&] {
         frames = server_.Frames(1);
-        return frames.back().command == "XIXI";
+        return sent_text() != frames.end();
       },
-      10000, hwnd));
-  ASSERT_EQ(frames.back().fields.size(), 3u);
-  EXPECT_EQ(frames.back().fields[1], WideToUtf8(L"草稿"));
+      10000, hwnd))
+      << frames.size() << " frames, the last " << (frames.empty() ? "" : frames.back().command);
+  ASSERT_EQ(sent_text()->fields.size(), 3u);
+  EXPECT_EQ(sent_text()->fields[1], WideToUtf8(L"草稿"));
 }
 
 TEST_F(LoginFormTest, NoReconnectStopsTheTimerWithItsText) {
