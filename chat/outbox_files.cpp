@@ -11,17 +11,6 @@
 namespace cb {
 namespace {
 
-std::wstring HexName(const std::string& account) {
-  static constexpr wchar_t kDigits[] = L"0123456789abcdef";
-  std::wstring name;
-  for (const char c : account) {
-    const auto byte = static_cast<unsigned char>(c);
-    name += kDigits[byte >> 4];
-    name += kDigits[byte & 0x0F];
-  }
-  return name;
-}
-
 std::optional<std::string> ReadOutbox(const std::string& account) {
   const std::wstring path = OutboxFilePath(account);
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
@@ -54,7 +43,7 @@ std::wstring SetOutboxAside(const std::string& account) {
 std::wstring OutboxFilePath(const std::string& account) {
   const std::wstring folder = ChatState.DataFolder.Get();
   if (folder.empty() || account.empty()) return {};
-  return folder + L"unsent_" + HexName(account) + L".txt";
+  return folder + Utf8ToWide(OutboxFileName(account));
 }
 
 OutboxFile ChatOutboxFile() { return {ReadOutbox, WriteOutbox, SetOutboxAside}; }

@@ -172,4 +172,6 @@ OutboxFileContent ReadOutboxFile(std::string_view bytes) {
   return content;
 }
 
+std::string OutboxFileName(std::string_view account) { return "unsent_" + Hex(account) + ".txt"; }
+
 }  // namespace cb

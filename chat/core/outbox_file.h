@@ -44,6 +44,10 @@ std::string WriteOutboxFile(const Outbox& outbox, int shown_conversation, const 
                             const std::wstring& shown_input);
 OutboxFileContent ReadOutboxFile(std::string_view bytes);
 
+// The file's name for an account (UTF-8): "unsent_<its bytes in lower-case
+// hex>.txt", so that any account names a file the file system takes.
+std::string OutboxFileName(std::string_view account);
+
 // Where the session keeps the file, per account (UTF-8 name); the window
 // build puts it beside the message store, tests keep it in memory.
 struct OutboxFile {
