@@ -186,7 +186,9 @@ for try in $(seq "$display_tries"); do
 
   seconds="$(printf '%d.%d' $((($(now_ms) - started_ms) / 1000)) $(((($(now_ms) - started_ms) % 1000) / 100)))"
   meaning=""
-  [ "$status" != 1 ] || meaning=" (its main window could not be made)"
+  # 1 is calcboard's own code for a main window it could not make, and
+  # Wine's when it loses its display.
+  [ "$status" != 1 ] || meaning=" (no main window, or Wine lost its display)"
   echo "calcboard.exe exited with $status$meaning after $seconds s on DISPLAY=$DISPLAY" >&2
   if display_answers "$DISPLAY"; then
     echo "DISPLAY=$DISPLAY answers, so the display was not the cause" >&2

@@ -16,7 +16,7 @@ log="$work/run.log"
 
 # round <signal> <to the group: 1, to the script alone: 0> <typed> <line saved>
 round() {
-  local signal="$1" group="$2" typed="$3" saved="$4" status script_pid
+  local signal="$1" group="$2" typed="$3" saved="$4" script_pid
   fresh_document
   : >"$log"
   start_run "$log"
@@ -28,10 +28,7 @@ round() {
   type_line "$typed" || fail "the line could not be typed" "$log"
 
   if [ "$group" = 1 ]; then kill "-$signal" -- "-$script_pid"; else kill "-$signal" "$script_pid"; fi
-  wait_until 90 ended "$script_pid" || fail "the script did not end after SIG$signal" "$log"
-  status=0
-  wait "$script_pid" || status=$?
-  [ "$status" = 0 ] || fail "the script ended with $status after SIG$signal" "$log"
+  ended_with_zero "$script_pid" "SIG$signal" "$log"
 
   check_saved "$saved" "SIG$signal" "$log"
   echo "SIG$signal: run-calcboard.sh saved the typed line and left nothing running"

@@ -113,6 +113,20 @@ start_run() {
   script_pids+=("$started")
 }
 
+# finish <pid> <seconds>: waits for a run to end; its exit code in `rc`.
+finish() {
+  wait_until "$2" ended "$1" || return 1
+  rc=0
+  wait "$1" || rc=$?
+}
+
+# ended_with_zero <pid> <after what> <log>: a signalled run closed calcboard
+# and ended with 0.
+ended_with_zero() {
+  finish "$1" 90 || fail "the run did not end after $2" "$3"
+  [ "$rc" = 0 ] || fail "the run ended with $rc after $2" "$3"
+}
+
 # type_line <text>: pad_typist types it into the prefix's calcboard.
 type_line() {
   CB_WINE_DISPLAY=0 bash "$root/tools/wine/run.sh" "$typist" "$1"

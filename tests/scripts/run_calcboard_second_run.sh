@@ -12,13 +12,6 @@
 # run_calcboard_second_run.sh <checkout> <calcboard.exe> <Careline.dll> <pad_typist.exe>
 source "$(dirname "${BASH_SOURCE[0]}")/run_calcboard_rig.sh"
 
-# finish <pid> <seconds>: waits for a run to end; its exit code in `rc`.
-finish() {
-  wait_until "$2" ended "$1" || return 1
-  rc=0
-  wait "$1" || rc=$?
-}
-
 # A later run: ended with 0, having brought the first one's window forward
 # and started nothing.
 check_later_run() {
@@ -75,7 +68,6 @@ for pid in $before; do
 done
 
 kill -TERM "$first"
-finish "$first" 90 || fail "the first run did not end after SIGTERM" "$first_log"
-[ "$rc" = 0 ] || fail "the first run ended with $rc after SIGTERM" "$first_log"
+ended_with_zero "$first" SIGTERM "$first_log"
 check_saved "12＋30=42" "the first run's close" "$first_log"
 echo "later runs and the harness left the first run's calcboard as it was; its close saved the typed line"
