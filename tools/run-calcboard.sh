@@ -113,18 +113,39 @@ release() {
   trap "" INT TERM
   lock_prefix
   if [ "$(cat "$WINEPREFIX/.cb-run" 2>/dev/null)" = "$me" ]; then rm -f "$WINEPREFIX/.cb-run"; fi
+  keep_display=0
   if [ "$harness" = 0 ] && [ "$server_was_up" = 0 ]; then
-    # The server this run's calcboard started ends a few seconds after its
-    # last process; what of the run still runs then is ended.
+    # The server this run's calcboard started ends, with Wine's own helper
+    # processes, a few seconds after the last program. Programs still running
+    # then are this run's when calcboard's session holds them (what calcboard
+    # started); others came from elsewhere and keep the display.
     if ! timeout 20 "$CB_WINESERVER" -w 9>&- 2>/dev/null && server_up; then
-      echo "Wine processes of this run still ran after calcboard ended: stopping them" >&2
-      "$CB_WINESERVER" -k 9>&- 2>/dev/null || true
-      "$CB_WINESERVER" -w 9>&- 2>/dev/null || true
+      local pid sid ours="" theirs=""
+      for pid in $(prefix_pids); do
+        sid="$(ps -o sid= -p "$pid" | tr -d ' ' || true)"
+        if [[ " $sessions " == *" $sid "* ]]; then
+          ours+="$pid "
+        elif ! ps -o args= -p "$pid" | grep -qiE '^(C:\\windows\\system32\\(services|explorer|winedevice|plugplay|svchost|rpcss|conhost)\.exe|/usr/lib/wine/wineserver|Xvfb )'; then
+          theirs+="$pid "
+        fi
+      done
+      if [ -n "$ours" ]; then
+        echo "programs calcboard started still ran after it ended: stopping them (pids $ours)" >&2
+        kill -KILL $ours 2>/dev/null || true
+      fi
+      if [ -n "$theirs" ]; then
+        echo "Wine programs this run did not start run in $WINEPREFIX (pids $theirs): left running, with DISPLAY=$DISPLAY" >&2
+        keep_display=1
+      else
+        timeout 20 "$CB_WINESERVER" -w 9>&- 2>/dev/null || true
+      fi
     fi
   fi
-  [ "$harness" = 1 ] || stop_own_xvfb "$me"
+  [ "$harness" = 1 ] || [ "$keep_display" = 1 ] || stop_own_xvfb "$me"
   unlock_prefix
 }
+# The sessions calcboard was started in (one per display tried).
+sessions=""
 trap release EXIT
 
 # The prefix and a display for this run (start.sh, under this run's lock).
@@ -147,6 +168,7 @@ for try in $(seq "$display_tries"); do
   started_ms="$(now_ms)"
   setsid -w tools/wine/run.sh "$program_dir/calcboard.exe" "$@" </dev/null &
   program=$!
+  sessions+=" $program"
   # A trapped signal ends the wait early; calcboard goes on running.
   while running "$program" && [ -z "$signal" ]; do
     wait "$program" || true

@@ -76,11 +76,22 @@ live_run() {
   echo "${id%%:*}"
 }
 
-# The pids of calcboard.exe processes in the prefix, however started (Wine
-# names a process after its Windows path; its environment holds the prefix).
+# prefix_pids: the processes whose environment holds the prefix.
+prefix_pids() {
+  local entry
+  for entry in /proc/[0-9]*; do
+    if tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      identity "${entry#/proc/}" >/dev/null && echo "${entry#/proc/}"
+    fi
+  done
+  return 0
+}
+
+# The pids of calcboard.exe processes in the prefix, however started (a Wine
+# process is named after the program's path).
 calcboard_pids() {
   local pid
-  for pid in $(pgrep -u "$(id -u)" -f '[\\/]calcboard\.exe' 2>/dev/null); do
+  for pid in $(pgrep -u "$(id -u)" -f '^[^ ]*[\\/]calcboard\.exe' 2>/dev/null); do
     if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       identity "$pid" >/dev/null && echo "$pid"
     fi
