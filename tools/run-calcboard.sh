@@ -88,7 +88,7 @@ if [ -n "$run" ] || [ -n "${others// /}" ]; then
   if [ -f "$WINEPREFIX/.cb-display" ]; then export DISPLAY="$(cat "$WINEPREFIX/.cb-display")"; fi
   if [ -n "$run" ]; then who="for tools/run-calcboard.sh, pid $run"; else who="calcboard.exe pid ${others% }"; fi
   raised=0
-  "$CB_WINE" "$requester" raise Calcboard 30000 </dev/null >/dev/null 2>&1 9>&- || raised=$?
+  "$CB_WINE" "$requester" raise Calcboard 60000 </dev/null >/dev/null 2>&1 9>&- || raised=$?
   unlock_prefix
   if [ "$raised" = 0 ]; then
     echo "calcboard already runs in $WINEPREFIX (DISPLAY=${DISPLAY:-}, $who): brought its window forward; this run started nothing and stops nothing"
@@ -164,6 +164,8 @@ trap 'signal=INT' INT
 trap 'signal=TERM' TERM
 status=0
 for try in $(seq "$display_tries"); do
+  # A Ctrl+C while a new display came up: no new start.
+  [ -z "$signal" ] || break
   echo "starting $program_dir/calcboard.exe (DISPLAY=$DISPLAY); its files: $program_dir/zir.ini and $program_dir/zir.TXT"
   started_ms="$(now_ms)"
   setsid -w tools/wine/run.sh "$program_dir/calcboard.exe" "$@" </dev/null &
@@ -207,10 +209,14 @@ for try in $(seq "$display_tries"); do
   [ "$status" != 0 ] && [ "$stopped" = 0 ] && [ -z "$signal" ] || break
 
   seconds="$(printf '%d.%d' $((($(now_ms) - started_ms) / 1000)) $(((($(now_ms) - started_ms) % 1000) / 100)))"
-  meaning=""
   # 1 is calcboard's own code for a main window it could not make, and
-  # Wine's when it loses its display.
-  [ "$status" != 1 ] || meaning=" (no main window, or Wine lost its display)"
+  # Wine's when it loses its display; 5 is Wine's for a crash (the prefix
+  # shows no crash dialog).
+  case "$status" in
+    1) meaning=" (no main window, or Wine lost its display)" ;;
+    5) meaning=" (it crashed)" ;;
+    *) meaning="" ;;
+  esac
   echo "calcboard.exe exited with $status$meaning after $seconds s on DISPLAY=$DISPLAY" >&2
   if display_answers "$DISPLAY"; then
     echo "DISPLAY=$DISPLAY answers, so the display was not the cause" >&2
