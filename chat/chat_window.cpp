@@ -457,7 +457,10 @@ Answer ChatControlEvents(ChatForm& self, HWND control, int id, UINT message, WPA
   switch (id) {
     case kChatInput:
       if (message == WM_PASTE && OnInputPaste(self)) return 0;
-      if (message == WM_KEYDOWN) OnInputKeyDown(self, Chat, wParam);
+      if (message == WM_KEYDOWN) {
+        ChatWindowHost host(self, Chat);
+        OnInputKeyDown(self, Chat, host, wParam);
+      }
       break;  // the key still goes to the edit control
     case kChatPicture2:
       if (message == WM_PAINT) done = PaintAccountPanel(Chat.UserTable(), control);

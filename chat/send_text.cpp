@@ -4,7 +4,6 @@
 #include <string>
 
 #include "chat/chat_prompts.h"
-#include "chat/chat_window_host.h"
 #include "chat/core/text_send_rules.h"
 #include "common/core/code_page.h"
 #include "common/win/clipboard.h"
@@ -17,9 +16,8 @@ constexpr int kStatusItem = 6;
 
 }  // namespace
 
-void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key) {
+void OnInputKeyDown(ChatForm& self, ChatSession& session, ChatHost& host, WPARAM key) {
   if (key != VK_RETURN || (GetKeyState(VK_CONTROL) & 0xFF00) != 0) return;
-  ChatWindowHost host(self, session);
   // Without a connection nothing can go; the user hears so and keeps the text.
   if (!host.Connected()) {
     ShowChatMessage(self.form.GetHwnd(), Utf8ToWide(NotConnectedNotice()), kChatErrorBox);

@@ -8,12 +8,15 @@
 #include <cstddef>
 
 #include "chat/chat_form.h"
+#include "chat/core/chat_host.h"
 #include "chat/core/chat_session.h"
 
 namespace cb {
 
-// Every WM_KEYDOWN of Text1 before the edit control gets it.
-void OnInputKeyDown(ChatForm& self, ChatSession& session, WPARAM key);
+// Every WM_KEYDOWN of Text1 before the edit control gets it. `host` is the
+// window's ChatWindowHost, built by the caller: that host sets the box's text
+// through this file, so this file does not include it.
+void OnInputKeyDown(ChatForm& self, ChatSession& session, ChatHost& host, WPARAM key);
 // Every WM_PASTE of Text1: true when the paste was refused (with a notice),
 // the box keeping its text; false lets the edit control paste.
 bool OnInputPaste(ChatForm& self);

@@ -7,11 +7,13 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   wine64 xvfb xauth imagemagick fonts-wqy-microhei locales procps
-  python3-fonttools espeak-ng sox ccache
+  python3-fonttools espeak-ng sox ccache x11-utils
 )
+# One query for all of them: a start with everything present stays quick.
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '/ install ok installed$/ { print $1 }' || true)"
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"

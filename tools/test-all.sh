@@ -41,7 +41,9 @@ summary() {
   printf '\n==== stage times (%s jobs)\n' "$jobs"
   printf '%s\n' "${timings[@]}"
   printf '%6ss  total\n' "$SECONDS"
-  tools/wine/stop.sh >/dev/null 2>&1 || true
+  # Only the harness it started: a prefix in which calcboard runs for the
+  # user is left (stop.sh says so).
+  tools/wine/stop.sh || true
   exit "$rc"
 }
 background_names=()

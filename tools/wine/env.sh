@@ -24,7 +24,14 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 CB_WINE=/usr/lib/wine/wine64
 CB_WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$CB_WINESERVER" ] || CB_WINESERVER=/usr/lib/wine/wineserver
-# The display the harness started, when the caller has none of its own.
+# The display recorded in the prefix, when the caller has none of its own;
+# CB_PREFIX_DISPLAY says that DISPLAY came from there, so that sourcing this
+# again reads the record anew and start.sh tells it from the caller's own.
+if [ -n "${CB_PREFIX_DISPLAY:-}" ] && [ "${DISPLAY:-}" = "$CB_PREFIX_DISPLAY" ]; then
+  unset DISPLAY
+fi
+unset CB_PREFIX_DISPLAY
 if [ -z "${DISPLAY:-}" ] && [ -f "$WINEPREFIX/.cb-display" ]; then
   export DISPLAY="$(cat "$WINEPREFIX/.cb-display")"
+  export CB_PREFIX_DISPLAY="$DISPLAY"
 fi

@@ -1,54 +1,68 @@
 #!/usr/bin/env bash
 # Brings the Wine test harness up: a display, the prefix with its settings, a
 # persistent wineserver and an anchor process, for each of the harness's two
-# displays (see env.sh). Safe to call when it is up.
+# displays (see env.sh). Safe to call when it is up. It refuses a prefix in
+# which calcboard runs for tools/run-calcboard.sh: the window tests would
+# share that calcboard's desktop.
 #
 # CB_WINE_PROGRAM=1 brings up what one program run needs and no more
-# (tools/run-calcboard.sh): the first display and its prefix, without the
-# persistent server and the anchor, so that Wine ends with the program.
+# (tools/run-calcboard.sh, which holds the prefix's lock and names itself in
+# CB_WINE_OWNER): the first display and its prefix, without the persistent
+# server and the anchor, so that Wine ends with the program.
+#
+# Each Xvfb is recorded with the one that started it (owners.sh): only that
+# one stops it, and no start takes up an Xvfb another still runs on.
 set -euo pipefail
+# A lock inherited from the caller must not pass on to the Xvfb and Wine
+# processes started here.
+exec 9>&-
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-mkdir -p "$WINEPREFIX"
+source "$CB_ROOT/tools/wine/owners.sh"
+run_locked "$@"
 
 # The zh_CN.UTF-8 locale: Wine needs only the name, glibc programs the data.
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 >/dev/null 2>&1 || true
 fi
 
-# A display: the caller's, or an Xvfb of our own. It runs in a session of its
-# own: a Ctrl+C in the terminal that started it (tools/run-calcboard.sh) must
-# not take the display away from the program that is still closing on it.
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 91 120); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-      setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-      echo $! > "$WINEPREFIX/.cb-xvfb-pid"
-      for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-      echo ":$n" > "$WINEPREFIX/.cb-display"
-      export DISPLAY=":$n"
-      break
-    fi
-  done
-elif [ ! -f "$WINEPREFIX/.cb-xvfb-pid" ]; then
-  echo "$DISPLAY" > "$WINEPREFIX/.cb-display"
-fi
-# A display of ours that died (a previous session ended) is started again.
-if [ -f "$WINEPREFIX/.cb-xvfb-pid" ] && ! kill -0 "$(cat "$WINEPREFIX/.cb-xvfb-pid")" 2>/dev/null; then
-  rm -f "$WINEPREFIX/.cb-xvfb-pid" "$WINEPREFIX/.cb-display"
-  unset DISPLAY
-  exec "$0" "$@"
+program="${CB_WINE_PROGRAM:-0}"
+if [ "$program" = 1 ]; then
+  starter="${CB_WINE_OWNER:?CB_WINE_PROGRAM=1 needs CB_WINE_OWNER}"
+else
+  starter=harness
 fi
 
-# The server of this prefix is the wineserver whose working folder is the
-# prefix's server folder (named after the prefix's device and inode, in hex).
-server_dir="server-$(printf '%x-%x' "$(stat -c '%d' "$WINEPREFIX")" "$(stat -c '%i' "$WINEPREFIX")")"
-server_up() {
-  local pid
-  for pid in $(pgrep -u "$(id -u)" wineserver); do
-    case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in */"$server_dir") return 0 ;; esac
-  done
-  return 1
-}
+if [ "$program" = 0 ] && run="$(live_run)"; then
+  echo "tools/wine/start.sh: calcboard runs in $WINEPREFIX for tools/run-calcboard.sh (pid $run); the window tests would share its desktop: close it first, or set CB_WINEPREFIX to another prefix" >&2
+  exit 1
+fi
+
+# A display: the caller's, or an Xvfb of our own, recorded as started by
+# this start's starter. An Xvfb that another still runs on is never taken up
+# (nor stopped); one whose starter has ended is left to its own end.
+if [ -n "${DISPLAY:-}" ] && [ -z "${CB_PREFIX_DISPLAY:-}" ]; then
+  if ! read_xvfb; then
+    rm -f "$WINEPREFIX/.cb-xvfb"
+    echo "$DISPLAY" >"$WINEPREFIX/.cb-display"
+  fi
+else
+  reuse=0
+  if read_xvfb; then
+    if [ "$xvfb_starter" = "$starter" ] || { [ "$xvfb_starter" = harness ] && harness_up; }; then
+      reuse=1
+    elif [ "$xvfb_starter" = harness ] || identity_alive "$xvfb_starter"; then
+      echo "tools/wine/start.sh: the Xvfb on $xvfb_display (pid ${xvfb_id%%:*}) belongs to another run of this prefix: not taken up" >&2
+    else
+      echo "tools/wine/start.sh: the Xvfb on $xvfb_display (pid ${xvfb_id%%:*}) was started by a run that has ended: left as it is" >&2
+    fi
+  fi
+  if [ "$reuse" = 1 ]; then
+    export DISPLAY="$xvfb_display" CB_PREFIX_DISPLAY="$xvfb_display"
+  else
+    unset DISPLAY
+    start_xvfb "$starter"
+  fi
+fi
 
 # Only one server per prefix: an old one must have exited before ours starts.
 if ! server_up; then
@@ -78,7 +92,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$CB_WINESERVER" -w
 fi
 
-if [ "${CB_WINE_PROGRAM:-0}" = 1 ]; then
+if [ "$program" = 1 ]; then
   echo "wine prefix ready: WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY"
   exit 0
 fi
@@ -96,10 +110,11 @@ anchor="$WINEPREFIX/cb-anchor.exe"
 if [ ! -f "$anchor" ]; then
   x86_64-w64-mingw32-gcc -O2 -mwindows -o "$anchor" "$CB_ROOT/tools/wine/anchor.c" -luser32
 fi
-if [ ! -f "$WINEPREFIX/.cb-anchor-pid" ] || ! kill -0 "$(cat "$WINEPREFIX/.cb-anchor-pid")" 2>/dev/null; then
+if ! harness_up; then
   setsid "$CB_WINE" "$anchor" </dev/null >/dev/null 2>&1 &
-  echo $! > "$WINEPREFIX/.cb-anchor-pid"
+  identity $! >"$WINEPREFIX/.cb-anchor-pid"
 fi
+touch "$WINEPREFIX/.cb-harness"
 echo "wine harness up: WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY"
 if [ "$CB_WINE_DISPLAY" = 0 ]; then
   CB_WINE_DISPLAY=1 "$0"
