@@ -37,6 +37,9 @@ struct MessageRecord {
   // found by it (never by its position) and shown with its state.
   std::uint32_t OwnSendKey = 0;
   OwnSendState SendState = OwnSendState::kAwaited;
+  // An own message kept from an earlier opening of the window: this opening
+  // shows it for the last time.
+  bool LastShowing = false;
 };
 
 // The tabs of the chat window, each with a cached page.
