@@ -95,7 +95,7 @@ void ChatSession::RestoreDelivered(ChatHost& host, int index, const OwnSend& sen
   host.RefreshConversationList();
   if (send.forgotten_by != ForgetReason::kSentAgain) return;
   host.ShowMessage(L"服务器刚刚确认：下面这条消息其实已经送达，已经放回聊天记录里。"
-                   L"输入框里放回的那一份不必再发送，否则大家会收到两次：\r\n" +
+                   L"为重新发送放回输入框的那一份如果还没有发出，就不必再发送了，否则大家会收到两次：\r\n" +
                        Utf8ToWide(send.record.Text),
                    ChatBox::kInfo, true);
 }
