@@ -266,6 +266,15 @@ TEST_F(OutgoingMessagesTest, ARenamedConversationsTextAndDraftAreShownAndTheCoun
   Select(2);
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"");
   EXPECT_EQ(Texts(2), (std::vector<std::string>{}));
+
+  // Dismissed, the last one is gone from the view and the count.
+  Select(1);
+  const std::uint32_t key = Chat.ConversationTable()[1].Records[0].OwnSendKey;
+  ASSERT_TRUE(view_.ClickLink(L"about:^" + std::to_wstring(key)));
+  test::PumpUntilIdle(hwnd_);
+  EXPECT_EQ(Texts(1), (std::vector<std::string>{}));
+  EXPECT_EQ(view_.Document().find(L">一组<"), std::wstring::npos);
+  EXPECT_EQ(Status().find(L"没有送达"), std::wstring::npos);
 }
 
 // Each unreadable file set aside keeps a name of its own: a later one never
