@@ -311,10 +311,10 @@ void ChatSession::ShowIncomingRecord(ChatHost& host, int index, const MessageRec
 }
 
 // An open conversation keeps what a login would load: its newest records,
-// as many as the store's window. A send still awaiting its confirmation
-// finds its record by its key, or finds it gone with the oldest. The view drops what
-// went when its page is next built, at the latest once kViewSlack records
-// more than the window are on screen.
+// as many as the store's window, and every own message still awaiting its
+// confirmation (the status counts it as one the user sees). The view drops
+// what went when its page is next built, at the latest once kViewSlack
+// records more than the window are on screen.
 void ChatSession::KeepRecordWindow(ChatHost& host, int index) {
   Conversation& conversation = Conversations[static_cast<std::size_t>(index)];
   const std::int32_t dropped = DropOldestRecords(conversation, kStoreWindowPieces + 1);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -294,9 +295,9 @@ class ChatSession {
   OutboxFile OutboxKeeping;
   // The account whose outbox file was read (""; none yet).
   std::string outbox_account_;
-  // The account whose file could not be read whole nor set aside: it is
-  // not replaced until it is.
-  std::string unreadable_in_place_;
+  // Accounts whose file could not be read whole nor set aside: such a file
+  // is not replaced until it is.
+  std::set<std::string> unreadable_in_place_;
   // Another account's file content that could not be written at the switch.
   std::vector<std::pair<std::string, std::string>> unwritten_outboxes_;
   // The conversation whose input the box holds (or holds back); -1 none yet.

@@ -159,7 +159,7 @@ OutboxFileContent ChatSession::ReadOutgoingFile(const std::string& account, std:
   // The file is kept aside, so that the next one written loses none of it;
   // while it cannot be, it stays where it is and nothing replaces it.
   const std::wstring aside = OutboxKeeping.SetAside ? OutboxKeeping.SetAside(account) : std::wstring();
-  if (aside.empty()) unreadable_in_place_ = account;
+  if (aside.empty()) unreadable_in_place_.insert(account);
   std::wstring text = L"上次关闭时保存的未确认消息和草稿有一部分无法读出";
   text += aside.empty() ? L"，原文件无法另存，留在原处不会被覆盖。" : L"，原文件已另存为：\r\n" + aside;
   notices.push_back({text, ChatBox::kError});
@@ -186,12 +186,12 @@ std::string ChatSession::OutgoingFileBytes(const std::wstring& input, bool name_
 }
 
 bool ChatSession::WriteOutboxBytes(const std::string& account, const std::string& bytes) {
-  if (!unreadable_in_place_.empty() && account == unreadable_in_place_) {
+  if (unreadable_in_place_.contains(account)) {
     // An unreadable file is set aside before anything replaces it; one
     // that went meanwhile needs it no more.
     const bool aside = OutboxKeeping.SetAside && !OutboxKeeping.SetAside(account).empty();
     if (!aside && OutboxKeeping.Read && OutboxKeeping.Read(account)) return false;
-    unreadable_in_place_.clear();
+    unreadable_in_place_.erase(account);
   }
   return OutboxKeeping.Write ? OutboxKeeping.Write(account, bytes) : bytes.empty();
 }
@@ -233,7 +233,6 @@ ChatSession::KeptOutgoing ChatSession::KeepOutgoing(const std::wstring& input, c
   Outgoing_.EndConnection();
   Outgoing_.Clear();
   outbox_account_.clear();
-  unreadable_in_place_.clear();
   box_conversation_ = -1;
   held_input_.reset();
   return kept;

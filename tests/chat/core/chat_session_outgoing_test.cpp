@@ -635,6 +635,17 @@ TEST_F(OutgoingTest, ATornFileAtACloseBeforeAnyLoginIsToldAndNeverReplacedUnread
   EXPECT_FALSE(kept.written);
   EXPECT_TRUE(Mentions(kept.notice, L"无法读出"));
   EXPECT_EQ(stuck.outboxes["me"], torn);
+  // Met at a login, the same: said, and the close does not replace it.
+  stuck.Receive(ThreeConversationLogin());
+  ASSERT_EQ(stuck.host.boxes.size(), 1u);
+  EXPECT_TRUE(Mentions(stuck.host.boxes[0].text, L"留在原处"));
+  EXPECT_FALSE(stuck.session.KeepOutgoing(L"", "me").written);
+  EXPECT_EQ(stuck.outboxes["me"], torn);
+  // Once it can be set aside, the next close writes.
+  stuck.aside_locked = false;
+  stuck.Receive(ThreeConversationLogin());
+  EXPECT_TRUE(stuck.session.KeepOutgoing(L"", "me").written);
+  EXPECT_EQ(stuck.set_aside["me"], (std::vector<std::string>{torn}));
 }
 
 }  // namespace
