@@ -97,6 +97,8 @@ struct ChatForm {
   std::optional<std::uint32_t> LastRequestTick;
   // What the input's status says of the own messages on their way; "" none.
   std::wstring SendSummary;
+  // Some of them may not have arrived: the status says it in a warning colour.
+  bool SendWarning = false;
   // kChatSendTimer runs (set once: setting it again would restart its wait).
   bool SendWatchOn = false;
   // The window is closing: what was received is still handled, hidden,

@@ -515,6 +515,7 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   KillTimer(hwnd, kChatSendTimer);
   KeepOutgoingAtClose(self, Chat);
   self.SendSummary.clear();
+  self.SendWarning = false;
   self.SendWatchOn = false;
   CloseChatStoreQueue(Chat);
   self.LastRequestTick.reset();

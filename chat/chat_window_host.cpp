@@ -195,6 +195,7 @@ std::uint32_t ChatWindowHost::TickCount() { return ChatTickCount(); }
 void ChatWindowHost::ShowSendState(const std::wstring& summary, bool watch) {
   if (!IsWindow(Window())) return;
   form_.SendSummary = summary;
+  form_.SendWarning = session_.Outgoing().MayNotHaveArrivedCount() != 0;
   ShowInputStatus(form_);
   if (watch == form_.SendWatchOn) return;
   form_.SendWatchOn = watch;

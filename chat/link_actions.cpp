@@ -149,6 +149,12 @@ void ActOnLink(ChatForm& self, ChatSession& session, const LinkAction& action) {
       if (key <= UINT32_MAX) session.SendAgain(host, static_cast<std::uint32_t>(key));
       break;
     }
+    case LinkKind::Dismiss: {
+      const unsigned long long key = std::stoull(action.argument);
+      ChatWindowHost host(self, session);
+      if (key <= UINT32_MAX) session.Dismiss(host, static_cast<std::uint32_t>(key));
+      break;
+    }
     case LinkKind::None: break;
   }
 }

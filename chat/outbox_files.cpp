@@ -31,11 +31,19 @@ bool WriteOutbox(const std::string& account, std::string_view bytes) {
   return SaveFileBytes(path, bytes) == kSaveOk;
 }
 
+// The most set-aside copies kept beside one account's file.
+constexpr int kMaxAsideCopies = 100;
+
 std::wstring SetOutboxAside(const std::string& account) {
   const std::wstring path = OutboxFilePath(account);
   if (path.empty()) return {};
-  const std::wstring aside = path + L".bad";
-  return MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING) ? aside : std::wstring();
+  // Each copy keeps its own name: a later one never replaces an earlier.
+  for (int copy = 1; copy <= kMaxAsideCopies; ++copy) {
+    const std::wstring aside = path + (copy == 1 ? L"" : L"." + std::to_wstring(copy)) + L".bad";
+    if (MoveFileExW(path.c_str(), aside.c_str(), 0)) return aside;
+    if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return {};
+  }
+  return {};
 }
 
 }  // namespace
@@ -50,11 +58,15 @@ OutboxFile ChatOutboxFile() { return {ReadOutbox, WriteOutbox, SetOutboxAside}; 
 
 void KeepOutgoingAtClose(ChatForm& self, ChatSession& session) {
   const std::wstring input = IsWindow(self.Text1.GetHwnd()) ? self.Text1.GetText() : std::wstring();
-  if (session.KeepOutgoing(input, ChatState.Account.Get().user)) return;
-  ShowChatMessage(nullptr,
-                  L"未确认的消息和输入框里的文字无法保存，下次打开聊天窗口时不会再显示：\r\n" +
-                      OutboxFilePath(ChatState.Account.Get().user),
-                  kChatErrorBox);
+  const std::string account = ChatState.Account.Get().user;
+  const ChatSession::KeptOutgoing kept = session.KeepOutgoing(input, account);
+  if (kept.written) {
+    if (!kept.notice.empty()) ShowChatMessage(nullptr, kept.notice, kChatInfoBox);
+    return;
+  }
+  std::wstring text = L"未确认的消息和输入框里的文字无法保存，下次打开聊天窗口时不会再显示：\r\n" + OutboxFilePath(account);
+  if (!kept.notice.empty()) text += L"\r\n\r\n" + kept.notice;
+  ShowChatMessage(nullptr, text, kChatErrorBox);
 }
 
 }  // namespace cb

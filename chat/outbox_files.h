@@ -16,12 +16,13 @@ namespace cb {
 std::wstring OutboxFilePath(const std::string& account);
 
 // The outbox seam over those files: a file larger than the format allows
-// reads as unreadable (it is then set aside as "<name>.bad"), a write goes
-// through a temporary file and a rename, "" removes the file.
+// reads as unreadable (it is then set aside as "<name>.bad", or
+// "<name>.2.bad" and on when that exists), a write goes through a temporary
+// file and a rename, "" removes the file.
 OutboxFile ChatOutboxFile();
 
 // The chat window closes: what is on its way and every input go to the
-// account's file; when they cannot, a box says so.
+// account's file; when they cannot, or when some are not kept, a box says so.
 void KeepOutgoingAtClose(ChatForm& self, ChatSession& session);
 
 }  // namespace cb

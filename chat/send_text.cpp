@@ -1,6 +1,7 @@
 #include "chat/send_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "chat/chat_prompts.h"
@@ -13,6 +14,8 @@ namespace {
 
 // The toolbar item that shows how much has been typed.
 constexpr int kStatusItem = 6;
+// Messages that may not have arrived: the colour the message view marks them with.
+constexpr std::int32_t kWarningColour = 0x0000C0;  // RGB(0xC0, 0, 0)
 
 }  // namespace
 
@@ -55,6 +58,9 @@ void ShowInputStatus(ChatForm& self) {
   // an empty box it replaces the hint.
   std::wstring status = typed;
   if (!self.SendSummary.empty()) status = units == 0 ? self.SendSummary : self.SendSummary + L"，" + typed;
+  // A warning must not pass for the pale hint.
+  const bool warning = self.SendWarning && !self.SendSummary.empty();
+  self.QMbunGroup1.SetItemStyle(kStatusItem, warning ? kWarningColour : -1, -1, -1, -1, -1, -1, -1, -1, -1);
   self.QMbunGroup1.SetItemText(kStatusItem, status);
 }
 

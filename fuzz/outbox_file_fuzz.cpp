@@ -1,6 +1,6 @@
 // The outbox file from a hostile disk: whatever the bytes, the reader stays
 // within its limits, and what it took, written again and read back, is taken
-// with every message unchanged.
+// with every message unchanged, but for those the writer names as left out.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,10 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   cb::Outbox outbox;
   outbox.Merge(std::move(read.texts), std::move(read.inputs));
-  const cb::OutboxFileContent again = cb::ReadOutboxFile(cb::WriteOutboxFile(outbox, -1, "", L""));
-  if (again.texts.size() != texts) __builtin_trap();
-  for (std::size_t i = 0; i < texts; ++i) {
-    if (again.texts[i].record.Text != messages[i]) __builtin_trap();
+  const cb::OutboxFileWriting writing = cb::WriteOutboxFile(outbox, -1, "", L"");
+  if (writing.bytes.size() > cb::kOutboxFileMaxBytes) __builtin_trap();
+  const cb::OutboxFileContent again = cb::ReadOutboxFile(writing.bytes);
+  if (again.skipped != 0) __builtin_trap();
+  // The file's texts fit one by one: the oldest are the ones left out, the
+  // rest come back in order.
+  const std::size_t left_out = writing.texts_left_out.size();
+  if (again.texts.size() + left_out != texts) __builtin_trap();
+  for (std::size_t i = 0; i < left_out; ++i) {
+    if (writing.texts_left_out[i].record.Text != messages[i]) __builtin_trap();
+  }
+  for (std::size_t i = 0; i < again.texts.size(); ++i) {
+    if (again.texts[i].record.Text != messages[left_out + i]) __builtin_trap();
   }
   // Inputs of one conversation and name join into one.
   if (again.inputs.size() > inputs) __builtin_trap();

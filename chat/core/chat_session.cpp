@@ -157,15 +157,21 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   // A payload that does not inflate or is short leaves both tables as they
   // were (loading the store again would show every message twice), and the
   // lists with them, so that row i still draws entry i.
-  std::wstring unreadable;
+  std::vector<Notice> notices;
   if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, host.ProgramId())) {
     ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
     PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
     SettleStore();
     LoadMessageStoreFile(Store, Conversations, OwnAdminLevel(Users));
-    if (!Users.empty()) unreadable = LoadOutgoing(host, WideToUtf8(Users.front().Name));
-    // The messages that may not have arrived come after the stored ones.
+    if (!Users.empty()) LoadOutgoing(host, WideToUtf8(Users.front().Name), notices);
     Outgoing_.Rebind(Conversations);
+    // What lost its conversation is shown here once, under the old name,
+    // rather than counted where nobody sees it.
+    if (const OutboxAside aside = Outgoing_.TakeAside(); !aside.Empty()) {
+      notices.push_back({AsideNotice(aside), ChatBox::kInfo});
+    }
+    Outgoing_.MarkRestoredShown();
+    // The messages that may not have arrived come after the stored ones.
     for (const OwnSend& send : Outgoing_.Sends()) {
       Conversation* conversation = ConversationAt(Conversations, send.conversation);
       if (send.kind != SendKind::kText || send.forgotten || !conversation) continue;
@@ -202,8 +208,11 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   host.RefreshAccountPanel();
   ReportSendState(host);
   host.CloseLogin();
-  // Its box dispatches messages: shown once the login is handled.
-  if (!unreadable.empty() && host.WindowAlive()) host.ShowMessage(unreadable, ChatBox::kError, true);
+  // Its boxes dispatch messages: shown once the login is handled.
+  for (const Notice& notice : notices) {
+    if (!host.WindowAlive()) break;
+    host.ShowMessage(notice.text, notice.kind, true);
+  }
 }
 
 void ChatSession::OnUserBackground(ChatHost& host, const ServerMessage& message, int flag) {
@@ -302,10 +311,10 @@ void ChatSession::ShowIncomingRecord(ChatHost& host, int index, const MessageRec
 }
 
 // An open conversation keeps what a login would load: its newest records,
-// as many as the store's window. A send still awaiting its confirmation
-// finds its record by its key, or finds it gone with the oldest. The view drops what
-// went when its page is next built, at the latest once kViewSlack records
-// more than the window are on screen.
+// as many as the store's window, and every own message still awaiting its
+// confirmation (the status counts it as one the user sees). The view drops
+// what went when its page is next built, at the latest once kViewSlack
+// records more than the window are on screen.
 void ChatSession::KeepRecordWindow(ChatHost& host, int index) {
   Conversation& conversation = Conversations[static_cast<std::size_t>(index)];
   const std::int32_t dropped = DropOldestRecords(conversation, kStoreWindowPieces + 1);
@@ -361,15 +370,22 @@ void ChatSession::OnMessageConfirmed(ChatHost& host, const ServerMessage& messag
     TraceConfirmation("repeats an id", index, id);
     return;
   }
-  const std::uint32_t key = Outgoing_.TakeConfirmed(index);
-  if (key == 0) {
+  const std::optional<OwnSend> confirmed_send = Outgoing_.TakeConfirmed(index);
+  if (!confirmed_send) {
     TraceConfirmation("matches no message awaiting one", index, id);
     return;
   }
   ReportSendState(host);
-  // The record went (taken back, or with its history): the confirmation is used up all the same.
+  const std::uint32_t key = confirmed_send->record.OwnSendKey;
   const std::int32_t position = FindOwnRecord(*conversation, key);
-  if (position < 0) return;
+  if (position < 0) {
+    // Gone with its history: the confirmation is used up all the same.
+    // Taken back by the user: it arrived after all and comes back so.
+    if (confirmed_send->forgotten && confirmed_send->forgotten_by != ForgetReason::kHistoryCleared) {
+      RestoreDelivered(host, index, *confirmed_send, id);
+    }
+    return;
+  }
   MessageRecord& record = conversation->Records[static_cast<std::size_t>(position)];
   record.MessageId = id;
   record.OwnSendKey = 0;
@@ -408,21 +424,6 @@ void ChatSession::OnUploadGaveUp(ChatHost& host) {
 void ChatSession::CheckSendsAnswered(ChatHost& host) {
   ShowSendStates(host, Outgoing_.MarkOverdue(host.TickCount()));
   ReportSendState(host);
-}
-
-void ChatSession::SendAgain(ChatHost& host, std::uint32_t key) {
-  const OwnSend* send = Outgoing_.FindText(key);
-  // Only one the server may never have had; one still awaited stays so.
-  if (!send || send->record.SendState != OwnSendState::kMayNotHaveArrived) return;
-  const int index = send->conversation;
-  const std::string name = send->conversation_name;
-  const std::wstring text = Utf8ToWide(send->record.Text);
-  Outgoing_.Forget(key);
-  RemoveOwnRecord(host, index, key);
-  ReturnToInput(host, index, name, text);
-  ReportSendState(host);
-  host.RefreshConversationList();
-  host.FocusInput();
 }
 
 std::wstring ChatSession::SendStateSummary() const {
@@ -500,72 +501,6 @@ void ChatSession::SwitchInput(ChatHost& host, int index) {
   } else if (host.InputText() != next) {
     host.SetInputText(next);
   }
-}
-
-std::wstring ChatSession::LoadOutgoing(ChatHost& host, const std::string& account) {
-  if (account == outbox_account_) return {};
-  // Another account logged in on this window: the last one's part is kept for it.
-  if (!outbox_account_.empty()) {
-    WriteOutgoing(outbox_account_, L"");
-    Outgoing_.Clear();
-  }
-  outbox_account_ = account;
-  if (!OutboxKeeping.Read) return {};
-  const std::optional<std::string> bytes = OutboxKeeping.Read(account);
-  if (!bytes || bytes->empty()) return {};
-  OutboxFileContent content = ReadOutboxFile(*bytes);
-  // An input that belonged to no conversation goes back into the box.
-  std::wstring loose;
-  std::erase_if(content.inputs, [&loose](const ConversationInput& input) {
-    if (input.conversation >= 0 || !input.conversation_name.empty()) return false;
-    loose = JoinedLines(loose, input.text);
-    return true;
-  });
-  Outgoing_.Merge(std::move(content.texts), std::move(content.inputs));
-  if (!loose.empty()) {
-    if (held_input_) {
-      *held_input_ = JoinedLines(loose, *held_input_);
-    } else {
-      host.SetInputText(JoinedLines(loose, host.InputText()));
-    }
-  }
-  if (content.skipped == 0) return {};
-  // The file is kept aside, so that the next one written loses none of it.
-  const std::wstring aside = OutboxKeeping.SetAside ? OutboxKeeping.SetAside(account) : std::wstring();
-  std::wstring text = L"上次关闭时保存的未确认消息和草稿有一部分无法读出";
-  text += aside.empty() ? L"。" : L"，原文件已另存为：\r\n" + aside;
-  return text;
-}
-
-bool ChatSession::WriteOutgoing(const std::string& account, const std::wstring& input) {
-  const Conversation* boxed = ConversationAt(Conversations, box_conversation_);
-  const std::string bytes = WriteOutboxFile(Outgoing_, boxed ? box_conversation_ : -1, boxed ? boxed->Name : "", input);
-  return OutboxKeeping.Write ? OutboxKeeping.Write(account, bytes) : bytes.empty();
-}
-
-bool ChatSession::KeepOutgoing(const std::wstring& input, const std::string& account) {
-  const std::wstring typed = held_input_ ? *held_input_ : input;
-  // None read yet this time: what the file holds is kept with this.
-  const std::string owner = outbox_account_.empty() ? account : outbox_account_;
-  bool kept = true;
-  if (!owner.empty()) {
-    if (outbox_account_.empty() && OutboxKeeping.Read) {
-      if (const std::optional<std::string> bytes = OutboxKeeping.Read(owner); bytes && !bytes->empty()) {
-        OutboxFileContent content = ReadOutboxFile(*bytes);
-        if (content.skipped != 0 && OutboxKeeping.SetAside) OutboxKeeping.SetAside(owner);
-        Outgoing_.Merge(std::move(content.texts), std::move(content.inputs));
-      }
-    }
-    kept = WriteOutgoing(owner, typed);
-  } else {
-    kept = Outgoing_.Empty() && typed.empty();
-  }
-  Outgoing_.EndConnection();
-  Outgoing_.Clear();
-  outbox_account_.clear();
-  box_conversation_ = -1;
-  held_input_.reset();
-  return kept;
 }
 
 void ChatSession::ShowInputStatus(ChatHost& host, const std::wstring& status) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,7 +56,9 @@ class ChatSession {
   // payload that does not parse leaves tables and lists as they were. Sends
   // still awaiting a confirmation went out on an earlier connection: they
   // may not have arrived and stay so in their conversations, with what the
-  // account kept from the last opening of the window. The conversation
+  // account kept from the last opening of the window (shown this once more).
+  // Texts and inputs whose conversation is gone (renamed or removed) are
+  // listed in a box under its old name and kept no longer. The conversation
   // selected before stays selected while one of its name exists, and the
   // input box, given back to the user unless muted, holds its input.
   void OnLoginAccepted(ChatHost& host, const ServerMessage& message);
@@ -74,10 +77,11 @@ class ChatSession {
   // "<xj>" conversation 0x01 message id: the server confirms in the order it
   // received, so the oldest message of the conversation sent on this
   // connection and not yet confirmed takes the id, enters the store and, on
-  // screen, takes its place in the view. A record no send awaits (one
-  // confirmed, or sent on an earlier connection) never takes an id; an id a
-  // record of the conversation already has (the server's ids are unique) or
-  // a confirmation nothing awaits is traced and goes to nobody.
+  // screen, takes its place in the view; one the user took back comes back
+  // so. A record no send awaits (one confirmed, or sent on an earlier
+  // connection) never takes an id; an id a record of the conversation
+  // already has (the server's ids are unique) or a confirmation nothing
+  // awaits is traced and goes to nobody.
   void OnMessageConfirmed(ChatHost& host, const ServerMessage& message);
   // The server refused a send ("<ff>" too fast, or a guest's outside the
   // private channel; Outbox::TakeRefused says which): a refused upload says
@@ -91,8 +95,13 @@ class ChatSession {
   // not have arrived.
   void CheckSendsAnswered(ChatHost& host);
   // The link of a text that may not have arrived: its record goes and its
-  // text returns to its conversation's input, to be sent again.
+  // text returns to its conversation's input, to be sent again. Should its
+  // confirmation still come, the record returns as delivered and a box says
+  // that the copy in the input needs no sending.
   void SendAgain(ChatHost& host, std::uint32_t key);
+  // The other link of such a text: it is no longer shown or kept (a
+  // confirmation that still comes shows it as delivered).
+  void Dismiss(ChatHost& host, std::uint32_t key);
   // What the status says of the own messages on their way; "" when none.
   std::wstring SendStateSummary() const;
   // "<ch>" level 0x01 message id 0x01 name: the first record with the id is
@@ -141,8 +150,14 @@ class ChatSession {
   // not have arrived and every conversation's input are written to the
   // account's outbox file (the account of the last accepted login, else
   // `account`), which the next accepted login reads, and the session keeps
-  // none of it. False when they could not be written.
-  bool KeepOutgoing(const std::wstring& input, const std::string& account);
+  // none of it. Texts kept from an earlier opening that this one showed go,
+  // and so do the oldest texts the file has no room for: the notice names
+  // them. An unreadable file is never replaced before it is set aside.
+  struct KeptOutgoing {
+    bool written = true;  // false: the file could not take them
+    std::wstring notice;  // what else the user is told; "" nothing
+  };
+  KeptOutgoing KeepOutgoing(const std::wstring& input, const std::string& account);
   // The own messages on their way and the conversations' inputs.
   const Outbox& Outgoing() const { return Outgoing_; }
   // The checks of an upload (a screenshot, a picture or a file) to the
@@ -238,11 +253,28 @@ class ChatSession {
   void ShowSendStates(ChatHost& host, const std::vector<std::uint32_t>& keys);
   // Takes the record of that key out of its conversation and the view.
   void RemoveOwnRecord(ChatHost& host, int index, std::uint32_t key);
+  // A text the user took back was confirmed (`id`): its record returns as delivered.
+  void RestoreDelivered(ChatHost& host, int index, const OwnSend& send, std::uint32_t id);
+  // The box listing texts and inputs whose conversation a login no longer has.
+  static std::wstring AsideNotice(const OutboxAside& aside);
   void ReportSendState(ChatHost& host);
-  // Reads the account's outbox file once; the notice to show when it was
-  // not all readable, else "".
-  std::wstring LoadOutgoing(ChatHost& host, const std::string& account);
-  bool WriteOutgoing(const std::string& account, const std::wstring& input);
+  struct Notice {
+    std::wstring text;
+    ChatBox kind = ChatBox::kInfo;
+  };
+  // Reads the account's outbox file once (another account's part written
+  // first); what the user must be told goes to `notices`.
+  void LoadOutgoing(ChatHost& host, const std::string& account, std::vector<Notice>& notices);
+  // The account's file as read, an unreadable one set aside first (said in `notices`).
+  OutboxFileContent ReadOutgoingFile(const std::string& account, std::vector<Notice>& notices);
+  // The outbox with `input` for the box's conversation as the file's bytes;
+  // what did not fit is said in `notices` (with its texts when `name_texts`).
+  std::string OutgoingFileBytes(const std::wstring& input, bool name_texts, std::vector<Notice>& notices);
+  // Replaces the account's file, an unreadable one set aside first; false
+  // when the file does not hold `bytes`.
+  bool WriteOutboxBytes(const std::string& account, const std::string& bytes);
+  // Writes what an earlier account's switch could not; false while some stays unwritten.
+  bool RetryUnwritten();
 
   cb::Conversations Conversations;
   cb::Users Users;
@@ -263,6 +295,11 @@ class ChatSession {
   OutboxFile OutboxKeeping;
   // The account whose outbox file was read (""; none yet).
   std::string outbox_account_;
+  // Accounts whose file could not be read whole nor set aside: such a file
+  // is not replaced until it is.
+  std::set<std::string> unreadable_in_place_;
+  // Another account's file content that could not be written at the switch.
+  std::vector<std::pair<std::string, std::string>> unwritten_outboxes_;
   // The conversation whose input the box holds (or holds back); -1 none yet.
   int box_conversation_ = -1;
   // What the user had typed while the input box shows a status.

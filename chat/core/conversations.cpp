@@ -25,10 +25,20 @@ void ReserveRecords(Conversation& conversation, std::size_t more) {
 }
 
 std::int32_t DropOldestRecords(Conversation& conversation, std::int32_t keep) {
-  const std::int32_t dropped = conversation.MessageCount - std::max(0, keep);
-  if (dropped <= 0) return 0;
-  const auto begin = conversation.Records.begin();
-  std::move(begin + dropped, begin + conversation.MessageCount, begin);
+  const std::int32_t excess = conversation.MessageCount - std::max(0, keep);
+  if (excess <= 0) return 0;
+  const auto begin = conversation.Records.begin(), end = begin + conversation.MessageCount;
+  std::int32_t dropped = 0;
+  auto kept = begin;
+  for (auto record = begin; record != end; ++record) {
+    if (dropped < excess && record->OwnSendKey == 0) {
+      ++dropped;
+    } else {
+      if (kept != record) *kept = std::move(*record);
+      ++kept;
+    }
+  }
+  if (dropped == 0) return 0;
   conversation.MessageCount -= dropped;
   conversation.CachedPages[0].clear();
   return dropped;

@@ -37,6 +37,9 @@ struct MessageRecord {
   // found by it (never by its position) and shown with its state.
   std::uint32_t OwnSendKey = 0;
   OwnSendState SendState = OwnSendState::kAwaited;
+  // An own message kept from an earlier opening of the window: this opening
+  // shows it for the last time.
+  bool LastShowing = false;
 };
 
 // The tabs of the chat window, each with a cached page.
@@ -67,8 +70,9 @@ MessageRecord& AppendRecord(Conversation& conversation, MessageRecord record);
 void ReserveRecords(Conversation& conversation, std::size_t more);
 
 // Drops the oldest records in use so that at most `keep` stay (the newest),
-// moving the others down; returns how many went. Empties cached page 0 when
-// any did.
+// moving the others down; returns how many went. An own message awaiting
+// its answer (OwnSendKey set) stays all the same: it is counted as one the
+// user sees and can act on. Empties cached page 0 when any went.
 std::int32_t DropOldestRecords(Conversation& conversation, std::int32_t keep);
 
 // The conversation at `index` (a list selection), or nullptr when the index

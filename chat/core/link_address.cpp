@@ -73,6 +73,7 @@ LinkAction ParseLinkAddress(std::wstring_view address) {
   if (prefix == L"about:!") return IsPictureFileName(rest) ? Action(LinkKind::ShowPicture, rest) : LinkAction{};
   if (prefix == L"about:&") return SaveFileAction(rest);
   if (prefix == L"about:%") return IsDigitText(rest) ? Action(LinkKind::SendAgain, rest) : LinkAction{};
+  if (prefix == L"about:^") return IsDigitText(rest) ? Action(LinkKind::Dismiss, rest) : LinkAction{};
   if (StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://")) {
     return Action(LinkKind::WebPage, address);
   }

@@ -9,6 +9,7 @@
 //   "about:&" key "|" file name    save a file
 //   "about:%" key                  take an own message that may not have
 //                                  arrived back into the input box
+//   "about:^" key                  dismiss such a message
 //   "http://..." or "https://..."  open in the system's browser
 // The address comes from the page, which shows server and user texts, so
 // each argument is checked before anything acts on it: message ids and file
@@ -25,13 +26,13 @@
 
 namespace cb {
 
-enum class LinkKind { None, Reply, Recall, Mute, Kick, Report, ShowPicture, SaveFile, WebPage, SendAgain };
+enum class LinkKind { None, Reply, Recall, Mute, Kick, Report, ShowPicture, SaveFile, WebPage, SendAgain, Dismiss };
 
 struct LinkAction {
   LinkKind kind = LinkKind::None;
   // Reply, Mute, Kick: the account name. Recall, Report: the message id in
   // digits. ShowPicture: the picture's name. SaveFile: the file key in
-  // digits. WebPage: the whole address. SendAgain: the message's key in digits.
+  // digits. WebPage: the whole address. SendAgain, Dismiss: the message's key in digits.
   std::wstring argument;
   std::wstring file_name;  // SaveFile: the name proposed in the save dialog
 };

@@ -192,11 +192,17 @@ std::string OwnSendInnerHtml(const MessageRecord& message, const RenderHost& hos
   if (message.SendState == OwnSendState::kAwaited) {
     html += Utf8Literal(u8"<div class=\"dq\"><font color=\"#808080\">发送中，等待服务器确认……</font></div>");
   } else {
+    const std::string key = std::to_string(message.OwnSendKey);
     html += Utf8Literal(u8"<div class=\"dq\"><font color=\"#C00000\">服务器没有确认这条消息："
-                        u8"它可能没有送达，也可能已经送达。</font>&nbsp;<a href=\"about:%");
-    html += std::to_string(message.OwnSendKey);
+                        u8"它可能没有送达，也可能已经送达。");
+    if (message.LastShowing) html += Utf8Literal(u8"关闭聊天窗口后不再保留它。");
+    html += Utf8Literal(u8"</font>&nbsp;<a href=\"about:%");
+    html += key;
     html += kLinkTarget;
-    html += Utf8Literal(u8"重新发送</a></div>");
+    html += Utf8Literal(u8"重新发送</a>&nbsp;<a href=\"about:^");
+    html += key;
+    html += kLinkTarget;
+    html += Utf8Literal(u8"不再显示</a></div>");
   }
   html += kCrLf;
   return html;

@@ -33,14 +33,14 @@ void Outbox::Add(OwnSend send) {
   sends_.push_back(std::move(send));
 }
 
-std::uint32_t Outbox::TakeConfirmed(int conversation) {
+std::optional<OwnSend> Outbox::TakeConfirmed(int conversation) {
   const auto found = std::ranges::find_if(sends_, [&](const OwnSend& send) {
     return IsText(send) && send.connection == connection_ && send.conversation == conversation;
   });
-  if (found == sends_.end()) return 0;
-  const std::uint32_t key = found->record.OwnSendKey;
+  if (found == sends_.end()) return std::nullopt;
+  OwnSend confirmed = std::move(*found);
   sends_.erase(found);
-  return key;
+  return confirmed;
 }
 
 std::optional<OwnSend> Outbox::TakeRefused() {
@@ -114,11 +114,12 @@ OwnSend* Outbox::FindKept(std::uint32_t key) { return FindKeptIn(sends_, key); }
 
 const OwnSend* Outbox::FindText(std::uint32_t key) const { return FindKeptIn(sends_, key); }
 
-void Outbox::Forget(std::uint32_t key) {
+void Outbox::Forget(std::uint32_t key, ForgetReason reason) {
   OwnSend* send = FindKept(key);
   if (!send) return;
   if (send->connection == connection_) {
     send->forgotten = true;
+    send->forgotten_by = reason;
   } else {
     std::erase_if(sends_, [&](const OwnSend& kept) { return IsText(kept) && kept.record.OwnSendKey == key; });
   }
@@ -216,6 +217,48 @@ void Outbox::Rebind(const Conversations& table) {
   }
 }
 
+OutboxAside Outbox::TakeAside() {
+  OutboxAside aside;
+  for (auto it = sends_.begin(); it != sends_.end();) {
+    if (IsShownText(*it) && it->conversation < 0) {
+      aside.texts.push_back(std::move(*it));
+      it = sends_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = inputs_.begin(); it != inputs_.end();) {
+    if (it->conversation < 0) {
+      aside.inputs.push_back(std::move(*it));
+      it = inputs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return aside;
+}
+
+void Outbox::MarkRestoredShown() {
+  for (OwnSend& send : sends_) {
+    if (!IsShownText(send) || !send.restored) continue;
+    send.shown_again = true;
+    send.record.LastShowing = true;
+  }
+}
+
+std::vector<OwnSend> Outbox::TakeShownAgain() {
+  std::vector<OwnSend> taken;
+  for (auto it = sends_.begin(); it != sends_.end();) {
+    if (IsShownText(*it) && it->shown_again) {
+      taken.push_back(std::move(*it));
+      it = sends_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
 void Outbox::Merge(std::vector<OwnSend> texts, std::vector<ConversationInput> inputs) {
   for (OwnSend& text : texts) {
     text.kind = SendKind::kText;
@@ -223,6 +266,9 @@ void Outbox::Merge(std::vector<OwnSend> texts, std::vector<ConversationInput> in
     text.record.OwnSendKey = NextKey();
     text.record.SendState = OwnSendState::kMayNotHaveArrived;
     text.record.MessageId = 0;
+    text.forgotten = false;
+    text.restored = true;
+    text.shown_again = false;
     sends_.push_back(std::move(text));
   }
   for (ConversationInput& input : inputs) {

@@ -9,7 +9,8 @@
 // file as a message of its conversation or a refusal. A text whose answer
 // does not come in time, or whose connection ended, may or may not have
 // arrived: it stays, marked so, until it is confirmed, taken back to be sent
-// again or its history is cleared. Window-free.
+// again, dismissed or its history is cleared. One kept from an earlier
+// opening of the window is shown once more and then goes. Window-free.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,11 @@ inline constexpr std::uint32_t kConfirmationWaitMs = 15000;
 
 enum class SendKind : std::uint8_t { kText, kUpload };
 
+// Why a text is no longer shown: with its history, or taken back by the user
+// (to send it again, or dismissed). A confirmation that still comes restores
+// one the user took back, since the others have it.
+enum class ForgetReason : std::uint8_t { kHistoryCleared, kSentAgain, kDismissed };
+
 struct OwnSend {
   SendKind kind = SendKind::kText;
   int conversation = 0;           // -1: its conversation is not in the table
@@ -40,6 +46,11 @@ struct OwnSend {
   // The text was taken back or its history cleared: it only waits to take
   // its own answer, so that the answer reaches no later text.
   bool forgotten = false;
+  ForgetReason forgotten_by = ForgetReason::kHistoryCleared;
+  // Read from the file of an earlier opening of the window.
+  bool restored = false;
+  // Restored and shown at a login of this window: its last showing.
+  bool shown_again = false;
 };
 
 // What the input box holds for one conversation while another is shown.
@@ -48,6 +59,15 @@ struct ConversationInput {
   std::string conversation_name;
   std::wstring text;
 };
+
+// What a login finds without its conversation: entries whose conversation
+// is neither at their index nor under their name any more.
+struct OutboxAside {
+  std::vector<OwnSend> texts;
+  std::vector<ConversationInput> inputs;
+  bool Empty() const { return texts.empty() && inputs.empty(); }
+};
+
 
 class Outbox {
  public:
@@ -59,8 +79,8 @@ class Outbox {
   // A send that went out on the current connection (`send.connection` is set here).
   void Add(OwnSend send);
   // "<xj>" for `conversation`: the oldest text of it sent on the current
-  // connection leaves; its key, or 0 when none awaits a confirmation.
-  std::uint32_t TakeConfirmed(int conversation);
+  // connection leaves (forgotten or not); none when none awaits a confirmation.
+  std::optional<OwnSend> TakeConfirmed(int conversation);
   // A refusal of the current connection: an upload awaiting its answer is
   // the newest send (the chat window takes no input while it goes), and the
   // server refuses it at once while it confirms texts once delivered, so the
@@ -81,9 +101,9 @@ class Outbox {
   // The text with that key, when it is kept and not forgotten.
   const OwnSend* FindText(std::uint32_t key) const;
   // The text with that key is no longer shown or kept (taken back to be
-  // sent again, or its history cleared); one of the current connection
-  // still takes its own answer.
-  void Forget(std::uint32_t key);
+  // sent again or dismissed, or its history cleared); one of the current
+  // connection still takes its own answer.
+  void Forget(std::uint32_t key, ForgetReason reason = ForgetReason::kHistoryCleared);
   void ForgetConversation(int conversation);
   // Sets the state a text's record shows.
   void SetState(std::uint32_t key, OwnSendState state);
@@ -108,8 +128,15 @@ class Outbox {
   // of its name (the same index when it still bears it), or aside (-1)
   // while none does; entries without a name take the name of their index.
   void Rebind(const Conversations& table);
+  // Takes out the texts and inputs a rebind left without a conversation.
+  OutboxAside TakeAside();
+  // Every restored text is shown at this login: marked as its last showing.
+  void MarkRestoredShown();
+  // Takes out the restored texts that had their last showing.
+  std::vector<OwnSend> TakeShownAgain();
   // Adds what another window's life left (a read file): texts that may not
-  // have arrived get fresh keys, inputs join those already kept.
+  // have arrived get fresh keys and are marked restored, inputs join those
+  // already kept.
   void Merge(std::vector<OwnSend> texts, std::vector<ConversationInput> inputs);
   // Everything goes: the outbox belongs to another account now.
   void Clear();

@@ -113,30 +113,77 @@ bool ReadEntry(std::string_view line, OutboxFileContent& content) {
   return false;
 }
 
-void WriteInput(std::string& file, int conversation, const std::string& name, const std::wstring& text) {
-  if (text.empty()) return;
-  file += "I " + std::to_string(conversation) + " " + HexField(name) + " " + HexField(WideToUtf8(text)) +
-          std::string(kLineEnd);
+// One entry's line; none when a field is longer than the reader takes.
+std::optional<std::string> InputLine(const ConversationInput& input) {
+  const std::string text = WideToUtf8(input.text);
+  if (text.size() > kOutboxTextMaxBytes || input.conversation_name.size() > kOutboxNameMaxBytes) return std::nullopt;
+  return "I " + std::to_string(input.conversation) + " " + HexField(input.conversation_name) + " " + HexField(text) +
+         std::string(kLineEnd);
 }
+
+std::optional<std::string> TextLine(const OwnSend& send) {
+  if (send.record.Text.size() > kOutboxTextMaxBytes || send.conversation_name.size() > kOutboxNameMaxBytes) {
+    return std::nullopt;
+  }
+  char time[32];
+  const auto written = std::to_chars(time, time + sizeof time, send.record.Time);
+  return "M " + std::to_string(send.conversation) + " " + HexField(send.conversation_name) + " " +
+         std::string(time, written.ptr) + " " + HexField(send.record.Text) + std::string(kLineEnd);
+}
+
+// Room left in the file as its entries are chosen.
+struct Room {
+  std::size_t bytes = kOutboxFileMaxBytes - kHeader.size() - kLineEnd.size();
+  std::size_t entries = kOutboxFileMaxEntries;
+  bool Take(const std::string& line) {
+    if (entries == 0 || line.size() > bytes) return false;
+    bytes -= line.size();
+    entries -= 1;
+    return true;
+  }
+};
 
 }  // namespace
 
-std::string WriteOutboxFile(const Outbox& outbox, int shown_conversation, const std::string& shown_name,
-                            const std::wstring& shown_input) {
-  std::string file;
+OutboxFileWriting WriteOutboxFile(const Outbox& outbox, int shown_conversation, const std::string& shown_name,
+                                  const std::wstring& shown_input) {
+  OutboxFileWriting writing;
+  Room room;
+  std::vector<ConversationInput> inputs = outbox.Inputs();
+  if (!shown_input.empty()) inputs.push_back({shown_conversation, shown_name, shown_input});
+  std::string input_lines;
+  for (ConversationInput& input : inputs) {
+    if (input.text.empty()) continue;
+    const std::optional<std::string> line = InputLine(input);
+    if (line && room.Take(*line)) {
+      input_lines += *line;
+    } else {
+      writing.inputs_left_out.push_back(std::move(input));
+    }
+  }
+  // The newest texts take the room first: when it runs out, the oldest stay out.
+  std::vector<const OwnSend*> texts;
   for (const OwnSend& send : outbox.Sends()) {
-    if (send.kind != SendKind::kText || send.forgotten || send.record.Text.empty()) continue;
-    char time[32];
-    const auto written = std::to_chars(time, time + sizeof time, send.record.Time);
-    file += "M " + std::to_string(send.conversation) + " " + HexField(send.conversation_name) + " " +
-            std::string(time, written.ptr) + " " + HexField(send.record.Text) + std::string(kLineEnd);
+    if (send.kind == SendKind::kText && !send.forgotten && !send.record.Text.empty()) texts.push_back(&send);
   }
-  for (const ConversationInput& input : outbox.Inputs()) {
-    WriteInput(file, input.conversation, input.conversation_name, input.text);
+  std::vector<std::optional<std::string>> text_lines(texts.size());
+  for (std::size_t i = texts.size(); i-- > 0;) {
+    std::optional<std::string> line = TextLine(*texts[i]);
+    if (!line) continue;
+    if (!room.Take(*line)) break;
+    text_lines[i] = std::move(line);
   }
-  WriteInput(file, shown_conversation, shown_name, shown_input);
-  if (file.empty()) return {};
-  return std::string(kHeader) + std::string(kLineEnd) + file;
+  std::string file;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (text_lines[i]) {
+      file += *text_lines[i];
+    } else {
+      writing.texts_left_out.push_back(*texts[i]);
+    }
+  }
+  file += input_lines;
+  if (!file.empty()) writing.bytes = std::string(kHeader) + std::string(kLineEnd) + file;
+  return writing;
 }
 
 OutboxFileContent ReadOutboxFile(std::string_view bytes) {

@@ -38,10 +38,19 @@ struct OutboxFileContent {
   std::size_t skipped = 0;     // lines that could not be read, or beyond the limits
 };
 
+struct OutboxFileWriting {
+  std::string bytes;  // "" when there is nothing to keep
+  // What the reader's limits leave no room for: an entry too long on its
+  // own, then the oldest texts (the inputs go first: the user is still
+  // writing them).
+  std::vector<OwnSend> texts_left_out;
+  std::vector<ConversationInput> inputs_left_out;
+};
+
 // The outbox's texts that may not have arrived or await their answer, and its
-// inputs (`shown_input` of `shown_conversation` added, when not empty). "" when there is nothing to keep.
-std::string WriteOutboxFile(const Outbox& outbox, int shown_conversation, const std::string& shown_name,
-                            const std::wstring& shown_input);
+// inputs (`shown_input` of `shown_conversation` added, when not empty).
+OutboxFileWriting WriteOutboxFile(const Outbox& outbox, int shown_conversation, const std::string& shown_name,
+                                  const std::wstring& shown_input);
 OutboxFileContent ReadOutboxFile(std::string_view bytes);
 
 // The file's name for an account (UTF-8): "unsent_<its bytes in lower-case

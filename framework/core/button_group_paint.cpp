@@ -36,7 +36,10 @@ ButtonItemPlan PlanItem(const ButtonGroupLook& look, const ButtonLayoutSlot& s, 
   plan.TextColor = c;
   const ButtonItemLook kind = ButtonItemLookOf(item.State, look.WindowDisabled);
   if (kind == ButtonItemLook::Disabled) {
-    plan.TextColor = look.Hover;
+    // A plain item (a label, never clicked) given its own colour keeps it
+    // while the group takes no clicks: it says something the user must see.
+    const bool colouredLabel = item.State < 20 && item.State % 10 == 2 && item.TextColor != -1;
+    plan.TextColor = colouredLabel ? c : look.Hover;
   } else if (kind == ButtonItemLook::Plain) {
     if (item.BackColor != -1) plan.Box = Box(true, static_cast<std::uint32_t>(item.BackColor), false, f, c);
   } else if (hot) {

@@ -33,10 +33,10 @@ std::string Confirmation(int conversation, std::uint32_t id) {
   return "<qm><xj>" + std::to_string(conversation) + "\x01" + std::to_string(id);
 }
 
-// The standard login with a second group.
-std::string ThreeConversationLogin() {
+// The standard login with a second group (under another name when given).
+std::string ThreeConversationLogin(const wchar_t* second_group = L"换算群") {
   std::vector<std::string> items = test::StandardLogin();
-  items.push_back(WideToAnsiString(L"换算群"));
+  items.push_back(WideToAnsiString(second_group));
   return test::Accepted(items);
 }
 
@@ -59,11 +59,18 @@ class OutgoingMessagesTest : public testing::ChatWindowFixture {
     LogIn();
     return hwnd_;
   }
-  void LogIn() {
-    ASSERT_TRUE(server_.Push(Connection(), ThreeConversationLogin()));
+  // The login handled by this window: its list filled and its input given
+  // back. (The session's table outlives a window, and Open hands the input
+  // back by itself: neither alone says that a reopened window's login came.)
+  void LogIn(const std::string& login = ThreeConversationLogin(), int conversations = 3) {
+    ASSERT_TRUE(server_.Push(Connection(), login));
     ASSERT_TRUE(test::WaitFor(
-        [] { return Chat.ConversationTable().size() == 3 && IsWindowEnabled(ChatWindow.Text1.GetHwnd()); }, 20000,
-        hwnd_));
+        [&] {
+          return ChatWindow.List1.GetCount() == conversations &&
+                 Chat.ConversationTable().size() == static_cast<std::size_t>(conversations) &&
+                 IsWindowEnabled(ChatWindow.Text1.GetHwnd());
+        },
+        20000, hwnd_));
   }
   // A new connection to the stand-in, as a reconnect makes it.
   void Reconnect() {
@@ -222,6 +229,70 @@ TEST_F(OutgoingMessagesTest, AClosedWindowsMessageAndDraftAreThereAtTheNextOpeni
   Select(2);
   EXPECT_EQ(ChatWindow.Text1.GetText(), L"draft");
   EXPECT_TRUE(shown_.empty());
+}
+
+// Texts and a draft in two groups; the line drops and at the login the
+// second group has another name. Its text and draft are shown in a box under
+// the old name, the status counts the one text still on screen, in the
+// warning colour.
+TEST_F(OutgoingMessagesTest, ARenamedConversationsTextAndDraftAreShownAndTheCountMatches) {
+  OpenAndLogIn();
+  Select(1);
+  Enter(L"一组");
+  Select(2);
+  Enter(L"换算");
+  ASSERT_TRUE(server_.WaitForFrames(Connection(), 2));
+  ChatWindow.Text1.SetText(L"换算草稿");
+  Select(1);
+  ChatWindow.Text1.SetText(L"一组草稿");
+  server_.Drop(Connection());
+  ASSERT_TRUE(test::WaitFor([] { return ChatWindow.Network1.GetClientSocket() == 0; }, 10000, hwnd_));
+  EXPECT_EQ(Status().rfind(L"2条消息可能没有送达，", 0), 0u);
+  ShowAndCapture(hwnd_);
+  EXPECT_TRUE(SaveShot("outgoing_offline_warning.png"));
+
+  Reconnect();
+  LogIn(ThreeConversationLogin(L"换算群二"));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_NE(shown_[0].text.find(L"【换算群】未确认的消息：换算"), std::wstring::npos);
+  EXPECT_NE(shown_[0].text.find(L"【换算群】输入框里的草稿：换算草稿"), std::wstring::npos);
+  EXPECT_EQ(ChatWindow.List1.GetListIndex(), 1);
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"一组草稿");
+  EXPECT_EQ(Status().rfind(L"1条消息可能没有送达，", 0), 0u);
+  EXPECT_NE(view_.Document().find(L">一组<"), std::wstring::npos);
+  EXPECT_NE(view_.Document().find(L"可能没有送达"), std::wstring::npos);
+  ShowAndCapture(hwnd_);
+  EXPECT_TRUE(SaveShot("outgoing_renamed_conversation.png"));
+  Select(2);
+  EXPECT_EQ(ChatWindow.Text1.GetText(), L"");
+  EXPECT_EQ(Texts(2), (std::vector<std::string>{}));
+
+  // Dismissed, the last one is gone from the view and the count.
+  Select(1);
+  const std::uint32_t key = Chat.ConversationTable()[1].Records[0].OwnSendKey;
+  ASSERT_TRUE(view_.ClickLink(L"about:^" + std::to_wstring(key)));
+  test::PumpUntilIdle(hwnd_);
+  EXPECT_EQ(Texts(1), (std::vector<std::string>{}));
+  EXPECT_EQ(view_.Document().find(L">一组<"), std::wstring::npos);
+  EXPECT_EQ(Status().find(L"没有送达"), std::wstring::npos);
+}
+
+// Each unreadable file set aside keeps a name of its own: a later one never
+// replaces an earlier copy.
+TEST_F(OutgoingMessagesTest, AnUnreadableFileIsSetAsideBesideEarlierCopiesNeverOverThem) {
+  hwnd_ = Open();
+  const std::wstring path = OutboxFilePath("me");
+  const OutboxFile file = ChatOutboxFile();
+  for (int copy = 1; copy <= 3; ++copy) {
+    SCOPED_TRACE(copy);
+    const std::string bytes = "torn " + std::to_string(copy);
+    ASSERT_EQ(SaveFileBytes(path, std::string_view(bytes)), kSaveOk);
+    const std::wstring expected = path + (copy == 1 ? L"" : L"." + std::to_wstring(copy)) + L".bad";
+    EXPECT_EQ(file.SetAside("me"), expected);
+    EXPECT_EQ(LoadFileText(expected), bytes);
+  }
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(LoadFileText(path + L".bad"), "torn 1");
 }
 
 // A kick closes the window: its unconfirmed message and draft are kept all the same.

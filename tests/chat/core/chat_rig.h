@@ -284,11 +284,15 @@ struct ChatRig {
       }
       return true;
     };
+    // Moved aside under a name of its own, as the window build does.
     file.SetAside = [this](const std::string& account) {
       const auto found = outboxes.find(account);
-      if (found == outboxes.end()) return std::wstring();
-      set_aside[account] = found->second;
-      return Utf8ToWide(account) + L".bad";
+      if (found == outboxes.end() || aside_locked) return std::wstring();
+      std::vector<std::string>& copies = set_aside[account];
+      copies.push_back(found->second);
+      outboxes.erase(found);
+      const std::size_t copy = copies.size();
+      return Utf8ToWide(account) + (copy == 1 ? L"" : L"." + std::to_wstring(copy)) + L".bad";
     };
     return file;
   }
@@ -296,8 +300,9 @@ struct ChatRig {
   std::string store;          // the store file
   bool store_locked = false;  // it cannot be rewritten
   std::map<std::string, std::string> outboxes;   // the outbox file of each account
-  std::map<std::string, std::string> set_aside;  // unreadable ones kept aside
-  bool outbox_locked = false;                    // none can be written
+  std::map<std::string, std::vector<std::string>> set_aside;  // unreadable ones kept aside, in turn
+  bool outbox_locked = false;                                 // none can be written
+  bool aside_locked = false;                                  // none can be set aside
   RecordingChatHost host;
   ChatSession session{StoreFile(), OutboxFiles()};
   ServerStreamSplitter splitter;

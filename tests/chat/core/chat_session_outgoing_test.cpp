@@ -2,7 +2,8 @@
 // conversation with each conversation's input, shown at once and marked
 // until confirmed, marked as ones that may not have arrived after the wait or
 // a loss, refusals and confirmations given to the send they answer, and all
-// of it kept across a close of the window.
+// of it kept across a close of the window, within what the file holds, shown
+// once more and then named as it goes.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,6 +13,7 @@
 #include "chat/core/chat_session.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
+#include "chat/core/outbox_file.h"
 #include "common/core/compressed_text.h"
 #include "common/core/date_text.h"
 #include "common/core/protocol_frame.h"
@@ -55,6 +57,38 @@ std::vector<Sent> Frames(const std::vector<std::string>& frames) {
   }
   return sent;
 }
+
+// The login of another account, or one where conversation 2 has another
+// name or is gone.
+std::string LoginWith(const std::string& own_name, const wchar_t* third_conversation) {
+  std::vector<std::string> items = test::StandardLogin();
+  items[0] = own_name;
+  if (third_conversation) items.push_back(WideToAnsiString(third_conversation));
+  return test::Accepted(items);
+}
+
+// The texts an outbox file holds, as the next window reads them.
+std::vector<std::string> FileTexts(const std::string& file) {
+  const OutboxFileContent read = ReadOutboxFile(file);
+  EXPECT_EQ(read.skipped, 0u);
+  std::vector<std::string> texts;
+  for (const OwnSend& text : read.texts) texts.push_back(text.record.Text);
+  return texts;
+}
+
+// Own records the user sees marked as ones that may not have arrived.
+std::size_t ShownUnsure(const Conversations& table) {
+  std::size_t shown = 0;
+  for (const Conversation& conversation : table) {
+    for (std::int32_t i = 0; i < conversation.MessageCount; ++i) {
+      const MessageRecord& record = conversation.Records[i];
+      if (record.OwnSendKey != 0 && record.SendState == OwnSendState::kMayNotHaveArrived) ++shown;
+    }
+  }
+  return shown;
+}
+
+bool Mentions(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
 std::vector<std::string> Texts(const Conversation& conversation) {
   std::vector<std::string> texts;
@@ -287,7 +321,7 @@ TEST_F(OutgoingTest, AClosedWindowsMessagesAndDraftsComeBackWithTheNextLogin) {
   rig_.host.input = L"draft two";
   Show(0);
   rig_.host.input = L"draft zero";
-  EXPECT_TRUE(rig_.session.KeepOutgoing(rig_.host.input, "fallback"));
+  EXPECT_TRUE(rig_.session.KeepOutgoing(rig_.host.input, "fallback").written);
   ASSERT_EQ(rig_.outboxes.count("me"), 1u);
 
   test::ChatRig next;
@@ -315,7 +349,7 @@ TEST_F(OutgoingTest, AClosedWindowsMessagesAndDraftsComeBackWithTheNextLogin) {
     next.session.OnConversationSelected(next.host);
     next.host.input.clear();
   }
-  EXPECT_TRUE(next.session.KeepOutgoing(next.host.input, "me"));
+  EXPECT_TRUE(next.session.KeepOutgoing(next.host.input, "me").written);
   EXPECT_EQ(next.outboxes.count("me"), 0u);
 }
 
@@ -325,7 +359,7 @@ TEST_F(OutgoingTest, AnOutboxFileThatFailsIsReported) {
   LogIn(0);
   rig_.outbox_locked = true;
   rig_.host.input = L"draft";
-  EXPECT_FALSE(rig_.session.KeepOutgoing(rig_.host.input, ""));
+  EXPECT_FALSE(rig_.session.KeepOutgoing(rig_.host.input, "").written);
 
   test::ChatRig next;
   next.outboxes["me"] = "CarelineOutbox 1\r\nI 0 - 6869\r\nI 0 zz 6869\r\nM 1 - 1.5 74";
@@ -357,5 +391,263 @@ TEST_F(OutgoingTest, AFailedSendLeavesNoRecordBehind) {
   EXPECT_EQ(Texts(Table(1)), (std::vector<std::string>{"earlier"}));
 }
 
+// A long text of 295 characters, each of three UTF-8 bytes, told apart by its number.
+std::wstring LongText(int number) {
+  std::wstring text = std::to_wstring(number) + L"号";
+  text.resize(295, L'汉');
+  return text;
+}
+
+// 700 long texts never confirmed: more than the file takes. The newest that
+// fit are written and read back whole at the next opening; the oldest are
+// named in the close's notice, none lost without a word.
+TEST_F(OutgoingTest, SevenHundredLongUnconfirmedTextsAreKeptAsFarAsTheFileTakesAndTheRestNamed) {
+  LogIn(0);
+  constexpr int kTexts = 700;
+  for (int i = 0; i < kTexts; ++i) Send(LongText(i));
+  ASSERT_EQ(Table(0).MessageCount, kTexts);
+  const ChatSession::KeptOutgoing kept = rig_.session.KeepOutgoing(L"", "me");
+  EXPECT_TRUE(kept.written);
+  const std::string file = rig_.outboxes["me"];
+  EXPECT_LE(file.size(), kOutboxFileMaxBytes);
+  const std::vector<std::string> read = FileTexts(file);
+  ASSERT_GT(read.size(), 400u);
+  ASSERT_LT(read.size(), static_cast<std::size_t>(kTexts));
+  const int left_out = kTexts - static_cast<int>(read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i], WideToUtf8(LongText(left_out + static_cast<int>(i))));
+  EXPECT_TRUE(Mentions(kept.notice, L"有" + std::to_wstring(left_out) + L"条没有保存"));
+  EXPECT_TRUE(Mentions(kept.notice, LongText(0)));
+  EXPECT_FALSE(Mentions(kept.notice, LongText(left_out)));
+
+  test::ChatRig next;
+  next.outboxes = rig_.outboxes;
+  next.host.now = kStart;
+  next.Receive(ThreeConversationLogin());
+  EXPECT_TRUE(next.host.boxes.empty());
+  EXPECT_EQ(Texts(next.session.ConversationTable()[0]).size(), read.size());
+  EXPECT_EQ(next.host.send_state, std::to_wstring(read.size()) + L"条消息可能没有送达");
+}
+
+// Twenty openings of the window, three texts never confirmed in each, a drop
+// and a login again in each: every text shows once per login, at the next
+// opening once more with a word, then goes, named. File and records stay
+// bounded; all 60 texts are either in the file or named.
+TEST_F(OutgoingTest, TwentyRoundsOfUnconfirmedTextsStayBoundedAndNoneGoesUnnamed) {
+  std::set<std::wstring> accounted;
+  std::vector<std::wstring> previous;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    LogIn(0);
+    EXPECT_EQ(rig_.host.send_state, previous.empty() ? L"" : L"3条消息可能没有送达");
+    std::vector<std::wstring> sent;
+    for (int conversation = 0; conversation < 3; ++conversation) {
+      Show(conversation);
+      sent.push_back(L"第" + std::to_wstring(round) + L"轮" + std::to_wstring(conversation));
+      Send(sent.back());
+    }
+    // The text kept from the last opening says that this showing is its last.
+    EXPECT_EQ(Mentions(rig_.host.view.Document(), L"关闭聊天窗口后不再保留"), !previous.empty());
+    Drop();
+    rig_.Receive(ThreeConversationLogin());
+    for (int conversation = 0; conversation < 3; ++conversation) {
+      std::vector<std::string> expected;
+      if (!previous.empty()) expected.push_back(WideToUtf8(previous[conversation]));
+      expected.push_back(WideToUtf8(sent[conversation]));
+      EXPECT_EQ(Texts(Table(conversation)), expected);
+    }
+    EXPECT_EQ(ShownUnsure(rig_.session.ConversationTable()), previous.size() + 3);
+    EXPECT_EQ(rig_.host.send_state, std::to_wstring(previous.size() + 3) + L"条消息可能没有送达");
+
+    const ChatSession::KeptOutgoing kept = rig_.session.KeepOutgoing(L"", "me");
+    EXPECT_TRUE(kept.written);
+    std::vector<std::string> in_file;
+    for (const std::wstring& text : sent) in_file.push_back(WideToUtf8(text));
+    EXPECT_EQ(FileTexts(rig_.outboxes["me"]), in_file);
+    for (const std::wstring& text : previous) {
+      EXPECT_TRUE(Mentions(kept.notice, text));
+      accounted.insert(text);
+    }
+    EXPECT_EQ(kept.notice.empty(), previous.empty());
+    previous = sent;
+  }
+  accounted.insert(previous.begin(), previous.end());
+  EXPECT_EQ(accounted.size(), 60u);
+}
+
+// At the login after a drop conversation 2 is renamed, or gone: its text
+// and draft are listed under its old name, and the status counts only the
+// texts the user sees.
+TEST_F(OutgoingTest, TextsAndDraftsOfARenamedOrVanishedConversationAreShownAndNotCounted) {
+  const struct Case {
+    const char* label;
+    const wchar_t* third;
+  } cases[] = {{"renamed", L"换算群（新）"}, {"vanished", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::ChatRig rig;
+    rig.host.now = kStart;
+    rig.Receive(ThreeConversationLogin());
+    const auto show = [&rig](int conversation) {
+      rig.host.conversation = conversation;
+      rig.session.OnConversationSelected(rig.host);
+    };
+    const auto send = [&rig](const std::wstring& text) {
+      rig.host.now += 7.0 / 86400;
+      rig.host.input = text;
+      rig.session.SendText(rig.host);
+    };
+    show(1);
+    send(L"一组");
+    show(2);
+    send(L"换算");
+    rig.host.input = L"换算草稿";
+    show(1);
+    rig.host.input = L"一组草稿";
+    rig.session.OnConnectionLost(rig.host);
+    rig.host.connected = true;
+    rig.Receive(LoginWith("me", c.third));
+
+    ASSERT_EQ(rig.host.boxes.size(), 1u);
+    const std::wstring& box = rig.host.boxes[0].text;
+    EXPECT_TRUE(Mentions(box, L"【换算群】未确认的消息：换算"));
+    EXPECT_TRUE(Mentions(box, L"【换算群】输入框里的草稿：换算草稿"));
+    EXPECT_FALSE(Mentions(box, L"一组"));
+    EXPECT_EQ(rig.host.send_state, L"1条消息可能没有送达");
+    EXPECT_EQ(ShownUnsure(rig.session.ConversationTable()), 1u);
+    EXPECT_EQ(rig.host.input, L"一组草稿");
+    if (c.third) {
+      show(2);
+      EXPECT_EQ(rig.host.input, L"");
+      EXPECT_EQ(rig.session.ConversationTable()[2].MessageCount, 0);
+      show(1);
+    }
+    // Shown once: neither the next login nor the file brings them back.
+    rig.session.OnConnectionLost(rig.host);
+    rig.host.connected = true;
+    rig.Receive(ThreeConversationLogin());
+    EXPECT_EQ(rig.host.boxes.size(), 1u);
+    EXPECT_TRUE(rig.session.KeepOutgoing(rig.host.input, "me").written);
+    EXPECT_EQ(FileTexts(rig.outboxes["me"]), (std::vector<std::string>{WideToUtf8(L"一组")}));
+  }
+}
+
+// A text past its wait is taken back, then its confirmation comes after all:
+// taken back to be sent again or dismissed, it returns as delivered (and the
+// copy put back in the box is pointed out); gone with its history, it stays gone.
+TEST_F(OutgoingTest, ALateConfirmationOfATextTakenBackShowsItDelivered) {
+  enum class Action { kSendAgain, kDismiss, kClearHistory };
+  const struct Case {
+    const char* label;
+    Action action;
+    bool restored;
+    bool box;
+  } cases[] = {{"sent again", Action::kSendAgain, true, true},
+               {"dismissed", Action::kDismiss, true, false},
+               {"history cleared", Action::kClearHistory, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::ChatRig rig;
+    rig.host.now = kStart;
+    rig.Receive(ThreeConversationLogin());
+    rig.host.conversation = 0;
+    rig.session.OnConversationSelected(rig.host);
+    rig.host.input = L"hello";
+    rig.session.SendText(rig.host);
+    rig.host.tick += kConfirmationWaitMs;
+    rig.session.CheckSendsAnswered(rig.host);
+    const std::uint32_t key = rig.session.ConversationTable()[0].Records[0].OwnSendKey;
+    EXPECT_TRUE(rig.host.view.Document().find(L"about:^" + std::to_wstring(key)) != std::wstring::npos);
+    switch (c.action) {
+      case Action::kSendAgain: rig.session.SendAgain(rig.host, key); break;
+      case Action::kDismiss: rig.session.Dismiss(rig.host, key); break;
+      case Action::kClearHistory: rig.session.ClearSelectedHistory(rig.host); break;
+    }
+    EXPECT_EQ(rig.session.ConversationTable()[0].MessageCount, 0);
+    EXPECT_EQ(rig.host.send_state, L"");
+    rig.host.boxes.clear();
+
+    rig.Receive(Confirmation(0, 90));
+    const Conversation& conversation = rig.session.ConversationTable()[0];
+    EXPECT_EQ(Ids(conversation), c.restored ? std::vector<std::uint32_t>{90} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(StoredIds(rig.store), c.restored ? std::vector<std::uint32_t>{90} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(rig.host.view.Document().find(L"<div id=\"90\">") != std::wstring::npos, c.restored);
+    ASSERT_EQ(rig.host.boxes.size(), c.box ? 1u : 0u);
+    if (c.box) {
+      EXPECT_TRUE(Mentions(rig.host.boxes[0].text, L"已经送达"));
+      EXPECT_TRUE(Mentions(rig.host.boxes[0].text, L"hello"));
+      EXPECT_EQ(rig.host.input, L"hello");
+    }
+    // A dismissed text is not kept for the next opening either.
+    EXPECT_TRUE(rig.session.KeepOutgoing(L"", "me").written);
+    EXPECT_EQ(rig.outboxes.count("me"), 0u);
+  }
+}
+
+// Another account logs in on the window while the first one's file cannot
+// be written: the user is told (without the first account's texts), and the
+// texts are written as soon as the file takes them.
+TEST_F(OutgoingTest, AnAccountSwitchThatCannotWriteTheFirstAccountsFileSaysSoAndKeepsTrying) {
+  LogIn(0);
+  Send(L"mine");
+  Drop();
+  rig_.outbox_locked = true;
+  rig_.Receive(LoginWith("other", kNames[2]));
+  ASSERT_EQ(rig_.host.boxes.size(), 1u);
+  EXPECT_EQ(rig_.host.boxes[0].kind, ChatBox::kError);
+  EXPECT_TRUE(Mentions(rig_.host.boxes[0].text, L"没能保存"));
+  EXPECT_FALSE(Mentions(rig_.host.boxes[0].text, L"mine"));
+  EXPECT_EQ(Texts(Table(0)), (std::vector<std::string>{}));
+  EXPECT_EQ(rig_.host.send_state, L"");
+  EXPECT_EQ(rig_.outboxes.count("me"), 0u);
+
+  // Still locked at the close: said again.
+  ChatSession::KeptOutgoing kept = rig_.session.KeepOutgoing(L"", "other");
+  EXPECT_TRUE(Mentions(kept.notice, L"仍然无法保存"));
+  rig_.outbox_locked = false;
+  rig_.Receive(ThreeConversationLogin());
+  EXPECT_EQ(FileTexts(rig_.outboxes["me"]), (std::vector<std::string>{"mine"}));
+  EXPECT_EQ(Texts(Table(0)), (std::vector<std::string>{"mine"}));
+  EXPECT_EQ(rig_.host.send_state, L"1条消息可能没有送达");
+}
+
+// A torn file met at a close before any login: set aside beside the copy an
+// earlier one left (never over it) and said; what could be read is kept.
+// While it cannot be set aside it is not replaced.
+TEST_F(OutgoingTest, ATornFileAtACloseBeforeAnyLoginIsToldAndNeverReplacedUnread) {
+  const std::string torn = "CarelineOutbox 1\r\nI 1 " + std::string("e8aea1e7ae97e599a8e794a8e688b7e7bea4") + " 6869\r\nI 0 zz";
+  test::ChatRig rig;
+  rig.outboxes["me"] = torn;
+  rig.set_aside["me"] = {"an earlier copy"};
+  ChatSession::KeptOutgoing kept = rig.session.KeepOutgoing(L"typed", "me");
+  EXPECT_TRUE(kept.written);
+  EXPECT_TRUE(Mentions(kept.notice, L"无法读出"));
+  EXPECT_TRUE(Mentions(kept.notice, L"me.2.bad"));
+  EXPECT_EQ(rig.set_aside["me"], (std::vector<std::string>{"an earlier copy", torn}));
+  const OutboxFileContent read = ReadOutboxFile(rig.outboxes["me"]);
+  ASSERT_EQ(read.inputs.size(), 2u);
+  EXPECT_EQ(read.inputs[0].text, L"hi");
+  EXPECT_EQ(read.inputs[1].text, L"typed");
+
+  test::ChatRig stuck;
+  stuck.outboxes["me"] = torn;
+  stuck.aside_locked = true;
+  kept = stuck.session.KeepOutgoing(L"typed", "me");
+  EXPECT_FALSE(kept.written);
+  EXPECT_TRUE(Mentions(kept.notice, L"无法读出"));
+  EXPECT_EQ(stuck.outboxes["me"], torn);
+  // Met at a login, the same: said, and the close does not replace it.
+  stuck.Receive(ThreeConversationLogin());
+  ASSERT_EQ(stuck.host.boxes.size(), 1u);
+  EXPECT_TRUE(Mentions(stuck.host.boxes[0].text, L"留在原处"));
+  EXPECT_FALSE(stuck.session.KeepOutgoing(L"", "me").written);
+  EXPECT_EQ(stuck.outboxes["me"], torn);
+  // Once it can be set aside, the next close writes.
+  stuck.aside_locked = false;
+  stuck.Receive(ThreeConversationLogin());
+  EXPECT_TRUE(stuck.session.KeepOutgoing(L"", "me").written);
+  EXPECT_EQ(stuck.set_aside["me"], (std::vector<std::string>{torn}));
+}
+
 }  // namespace
 }  // namespace cb
+

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/chat/core/store_fixtures.h"
 
 namespace cb {
@@ -27,6 +30,42 @@ TEST(AppendRecord, GrowsTheArrayInStepsOf100AndNeverShrinksIt) {
   AppendRecord(conversation, test::Message(500, "a", "y"));
   EXPECT_EQ(conversation.MessageCount, 102);
   EXPECT_EQ(conversation.Records[101].MessageId, 500u);
+}
+
+// The window drops the oldest records, but an own message still awaiting
+// its answer stays, wherever it is: the status counts it as one on screen.
+TEST(DropOldestRecords, DropsTheOldestButKeepsOwnMessagesAwaitingTheirAnswer) {
+  const struct Case {
+    const char* label;
+    std::vector<int> pending;  // positions of own messages awaiting an answer
+    std::int32_t keep;
+    std::vector<std::uint32_t> left;  // ids left, in order (pending ones are 100 + position)
+  } cases[] = {
+      {"none pending", {}, 3, {3, 4, 5}},
+      {"the oldest pending", {0}, 3, {100, 4, 5}},
+      {"pending in the middle", {1, 3}, 2, {101, 103}},
+      {"all pending", {0, 1, 2, 3, 4, 5}, 2, {100, 101, 102, 103, 104, 105}},
+      {"nothing to drop", {0}, 6, {100, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Conversation conversation;
+    for (int i = 0; i < 6; ++i) {
+      MessageRecord record = test::Message(static_cast<std::uint32_t>(i), "a", "x");
+      if (std::find(c.pending.begin(), c.pending.end(), i) != c.pending.end()) {
+        record.MessageId = 100 + static_cast<std::uint32_t>(i);
+        record.OwnSendKey = static_cast<std::uint32_t>(i + 1);
+      }
+      AppendRecord(conversation, record);
+    }
+    conversation.CachedPages[0] = "<page>";
+    const std::int32_t dropped = DropOldestRecords(conversation, c.keep);
+    std::vector<std::uint32_t> left;
+    for (std::int32_t i = 0; i < conversation.MessageCount; ++i) left.push_back(conversation.Records[i].MessageId);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(dropped, static_cast<std::int32_t>(6 - c.left.size()));
+    EXPECT_EQ(conversation.CachedPages[0].empty(), dropped != 0);
+  }
 }
 
 // Reserving for n appends leaves the sizes as AppendRecord alone makes them

@@ -3,6 +3,8 @@
 // login, and its file, written and read back, also torn or hostile.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,12 @@ OwnSend Upload(int conversation) {
   return send;
 }
 
+// The key of the text a confirmation of `conversation` reaches; 0 for none.
+std::uint32_t ConfirmedKey(Outbox& outbox, int conversation) {
+  const std::optional<OwnSend> confirmed = outbox.TakeConfirmed(conversation);
+  return confirmed ? confirmed->record.OwnSendKey : 0;
+}
+
 Conversations Named(const std::vector<std::string>& names) {
   Conversations table(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) table[i].Name = names[i];
@@ -41,12 +49,12 @@ TEST(OutboxTest, ConfirmationsGoToTheOldestTextOfTheirConversationOnTheirConnect
   Outbox outbox;
   const OwnSend a = Text(outbox, 0, "a"), b = Text(outbox, 1, "b"), c = Text(outbox, 0, "c");
   for (const OwnSend& send : {a, b, c}) outbox.Add(send);
-  EXPECT_EQ(outbox.TakeConfirmed(0), a.record.OwnSendKey);
-  EXPECT_EQ(outbox.TakeConfirmed(0), c.record.OwnSendKey);
-  EXPECT_EQ(outbox.TakeConfirmed(0), 0u);
+  EXPECT_EQ(ConfirmedKey(outbox, 0), a.record.OwnSendKey);
+  EXPECT_EQ(ConfirmedKey(outbox, 0), c.record.OwnSendKey);
+  EXPECT_EQ(ConfirmedKey(outbox, 0), 0u);
   // The connection ends: b may not have arrived and takes no later answer.
   EXPECT_EQ(outbox.EndConnection(), (std::vector<std::uint32_t>{b.record.OwnSendKey}));
-  EXPECT_EQ(outbox.TakeConfirmed(1), 0u);
+  EXPECT_EQ(ConfirmedKey(outbox, 1), 0u);
   EXPECT_FALSE(outbox.TakeRefused());
   EXPECT_EQ(outbox.MayNotHaveArrivedCount(), 1u);
   EXPECT_EQ(outbox.AwaitedCount(), 0u);
@@ -91,7 +99,7 @@ TEST(OutboxTest, TextsPastTheWaitAreMarkedOnceAlsoAcrossTheTickCountsWrap) {
     EXPECT_TRUE(outbox.MarkOverdue(c.sent + 2 * kConfirmationWaitMs).empty());
     EXPECT_FALSE(outbox.Awaiting());
     // A late confirmation still reaches it.
-    EXPECT_EQ(outbox.TakeConfirmed(0), send.record.OwnSendKey);
+    EXPECT_EQ(ConfirmedKey(outbox, 0), send.record.OwnSendKey);
   }
 }
 
@@ -105,9 +113,9 @@ TEST(OutboxTest, AForgottenTextStillTakesItsOwnAnswer) {
   EXPECT_EQ(outbox.AwaitedCount(), 0u);
   const OwnSend c = Text(outbox, 0, "c");
   outbox.Add(c);
-  EXPECT_EQ(outbox.TakeConfirmed(0), a.record.OwnSendKey);
-  EXPECT_EQ(outbox.TakeConfirmed(0), b.record.OwnSendKey);
-  EXPECT_EQ(outbox.TakeConfirmed(0), c.record.OwnSendKey);
+  EXPECT_EQ(ConfirmedKey(outbox, 0), a.record.OwnSendKey);
+  EXPECT_EQ(ConfirmedKey(outbox, 0), b.record.OwnSendKey);
+  EXPECT_EQ(ConfirmedKey(outbox, 0), c.record.OwnSendKey);
   // Of an ended connection it simply goes.
   const OwnSend d = Text(outbox, 0, "d");
   outbox.Add(d);
@@ -155,7 +163,7 @@ TEST(OutboxFileTest, WhatIsWrittenIsReadBack) {
   outbox.Add(send);
   outbox.Add(Upload(2));  // an upload is not kept
   outbox.KeepInput(1, "c1", L"草稿 with blanks");
-  const std::string file = WriteOutboxFile(outbox, 0, "c0", L"shown");
+  const std::string file = WriteOutboxFile(outbox, 0, "c0", L"shown").bytes;
   const OutboxFileContent read = ReadOutboxFile(file);
   EXPECT_TRUE(read.recognised);
   EXPECT_EQ(read.skipped, 0u);
@@ -169,7 +177,61 @@ TEST(OutboxFileTest, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(read.inputs[1].conversation, 0);
   EXPECT_EQ(read.inputs[1].text, L"shown");
   // Nothing to keep: no file.
-  EXPECT_EQ(WriteOutboxFile(Outbox{}, 0, "c0", L""), "");
+  EXPECT_EQ(WriteOutboxFile(Outbox{}, 0, "c0", L"").bytes, "");
+}
+
+// Whatever the outbox holds, the file is one the reader takes whole: the
+// inputs first, then the newest texts as far as the limits go; an entry too
+// long on its own and the oldest texts are named as left out.
+TEST(OutboxFileTest, TheWriterStaysWithinWhatTheReaderTakes) {
+  std::wstring long_text(295, L'汉');
+  const struct Case {
+    const char* label;
+    std::size_t texts;
+    std::string text;            // each text (numbered in front)
+    std::size_t too_long_at;     // the index of a text too long on its own; SIZE_MAX none
+    std::size_t input_bytes;     // an input of this many bytes; 0 none
+  } cases[] = {
+      {"many short texts", kOutboxFileMaxEntries + 100, "t", SIZE_MAX, 0},
+      {"long texts past the bytes", 700, WideToUtf8(long_text), SIZE_MAX, 0},
+      {"a text too long on its own", 5, "t", 2, 0},
+      {"a large input goes first", 700, WideToUtf8(long_text), SIZE_MAX, 60000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Outbox outbox;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < c.texts; ++i) {
+      texts.push_back(i == c.too_long_at ? std::string(kOutboxTextMaxBytes + 1, 'x') : std::to_string(i) + c.text);
+      outbox.Add(Text(outbox, 1, texts.back()));
+    }
+    if (c.input_bytes) outbox.KeepInput(2, "c2", std::wstring(c.input_bytes, L'i'));
+    const OutboxFileWriting writing = WriteOutboxFile(outbox, -1, "", L"");
+    EXPECT_LE(writing.bytes.size(), kOutboxFileMaxBytes);
+    const OutboxFileContent read = ReadOutboxFile(writing.bytes);
+    EXPECT_EQ(read.skipped, 0u);
+    EXPECT_TRUE(writing.inputs_left_out.empty());
+    EXPECT_EQ(read.inputs.size(), c.input_bytes ? 1u : 0u);
+    // What is read back are the newest texts, in order; the rest are named.
+    EXPECT_EQ(read.texts.size() + writing.texts_left_out.size(), c.texts);
+    std::vector<std::string> expected_read, expected_left_out;
+    std::size_t no_room = writing.texts_left_out.size() - (c.too_long_at < c.texts ? 1 : 0);
+    for (std::size_t i = 0; i < c.texts; ++i) {
+      const bool left_out = i == c.too_long_at || (no_room > 0 && no_room-- > 0);
+      (left_out ? expected_left_out : expected_read).push_back(texts[i]);
+    }
+    std::vector<std::string> got_read, got_left_out;
+    for (const OwnSend& text : read.texts) got_read.push_back(text.record.Text);
+    for (const OwnSend& text : writing.texts_left_out) got_left_out.push_back(text.record.Text);
+    EXPECT_EQ(got_read, expected_read);
+    EXPECT_EQ(got_left_out, expected_left_out);
+    // Full: the next text left out would not have fitted.
+    if (c.too_long_at == SIZE_MAX) {
+      EXPECT_FALSE(got_left_out.empty());
+      EXPECT_TRUE(read.texts.size() + read.inputs.size() == kOutboxFileMaxEntries ||
+                  writing.bytes.size() + 2 * got_left_out.back().size() > kOutboxFileMaxBytes);
+    }
+  }
 }
 
 TEST(OutboxFileTest, ATornOrHostileFileGivesWhatIsReadableAndCountsTheRest) {

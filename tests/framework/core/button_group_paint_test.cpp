@@ -23,13 +23,22 @@ ButtonLayoutSlot Slot(int left, int width, int textWidth) {
   return s;
 }
 
-ButtonPaintItem TextItem(int state, std::int32_t ownBack = -1) {
+ButtonPaintItem TextItem(int state, std::int32_t ownBack = -1, std::int32_t ownText = -1) {
   ButtonPaintItem item;
   item.State = state;
   item.HasText = true;
   item.BackColor = ownBack;
+  item.TextColor = ownText;
   return item;
 }
+
+ButtonGroupLook DisabledLook() {
+  ButtonGroupLook look = Look(0);
+  look.WindowDisabled = true;
+  return look;
+}
+
+constexpr std::uint32_t kOwnText = 0x0000C0;
 
 TEST(PlanButtonGroupPaint, EachLookGetsItsBoxOverlayAndTextColor) {
   struct Case {
@@ -61,6 +70,14 @@ TEST(PlanButtonGroupPaint, EachLookGetsItsBoxOverlayAndTextColor) {
       {"checked and hot, bar style", Look(2, 1), TextItem(10), true, true, kHover, 0, ButtonOverlayShape::Bar,
        kSelected, kText, 0},
       {"disabled: hover-coloured text, no box", Look(0, 1), TextItem(20, kOwnBack), false, false, 0, 0,
+       ButtonOverlayShape::None, 0, kHover, 0},
+      {"plain with its own text colour in a disabled group keeps it", DisabledLook(), TextItem(2, -1, kOwnText), false,
+       false, 0, 0, ButtonOverlayShape::None, 0, kOwnText, 0},
+      {"plain without one in a disabled group: hover-coloured", DisabledLook(), TextItem(2), false, false, 0, 0,
+       ButtonOverlayShape::None, 0, kHover, 0},
+      {"a disabled item's own text colour gives way", DisabledLook(), TextItem(22, -1, kOwnText), false, false, 0, 0,
+       ButtonOverlayShape::None, 0, kHover, 0},
+      {"a normal item in a disabled group too", DisabledLook(), TextItem(0, -1, kOwnText), false, false, 0, 0,
        ButtonOverlayShape::None, 0, kHover, 0},
   };
   for (const Case& c : cases) {
