@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -87,7 +88,8 @@ struct ChatForm {
   ChatView* ViewOverride = nullptr;
 
   // Cuts the connection's reads into whole server messages.
-  ServerStreamSplitter splitter;
+  // Handed to the reads a close leaves behind, and made anew.
+  std::unique_ptr<ServerStreamSplitter> splitter = std::make_unique<ServerStreamSplitter>();
 
   // What a window asked for ends with it (ChatFormUnload clears both).
   // The data-folder file ("up\td...") a link asked to see: opened when it

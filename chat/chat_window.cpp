@@ -21,6 +21,8 @@
 #include "chat/message_render_host.h"
 #include "chat/message_store_files.h"
 #include "chat/outbox_files.h"
+#include "chat/pending_files.h"
+#include "chat/core/closing_reads.h"
 #include "chat/payload_files.h"
 #include "chat/data_folder.h"
 #include "chat/service_resources.h"
@@ -37,6 +39,13 @@
 namespace cb {
 
 ChatForm ChatWindow;
+
+namespace {
+// How long the reads left at a close wait for another process's store
+// before the pending file keeps them for the next login.
+constexpr std::chrono::milliseconds kDrainLockWait{10000};
+}  // namespace
+
 ChatSession Chat{ChatMessageStoreFile(), ChatOutboxFile()};
 
 void SetChatIcons(HWND hwnd) {
@@ -236,7 +245,7 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   ShowDesignedForm(self, kChatFormDesign, owner, modal, param, [](ChatForm& form, HWND hwnd, LPARAM) {
     ChatState.ChatWindow = hwnd;
-    form.splitter.Reset();
+    form.splitter->Reset();
     SetChatIcons(hwnd);
     CentreOnWorkArea(hwnd);
     CreateChatControls(form, hwnd);
@@ -247,7 +256,7 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
 
 void CloseConnection(ChatForm& self) {
   if (self.Network1.GetClientSocket() != 0) self.Network1.Disconnect();
-  self.splitter.Reset();
+  self.splitter->Reset();
 }
 
 bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
@@ -282,43 +291,31 @@ void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& even
   // this read holds before the ones cut ahead of it.
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
-  self.splitter.Feed(event.data, messages);
+  self.splitter->Feed(event.data, messages);
   if (!RouteServerMessages(self, session, messages)) return;
-  if (self.splitter.Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
+  if (self.splitter->Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
 }
 
 void FlushHeldServerMessage(ChatForm& self, ChatSession& session) {
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
-  self.splitter.Flush(messages);
+  self.splitter->Flush(messages);
   RouteServerMessages(self, session, messages);
 }
 
-void HandleReceivedBeforeClose(ChatForm& self, ChatSession& session) {
+void HandOverReadsAtClose(ChatForm& self) {
   const HWND hwnd = self.form.GetHwnd();
   if (self.Network1.GetClientSocket() == 0) return;
-  // The server counts what reached this end as delivered: those reads are
-  // handled (the receive thread hands each over with a sent message) before
-  // the connection goes. What comes after this moment is not waited for.
-  std::uint64_t received = self.Network1.ReceivedBytes(), waiting = 0;
-  // A read between the two counts would be in both, or in neither.
-  for (std::uint64_t before = ~received; before != received;) {
-    before = received;
-    waiting = self.Network1.WaitingBytes();
-    received = self.Network1.ReceivedBytes();
-  }
-  const std::uint64_t target = received + waiting;
   ShowWindow(hwnd, SW_HIDE);
   self.Closing = true;
-  const DWORD start = GetTickCount();
-  while (IsWindow(hwnd) && self.Network1.GetClientSocket() != 0 && self.Network1.HandledBytes() < target &&
-         GetTickCount() - start < kCloseDrainMs) {
-    MSG message;
-    // Takes in the sent messages only; nothing posted is dispatched here.
-    PeekMessageW(&message, nullptr, WM_NULL, WM_NULL, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
-  }
-  if (IsWindow(hwnd)) FlushHeldServerMessage(self, session);
+  KillTimer(hwnd, kChatStreamTimer);
+  // The reads' own thread may wait for another process's store.
+  MessageStoreFile store = ChatMessageStoreFile();
+  store.LockWait = kDrainLockWait;
+  auto reads = std::make_shared<ClosingReads>(std::move(self.splitter), std::move(store),
+                                              ChatPendingFolder().Create(PendingKind::kChat));
+  self.splitter = std::make_unique<ServerStreamSplitter>();
+  self.Network1.DrainTo([reads](std::string_view read) { reads->Feed(read); }, [reads] { reads->Finish(); });
 }
 
 void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event) {
@@ -378,7 +375,7 @@ Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
   }
 }
 
-Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
+Answer ChatFormNotify(ChatForm& self, NMHDR& header) {
   switch (header.idFrom) {
     case kChatToolbar: return OnToolbarClick(self, Chat, static_cast<int>(header.code));
     // The tabs have no page windows: the page is the message view's.
@@ -393,8 +390,12 @@ Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
                  ? std::optional<LRESULT>(0)
                  : std::nullopt;
     case kChatNetwork: {
-      const auto& event = reinterpret_cast<const NetEvent&>(header);
-      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(self, Chat, event);
+      auto& event = reinterpret_cast<NetEvent&>(header);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) {
+        // A read of a connection let go of at a close is the drain's.
+        event.taken = IsCurrentConnection(self, event);
+        OnNetworkReceive(self, Chat, event);
+      }
       if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(self, Chat, event);
       return 0;
     }
@@ -428,11 +429,10 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
   if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
   switch (message) {
     case WM_CLOSE:
-      HandleReceivedBeforeClose(self, Chat);
-      if (!IsWindow(hwnd)) return 0;
+      HandOverReadsAtClose(self);
       return std::nullopt;
     case WM_TIMER: return ChatFormTimer(self, hwnd, wParam);
-    case WM_NOTIFY: return ChatFormNotify(self, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_NOTIFY: return ChatFormNotify(self, *reinterpret_cast<NMHDR*>(lParam));
     case WM_HSCROLL:
     case WM_VSCROLL: return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_COMMAND: return ChatFormCommand(self, hwnd, LOWORD(wParam), HIWORD(wParam));

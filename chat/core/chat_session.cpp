@@ -14,6 +14,7 @@
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
 #include "chat/core/message_store_queue.h"
+#include "chat/core/pending_appends.h"
 #include "chat/core/tab_page_html.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/core/utf8_literal.h"
@@ -161,9 +162,16 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, host.ProgramId())) {
     ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
     PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
-    SettleStore();
+    // What an earlier window, poll or process could not store comes first.
+    if (!SettleStore() || StorePendingAppends(Store, Store.Pending, std::nullopt).Left != 0) {
+      unreadable = Utf8ToWide(Utf8Literal(
+          u8"聊天记录文件正被另一个程序占用，有些消息还没有存入，暂时不会显示；它们留在聊天记录旁，下次登录时存入并显示。"));
+    }
     LoadMessageStoreFile(Store, Conversations, OwnAdminLevel(Users));
-    if (!Users.empty()) unreadable = LoadOutgoing(host, WideToUtf8(Users.front().Name));
+    if (!Users.empty()) {
+      const std::wstring outbox = LoadOutgoing(host, WideToUtf8(Users.front().Name));
+      if (!outbox.empty()) unreadable = unreadable.empty() ? outbox : unreadable + L"\r\n" + outbox;
+    }
     // The messages that may not have arrived come after the stored ones.
     Outgoing_.Rebind(Conversations);
     for (const OwnSend& send : Outgoing_.Sends()) {
@@ -850,9 +858,10 @@ void ChatSession::ClearSelectedHistory(ChatHost& host) {
   Outgoing_.ForgetConversation(index);
   ReportSendState(host);
   // Only this conversation's blocks leave the file: blocks older than the
-  // load window and those of conversations this login lacks stay.
-  SettleStore();
-  const bool rewritten = ClearConversationInStore(Store, index);
+  // load window and those of conversations this login lacks stay. Its
+  // appends still waiting go first, so none lands after the rewrite.
+  const bool dropped = !store_queue_ || store_queue_->DropConversation(index, kStoreSettleWait);
+  const bool rewritten = dropped && ClearConversationInStore(Store, index);
   host.DeleteTransferredFiles(ids);
   OnConversationSelected(host);
   if (!host.WindowAlive()) return;
@@ -894,8 +903,8 @@ void ChatSession::StoreBytes(std::string_view bytes) {
   }
 }
 
-void ChatSession::SettleStore() {
-  if (store_queue_) store_queue_->Flush(MessageStoreQueue::kCloseWait);
+bool ChatSession::SettleStore() {
+  return !store_queue_ || store_queue_->Flush(kStoreSettleWait);
 }
 
 }  // namespace cb

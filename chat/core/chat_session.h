@@ -217,7 +217,9 @@ class ChatSession {
   friend struct ChatSessionSeed;
 
   void StoreBytes(std::string_view bytes);
-  void SettleStore();
+  // Waits at most kStoreSettleWait for the queue's appends; false when some
+  // still wait (another process holds the store).
+  bool SettleStore();
   void HandleMessageBlock(ChatHost& host, MessageRecord record, int index);
   void ShowIncomingRecord(ChatHost& host, int index, const MessageRecord& record);
   void KeepRecordWindow(ChatHost& host, int index);

@@ -46,7 +46,7 @@ struct SharedStoreFile {
       content.assign(bytes);
       return true;
     };
-    file.LockFolder = [this]() -> std::shared_ptr<void> {
+    file.LockFolder = [this](std::chrono::milliseconds) -> std::shared_ptr<void> {
       if (!folder.try_lock_for(kLockWait)) {
         ++lock_refusals;
         return nullptr;
