@@ -303,12 +303,14 @@ void FlushHeldServerMessage(ChatForm& self, ChatSession& session) {
   RouteServerMessages(self, session, messages);
 }
 
-void HandOverReadsAtClose(ChatForm& self) {
+void HandOverReadsAtClose(ChatForm& self, ChatSession& session) {
   const HWND hwnd = self.form.GetHwnd();
   if (self.Network1.GetClientSocket() == 0) return;
   ShowWindow(hwnd, SW_HIDE);
   self.Closing = true;
   KillTimer(hwnd, kChatStreamTimer);
+  // Its file let go first: the reads' end stores what it kept ahead of them.
+  CloseChatStoreQueue(session);
   // The reads' own thread may wait for another process's store.
   MessageStoreFile store = ChatMessageStoreFile();
   store.LockWait = kDrainLockWait;
@@ -429,7 +431,7 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
   if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
   switch (message) {
     case WM_CLOSE:
-      HandOverReadsAtClose(self);
+      HandOverReadsAtClose(self, Chat);
       return std::nullopt;
     case WM_TIMER: return ChatFormTimer(self, hwnd, wParam);
     case WM_NOTIFY: return ChatFormNotify(self, *reinterpret_cast<NMHDR*>(lParam));

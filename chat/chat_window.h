@@ -39,6 +39,6 @@ void FlushHeldServerMessage(ChatForm& self, ChatSession& session);
 // the splitter held, go to the store off the window's thread, through a
 // pending file that the next login takes should the store not take them
 // (chat/core/closing_reads.h). Nothing on the window's thread waits.
-void HandOverReadsAtClose(ChatForm& self);
+void HandOverReadsAtClose(ChatForm& self, ChatSession& session);
 
 }  // namespace cb

@@ -75,7 +75,8 @@ std::unique_ptr<PendingFile> CreatePendingFile(PendingKind kind) {
   if (folder.empty()) return nullptr;
   for (int attempt = 0; attempt < 16; ++attempt) {
     wchar_t name[96];
-    swprintf(name, sizeof name / sizeof name[0], L"xiaoxi_%ls_%lx-%x%x.wait", KindName(kind),
+    // Fixed widths: within a process, names sort in the order of creation.
+    swprintf(name, sizeof name / sizeof name[0], L"xiaoxi_%ls_%08lx-%08x-%08x.wait", KindName(kind),
              static_cast<unsigned long>(GetCurrentProcessId()), static_cast<unsigned>(GetTickCount()), next++);
     const HANDLE file =
         CreateFileW((folder + name).c_str(), kPendingAccess, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -20,6 +20,9 @@ bool ClosingReads::Finish() {
   std::vector<ServerMessage> messages;
   splitter_->Flush(messages);
   Keep(messages);
+  // What the window handled before its close and its queue had not stored
+  // came first, and goes first; while it cannot, these wait behind it.
+  if (StorePendingAppends(store_, store_.Pending, PendingKind::kChat).Left != 0) return bytes_.empty();
   if (bytes_.empty()) return true;
   if (TryAppendMessageStore(store_, bytes_) != StoreAppend::kStored) return false;
   journal_.MarkStored(bytes_.size());

@@ -25,7 +25,8 @@ class ClosingReads {
   // One read of the connection.
   void Feed(std::string_view read);
   // The reads have ended: a held message is taken as it stands, and what
-  // the reads brought is appended to the store. True when it is in the
+  // the reads brought is appended to the store, after what the window's
+  // queue left (the pending files nobody holds). True when it is in the
   // store; otherwise the pending file keeps it.
   bool Finish();
   // Message blocks taken so far.

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -235,6 +239,18 @@ std::string Concatenated(const std::vector<std::string>& blocks) {
   return bytes;
 }
 
+// True when the blocks found in `stored` are there in their order.
+bool InOrder(const std::vector<std::string>& blocks, const std::string& stored) {
+  std::size_t last = 0;
+  for (const std::string& block : blocks) {
+    const std::size_t at = stored.find(block);
+    if (at == std::string::npos) continue;
+    if (at < last) return false;
+    last = at;
+  }
+  return true;
+}
+
 std::size_t Missing(const std::vector<std::string>& blocks, const std::string& stored) {
   std::size_t missing = 0;
   for (const std::string& block : blocks) missing += stored.find(block) == std::string::npos;
@@ -271,7 +287,10 @@ TEST_F(MainRoad, AChatClosedDuringABurstKeepsEveryBlockAndCalcboardAnswers) {
 
   // The reads left at the close go to the store off the window's thread.
   ASSERT_TRUE(test::WaitFor([&] { return PendingFilesLetGo(); }, 20000));
-  EXPECT_EQ(Missing(blocks, LoadFileText(data_ + L"xiaoxi.ls")), 0u) << "of " << blocks.size() << " pushed blocks";
+  const std::string stored = LoadFileText(data_ + L"xiaoxi.ls");
+  EXPECT_EQ(Missing(blocks, stored), 0u) << "of " << blocks.size() << " pushed blocks";
+  EXPECT_TRUE(InOrder(blocks, stored)) << "the store's window keeps the newest by their place";
+  EXPECT_TRUE(PendingFiles().empty());
   // The next login keeps the store's window, the newest 1001 blocks.
   OpenChatAndLogIn(calcboard, main, chat, connection);
   if (HasFatalFailure()) return;
@@ -346,6 +365,47 @@ TEST_P(StoreHeldElsewhere, TheMessagesShownMeanwhileAreStoredAfterACloseOrAKill)
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_NE((kill ? again : calcboard).WaitExit(30000), 9999u);
+}
+
+// Not a test: the rate at which the open chat, in calcboard with its real
+// message view, handles a long burst on the conversation on screen. Run by
+// hand (--gtest_also_run_disabled_tests); the figure is kept with the
+// benchmarks. A message counts as handled once it is in the store, which the
+// window's queue appends right after it is shown.
+TEST_F(MainRoad, DISABLED_HandlingRateOfAnOpenChat) {
+  constexpr int kMessages = 3000;
+  test::Process calcboard;
+  HWND main = nullptr, chat = nullptr;
+  int connection = -1;
+  StartAndLogIn(calcboard, main, chat, connection);
+  if (HasFatalFailure()) return;
+  // Lines of chat as long as the input box takes (300 characters).
+  const std::string line = WideToUtf8(std::wstring(150, L'话')) + std::string(140, 'a');
+  const std::vector<std::string> blocks = Blocks(20000, kMessages, std::getenv("CB_RATE_GROUP") ? 1 : 0, line);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread pusher([&] { server_.Push(connection, Concatenated(blocks)); });
+  std::vector<double> at;  // seconds until each thousandth message was handled
+  std::size_t next = 999;
+  const bool all = test::WaitFor(
+      [&] {
+        const std::string stored = LoadFileText(data_ + L"xiaoxi.ls");
+        while (next < blocks.size() && stored.find(blocks[next]) != std::string::npos) {
+          at.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+          next += 1000;
+        }
+        return next >= blocks.size();
+      },
+      600000);
+  pusher.join();
+  ASSERT_TRUE(all);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    const double previous = i == 0 ? 0.0 : at[i - 1];
+    std::printf("messages %zu-%zu: %.2f s, %.0f a second\n", i * 1000 + 1, (i + 1) * 1000, at[i] - previous,
+                1000 / (at[i] - previous));
+  }
+  std::printf("%d messages in %.2f s: %.0f a second\n", kMessages, at.back(), kMessages / at.back());
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_NE(calcboard.WaitExit(30000), 9999u);
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseOrKill, StoreHeldElsewhere, ::testing::Values(false, true),

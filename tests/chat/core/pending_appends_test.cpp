@@ -133,23 +133,30 @@ TEST(ClosingReads, StoresTheBlocksOfTheReadsInOrderHoweverTheyAreCut) {
   }
 }
 
-// A store that another process holds at the end of the reads: the pending
-// file keeps the blocks, and a later login stores them.
-TEST(ClosingReads, ABusyStoreLeavesTheBlocksToTheNextLogin) {
-  test::MemoryPendingFolder folder;
-  MemoryStore store;
-  store.busy = true;
-  const std::string blocks = test::Block(0, 1) + test::Block(0, 2);
-  {
-    ClosingReads reads(std::make_unique<ServerStreamSplitter>(), store.Seam(), folder.Seam().Create(PendingKind::kChat));
-    reads.Feed(blocks);
-    EXPECT_FALSE(reads.Finish());
-    EXPECT_EQ(reads.Messages(), 2u);
+// What the window's queue left before the close is older than the reads: it
+// is stored first. A store that another process holds at the end of the
+// reads: the pending files keep both, and a later login stores them in turn.
+TEST(ClosingReads, TheQueuesLeftoversGoFirstAndABusyStoreLeavesAllToTheNextLogin) {
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "busy" : "free");
+    test::MemoryPendingFolder folder;
+    MemoryStore store;
+    store.busy = busy;
+    const std::string older = test::Block(0, 1), blocks = test::Block(0, 2) + test::Block(0, 3);
+    folder.Leave(PendingHead(0) + older);
+    MessageStoreFile seam = store.Seam();
+    seam.Pending = folder.Seam();
+    {
+      ClosingReads reads(std::make_unique<ServerStreamSplitter>(), seam, folder.Seam().Create(PendingKind::kChat));
+      reads.Feed(blocks);
+      EXPECT_EQ(reads.Finish(), !busy);
+      EXPECT_EQ(reads.Messages(), 2u);
+    }
+    store.busy = false;
+    StorePendingAppends(store.Seam(), folder.Seam(), std::nullopt);
+    EXPECT_EQ(store.content, older + blocks);
+    EXPECT_TRUE(folder.Files().empty());
   }
-  store.busy = false;
-  EXPECT_EQ(StorePendingAppends(store.Seam(), folder.Seam(), std::nullopt).Stored, blocks);
-  EXPECT_EQ(store.content, blocks);
-  EXPECT_TRUE(folder.Files().empty());
 }
 
 }  // namespace
