@@ -282,6 +282,7 @@ TEST_F(MainRoad, AChatClosedDuringABurstKeepsEveryBlockAndCalcboardAnswers) {
                             10000));
   const DWORD answered_ms = GetTickCount() - closed_at;
   ASSERT_TRUE(test::WaitFor([&] { return !IsWindow(chat); }, 10000));
+  std::printf("a command posted during the close handled after %lu ms\n", static_cast<unsigned long>(answered_ms));
   // Far below the seconds a handling of every block would take; loose for a loaded machine.
   EXPECT_LT(answered_ms, 2000u) << "a command posted during the close waited";
 
@@ -349,7 +350,9 @@ TEST_P(StoreHeldElsewhere, TheMessagesShownMeanwhileAreStoredAfterACloseOrAKill)
     const DWORD closed_at = GetTickCount();
     PostMessageW(chat, WM_CLOSE, 0, 0);
     ASSERT_TRUE(test::WaitFor([&] { return !IsWindow(chat); }, 10000));
-    EXPECT_LT(GetTickCount() - closed_at, 3000u) << "the close waited for the lock";
+    const DWORD closed_ms = GetTickCount() - closed_at;
+    std::printf("closed inside the hold after %lu ms\n", static_cast<unsigned long>(closed_ms));
+    EXPECT_LT(closed_ms, 3000u) << "the close waited for the lock";
   }
   LetGo();  // the close or the kill came inside the hold
 
