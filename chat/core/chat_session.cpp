@@ -163,14 +163,20 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
     ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
     PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
     // What an earlier window, poll or process could not store comes first.
-    // A store that another process holds is read without waiting again.
+    // A store that another process holds is waited for once; what still
+    // waits for it is shown after the stored records all the same.
     MessageStoreFile store = Store;
-    if (!SettleStore() || StorePendingAppends(Store, Store.Pending, std::nullopt).Left != 0) {
+    const bool settled = SettleStore();
+    if (!settled) store.LockWait = {};
+    std::string waiting = StorePendingAppends(store, Store.Pending, std::nullopt).Unstored;
+    if (!settled) waiting += store_queue_->WaitingBytes();
+    if (!waiting.empty()) {
       store.LockWait = {};
       unreadable = Utf8ToWide(Utf8Literal(
-          u8"聊天记录文件正被另一个程序占用，有些消息还没有存入，暂时不会显示；它们留在聊天记录旁，下次登录时存入并显示。"));
+          u8"聊天记录文件正被另一个程序占用，有些消息还没有存入；它们留在聊天记录旁，等它放开后存入。"));
     }
     LoadMessageStoreFile(store, Conversations, OwnAdminLevel(Users));
+    if (!waiting.empty()) LoadMessageStore(waiting, Conversations, OwnAdminLevel(Users));
     if (!Users.empty()) {
       const std::wstring outbox = LoadOutgoing(host, WideToUtf8(Users.front().Name));
       if (!outbox.empty()) unreadable = unreadable.empty() ? outbox : unreadable + L"\r\n" + outbox;

@@ -81,6 +81,16 @@ std::size_t MessageStoreQueue::Waiting() const {
   return waiting_.size() + journal_only_;
 }
 
+std::string MessageStoreQueue::WaitingBytes() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (journal_only_ > 0) {
+    if (std::optional<std::string> unstored = journal_.Unstored()) return std::move(*unstored);
+  }
+  std::string bytes;
+  for (const std::string& waiting : waiting_) bytes += waiting;
+  return bytes;
+}
+
 std::size_t MessageStoreQueue::Failed() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return failed_;

@@ -62,6 +62,8 @@ class MessageStoreQueue {
   bool DropConversation(std::int32_t index, std::chrono::milliseconds wait);
   // Appends posted and not yet stored (in memory or in the journal alone).
   std::size_t Waiting() const;
+  // Their bytes, in order.
+  std::string WaitingBytes() const;
   // Appends that could not be written (a full disk) and were let go.
   std::size_t Failed() const;
 

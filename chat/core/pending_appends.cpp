@@ -71,7 +71,7 @@ void PendingJournal::Rewrite(const std::vector<std::string>& waiting) {
   }
 }
 
-std::optional<std::string> PendingJournal::Unstored() {
+std::optional<std::string> PendingJournal::Unstored() const {
   if (!file_ || !healthy_) return std::nullopt;
   const std::optional<std::string> bytes = file_->ReadAll();
   if (!bytes) return std::nullopt;
@@ -84,6 +84,7 @@ PendingTaken StorePendingAppends(const MessageStoreFile& store, const PendingFol
                                  std::optional<PendingKind> kind) {
   PendingTaken taken;
   if (!folder.TakeAll) return taken;
+  bool storing = true;
   for (const std::unique_ptr<PendingFile>& file : folder.TakeAll(kind)) {
     const std::optional<std::string> bytes = file->ReadAll();
     if (!bytes) {
@@ -92,8 +93,10 @@ PendingTaken StorePendingAppends(const MessageStoreFile& store, const PendingFol
     }
     const std::optional<std::string_view> unstored = UnstoredBytes(*bytes);
     if (unstored && !unstored->empty()) {
-      if (TryAppendMessageStore(store, *unstored) != StoreAppend::kStored) {
+      storing = storing && TryAppendMessageStore(store, *unstored) == StoreAppend::kStored;
+      if (!storing) {
         ++taken.Left;
+        taken.Unstored.append(*unstored);
         continue;
       }
       taken.Stored.append(*unstored);

@@ -54,7 +54,7 @@ class PendingJournal {
   // Writes the file again with only `waiting` still to be stored.
   void Rewrite(const std::vector<std::string>& waiting);
   // The bytes added and not yet stored, as the file holds them.
-  std::optional<std::string> Unstored();
+  std::optional<std::string> Unstored() const;
 
  private:
   std::unique_ptr<PendingFile> file_;
@@ -66,13 +66,15 @@ class PendingJournal {
 // What taking the pending files stored.
 struct PendingTaken {
   std::string Stored;      // the bytes now in the store, in the files' order
+  std::string Unstored;    // the bytes of the files left, in their order
   std::size_t Files = 0;   // files taken and removed
   std::size_t Left = 0;    // files kept for later (the store could not take them)
 };
 
 // Takes the files of `kind` (every kind when none) that nobody holds,
-// appends what each still keeps to the store and removes it; a file the
-// store cannot take now stays for the next time.
+// appends what each still keeps to the store and removes it. Once the
+// store cannot take one, it and every later one stay for the next time, in
+// their order (the store's lock is waited for once).
 PendingTaken StorePendingAppends(const MessageStoreFile& store, const PendingFolder& folder,
                                  std::optional<PendingKind> kind);
 

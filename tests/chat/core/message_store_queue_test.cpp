@@ -298,6 +298,8 @@ TEST(MessageStoreQueue, ALoginWaitsAboutASecondForABusyStoreAndSaysSo) {
   EXPECT_LT(waited, std::chrono::seconds(3));  // about kStoreSettleWait; the holder keeps it for good
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes[0].text.find(L"占用"), std::wstring::npos);
+  // Shown all the same, after the stored ones.
+  EXPECT_EQ(test::Ids(session.ConversationTable()[0]), std::vector<std::uint32_t>{7});
 
   other.LetGo();
   EXPECT_TRUE(queue.Flush(std::chrono::seconds(10)));
