@@ -14,6 +14,7 @@
 #include <string>
 
 #include "chat/browser_chat_view.h"
+#include "chat/core/closing_reads.h"
 #include "chat/core/server_stream.h"
 #include "framework/button_group.h"
 #include "framework/careline/network_control.h"
@@ -104,6 +105,9 @@ struct ChatForm {
   // The window is closing: what was received is still handled, hidden,
   // without a sound or a flash.
   bool Closing = false;
+  // Where the connection's reads went at the close; a read being handled
+  // then hands it the messages it had left.
+  std::weak_ptr<ClosingReads> ClosedReads;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.

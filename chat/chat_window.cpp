@@ -40,12 +40,6 @@ namespace cb {
 
 ChatForm ChatWindow;
 
-namespace {
-// How long the reads left at a close wait for another process's store
-// before the pending file keeps them for the next login.
-constexpr std::chrono::milliseconds kDrainLockWait{10000};
-}  // namespace
-
 ChatSession Chat{ChatMessageStoreFile(), ChatOutboxFile()};
 
 void SetChatIcons(HWND hwnd) {
@@ -246,6 +240,7 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   ShowDesignedForm(self, kChatFormDesign, owner, modal, param, [](ChatForm& form, HWND hwnd, LPARAM) {
     ChatState.ChatWindow = hwnd;
     form.splitter->Reset();
+    form.ClosedReads.reset();
     SetChatIcons(hwnd);
     CentreOnWorkArea(hwnd);
     CreateChatControls(form, hwnd);
@@ -273,7 +268,12 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
 // window's saving. False when a handler destroyed the window.
 bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector<ServerMessage>& messages) {
   for (const ServerMessage& message : messages) {
-    if (!IsWindow(self.form.GetHwnd())) return false;
+    if (!IsWindow(self.form.GetHwnd())) {
+      // Closed by a message a handler dispatched: the rest of this read
+      // reached the client too, and goes where the later reads went.
+      if (const std::shared_ptr<ClosingReads> reads = self.ClosedReads.lock()) reads->Take(message);
+      continue;
+    }
     ChatWindowHost host(self, session);
     if (!session.OnServerMessage(host, message) && message.tag == ServerTag::kLargePayload) {
       OnLargePayload(self, message);
@@ -311,12 +311,13 @@ void HandOverReadsAtClose(ChatForm& self, ChatSession& session) {
   KillTimer(hwnd, kChatStreamTimer);
   // Its file let go first: the reads' end stores what it kept ahead of them.
   CloseChatStoreQueue(session);
-  // The reads' own thread may wait for another process's store.
-  MessageStoreFile store = ChatMessageStoreFile();
-  store.LockWait = kDrainLockWait;
-  auto reads = std::make_shared<ClosingReads>(std::move(self.splitter), std::move(store),
+  // A store held elsewhere is waited for no longer than the window would:
+  // meanwhile the files stay held, and a login at once would not see them.
+  auto reads = std::make_shared<ClosingReads>(std::move(self.splitter), ChatMessageStoreFile(),
                                               ChatPendingFolder().Create(PendingKind::kChat));
   self.splitter = std::make_unique<ServerStreamSplitter>();
+  // The receive thread feeds it once the read being handled (if any) returns.
+  self.ClosedReads = reads;
   self.Network1.DrainTo([reads](std::string_view read) { reads->Feed(read); }, [reads] { reads->Finish(); });
 }
 

@@ -11,12 +11,24 @@ ClosingReads::ClosingReads(std::unique_ptr<ServerStreamSplitter> splitter, Messa
     : splitter_(std::move(splitter)), store_(std::move(store)), journal_(std::move(file)) {}
 
 void ClosingReads::Feed(std::string_view read) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   std::vector<ServerMessage> messages;
   splitter_->Feed(read, messages);
   Keep(messages);
 }
 
+void ClosingReads::Take(const ServerMessage& message) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Keep({message});
+}
+
+std::size_t ClosingReads::Messages() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return messages_;
+}
+
 bool ClosingReads::Finish() {
+  const std::lock_guard<std::mutex> lock(mutex_);
   std::vector<ServerMessage> messages;
   splitter_->Flush(messages);
   Keep(messages);

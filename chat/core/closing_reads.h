@@ -4,11 +4,12 @@
 // window's thread; the message and recall blocks among them go to a pending
 // file first (chat/core/pending_appends.h), then, once the reads end, to the
 // store. Whatever the store does not take then, or a kill cuts short, the
-// next login stores. Window-free; one thread at a time.
+// next login stores. Window-free; its calls may come from two threads.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -24,17 +25,22 @@ class ClosingReads {
   ClosingReads(std::unique_ptr<ServerStreamSplitter> splitter, MessageStoreFile store, std::unique_ptr<PendingFile> file);
   // One read of the connection.
   void Feed(std::string_view read);
+  // A message the window had cut from a read and not handled when it
+  // closed (a handler's dispatch ran the close): it comes before any read
+  // fed after it.
+  void Take(const ServerMessage& message);
   // The reads have ended: a held message is taken as it stands, and what
   // the reads brought is appended to the store, after what the window's
   // queue left (the pending files nobody holds). True when it is in the
   // store; otherwise the pending file keeps it.
   bool Finish();
   // Message blocks taken so far.
-  std::size_t Messages() const { return messages_; }
+  std::size_t Messages();
 
  private:
   void Keep(const std::vector<ServerMessage>& messages);
 
+  std::mutex mutex_;
   std::unique_ptr<ServerStreamSplitter> splitter_;
   MessageStoreFile store_;
   PendingJournal journal_;
