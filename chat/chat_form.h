@@ -102,8 +102,7 @@ struct ChatForm {
   std::wstring SendSummary;
   // kChatSendTimer runs (set once: setting it again would restart its wait).
   bool SendWatchOn = false;
-  // The window is closing: what was received is still handled, hidden,
-  // without a sound or a flash.
+  // The window is closing: a handler still running makes no sound or flash.
   bool Closing = false;
   // Where the connection's reads went at the close; a read being handled
   // then hands it the messages it had left.

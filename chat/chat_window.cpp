@@ -39,7 +39,6 @@
 namespace cb {
 
 ChatForm ChatWindow;
-
 ChatSession Chat{ChatMessageStoreFile(), ChatOutboxFile()};
 
 void SetChatIcons(HWND hwnd) {

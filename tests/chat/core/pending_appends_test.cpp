@@ -133,6 +133,23 @@ TEST(ClosingReads, StoresTheBlocksOfTheReadsInOrderHoweverTheyAreCut) {
   }
 }
 
+// A close run inside a read's handling: the messages of that read not yet
+// handled come before the reads that follow, and only blocks are kept.
+TEST(ClosingReads, TheRestOfTheReadBeingHandledComesFirst) {
+  test::MemoryPendingFolder folder;
+  MemoryStore store;
+  std::vector<ServerMessage> rest;
+  ServerStreamSplitter cut;
+  cut.Feed(test::Block(0, 1) + "<qm><ok>" + test::Block(0, 2), rest);
+  cut.Flush(rest);
+  ASSERT_EQ(rest.size(), 3u);
+  ClosingReads reads(std::make_unique<ServerStreamSplitter>(), store.Seam(), folder.Seam().Create(PendingKind::kChat));
+  for (const ServerMessage& message : rest) reads.Take(message);
+  reads.Feed(test::Block(0, 3));
+  ASSERT_TRUE(reads.Finish());
+  EXPECT_EQ(store.content, test::Block(0, 1) + test::Block(0, 2) + test::Block(0, 3));
+}
+
 // What the window's queue left before the close is older than the reads: it
 // is stored first. A store that another process holds at the end of the
 // reads: the pending files keep both, and a later login stores them in turn.
