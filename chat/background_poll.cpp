@@ -10,6 +10,8 @@
 #include "chat/core/background_poll_loop.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/message_store_file.h"
+#include "chat/core/pending_appends.h"
+#include "chat/pending_files.h"
 #include "chat/core/poll_requests.h"
 #include "chat/data_folder.h"
 #include "chat/message_sound.h"
@@ -81,7 +83,15 @@ class ChatPollHost final : public PollHost {
   std::string Version() override { return ComponentVersion(); }
   std::string Post(const std::string& url, const std::string& body) override { return HttpPost(url, body, "", "", ""); }
 
-  void AppendToStore(std::string_view blocks) override { AppendToMessageStore(blocks); }
+  bool AppendToStore(std::string_view blocks) override { return AppendToMessageStore(blocks); }
+  void KeepForLater(std::string_view blocks) override {
+    KeepPendingAppend(ChatPendingFolder(), PendingKind::kPoll, blocks);
+  }
+  std::string StoreKept() override {
+    MessageStoreFile store = ChatMessageStoreFile();
+    store.LockWait = std::chrono::milliseconds(10000);
+    return StorePendingAppends(store, ChatPendingFolder(), PendingKind::kPoll).Stored;
+  }
   std::uint32_t AddNewMessages(std::uint32_t count) override {
     return AddNewMessageCount(ChatState.NewMessageCount, count);
   }

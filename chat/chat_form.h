@@ -9,10 +9,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "chat/browser_chat_view.h"
+#include "chat/core/closing_reads.h"
 #include "chat/core/server_stream.h"
 #include "framework/button_group.h"
 #include "framework/careline/network_control.h"
@@ -87,7 +89,8 @@ struct ChatForm {
   ChatView* ViewOverride = nullptr;
 
   // Cuts the connection's reads into whole server messages.
-  ServerStreamSplitter splitter;
+  // Handed to the reads a close leaves behind, and made anew.
+  std::unique_ptr<ServerStreamSplitter> splitter = std::make_unique<ServerStreamSplitter>();
 
   // What a window asked for ends with it (ChatFormUnload clears both).
   // The data-folder file ("up\td...") a link asked to see: opened when it
@@ -101,9 +104,11 @@ struct ChatForm {
   bool SendWarning = false;
   // kChatSendTimer runs (set once: setting it again would restart its wait).
   bool SendWatchOn = false;
-  // The window is closing: what was received is still handled, hidden,
-  // without a sound or a flash.
+  // The window is closing: a handler still running makes no sound or flash.
   bool Closing = false;
+  // Where the connection's reads went at the close; a read being handled
+  // then hands it the messages it had left.
+  std::weak_ptr<ClosingReads> ClosedReads;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.

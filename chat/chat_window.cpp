@@ -21,6 +21,8 @@
 #include "chat/message_render_host.h"
 #include "chat/message_store_files.h"
 #include "chat/outbox_files.h"
+#include "chat/pending_files.h"
+#include "chat/core/closing_reads.h"
 #include "chat/payload_files.h"
 #include "chat/data_folder.h"
 #include "chat/service_resources.h"
@@ -236,7 +238,8 @@ void CreateChatControls(ChatForm& self, HWND hwnd) {
 HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
   ShowDesignedForm(self, kChatFormDesign, owner, modal, param, [](ChatForm& form, HWND hwnd, LPARAM) {
     ChatState.ChatWindow = hwnd;
-    form.splitter.Reset();
+    form.splitter->Reset();
+    form.ClosedReads.reset();
     SetChatIcons(hwnd);
     CentreOnWorkArea(hwnd);
     CreateChatControls(form, hwnd);
@@ -247,7 +250,7 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
 
 void CloseConnection(ChatForm& self) {
   if (self.Network1.GetClientSocket() != 0) self.Network1.Disconnect();
-  self.splitter.Reset();
+  self.splitter->Reset();
 }
 
 bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
@@ -264,7 +267,12 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
 // window's saving. False when a handler destroyed the window.
 bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector<ServerMessage>& messages) {
   for (const ServerMessage& message : messages) {
-    if (!IsWindow(self.form.GetHwnd())) return false;
+    if (!IsWindow(self.form.GetHwnd())) {
+      // Closed by a message a handler dispatched: the rest of this read
+      // reached the client too, and goes where the later reads went.
+      if (const std::shared_ptr<ClosingReads> reads = self.ClosedReads.lock()) reads->Take(message);
+      continue;
+    }
     ChatWindowHost host(self, session);
     if (!session.OnServerMessage(host, message) && message.tag == ServerTag::kLargePayload) {
       OnLargePayload(self, message);
@@ -282,43 +290,34 @@ void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& even
   // this read holds before the ones cut ahead of it.
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
-  self.splitter.Feed(event.data, messages);
+  self.splitter->Feed(event.data, messages);
   if (!RouteServerMessages(self, session, messages)) return;
-  if (self.splitter.Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
+  if (self.splitter->Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
 }
 
 void FlushHeldServerMessage(ChatForm& self, ChatSession& session) {
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
-  self.splitter.Flush(messages);
+  self.splitter->Flush(messages);
   RouteServerMessages(self, session, messages);
 }
 
-void HandleReceivedBeforeClose(ChatForm& self, ChatSession& session) {
+void HandOverReadsAtClose(ChatForm& self, ChatSession& session) {
   const HWND hwnd = self.form.GetHwnd();
   if (self.Network1.GetClientSocket() == 0) return;
-  // The server counts what reached this end as delivered: those reads are
-  // handled (the receive thread hands each over with a sent message) before
-  // the connection goes. What comes after this moment is not waited for.
-  std::uint64_t received = self.Network1.ReceivedBytes(), waiting = 0;
-  // A read between the two counts would be in both, or in neither.
-  for (std::uint64_t before = ~received; before != received;) {
-    before = received;
-    waiting = self.Network1.WaitingBytes();
-    received = self.Network1.ReceivedBytes();
-  }
-  const std::uint64_t target = received + waiting;
   ShowWindow(hwnd, SW_HIDE);
   self.Closing = true;
-  const DWORD start = GetTickCount();
-  while (IsWindow(hwnd) && self.Network1.GetClientSocket() != 0 && self.Network1.HandledBytes() < target &&
-         GetTickCount() - start < kCloseDrainMs) {
-    MSG message;
-    // Takes in the sent messages only; nothing posted is dispatched here.
-    PeekMessageW(&message, nullptr, WM_NULL, WM_NULL, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
-  }
-  if (IsWindow(hwnd)) FlushHeldServerMessage(self, session);
+  KillTimer(hwnd, kChatStreamTimer);
+  // Its file let go first: the reads' end stores what it kept ahead of them.
+  CloseChatStoreQueue(session);
+  // A store held elsewhere is waited for no longer than the window would:
+  // meanwhile the files stay held, and a login at once would not see them.
+  auto reads = std::make_shared<ClosingReads>(std::move(self.splitter), ChatMessageStoreFile(),
+                                              ChatPendingFolder().Create(PendingKind::kChat));
+  self.splitter = std::make_unique<ServerStreamSplitter>();
+  // The receive thread feeds it once the read being handled (if any) returns.
+  self.ClosedReads = reads;
+  self.Network1.DrainTo([reads](std::string_view read) { reads->Feed(read); }, [reads] { reads->Finish(); });
 }
 
 void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event) {
@@ -378,7 +377,7 @@ Answer ChatFormTimer(ChatForm& self, HWND hwnd, UINT_PTR id) {
   }
 }
 
-Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
+Answer ChatFormNotify(ChatForm& self, NMHDR& header) {
   switch (header.idFrom) {
     case kChatToolbar: return OnToolbarClick(self, Chat, static_cast<int>(header.code));
     // The tabs have no page windows: the page is the message view's.
@@ -393,8 +392,12 @@ Answer ChatFormNotify(ChatForm& self, const NMHDR& header) {
                  ? std::optional<LRESULT>(0)
                  : std::nullopt;
     case kChatNetwork: {
-      const auto& event = reinterpret_cast<const NetEvent&>(header);
-      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) OnNetworkReceive(self, Chat, event);
+      auto& event = reinterpret_cast<NetEvent&>(header);
+      if (header.code == static_cast<UINT>(NetEventCode::ClientReceived)) {
+        // A read of a connection let go of at a close is the drain's.
+        event.taken = IsCurrentConnection(self, event);
+        OnNetworkReceive(self, Chat, event);
+      }
       if (header.code == static_cast<UINT>(NetEventCode::ClientClosed)) OnNetworkClosed(self, Chat, event);
       return 0;
     }
@@ -428,11 +431,10 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
   if (self.TrayIco1.HandleTaskbarCreated(hwnd, message)) return 0;
   switch (message) {
     case WM_CLOSE:
-      HandleReceivedBeforeClose(self, Chat);
-      if (!IsWindow(hwnd)) return 0;
+      HandOverReadsAtClose(self, Chat);
       return std::nullopt;
     case WM_TIMER: return ChatFormTimer(self, hwnd, wParam);
-    case WM_NOTIFY: return ChatFormNotify(self, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_NOTIFY: return ChatFormNotify(self, *reinterpret_cast<NMHDR*>(lParam));
     case WM_HSCROLL:
     case WM_VSCROLL: return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_COMMAND: return ChatFormCommand(self, hwnd, LOWORD(wParam), HIWORD(wParam));

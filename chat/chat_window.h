@@ -34,10 +34,11 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param);
 void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& event);
 void OnNetworkClosed(ChatForm& self, ChatSession& session, const NetEvent& event);
 void FlushHeldServerMessage(ChatForm& self, ChatSession& session);
-// The window closes: the reads that reached this end of the connection are
-// handled first (stored, above all), the window hidden meanwhile, for at
-// most kCloseDrainMs.
-inline constexpr unsigned kCloseDrainMs = 10000;
-void HandleReceivedBeforeClose(ChatForm& self, ChatSession& session);
+// The window closes: it hides at once, and the reads that reached this end
+// of the connection (the server counts them as delivered), with whatever
+// the splitter held, go to the store off the window's thread, through a
+// pending file that the next login takes should the store not take them
+// (chat/core/closing_reads.h). Nothing on the window's thread waits.
+void HandOverReadsAtClose(ChatForm& self, ChatSession& session);
 
 }  // namespace cb

@@ -1,12 +1,14 @@
 #include "chat/message_store_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cwctype>
 #include <memory>
 #include <optional>
 
 #include "chat/chat_state.h"
 #include "chat/core/message_store_queue.h"
+#include "chat/pending_files.h"
 #include "common/win/file_io.h"
 #include "framework/careline/file_helpers.h"
 
@@ -43,27 +45,21 @@ std::optional<StoreRead> ReadFileRange(const std::wstring& path, std::uint64_t o
   return read;
 }
 
-// How long an operation waits for another process's store to finish with
-// the file (a rewrite of 24 MiB takes well under a second), and how often
-// an append on a thread that may wait asks again.
-constexpr DWORD kFolderLockWaitMs = 10000;
+// How long a thread of its own (the poll) waits for another process's
+// store to finish with the file (a rewrite of 24 MiB takes well under a
+// second), and how often it asks.
+constexpr std::chrono::milliseconds kPollLockWait{10000};
 constexpr int kAppendAttempts = 6;
 
 // A mutex named after the data folder, so that every process with the same
 // folder takes the same one; one that a killed process held is taken over.
-std::shared_ptr<void> LockDataFolder() {
+std::shared_ptr<void> LockDataFolder(std::chrono::milliseconds wait) {
   const std::wstring folder = ChatState.DataFolder.Get();
   if (folder.empty()) return nullptr;
-  std::uint32_t hash = 2166136261u;  // FNV-1a of the folder, case folded as the file system folds it
-  for (const wchar_t c : folder) {
-    hash = (hash ^ static_cast<std::uint32_t>(std::towupper(c))) * 16777619u;
-  }
-  wchar_t name[64];
-  wsprintfW(name, L"Local\\CarelineMessageStore-%08lx-%x", static_cast<unsigned long>(hash),
-            static_cast<unsigned>(folder.size()));
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  const std::wstring name = DataFolderLockName(folder);
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return nullptr;
-  const DWORD waited = WaitForSingleObject(mutex, kFolderLockWaitMs);
+  const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     CloseHandle(mutex);
     return nullptr;
@@ -75,6 +71,17 @@ std::shared_ptr<void> LockDataFolder() {
 }
 
 }  // namespace
+
+std::wstring DataFolderLockName(const std::wstring& folder) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a of the folder, case folded as the file system folds it
+  for (const wchar_t c : folder) {
+    hash = (hash ^ static_cast<std::uint32_t>(std::towupper(c))) * 16777619u;
+  }
+  wchar_t name[64];
+  wsprintfW(name, L"Local\\CarelineMessageStore-%08lx-%x", static_cast<unsigned long>(hash),
+            static_cast<unsigned>(folder.size()));
+  return name;
+}
 
 std::wstring MessageStorePath() {
   const std::wstring folder = ChatState.DataFolder.Get();
@@ -95,6 +102,7 @@ MessageStoreFile ChatMessageStoreFile() {
     return !path.empty() && SaveFileBytes(path, bytes) == kSaveOk;
   };
   file.LockFolder = LockDataFolder;
+  file.Pending = ChatPendingFolder();
   file.RemoveLeftovers = [] {
     if (const std::wstring path = MessageStorePath(); !path.empty()) RemoveLeftoverTemporaries(path);
   };
@@ -103,7 +111,8 @@ MessageStoreFile ChatMessageStoreFile() {
 
 bool AppendToMessageStore(std::string_view bytes) {
   // The caller's own thread may wait; the bytes never go in without the lock.
-  const MessageStoreFile file = ChatMessageStoreFile();
+  MessageStoreFile file = ChatMessageStoreFile();
+  file.LockWait = kPollLockWait;
   for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
     const StoreAppend result = TryAppendMessageStore(file, bytes);
     if (result != StoreAppend::kLockBusy) return result == StoreAppend::kStored;
@@ -119,13 +128,15 @@ MessageStoreQueue* windowQueue = nullptr;
 }  // namespace
 
 void OpenChatStoreQueue(ChatSession& session) {
-  if (!windowQueue) windowQueue = new MessageStoreQueue(ChatMessageStoreFile());
+  if (!windowQueue) {
+    windowQueue = new MessageStoreQueue(ChatMessageStoreFile(), ChatPendingFolder().Create(PendingKind::kChat));
+  }
   session.UseStoreQueue(windowQueue);
 }
 
 void CloseChatStoreQueue(ChatSession& session) {
   session.UseStoreQueue(nullptr);
-  delete windowQueue;  // stores what waits (bounded) and ends the worker
+  delete windowQueue;  // ends the worker at once: its journal keeps what waits
   windowQueue = nullptr;
 }
 

@@ -17,6 +17,9 @@
 
 namespace cb {
 
+// The name of the mutex that every process's store of `folder` takes.
+std::wstring DataFolderLockName(const std::wstring& folder);
+
 // DataFolder + "xiaoxi.ls"; "" while no data folder is known.
 std::wstring MessageStorePath();
 
@@ -34,8 +37,8 @@ MessageStoreFile ChatMessageStoreFile();
 bool AppendToMessageStore(std::string_view bytes);
 
 // The chat window's appends go through a queue whose worker waits for the
-// lock, never the window: opened when the window opens, closed (what waits
-// is stored first, for a bounded time) when it closes.
+// lock, never the window: opened when the window opens, closed at once when
+// it closes (what still waits stays in the queue's pending file).
 void OpenChatStoreQueue(ChatSession& session);
 void CloseChatStoreQueue(ChatSession& session);
 

@@ -48,7 +48,19 @@ std::uint32_t AddNewMessageCount(std::atomic<std::uint32_t>& total, std::uint32_
   return sum;
 }
 
+namespace {
+
+void AnnounceStored(PollHost& host, std::uint32_t messages) {
+  if (messages == 0) return;
+  host.NotifyHost(host.AddNewMessages(messages));
+  host.PlayMessageSound();
+}
+
+}  // namespace
+
 bool PollOnce(PollHost& host) {
+  // What earlier polls could not store, stored now, is new now.
+  std::uint32_t stored = static_cast<std::uint32_t>(CountMessageBlocks(host.StoreKept()));
   const std::string url = PollUrl(host.CurrentServer(), host.ServerPort());
   const std::string reply = host.Post(url, BuildPollBody(host.Account(), host.UnixNow(), host.Version()));
   const PollReply parsed = ClassifyPollReply(reply);
@@ -56,17 +68,20 @@ bool PollOnce(PollHost& host) {
     case PollReplyKind::kMessages: {
       // Only what decodes is stored; only message blocks are new messages.
       const PolledBlocks polled = TakePolledBlocks(parsed.rest);
-      host.AppendToStore(polled.StoreBytes);
-      if (polled.Messages == 0) return false;
-      host.NotifyHost(host.AddNewMessages(polled.Messages));
-      host.PlayMessageSound();
+      if (host.AppendToStore(polled.StoreBytes)) {
+        stored += polled.Messages;
+      } else {
+        host.KeepForLater(polled.StoreBytes);
+      }
+      AnnounceStored(host, stored);
       return false;
     }
     case PollReplyKind::kUpdate: {
+      AnnounceStored(host, stored);
       const std::string image = InflateUpdateImage(parsed.rest);
       return !image.empty() && host.WriteUpdate(image);
     }
-    case PollReplyKind::kNothing: return false;
+    case PollReplyKind::kNothing: AnnounceStored(host, stored); return false;
   }
   return false;
 }

@@ -67,8 +67,15 @@ class PollHost {
   // POSTs the body to the URL: the reply body, "" on failure.
   virtual std::string Post(const std::string& url, const std::string& body) = 0;
 
-  // Appends message blocks to the store as they came.
-  virtual void AppendToStore(std::string_view blocks) = 0;
+  // Appends message blocks to the store as they came; false when they are
+  // not in it (the lock stayed busy, the write failed).
+  virtual bool AppendToStore(std::string_view blocks) = 0;
+  // Keeps blocks the store did not take beside it, for a later poll or the
+  // next login.
+  virtual void KeepForLater(std::string_view blocks) = 0;
+  // Stores what earlier polls kept, as far as the store takes it now: the
+  // bytes stored.
+  virtual std::string StoreKept() = 0;
   // Adds to NewMessageCount (AddNewMessageCount) and returns the new total.
   virtual std::uint32_t AddNewMessages(std::uint32_t count) = 0;
   // Posts HostNotification with the total.
@@ -93,7 +100,9 @@ PollEnd RunBackgroundPoll(PollHost& host);
 std::uint32_t AddNewMessageCount(std::atomic<std::uint32_t>& total, std::uint32_t count);
 
 // One poll with the current account; true when it wrote an update (the
-// thread then ends). The host's state says whether a poll is due.
+// thread then ends). The host's state says whether a poll is due. Only
+// messages now in the store are counted and sounded: a reply the store does
+// not take is kept, and counted by the poll that stores it.
 bool PollOnce(PollHost& host);
 
 }  // namespace cb

@@ -14,6 +14,7 @@
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
 #include "chat/core/message_store_queue.h"
+#include "chat/core/pending_appends.h"
 #include "chat/core/tab_page_html.h"
 #include "chat/core/text_send_rules.h"
 #include "chat/core/utf8_literal.h"
@@ -161,8 +162,22 @@ void ChatSession::OnLoginAccepted(ChatHost& host, const ServerMessage& message) 
   if (const std::optional<LoginPayload> payload = ParseLoginPayloadText(message.payload, host.ProgramId())) {
     ApplyLoginPayload(*payload, Users, Conversations, [&host](int index) { return host.ShieldSetting(index); });
     PrivateShielded = !Conversations.empty() && Conversations.front().Shield != 0;
-    SettleStore();
-    LoadMessageStoreFile(Store, Conversations, OwnAdminLevel(Users));
+    // What an earlier window, poll or process could not store comes first.
+    // A store that another process holds is waited for once; what still
+    // waits for it is shown after the stored records all the same.
+    MessageStoreFile store = Store;
+    const bool settled = SettleStore();
+    if (!settled) store.LockWait = {};
+    std::string waiting = StorePendingAppends(store, Store.Pending, std::nullopt).Unstored;
+    if (!settled) waiting += store_queue_->WaitingBytes();
+    if (!waiting.empty()) {
+      store.LockWait = {};
+      notices.push_back({Utf8ToWide(Utf8Literal(
+                             u8"聊天记录文件正被另一个程序占用，有些消息还没有存入；它们留在聊天记录旁，等它放开后存入。")),
+                         ChatBox::kError});
+    }
+    LoadMessageStoreFile(store, Conversations, OwnAdminLevel(Users));
+    if (!waiting.empty()) LoadMessageStore(waiting, Conversations, OwnAdminLevel(Users));
     if (!Users.empty()) LoadOutgoing(host, WideToUtf8(Users.front().Name), notices);
     Outgoing_.Rebind(Conversations);
     // What lost its conversation is shown here once, under the old name,
@@ -785,9 +800,10 @@ void ChatSession::ClearSelectedHistory(ChatHost& host) {
   Outgoing_.ForgetConversation(index);
   ReportSendState(host);
   // Only this conversation's blocks leave the file: blocks older than the
-  // load window and those of conversations this login lacks stay.
-  SettleStore();
-  const bool rewritten = ClearConversationInStore(Store, index);
+  // load window and those of conversations this login lacks stay. Its
+  // appends still waiting go first, so none lands after the rewrite.
+  const bool dropped = !store_queue_ || store_queue_->DropConversation(index, kStoreSettleWait);
+  const bool rewritten = dropped && ClearConversationInStore(Store, index);
   host.DeleteTransferredFiles(ids);
   OnConversationSelected(host);
   if (!host.WindowAlive()) return;
@@ -829,8 +845,8 @@ void ChatSession::StoreBytes(std::string_view bytes) {
   }
 }
 
-void ChatSession::SettleStore() {
-  if (store_queue_) store_queue_->Flush(MessageStoreQueue::kCloseWait);
+bool ChatSession::SettleStore() {
+  return !store_queue_ || store_queue_->Flush(kStoreSettleWait);
 }
 
 }  // namespace cb

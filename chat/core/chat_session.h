@@ -232,7 +232,9 @@ class ChatSession {
   friend struct ChatSessionSeed;
 
   void StoreBytes(std::string_view bytes);
-  void SettleStore();
+  // Waits at most kStoreSettleWait for the queue's appends; false when some
+  // still wait (another process holds the store).
+  bool SettleStore();
   void HandleMessageBlock(ChatHost& host, MessageRecord record, int index);
   void ShowIncomingRecord(ChatHost& host, int index, const MessageRecord& record);
   void KeepRecordWindow(ChatHost& host, int index);
@@ -286,8 +288,10 @@ class ChatSession {
   // document: a record arriving meanwhile is in the page, not written twice.
   int page_opening_ = -1;
   // Records in the chat view that its conversation no longer holds; the
-  // page is built again once there are this many.
-  static constexpr std::int32_t kViewSlack = 100;
+  // page is built again once there are this many. As many as the window: a
+  // rebuild writes the window's records, so each message costs about two
+  // records' writing in all, however long the chat stays open.
+  static constexpr std::int32_t kViewSlack = kStoreWindowPieces + 1;
   std::int32_t view_surplus_ = 0;
 
   // The own messages on their way and each conversation's input.

@@ -11,19 +11,22 @@ namespace {
 // ends within this many bytes of the region's start.
 constexpr std::size_t kMaxStoreBlockBytes = kMaxMessageBlockBytes;
 
-// Both locks, taken in this order by every operation.
+// Both locks. The folder's lock is waited for first, holding nothing, and
+// the process's lock only once it is held: a thread that waits for another
+// process never keeps this process's other threads waiting with it.
 struct StoreLocks {
-  std::unique_lock<std::mutex> process;
   std::shared_ptr<void> folder;
+  std::unique_lock<std::mutex> process;
   bool rewrite_allowed = true;  // the folder's lock is held, or there is none
 };
 
 StoreLocks TakeLocks(const MessageStoreFile& file) {
-  StoreLocks locks{std::unique_lock<std::mutex>(MessageStoreMutex()), nullptr, true};
+  StoreLocks locks;
   if (file.LockFolder) {
-    locks.folder = file.LockFolder();
+    locks.folder = file.LockFolder(file.LockWait);
     locks.rewrite_allowed = locks.folder != nullptr;
   }
+  locks.process = std::unique_lock<std::mutex>(MessageStoreMutex());
   return locks;
 }
 

@@ -2,9 +2,11 @@
 // it takes. The chat window (GUI thread) and the background poll thread of
 // this process, and those of another calcboard on the same data folder, all
 // append; a login may trim the file and clearing a conversation rewrites it.
-// Each operation holds MessageStoreMutex() and the data folder's lock
-// (LockFolder) from its first read to its write, so no append can land
-// between the read and the rewrite and be lost.
+// Each operation holds the data folder's lock (LockFolder) and then
+// MessageStoreMutex() from its first read to its write, so no append can land
+// between the read and the rewrite and be lost. The folder's lock is waited
+// for first and for at most LockWait, holding nothing: a thread that waits
+// for another process never keeps this process's own operations waiting.
 //
 // The window: the newest 1001 whole blocks (message blocks whose stream
 // inflates by the message rule, and recall blocks), older ones only while
@@ -42,6 +44,7 @@
 // file operations and the folder's lock.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,6 +56,7 @@
 
 #include "chat/core/conversations.h"
 #include "chat/core/message_store.h"
+#include "chat/core/pending_file.h"
 
 namespace cb {
 
@@ -61,6 +65,8 @@ inline constexpr std::size_t kStoreReadBytes = 64u << 10;
 // The size past which an append rewrites the store: far below what the
 // 32-bit build can hold in one piece.
 inline constexpr std::uint64_t kStoreFileCap = 32u << 20;
+// The longest the window's thread waits for another process's store.
+inline constexpr std::chrono::milliseconds kStoreWindowLockWait{1000};
 
 // Bytes read from the file.
 struct StoreRead {
@@ -78,12 +84,18 @@ struct MessageStoreFile {
   // Replaces the whole content in one step (a temporary file and a rename),
   // so a failed write leaves the old file. True on success.
   std::function<bool(std::string_view)> Replace;
-  // Takes the lock that every process's store of the same data folder takes;
-  // the holder gives it back. Null when it could not be had: nothing is then
-  // written. Without it, only this process's lock is taken.
-  std::function<std::shared_ptr<void>()> LockFolder;
+  // Takes the lock that every process's store of the same data folder takes,
+  // waiting at most `wait`; the holder gives it back. Null when it could not
+  // be had: nothing is then written. Without it, only this process's lock is
+  // taken.
+  std::function<std::shared_ptr<void>(std::chrono::milliseconds wait)> LockFolder;
+  // How long an operation waits for the folder's lock: the window's thread
+  // waits no longer than this; a thread of its own may wait longer.
+  std::chrono::milliseconds LockWait{kStoreWindowLockWait};
   // Removes what a rewrite killed before its rename left behind.
   std::function<void()> RemoveLeftovers;
+  // Where appends wait that could not be stored yet; a login stores them first.
+  PendingFolder Pending;
   std::size_t ReadBytes = kStoreReadBytes;
   std::uint64_t CapBytes = kStoreFileCap;
 };

@@ -35,6 +35,9 @@ struct NetEvent {
   std::int32_t value = 0;          // the Winsock error code of error events, else 0
   std::string data;                // the bytes of the event
   std::int32_t wanted_length = 0;  // server clients only
+  // Set by the owner when it handled a ClientReceived read: one it left
+  // while its connection was being drained goes to the drain instead.
+  bool taken = false;
 };
 
 // The event callback: when set, it receives every event instead of the owner.

@@ -109,27 +109,62 @@ bool ShutDownLink(ClientLink& link, UINT_PTR s, bool clear) {
   return true;
 }
 
+// The drain of socket `s`, when its owner let it go (DrainTo).
+std::shared_ptr<ClientDrain> DrainOf(ClientLink& link, SOCKET s) {
+  std::lock_guard<std::mutex> hold(link.lock);
+  for (const std::shared_ptr<ClientDrain>& drain : link.drains) {
+    if (drain->socket == static_cast<UINT_PTR>(s)) return drain;
+  }
+  return nullptr;
+}
+
 // One per connection. Reads until the peer closes, a read fails or the field
-// no longer holds this socket; then raises the end, clears the field while it
+// no longer holds this socket (nor a drain of it has bytes left to read);
+// then raises the end (a drain's `done` instead), clears the field while it
 // is still its own (compare-and-swap under the link's lock) and closes the
 // socket, the only place it is closed.
 void TcpReceiveThread(std::shared_ptr<ClientLink> link, SOCKET s, NetEvent record, NetEventCallback callback) {
+  std::shared_ptr<ClientDrain> drain;
   try {
     std::vector<char> buffer(kNetReadSize);
-    while (link->socket.load() == static_cast<UINT_PTR>(s)) {
+    DWORD quiet_since = GetTickCount();
+    for (;;) {
+      drain = DrainOf(*link, s);
+      if (!drain && link->socket.load() != static_cast<UINT_PTR>(s)) break;
+      // Past what had arrived when the owner let go, a drain still takes
+      // what follows at once (the rest of what the peer had sent), for a
+      // bounded time.
+      const bool tail = drain && link->received.load() >= drain->until;
+      if (tail && GetTickCount() - drain->since >= kNetReceiveTimeoutMs) break;
       // Polled, so a stop is seen even where a shutdown does not wake a read.
-      const int ready = WaitReadable(s, 250);
-      if (ready == 0) continue;
+      const int ready = WaitReadable(s, tail ? kNetDrainTailMs : 250);
+      if (ready == 0) {
+        if (tail || (drain && GetTickCount() - quiet_since >= kNetReceiveTimeoutMs)) break;
+        continue;
+      }
       if (ready < 0) break;
       const int received = recv(s, buffer.data(), static_cast<int>(buffer.size()), 0);
       if (received <= 0) break;
+      quiet_since = GetTickCount();
       link->received += static_cast<std::uint64_t>(received);
-      record.data.assign(buffer.data(), static_cast<std::size_t>(received));
-      RaiseNetEvent(callback, NetEventCode::ClientReceived, 0, record);
+      const std::string_view read(buffer.data(), static_cast<std::size_t>(received));
+      if (drain = DrainOf(*link, s); drain) {
+        drain->sink(read);
+      } else {
+        record.data.assign(read);
+        record.taken = false;
+        RaiseNetEvent(callback, NetEventCode::ClientReceived, 0, record);
+        // Let go of while this read was on its way: it is the drain's.
+        if (drain = DrainOf(*link, s); drain && !record.taken) drain->sink(read);
+      }
       link->handled += static_cast<std::uint64_t>(received);
     }
     record.data.clear();
-    RaiseNetEvent(callback, NetEventCode::ClientClosed, 0, record);
+    if (drain = DrainOf(*link, s); drain) {
+      drain->done();
+    } else {
+      RaiseNetEvent(callback, NetEventCode::ClientClosed, 0, record);
+    }
   } catch (...) {
     TraceCaught("TcpReceiveThread");
     // Nothing escapes a thread entry; the socket is still released below.
@@ -137,6 +172,8 @@ void TcpReceiveThread(std::shared_ptr<ClientLink> link, SOCKET s, NetEvent recor
   std::lock_guard<std::mutex> hold(link->lock);
   UINT_PTR own = static_cast<UINT_PTR>(s);
   link->socket.compare_exchange_strong(own, 0);
+  std::erase_if(link->drains, [s](const auto& drain) { return drain->socket == static_cast<UINT_PTR>(s); });
+  shutdown(s, SD_BOTH);
   closesocket(s);
 }
 
@@ -234,6 +271,23 @@ std::uint64_t NetworkControl::WaitingBytes() const {
   u_long waiting = 0;
   if (s == 0 || ioctlsocket(static_cast<SOCKET>(s), FIONREAD, &waiting) != 0) return 0;
   return waiting;
+}
+
+bool NetworkControl::DrainTo(std::function<void(std::string_view read)> sink, std::function<void()> done) {
+  std::lock_guard<std::mutex> hold(link_->lock);
+  const UINT_PTR s = link_->socket.load();
+  if (s == 0) return false;
+  u_long waiting = 0;
+  if (ioctlsocket(static_cast<SOCKET>(s), FIONREAD, &waiting) != 0) waiting = 0;
+  auto drain = std::make_shared<ClientDrain>();
+  drain->socket = s;
+  drain->until = link_->received.load() + waiting;
+  drain->since = GetTickCount();
+  drain->sink = std::move(sink);
+  drain->done = std::move(done);
+  link_->drains.push_back(std::move(drain));
+  link_->socket.store(0);
+  return true;
 }
 
 INT_PTR NetworkControl::Disconnect() {

@@ -30,10 +30,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/careline/net_event.h"
 
@@ -42,6 +44,8 @@ namespace cb {
 inline constexpr std::uint32_t kNetConnectTimeoutMs = 5000;
 inline constexpr std::uint32_t kNetSendTimeoutMs = 5000;
 inline constexpr std::uint32_t kNetReceiveTimeoutMs = 5000;
+// A connection let go of (DrainTo) ends once it is this long without data.
+inline constexpr std::uint32_t kNetDrainTailMs = 200;
 // The largest read, and so the largest ClientReceived event.
 inline constexpr std::size_t kNetReadSize = 4096;
 // A Request reply above this is refused: far above the largest compressed
@@ -82,10 +86,21 @@ struct ServerLink {
   std::atomic<std::int32_t> send_chunk{0};  // read at every send
 };
 
+// A connection its owner let go of while bytes that reached this end were
+// still unread (DrainTo): the receive thread hands them to `sink`.
+struct ClientDrain {
+  UINT_PTR socket = 0;
+  std::uint64_t until = 0;  // what had arrived: read whatever comes
+  std::uint32_t since = 0;  // GetTickCount of the let-go
+  std::function<void(std::string_view read)> sink;
+  std::function<void()> done;  // once, on the receive thread, when the reading ends
+};
+
 // The client socket field and the lock its writers share with the receive
 // thread, which holds it for as long as it runs (the control may go first).
 struct ClientLink {
   std::mutex lock;
+  std::vector<std::shared_ptr<ClientDrain>> drains;  // under `lock`, one per connection let go
   std::atomic<UINT_PTR> socket{0};
   std::atomic<std::uint64_t> received{0};  // bytes read from the connections
   std::atomic<std::uint64_t> handled{0};   // of those, bytes whose reads the owner has handled
@@ -150,6 +165,17 @@ class NetworkControl {
   // raises NetEventCode::ClientClosed and closes the socket. The old socket,
   // or -1 without a connection.
   INT_PTR Disconnect();
+
+  // Lets the connection go without losing what reached this end: the field
+  // is cleared at once (no more events reach the owner), and the receive
+  // thread hands every read that the owner has not taken (NetEvent::taken)
+  // and every byte that waits to be read to `sink`, on its own thread: the
+  // bytes that had arrived by this call, then whatever follows within
+  // kNetDrainTailMs of the last read (the rest of what the peer had sent),
+  // for at most kNetReceiveTimeoutMs, until the peer closes. Then it calls
+  // `done`, shuts the socket down and closes it. False without a connection
+  // (nothing is called).
+  bool DrainTo(std::function<void(std::string_view read)> sink, std::function<void()> done);
 
   // One exchange on a socket of its own (the connection is not touched):
   // connects, sends `data` (one blank when empty), raises each read as

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "chat/core/chat_frames.h"
@@ -30,6 +31,7 @@ struct FakeHost : PollHost {
   std::string reply;  // every POST's answer
   bool update_writes = true;
   int stop_at = 2000;  // seconds of simulated time
+  std::vector<bool> store_takes;  // per append, whether the store takes it (true once they run out)
 
   // Record.
   int now = 0;
@@ -46,6 +48,7 @@ struct FakeHost : PollHost {
   };
   std::vector<Post> posts;
   std::string store;
+  std::string kept;  // what the store did not take, kept for later
   std::uint32_t count = 0;
   std::vector<std::uint32_t> notified;
   int sounds = 0;
@@ -88,7 +91,17 @@ struct FakeHost : PollHost {
     posts.push_back({now, url, body});
     return reply;
   }
-  void AppendToStore(std::string_view blocks) override { store.append(blocks); }
+  bool AppendToStore(std::string_view blocks) override {
+    const bool takes = store_takes.empty() || store_takes.front();
+    if (!store_takes.empty()) store_takes.erase(store_takes.begin());
+    if (takes) store.append(blocks);
+    return takes;
+  }
+  void KeepForLater(std::string_view blocks) override { kept.append(blocks); }
+  std::string StoreKept() override {
+    if (kept.empty() || !AppendToStore(kept)) return {};
+    return std::exchange(kept, {});
+  }
   std::uint32_t AddNewMessages(std::uint32_t n) override {
     std::atomic<std::uint32_t> total{count};
     return count = AddNewMessageCount(total, n);
@@ -223,6 +236,23 @@ TEST(BackgroundPoll, TwoBlocksAreStoredCountedAsTwoAndAnnounced) {
   EXPECT_EQ(host.store, blocks + blocks);
   EXPECT_EQ(host.notified, (std::vector<std::uint32_t>{7, 9}));
   EXPECT_EQ(host.sounds, 2);
+}
+
+// Another process holds the store through a poll: its messages are kept,
+// neither counted nor sounded, and are counted (once) by the poll that
+// stores them, with that poll's own.
+TEST(BackgroundPoll, MessagesTheStoreDidNotTakeAreKeptAndCountedWhenStored) {
+  const std::string blocks = test::Block(0, 1) + test::Block(0, 2);
+  FakeHost host = PollingHost("<qm><cc>" + blocks, 400);
+  // First poll: refused. Second poll: the kept blocks are refused again,
+  // its own reply too. Third: both kept replies, then its own.
+  host.store_takes = {false, false, false};
+  RunBackgroundPoll(host);
+  ASSERT_EQ(host.posts.size(), 3u);
+  EXPECT_EQ(host.store, blocks + blocks + blocks);
+  EXPECT_EQ(host.kept, "");
+  EXPECT_EQ(host.notified, (std::vector<std::uint32_t>{6}));
+  EXPECT_EQ(host.sounds, 1);
 }
 
 TEST(BackgroundPoll, RepliesWithoutMessagesChangeNothing) {

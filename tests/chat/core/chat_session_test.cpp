@@ -238,9 +238,10 @@ TEST_F(ChatSessionTest, AnOpenConversationKeepsTheStoresWindowOfRecords) {
   const std::wstring& document = View().Document();
   std::size_t shown = 0;
   for (std::size_t at = document.find(L"id=\""); at != std::wstring::npos; at = document.find(L"id=\"", at + 1)) ++shown;
+  // The view is built again at the latest once it holds a window more.
   EXPECT_GE(shown, on_screen.size());
-  EXPECT_LE(shown, on_screen.size() + 100);
-  EXPECT_EQ(document.find(L"id=\"" + std::to_wstring(oldest - 100) + L"\""), std::wstring::npos);
+  EXPECT_LE(shown, 2 * on_screen.size());
+  EXPECT_EQ(document.find(L"id=\"" + std::to_wstring(oldest - on_screen.size()) + L"\""), std::wstring::npos);
   EXPECT_NE(document.find(L"id=\"" + std::to_wstring(kMessages) + L"\""), std::wstring::npos);
 }
 

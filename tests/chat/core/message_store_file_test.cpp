@@ -443,7 +443,7 @@ TEST(LoadMessageStoreFile, ALoginAndEveryRewriteRemoveWhatAKilledRewriteLeft) {
   EXPECT_EQ(removals, 3);
 
   // Without the folder's lock nothing is removed or rewritten.
-  file.LockFolder = [] { return std::shared_ptr<void>(); };
+  file.LockFolder = [](std::chrono::milliseconds) { return std::shared_ptr<void>(); };
   LoadMessageStoreFile(file, conversations, 0);
   EXPECT_FALSE(ClearConversationInStore(file, 0));
   EXPECT_EQ(removals, 3);
@@ -622,7 +622,7 @@ struct DiskStore {
       if (fd >= 0) ::close(fd);
       return written && std::rename(temporary.c_str(), path.c_str()) == 0;
     };
-    file.LockFolder = [lock = folder + "/lock"]() -> std::shared_ptr<void> {
+    file.LockFolder = [lock = folder + "/lock"](std::chrono::milliseconds) -> std::shared_ptr<void> {
       const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
       if (fd < 0) return nullptr;
       if (::flock(fd, LOCK_EX) != 0) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,7 +13,10 @@
 #include <thread>
 
 #include "chat/core/message_store_file.h"
+#include "chat/core/pending_appends.h"
 #include "tests/chat/core/chat_rig.h"
+#include "tests/chat/core/pending_fixtures.h"
+#include "tests/chat/core/session_fixtures.h"
 #include "tests/chat/core/session_seed.h"
 #include "tests/chat/core/store_fixtures.h"
 
@@ -26,8 +30,9 @@ struct SharedStoreFile {
   std::string content;
   std::timed_mutex folder;
   std::atomic<int> lock_refusals{0};
-
-  static constexpr std::chrono::milliseconds kLockWait{20};
+  // Refuses the lock at once to every thread but this one (the window's).
+  std::atomic<bool> busy_but_for_window{false};
+  std::thread::id window = std::this_thread::get_id();
 
   MessageStoreFile Seam() {
     MessageStoreFile file;
@@ -46,8 +51,8 @@ struct SharedStoreFile {
       content.assign(bytes);
       return true;
     };
-    file.LockFolder = [this]() -> std::shared_ptr<void> {
-      if (!folder.try_lock_for(kLockWait)) {
+    file.LockFolder = [this](std::chrono::milliseconds wait) -> std::shared_ptr<void> {
+      if ((busy_but_for_window && std::this_thread::get_id() != window) || !folder.try_lock_for(wait)) {
         ++lock_refusals;
         return nullptr;
       }
@@ -144,6 +149,196 @@ TEST(MessageStoreQueue, KeepsTheOrderAndSettlesBeforeALoadOrAClear) {
   LoadMessageStoreFile(shared.Seam(), loaded, 0);
   EXPECT_EQ(loaded[1].MessageCount, 0);
   EXPECT_EQ(loaded[0].MessageCount, 100);
+  session.UseStoreQueue(nullptr);
+}
+
+// Holds the folder's lock on a thread of its own, as another process would,
+// until let go.
+class HeldElsewhere {
+ public:
+  explicit HeldElsewhere(std::timed_mutex& lock) {
+    std::promise<void> holding;
+    holder_ = std::thread([&lock, &holding, this] {
+      const std::lock_guard<std::timed_mutex> held(lock);
+      holding.set_value();
+      let_go_.get_future().wait();
+    });
+    holding.get_future().wait();
+  }
+  ~HeldElsewhere() { LetGo(); }
+  void LetGo() {
+    if (!holder_.joinable()) return;
+    let_go_.set_value();
+    holder_.join();
+  }
+
+ private:
+  std::promise<void> let_go_;
+  std::thread holder_;
+};
+
+// Messages shown while another process holds the lock are in the queue's
+// file before anything else happens (a kill then loses none); a close inside
+// the hold does not wait it out and stores nothing unlocked; once the holder
+// lets go, the next login stores them, in order, and the file goes.
+TEST(MessageStoreQueue, AppendsLeftAtACloseInsideAnotherProcesssHoldAreStoredByTheNextLogin) {
+  SharedStoreFile shared;
+  test::MemoryPendingFolder pending;
+  std::string expected;
+  {
+    HeldElsewhere other(shared.folder);
+    const auto started = std::chrono::steady_clock::now();
+    {
+      MessageStoreQueue queue(shared.Seam(), pending.Seam().Create(PendingKind::kChat));
+      for (std::uint32_t id = 1; id <= 20; ++id) {
+        const std::string block = test::Block(0, id);
+        EXPECT_TRUE(queue.Post(block));
+        expected += block;
+      }
+      ASSERT_EQ(pending.Files().size(), 1u);
+      EXPECT_EQ(UnstoredBytes(pending.Files()[0]), std::optional<std::string_view>(expected));
+      EXPECT_FALSE(queue.Flush(std::chrono::milliseconds(200)));
+      EXPECT_EQ(queue.Waiting(), 20u);
+    }
+    // The worker let go of its wait within a slice, not the holder's time.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(shared.Content(), "");
+  }
+  MessageStoreFile store = shared.Seam();
+  store.Pending = pending.Seam();
+  const PendingTaken taken = StorePendingAppends(store, store.Pending, std::nullopt);
+  EXPECT_EQ(taken.Files, 1u);
+  EXPECT_EQ(taken.Stored, expected);
+  EXPECT_EQ(shared.Content(), expected);
+  EXPECT_TRUE(pending.Files().empty());
+}
+
+// A queue that stores everything leaves no file behind; the file keeps only
+// what is not stored yet, so the next login stores nothing twice.
+TEST(MessageStoreQueue, WhatIsStoredLeavesTheFile) {
+  SharedStoreFile shared;
+  test::MemoryPendingFolder pending;
+  {
+    MessageStoreQueue queue(shared.Seam(), pending.Seam().Create(PendingKind::kChat));
+    queue.Post(test::Block(0, 1));
+    ASSERT_TRUE(queue.Flush(std::chrono::seconds(10)));
+    ASSERT_EQ(pending.Files().size(), 1u);
+    EXPECT_EQ(UnstoredBytes(pending.Files()[0]), std::optional<std::string_view>(""));
+    shared.busy_but_for_window = true;
+    queue.Post(test::Block(0, 2));
+    queue.Post(test::Block(0, 3));
+    EXPECT_FALSE(queue.Flush(std::chrono::milliseconds(100)));
+  }
+  ASSERT_EQ(pending.Files().size(), 1u);
+  EXPECT_EQ(UnstoredBytes(pending.Files()[0]), std::optional<std::string_view>(test::Block(0, 2) + test::Block(0, 3)));
+  shared.busy_but_for_window = false;
+  {
+    MessageStoreQueue queue(shared.Seam(), pending.Seam().Create(PendingKind::kChat));
+    queue.Post(test::Block(0, 4));
+    ASSERT_TRUE(queue.Flush(std::chrono::seconds(10)));
+  }
+  MessageStoreFile store = shared.Seam();
+  StorePendingAppends(store, pending.Seam(), std::nullopt);
+  EXPECT_EQ(shared.Content(), test::Block(0, 1) + test::Block(0, 4) + test::Block(0, 2) + test::Block(0, 3));
+  EXPECT_TRUE(pending.Files().empty());
+}
+
+// Past its cap in memory, the queue keeps taking appends into its file
+// alone, in order, and stores none of them out of turn; the next login
+// stores them all.
+TEST(MessageStoreQueue, PastItsCapAppendsWaitInTheFileInOrder) {
+  SharedStoreFile shared;
+  test::MemoryPendingFolder pending;
+  shared.busy_but_for_window = true;
+  const std::string chunk(MessageStoreQueue::kMaxWaitingBytes / 3, 'x');
+  std::string expected;
+  {
+    MessageStoreQueue queue(shared.Seam(), pending.Seam().Create(PendingKind::kChat));
+    for (char id = 'a'; id <= 'f'; ++id) {
+      const std::string bytes = "<qm><xi>" + std::string(1, id) + chunk;
+      EXPECT_TRUE(queue.Post(bytes));
+      expected += bytes;
+    }
+    EXPECT_EQ(queue.Waiting(), 6u);
+    shared.busy_but_for_window = false;
+    // What memory holds is stored; the rest waits for the next login.
+    EXPECT_FALSE(queue.Flush(std::chrono::seconds(2)));
+    EXPECT_EQ(queue.Waiting(), 4u);
+  }
+  EXPECT_EQ(shared.Content(), expected.substr(0, 2 * (chunk.size() + 9)));
+  StorePendingAppends(shared.Seam(), pending.Seam(), std::nullopt);
+  EXPECT_EQ(shared.Content(), expected);
+}
+
+// The login's wait for the queue is bounded: with another process holding
+// the store, the login goes on after about a second, says the store is
+// busy, and the waiting message is stored once the holder lets go.
+TEST(MessageStoreQueue, ALoginWaitsAboutASecondForABusyStoreAndSaysSo) {
+  SharedStoreFile shared;
+  test::MemoryPendingFolder pending;
+  test::ChatRig rig;
+  MessageStoreFile store = shared.Seam();
+  store.Pending = pending.Seam();
+  ChatSession session(store);
+  test::RecordingChatHost host;
+  ChatSessionSeed::Conversations(session).assign(1, Conversation{});
+  MessageStoreQueue queue(shared.Seam(), pending.Seam().Create(PendingKind::kChat));
+  session.UseStoreQueue(&queue);
+  HeldElsewhere other(shared.folder);
+  std::vector<ServerMessage> messages;
+  ServerStreamSplitter splitter;
+  splitter.Feed(test::Block(0, 7) + test::Accepted(test::StandardLogin()), messages);
+  splitter.Flush(messages);
+  ASSERT_EQ(messages.size(), 2u);
+  session.OnServerMessage(host, messages[0]);
+
+  const auto started = std::chrono::steady_clock::now();
+  session.OnServerMessage(host, messages[1]);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(waited, std::chrono::seconds(3));  // about kStoreSettleWait; the holder keeps it for good
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find(L"占用"), std::wstring::npos);
+  // Shown all the same, after the stored ones.
+  EXPECT_EQ(test::Ids(session.ConversationTable()[0]), std::vector<std::uint32_t>{7});
+
+  other.LetGo();
+  EXPECT_TRUE(queue.Flush(std::chrono::seconds(10)));
+  EXPECT_EQ(shared.Content(), test::Block(0, 7));
+  session.UseStoreQueue(nullptr);
+}
+
+// A clear whose wait for the queue would run out (the worker cannot get
+// the lock, the clear can) takes the conversation's waiting appends out
+// first: none lands after the rewrite, the other conversation's all do.
+TEST(MessageStoreQueue, AClearDropsItsConversationsWaitingAppends) {
+  SharedStoreFile shared;
+  shared.content = test::Block(1, 1) + test::Block(0, 2);
+  test::MemoryPendingFolder pending;
+  MessageStoreQueue queue(shared.Seam(), pending.Seam().Create(PendingKind::kChat));
+  ChatSession session(shared.Seam());
+  test::RecordingChatHost host;
+  ChatSessionSeed::Conversations(session).assign(2, Conversation{});
+  session.UseStoreQueue(&queue);
+  shared.busy_but_for_window = true;
+  std::string kept = test::Block(0, 2);
+  for (std::uint32_t id = 10; id < 20; ++id) {
+    const std::string block = test::Block(static_cast<std::int32_t>(id % 2), id);
+    queue.Post(block);
+    if (id % 2 == 0) kept += block;
+  }
+  host.conversation = 1;
+  session.ClearSelectedHistory(host);
+  EXPECT_TRUE(host.boxes.empty()) << "the clear said it failed";
+  EXPECT_EQ(shared.Content(), test::Block(0, 2));
+  // The file the next login would read holds no block of it either.
+  ASSERT_EQ(pending.Files().size(), 1u);
+  Conversations journalled(2);
+  LoadMessageStore(*UnstoredBytes(pending.Files()[0]), journalled, 0);
+  EXPECT_EQ(journalled[1].MessageCount, 0);
+
+  shared.busy_but_for_window = false;
+  ASSERT_TRUE(queue.Flush(std::chrono::seconds(10)));
+  EXPECT_EQ(shared.Content(), kept);
   session.UseStoreQueue(nullptr);
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,43 @@ class NetworkControlTest : public ::testing::Test {
   ChatStandInServer server_;
   NetworkControl net_;
 };
+
+// An owner that lets its connection go while reads wait (one raised and not
+// yet taken, more unread at this end): the field is clear at once, every
+// byte reaches the drain in order on the receive thread, none reaches the
+// owner as its connection's, and the connection then ends.
+TEST_F(NetworkControlTest, AConnectionLetGoHandsEveryByteNotTakenToItsDrain) {
+  const std::string sent = Pattern(30000);
+  server_.AnswerOnConnect({sent, {}, 0, AfterAnswer::kKeepOpen});
+  const UINT_PTR s = net_.Connect("127.0.0.1", server_.port());
+  ASSERT_NE(s, 0u);
+  // The receive thread waits on its first read for this thread, which does
+  // not look at its messages until the rest has arrived.
+  const DWORD deadline = GetTickCount() + 10000;
+  while (net_.ReceivedBytes() + net_.WaitingBytes() < sent.size() && GetTickCount() < deadline) Sleep(5);
+  ASSERT_EQ(net_.ReceivedBytes() + net_.WaitingBytes(), sent.size());
+  ASSERT_LT(net_.HandledBytes(), net_.ReceivedBytes());  // a read raised, not yet handled
+
+  std::mutex lock;
+  std::string drained;
+  std::atomic<bool> done{false};
+  ASSERT_TRUE(net_.DrainTo(
+      [&](std::string_view read) {
+        const std::lock_guard<std::mutex> hold(lock);
+        drained += read;
+      },
+      [&] { done = true; }));
+  EXPECT_EQ(net_.GetClientSocket(), 0u);
+  EXPECT_FALSE(net_.DrainTo([](std::string_view) {}, [] {}));
+  // The read on its way is dispatched now; the owner does not take it.
+  ASSERT_TRUE(test::WaitFor([&] { return done.load(); }, 10000));
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(drained, sent);
+  }
+  EXPECT_EQ(CountCode(NetEventCode::ClientClosed), 0);
+  EXPECT_TRUE(server_.WaitForPeerClosed(0));
+}
 
 TEST_F(NetworkControlTest, ReadsOfAtMost4096AddUpInOrderThenOneClose) {
   const std::string sent = Pattern(10000);
