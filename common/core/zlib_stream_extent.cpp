@@ -1,0 +1,271 @@
+#include "common/core/zlib_stream_extent.h"
+
+#include <array>
+#include <cstddef>
+
+namespace cb {
+namespace {
+
+enum class Step { kOk, kCut, kDamaged };
+
+// Bits taken least significant first, as deflate packs them.
+class BitReader {
+ public:
+  explicit BitReader(std::string_view bytes) : bytes_(bytes) {}
+
+  // Makes `count` (at most 32) bits available; false when the bytes run out.
+  bool Need(int count) {
+    while (held_ < count) {
+      if (at_ == bytes_.size()) return false;
+      bits_ |= std::uint64_t{static_cast<unsigned char>(bytes_[at_++])} << held_;
+      held_ += 8;
+    }
+    return true;
+  }
+  std::uint32_t Take(int count) {
+    const auto value = static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1));
+    bits_ >>= count;
+    held_ -= count;
+    return value;
+  }
+  // Drops the rest of the current byte and gives back the whole bytes held,
+  // so that the next read is byte-aligned.
+  void Align() {
+    at_ -= static_cast<std::size_t>(held_ / 8);
+    bits_ = 0;
+    held_ = 0;
+  }
+  // Skips `count` bytes after Align; false when fewer are left.
+  bool Skip(std::size_t count) {
+    if (bytes_.size() - at_ < count) return false;
+    at_ += count;
+    return true;
+  }
+  std::size_t position() const { return at_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  std::uint64_t bits_ = 0;
+  int held_ = 0;
+};
+
+constexpr int kMaxCodeBits = 15;
+
+// A canonical prefix code as counts per length and symbols in code order.
+struct PrefixCode {
+  std::array<std::uint16_t, kMaxCodeBits + 1> count{};
+  std::array<std::uint16_t, 288> symbol{};
+  int longest = 0;  // the longest length in use; 0 for a code without symbols
+};
+
+// Builds the code of `lengths`; the bits left unused: 0 complete, above 0
+// incomplete, below 0 oversubscribed.
+int BuildCode(PrefixCode& code, const std::uint8_t* lengths, int symbols) {
+  code.count.fill(0);
+  for (int s = 0; s < symbols; ++s) ++code.count[lengths[s]];
+  code.longest = 0;
+  for (int length = 1; length <= kMaxCodeBits; ++length) {
+    if (code.count[length] != 0) code.longest = length;
+  }
+  if (code.longest == 0) return 1;
+  int left = 1;
+  for (int length = 1; length <= kMaxCodeBits; ++length) {
+    left = 2 * left - code.count[length];
+    if (left < 0) return left;
+  }
+  std::array<std::uint16_t, kMaxCodeBits + 2> offset{};
+  for (int length = 1; length <= kMaxCodeBits; ++length) offset[length + 1] = offset[length] + code.count[length];
+  for (int s = 0; s < symbols; ++s) {
+    if (lengths[s] != 0) code.symbol[offset[lengths[s]]++] = static_cast<std::uint16_t>(s);
+  }
+  return left;
+}
+
+// zlib takes a code without symbols (any use of it is damage, found at its
+// first bit), and an incomplete literal or distance code only when it is a
+// single code of one bit; a code-length code must otherwise be complete.
+bool Acceptable(const PrefixCode& code, int left, bool code_lengths) {
+  if (left < 0) return false;
+  if (left == 0 || code.longest == 0) return true;
+  return !code_lengths && code.longest == 1;
+}
+
+// One symbol, read bit by bit: damage once the longest code's bits name
+// none (one bit for a code without symbols), as zlib's tables find it.
+Step Decode(BitReader& in, const PrefixCode& code, int& symbol) {
+  int value = 0, first = 0, index = 0;
+  const int longest = code.longest == 0 ? 1 : code.longest;
+  for (int length = 1; length <= longest; ++length) {
+    if (!in.Need(1)) return Step::kCut;
+    value |= static_cast<int>(in.Take(1));
+    const int count = code.count[length];
+    if (value - first < count) {
+      symbol = code.symbol[index + (value - first)];
+      return Step::kOk;
+    }
+    index += count;
+    first = (first + count) << 1;
+    value <<= 1;
+  }
+  return Step::kDamaged;
+}
+
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
+                                                         33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+                                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// The symbols of one Huffman-coded block up to its end, adding the text
+// they make to `text`.
+Step WalkCodedBlock(BitReader& in, const PrefixCode& literals, const PrefixCode& distances, std::uint64_t& text) {
+  for (;;) {
+    int symbol = 0;
+    if (const Step step = Decode(in, literals, symbol); step != Step::kOk) return step;
+    if (symbol < 256) {
+      ++text;
+      continue;
+    }
+    if (symbol == 256) return Step::kOk;
+    symbol -= 257;
+    if (symbol >= 29) return Step::kDamaged;
+    const int extra = kLengthExtra[static_cast<std::size_t>(symbol)];
+    if (!in.Need(extra)) return Step::kCut;
+    const std::uint32_t length = kLengthBase[static_cast<std::size_t>(symbol)] + in.Take(extra);
+    int code = 0;
+    if (const Step step = Decode(in, distances, code); step != Step::kOk) return step;
+    if (code >= 30) return Step::kDamaged;
+    const int distance_extra = kDistanceExtra[static_cast<std::size_t>(code)];
+    if (!in.Need(distance_extra)) return Step::kCut;
+    const std::uint32_t distance = kDistanceBase[static_cast<std::size_t>(code)] + in.Take(distance_extra);
+    // zlib refuses a copy from before the text began.
+    if (distance > text) return Step::kDamaged;
+    text += length;
+  }
+}
+
+Step WalkFixedBlock(BitReader& in, std::uint64_t& text) {
+  static const std::pair<PrefixCode, PrefixCode> codes = [] {
+    std::pair<PrefixCode, PrefixCode> built;
+    std::array<std::uint8_t, 288> lengths{};
+    for (int s = 0; s < 288; ++s) lengths[static_cast<std::size_t>(s)] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+    BuildCode(built.first, lengths.data(), 288);
+    lengths.fill(5);
+    BuildCode(built.second, lengths.data(), 30);
+    return built;
+  }();
+  return WalkCodedBlock(in, codes.first, codes.second, text);
+}
+
+Step WalkDynamicBlock(BitReader& in, std::uint64_t& text) {
+  if (!in.Need(14)) return Step::kCut;
+  const int literal_count = static_cast<int>(in.Take(5)) + 257;
+  const int distance_count = static_cast<int>(in.Take(5)) + 1;
+  const int length_codes = static_cast<int>(in.Take(4)) + 4;
+  if (literal_count > 286 || distance_count > 30) return Step::kDamaged;
+  static constexpr std::array<std::uint8_t, 19> kOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+                                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
+  std::array<std::uint8_t, 19> code_lengths{};
+  for (int i = 0; i < length_codes; ++i) {
+    if (!in.Need(3)) return Step::kCut;
+    code_lengths[kOrder[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(in.Take(3));
+  }
+  PrefixCode lengths_code;
+  if (!Acceptable(lengths_code, BuildCode(lengths_code, code_lengths.data(), 19), true)) return Step::kDamaged;
+
+  std::array<std::uint8_t, 286 + 30> lengths{};
+  const int total = literal_count + distance_count;
+  for (int at = 0; at < total;) {
+    int symbol = 0;
+    if (const Step step = Decode(in, lengths_code, symbol); step != Step::kOk) return step;
+    if (symbol < 16) {
+      lengths[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(symbol);
+      continue;
+    }
+    std::uint8_t value = 0;
+    int repeat = 0;
+    if (symbol == 16) {
+      if (at == 0) return Step::kDamaged;
+      value = lengths[static_cast<std::size_t>(at - 1)];
+      if (!in.Need(2)) return Step::kCut;
+      repeat = 3 + static_cast<int>(in.Take(2));
+    } else if (symbol == 17) {
+      if (!in.Need(3)) return Step::kCut;
+      repeat = 3 + static_cast<int>(in.Take(3));
+    } else {
+      if (!in.Need(7)) return Step::kCut;
+      repeat = 11 + static_cast<int>(in.Take(7));
+    }
+    if (at + repeat > total) return Step::kDamaged;
+    while (repeat-- > 0) lengths[static_cast<std::size_t>(at++)] = value;
+  }
+  // A block must be able to end.
+  if (lengths[256] == 0) return Step::kDamaged;
+  PrefixCode literals, distances;
+  if (!Acceptable(literals, BuildCode(literals, lengths.data(), literal_count), false)) return Step::kDamaged;
+  if (!Acceptable(distances, BuildCode(distances, lengths.data() + literal_count, distance_count), false)) {
+    return Step::kDamaged;
+  }
+  return WalkCodedBlock(in, literals, distances, text);
+}
+
+Step WalkStoredBlock(BitReader& in, std::uint64_t& text) {
+  in.Align();
+  if (!in.Need(32)) return Step::kCut;
+  const std::uint32_t length = in.Take(16);
+  const std::uint32_t check = in.Take(16);
+  if (length != (~check & 0xFFFFu)) return Step::kDamaged;
+  if (!in.Skip(length)) return Step::kCut;
+  text += length;
+  return Step::kOk;
+}
+
+}  // namespace
+
+ZlibStreamExtent MeasureZlibStream(std::string_view bytes) {
+  ZlibStreamExtent extent;
+  const auto finish = [&](Step step) {
+    extent.Status = step == Step::kCut ? ZlibStreamStatus::kCut : ZlibStreamStatus::kDamaged;
+    return extent;
+  };
+  BitReader in(bytes);
+  if (!in.Need(16)) return finish(Step::kCut);
+  const std::uint32_t method = in.Take(8);
+  const std::uint32_t flags = in.Take(8);
+  // zlib's header checks: the check bits, deflate, a window it can hold, no
+  // preset dictionary (which it would ask for).
+  if ((method * 256 + flags) % 31 != 0 || (method & 0x0F) != 8 || (method >> 4) > 7 || (flags & 0x20) != 0) {
+    return finish(Step::kDamaged);
+  }
+  for (bool last = false; !last;) {
+    if (!in.Need(3)) return finish(Step::kCut);
+    last = in.Take(1) != 0;
+    Step step = Step::kDamaged;
+    switch (in.Take(2)) {
+      case 0:
+        step = WalkStoredBlock(in, extent.TextBytes);
+        break;
+      case 1:
+        step = WalkFixedBlock(in, extent.TextBytes);
+        break;
+      case 2:
+        step = WalkDynamicBlock(in, extent.TextBytes);
+        break;
+      default:
+        break;
+    }
+    if (step != Step::kOk) return finish(step);
+  }
+  in.Align();
+  if (!in.Skip(4)) return finish(Step::kCut);
+  extent.Status = ZlibStreamStatus::kEnded;
+  extent.StreamBytes = in.position();
+  return extent;
+}
+
+}  // namespace cb
