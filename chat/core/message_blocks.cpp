@@ -46,7 +46,10 @@ InflatedBlock InflateMessageBlock(TextInflater& inflater, std::string_view at_ta
   std::size_t consumed = 0;
   bool marked = false;
   if (!InflateTextPrefix(inflater, at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed)) {
-    block.cut = inflater.status() == InflateStatus::kNeedMore && at_tag.size() - kTagSize <= kMaxMessageStreamBytes;
+    // A stream refused while it runs on past the bytes may still end within
+    // the bytes that follow them: a reader of a file's part reads it whole.
+    block.cut = (inflater.status() == InflateStatus::kNeedMore || inflater.runs_past()) &&
+                at_tag.size() - kTagSize <= kMaxMessageStreamBytes;
     if (inflater.status() == InflateStatus::kTooLarge && inflater.refused_stream() != 0) {
       block.refused_size = WithMark(at_tag, static_cast<std::size_t>(inflater.refused_stream()), marked);
     }
@@ -175,6 +178,11 @@ StorePiece ReadMessageBlock(std::string_view at_tag) {
   MessageInflater inflater;
   const InflatedBlock block = InflateMessageBlock(inflater, at_tag);
   StorePiece piece;
+  if (block.refused_size != 0) {
+    piece.Bytes = at_tag.substr(0, block.refused_size);
+    piece.Marked = true;
+    piece.Refused = true;
+  }
   if (block.size == 0) return piece;
   piece.Bytes = at_tag.substr(0, block.size);
   piece.Marked = true;

@@ -40,6 +40,7 @@ struct StoreWindow {
   std::vector<StorePiece> pieces;  // views `bytes`; message blocks keep their Text when asked for
   std::uint64_t file_size = 0;
   bool partial = false;  // the read stopped short of the file's start
+  bool refused_read = false;  // a message block the rule refuses was read on the way
 };
 
 // A whole block found in a region, newest first.
@@ -63,6 +64,7 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
   std::vector<KeptBlock> kept;
   std::uint64_t kept_bytes = 0;
   bool full = false;
+  bool refused_read = false;
   std::uint64_t hi = *size;       // every byte from here on is decided
   std::uint64_t scanned = *size;  // every byte from here on has been read
   // A block found near where the reading began may lie inside an older one
@@ -96,14 +98,20 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
       std::optional<StoreRead> more = file.ReadRange(at + mark, kMaxStoreBlockBytes);
       if (!more) return std::nullopt;
       StorePiece block = ReadMessageBlock(more->Bytes);
-      const std::uint64_t end = at + mark + block.BlockSize;
-      if (block.BlockSize != 0 && end > hi) {
+      // A refused block's stream holds no block either.
+      const std::size_t own = block.BlockSize != 0 ? block.BlockSize : block.Refused ? block.Bytes.size() : 0;
+      const std::uint64_t end = at + mark + own;
+      if (own != 0 && end > hi) {
         walked = static_cast<std::size_t>(cut - pieces.begin());
         while (!kept.empty() && kept.back().offset < end) {
           kept_bytes -= kept.back().bytes.size() + (kept.back().marked ? kChatMagic.size() : 0);
           kept.pop_back();
         }
-        if (kept_bytes + mark + block.BlockSize > budget) {
+        if (block.BlockSize == 0) {
+          // What it held counted towards the window: there is room again.
+          refused_read = true;
+          full = false;
+        } else if (kept_bytes + mark + block.BlockSize > budget) {
           full = true;
         } else {
           held.push_back(std::make_unique<std::string>(block.Bytes));
@@ -117,6 +125,8 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
       }
     }
     const std::size_t kept_before = kept.size();
+    refused_read = refused_read || std::any_of(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(walked),
+                                               [](const StorePiece& piece) { return piece.Refused; });
     for (std::size_t i = walked; i-- > 0 && !full;) {
       StorePiece& piece = pieces[i];
       const std::string_view own = WholeBlockBytes(piece);
@@ -175,6 +185,7 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
   StoreWindow window;
   window.file_size = *size;
   window.partial = hi > 0;
+  window.refused_read = refused_read;
   window.bytes.reserve(static_cast<std::size_t>(kept_bytes));
   window.pieces.reserve(kept.size());
   for (auto block = kept.rbegin(); block != kept.rend(); ++block) {
@@ -228,6 +239,7 @@ StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& 
   result.FileSize = window->file_size;
   result.KeptBytes = window->bytes.size();
   result.Partial = window->partial;
+  result.RefusedRead = window->refused_read;
   result.Load.LastPiece = static_cast<int>(window->pieces.size()) - 1;
   result.Load.RecordsAppended = LoadStorePieces(window->pieces, 0, conversations, own_admin_level);
   if (!locks.rewrite_allowed || !file.Replace) return result;
@@ -239,7 +251,9 @@ StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& 
     return result;
   }
   const std::uint64_t dropped = window->file_size - window->bytes.size();
-  result.Load.TrimDue = window->file_size > file.CapBytes || dropped > window->bytes.size() / 2;
+  // Refused blocks would be read again at every login: they go at once.
+  result.Load.TrimDue =
+      window->file_size > file.CapBytes || dropped > window->bytes.size() / 2 || window->refused_read;
   if (result.Load.TrimDue) result.Trimmed = file.Replace(window->bytes);
   return result;
 }

@@ -61,6 +61,7 @@ void TextInflater::Reset() {
   measure_in_ = {};
   measured_ = false;
   measured_end_ = false;
+  measured_cut_ = false;
   measured_text_ = 0;
   refused_stream_ = 0;
 }
@@ -167,6 +168,7 @@ bool TextInflater::Measure() {
       measured_text_ = extent.TextBytes;
       return true;
     case ZlibStreamStatus::kCut:
+      measured_cut_ = true;
       stream_most_ = std::max<std::uint64_t>(stream_most_, measure_in_.size());
       return true;
     case ZlibStreamStatus::kDamaged:

@@ -89,6 +89,8 @@ class TextInflater {
   // After kTooLarge: the stream's length when its end is known (it was
   // measured), else 0. What lies within it is none of the caller's blocks.
   std::uint64_t refused_stream() const { return refused_stream_; }
+  // The stream was measured and runs on past the bytes given to MeasureIn.
+  bool runs_past() const { return measured_cut_; }
   // The compressed bytes the stream has taken since the last Reset.
   std::uint64_t consumed() const;
 
@@ -105,6 +107,7 @@ class TextInflater {
   std::string_view measure_in_;
   bool measured_ = false;
   bool measured_end_ = false;  // measured, and it ends within measure_in_
+  bool measured_cut_ = false;  // measured, and it runs past measure_in_
   std::uint64_t measured_text_ = 0;
   std::uint64_t refused_stream_ = 0;
   bool started_ = false;  // the stream has been fed since the last Reset

@@ -14,13 +14,16 @@ class BitReader {
   explicit BitReader(std::string_view bytes) : bytes_(bytes) {}
 
   // Makes `count` (at most 32) bits available; false when the bytes run out.
+  bool Fill(int count) { return Need(count); }
+  std::uint32_t Peek(int count) const { return static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1)); }
   bool Need(int count) {
-    while (held_ < count) {
-      if (at_ == bytes_.size()) return false;
+    if (held_ >= count) return true;
+    // Takes whole bytes while they fit: Align gives back what was not used.
+    while (held_ <= 56 && at_ < bytes_.size()) {
       bits_ |= std::uint64_t{static_cast<unsigned char>(bytes_[at_++])} << held_;
       held_ += 8;
     }
-    return true;
+    return held_ >= count;
   }
   std::uint32_t Take(int count) {
     const auto value = static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1));
@@ -51,12 +54,17 @@ class BitReader {
 };
 
 constexpr int kMaxCodeBits = 15;
+// Codes up to this long are read in one look-up, longer ones bit by bit.
+constexpr int kFastBits = 9;
 
-// A canonical prefix code as counts per length and symbols in code order.
+// A canonical prefix code as counts per length and symbols in code order,
+// and a table of the short codes by their next kFastBits bits.
 struct PrefixCode {
   std::array<std::uint16_t, kMaxCodeBits + 1> count{};
   std::array<std::uint16_t, 288> symbol{};
   int longest = 0;  // the longest length in use; 0 for a code without symbols
+  // symbol << 4 | length; 0 where the bits begin no short code.
+  std::array<std::uint16_t, 1u << kFastBits> fast{};
 };
 
 // Builds the code of `lengths`; the bits left unused: 0 complete, above 0
@@ -79,6 +87,27 @@ int BuildCode(PrefixCode& code, const std::uint8_t* lengths, int symbols) {
   for (int s = 0; s < symbols; ++s) {
     if (lengths[s] != 0) code.symbol[offset[lengths[s]]++] = static_cast<std::uint16_t>(s);
   }
+  // Deflate sends a code's bits from its first on: the table is indexed by
+  // them reversed.
+  code.fast.fill(0);
+  if (left >= 0) {
+    std::array<std::uint32_t, kMaxCodeBits + 2> next{};
+    for (int length = 1, value = 0; length <= kMaxCodeBits; ++length) {
+      value = (value + code.count[length - 1] * (length > 1)) << 1;
+      next[length] = static_cast<std::uint32_t>(value);
+    }
+    for (int s = 0; s < symbols; ++s) {
+      const int length = lengths[s];
+      if (length == 0) continue;
+      const std::uint32_t value = next[length]++;
+      if (length > kFastBits) continue;
+      std::uint32_t reversed = 0;
+      for (int bit = 0; bit < length; ++bit) reversed |= ((value >> bit) & 1u) << (length - 1 - bit);
+      for (std::uint32_t index = reversed; index < code.fast.size(); index += 1u << length) {
+        code.fast[index] = static_cast<std::uint16_t>(s << 4 | length);
+      }
+    }
+  }
   return left;
 }
 
@@ -94,6 +123,13 @@ bool Acceptable(const PrefixCode& code, int left, bool code_lengths) {
 // One symbol, read bit by bit: damage once the longest code's bits name
 // none (one bit for a code without symbols), as zlib's tables find it.
 Step Decode(BitReader& in, const PrefixCode& code, int& symbol) {
+  if (in.Fill(kFastBits)) {
+    if (const std::uint16_t entry = code.fast[in.Peek(kFastBits)]; entry != 0) {
+      in.Take(entry & 0x0F);
+      symbol = entry >> 4;
+      return Step::kOk;
+    }
+  }
   int value = 0, first = 0, index = 0;
   const int longest = code.longest == 0 ? 1 : code.longest;
   for (int length = 1; length <= longest; ++length) {
@@ -180,6 +216,15 @@ Step WalkDynamicBlock(BitReader& in, std::uint64_t& text) {
 
   std::array<std::uint8_t, 286 + 30> lengths{};
   const int total = literal_count + distance_count;
+  if (lengths_code.longest == 0) {
+    // zlib reads each bit of a code-length code without symbols as a
+    // length of 0, and then finds no end-of-block code.
+    for (int at = 0; at < total; ++at) {
+      if (!in.Need(1)) return Step::kCut;
+      in.Take(1);
+    }
+    return Step::kDamaged;
+  }
   for (int at = 0; at < total;) {
     int symbol = 0;
     if (const Step step = Decode(in, lengths_code, symbol); step != Step::kOk) return step;
@@ -189,11 +234,12 @@ Step WalkDynamicBlock(BitReader& in, std::uint64_t& text) {
     }
     std::uint8_t value = 0;
     int repeat = 0;
+    // zlib reads a repeat's count before it looks at what it repeats.
     if (symbol == 16) {
-      if (at == 0) return Step::kDamaged;
-      value = lengths[static_cast<std::size_t>(at - 1)];
       if (!in.Need(2)) return Step::kCut;
       repeat = 3 + static_cast<int>(in.Take(2));
+      if (at == 0) return Step::kDamaged;
+      value = lengths[static_cast<std::size_t>(at - 1)];
     } else if (symbol == 17) {
       if (!in.Need(3)) return Step::kCut;
       repeat = 3 + static_cast<int>(in.Take(3));
@@ -220,6 +266,7 @@ Step WalkStoredBlock(BitReader& in, std::uint64_t& text) {
   const std::uint32_t length = in.Take(16);
   const std::uint32_t check = in.Take(16);
   if (length != (~check & 0xFFFFu)) return Step::kDamaged;
+  in.Align();
   if (!in.Skip(length)) return Step::kCut;
   text += length;
   return Step::kOk;
@@ -237,11 +284,10 @@ ZlibStreamExtent MeasureZlibStream(std::string_view bytes) {
   if (!in.Need(16)) return finish(Step::kCut);
   const std::uint32_t method = in.Take(8);
   const std::uint32_t flags = in.Take(8);
-  // zlib's header checks: the check bits, deflate, a window it can hold, no
-  // preset dictionary (which it would ask for).
-  if ((method * 256 + flags) % 31 != 0 || (method & 0x0F) != 8 || (method >> 4) > 7 || (flags & 0x20) != 0) {
-    return finish(Step::kDamaged);
-  }
+  // zlib's header checks: the check bits, deflate, a window it can hold.
+  if ((method * 256 + flags) % 31 != 0 || (method & 0x0F) != 8 || (method >> 4) > 7) return finish(Step::kDamaged);
+  // A preset dictionary's id is read before zlib asks for the dictionary.
+  if ((flags & 0x20) != 0) return finish(in.Need(32) ? Step::kDamaged : Step::kCut);
   for (bool last = false; !last;) {
     if (!in.Need(3)) return finish(Step::kCut);
     last = in.Take(1) != 0;
