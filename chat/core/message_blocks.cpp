@@ -80,6 +80,7 @@ StorePiece ReadPiece(TextInflater& inflater, std::string_view bytes, std::size_t
   return piece;
 }
 
+// The record of nine fields, all but its text (field 6).
 StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
   StoredMessage message;
   message.ConversationIndex = FieldInt(fields[0]);
@@ -90,7 +91,6 @@ StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
   record.Points = FieldInt(fields[4]);
   record.Level = PointsToLevel(record.Points);
   record.AdminLevel = FieldInt(fields[3]);
-  record.Text = std::string(fields[6]);
   record.Guest = FieldInt(fields[7]);
   record.ProgramId = FieldInt(fields[8]);
   return message;
@@ -195,13 +195,31 @@ StorePiece ReadMessageBlock(std::string_view at_tag) {
 std::optional<StoredMessage> ParseMessageText(std::string_view text) {
   const std::vector<std::string_view> fields = SplitFields(text, kFieldSeparator);
   if (fields.size() != 9) return std::nullopt;
-  return RecordOf(fields);
+  StoredMessage message = RecordOf(fields);
+  message.Record.Text = std::string(fields[6]);
+  return message;
 }
 
 std::optional<StoredMessage> ParseStorePiece(const StorePiece& piece) {
   if (piece.BlockSize == 0) return std::nullopt;
   std::optional<StoredMessage> message = ParseMessageText(piece.Text);
   if (message) message->RecalledMark = piece.RecalledMark;
+  return message;
+}
+
+std::optional<StoredMessage> TakeStorePiece(StorePiece& piece) {
+  if (piece.BlockSize == 0) return std::nullopt;
+  const std::vector<std::string_view> fields = SplitFields(piece.Text, kFieldSeparator);
+  if (fields.size() != 9) return std::nullopt;
+  StoredMessage message = RecordOf(fields);
+  message.RecalledMark = piece.RecalledMark;
+  const std::size_t start = static_cast<std::size_t>(fields[6].data() - piece.Text.data());
+  const std::size_t size = fields[6].size();
+  // The text's own buffer becomes the record's: no copy, no allocation.
+  std::string& text = message.Record.Text;
+  text = std::move(piece.Text);
+  text.resize(start + size);
+  text.erase(0, start);
   return message;
 }
 

@@ -150,6 +150,9 @@ std::optional<StoredMessage> ParseReceivedBlock(std::string_view message);
 std::optional<StoredMessage> ParseMessageText(std::string_view text);
 // The same for a piece already read: its text, and its mark.
 std::optional<StoredMessage> ParseStorePiece(const StorePiece& piece);
+// ParseStorePiece that moves the piece's Text into the record's text (the
+// piece's Text is left empty, its other members as they were).
+std::optional<StoredMessage> TakeStorePiece(StorePiece& piece);
 
 // "<qm><xi>" + CompressText of the nine fields of `record` with `index` as
 // field 0 (what the confirmation of an own message appends). "" only when
