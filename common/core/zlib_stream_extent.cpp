@@ -122,7 +122,7 @@ bool Acceptable(const PrefixCode& code, int left, bool code_lengths) {
 
 // One symbol, read bit by bit: damage once the longest code's bits name
 // none (one bit for a code without symbols), as zlib's tables find it.
-Step Decode(BitReader& in, const PrefixCode& code, int& symbol) {
+[[gnu::always_inline]] inline Step Decode(BitReader& in, const PrefixCode& code, int& symbol) {
   if (in.Fill(kFastBits)) {
     if (const std::uint16_t entry = code.fast[in.Peek(kFastBits)]; entry != 0) {
       in.Take(entry & 0x0F);
@@ -159,7 +159,7 @@ constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,
 
 // The symbols of one Huffman-coded block up to its end, adding the text
 // they make to `text`.
-Step WalkCodedBlock(BitReader& in, const PrefixCode& literals, const PrefixCode& distances, std::uint64_t& text) {
+Step WalkSymbols(BitReader& in, const PrefixCode& literals, const PrefixCode& distances, std::uint64_t& text) {
   for (;;) {
     int symbol = 0;
     if (const Step step = Decode(in, literals, symbol); step != Step::kOk) return step;
@@ -183,6 +183,17 @@ Step WalkCodedBlock(BitReader& in, const PrefixCode& literals, const PrefixCode&
     if (distance > text) return Step::kDamaged;
     text += length;
   }
+}
+
+// WalkSymbols on copies the compiler keeps in registers: a block of long
+// runs holds tens of thousands of symbols per kilobyte.
+Step WalkCodedBlock(BitReader& in, const PrefixCode& literals, const PrefixCode& distances, std::uint64_t& text) {
+  BitReader reader = in;
+  std::uint64_t made = text;
+  const Step step = WalkSymbols(reader, literals, distances, made);
+  in = reader;
+  text = made;
+  return step;
 }
 
 Step WalkFixedBlock(BitReader& in, std::uint64_t& text) {
