@@ -1,6 +1,7 @@
 #include "common/core/zlib_stream_extent.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 namespace cb {
@@ -45,6 +46,30 @@ class BitReader {
     return true;
   }
   std::size_t position() const { return at_; }
+  std::uint64_t bits() const { return bits_; }
+  int held() const { return held_; }
+
+  // Takes the `count`-bit `pattern` (count at least 1) as often as it
+  // follows, and gives how often.
+  std::uint64_t TakeRepeats(std::uint64_t pattern, int count) {
+    std::uint64_t repeated = 0;
+    for (int at = 0; at + count <= 64; at += count) repeated |= pattern << at;
+    std::uint64_t taken = 0;
+    for (;;) {
+      Need(64);
+      const int whole = held_ / count * count;
+      if (whole == 0) break;
+      const std::uint64_t mask = whole == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << whole) - 1;
+      const std::uint64_t differ = (bits_ ^ repeated) & mask;
+      const int same = differ == 0 ? whole : std::countr_zero(differ) / count * count;
+      if (same == 0) break;
+      bits_ = same == 64 ? 0 : bits_ >> same;
+      held_ -= same;
+      taken += static_cast<std::uint64_t>(same / count);
+      if (differ != 0) break;
+    }
+    return taken;
+  }
 
  private:
   std::string_view bytes_;
@@ -56,6 +81,8 @@ class BitReader {
 constexpr int kMaxCodeBits = 15;
 // Codes up to this long are read in one look-up, longer ones bit by bit.
 constexpr int kFastBits = 9;
+// The most bits a length and its distance take: codes, then extra bits.
+constexpr int kMaxPairBits = 15 + 5 + 15 + 13;
 
 // A canonical prefix code as counts per length and symbols in code order,
 // and a table of the short codes by their next kFastBits bits.
@@ -161,6 +188,11 @@ constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,
 // they make to `text`.
 Step WalkSymbols(BitReader& in, const PrefixCode& literals, const PrefixCode& distances, std::uint64_t& text) {
   for (;;) {
+    // With a length and its distance held whole, none of their reads loads
+    // more bits: what they took is the bits held before less those after.
+    const bool held_whole = in.Need(kMaxPairBits);
+    const std::uint64_t bits_before = in.bits();
+    const int held_before = in.held();
     int symbol = 0;
     if (const Step step = Decode(in, literals, symbol); step != Step::kOk) return step;
     if (symbol < 256) {
@@ -182,6 +214,12 @@ Step WalkSymbols(BitReader& in, const PrefixCode& literals, const PrefixCode& di
     // zlib refuses a copy from before the text began.
     if (distance > text) return Step::kDamaged;
     text += length;
+    // A long run of one byte is the same length and distance over and
+    // over: the repeats of their bits are counted a word at a time.
+    if (held_whole && extra == 0 && distance_extra == 0) {
+      const int used = held_before - in.held();
+      text += length * in.TakeRepeats(bits_before & ((std::uint64_t{1} << used) - 1), used);
+    }
   }
 }
 
