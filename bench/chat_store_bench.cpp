@@ -1,15 +1,16 @@
 // Loading the chat's message store at login, against the floor of any reader
 // of it: reading the bytes and inflating each block the login keeps once.
 // Files of short messages (1,000: a real store; 100,000: a store that grew
-// without a login), windows of large blocks (1,001 blocks of 9, 18 and 36 KB
-// of text: files of about 7.5, 15 and 30 MB), and 1,000 short messages among
-// 400 planted blocks of 8 KB that would unfold to 8 MiB each, which the
-// message rule refuses; 100 such bombs among 1,001 blocks of 9 KB, at a
-// login and in a poll reply, beside the same blocks without them. Beside them, appends to stores of large blocks (one
-// block each, the rewrites they cause included) and the clear
-// of one conversation in a 30 MiB store of 60 KB texts, with the process's
-// peak memory. Each case is meant to run in a process of its own
-// (bench/compare.sh does), and builds its file on first use.
+// without a login), windows of large blocks (1,001 blocks of 9, 18, 36 and
+// 60 KB of text: files of about 7.5, 15, 30 and 50 MB), and 1,000 short
+// messages among 400 planted blocks of 8 KB that would unfold to 8 MiB
+// each, which the message rule refuses; 100 such bombs among 1,001 blocks of
+// 9 KB, at a login and in a poll reply, beside the same blocks without them.
+// Beside them, appends to stores of large blocks (one block each, the
+// rewrites they cause included) and the clear of one conversation in a
+// 30 MiB store of 60 KB texts, with the process's peak memory. Each case is
+// meant to run in a process of its own (bench/compare.sh does), and builds
+// its file on first use.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -176,7 +177,7 @@ BENCHMARK(BM_ReadAndInflateEveryBlock)->Arg(1000)->Arg(100000)->Unit(benchmark::
 void BM_ReadAndInflateLargeWindow(benchmark::State& state) {
   Floor(state, Store(Kind::kLarge, static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_ReadAndInflateLargeWindow)->Arg(9)->Arg(18)->Arg(36)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndInflateLargeWindow)->Arg(9)->Arg(18)->Arg(36)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // Read the whole file and load it into four conversations.
 void BM_LoadMessageStore(benchmark::State& state) {
@@ -213,7 +214,7 @@ void BM_LoginLoad(benchmark::State& state) {
 BENCHMARK(BM_LoginLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoginLargeWindow(benchmark::State& state) { Login(state, Store(Kind::kLarge, static_cast<int>(state.range(0)))); }
-BENCHMARK(BM_LoginLargeWindow)->Arg(9)->Arg(18)->Arg(36)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginLargeWindow)->Arg(9)->Arg(18)->Arg(36)->Arg(60)->Unit(benchmark::kMillisecond);
 
 void BM_LoginAmongPlantedBlocks(benchmark::State& state) {
   Login(state, Store(Kind::kPlanted, static_cast<int>(state.range(0))));

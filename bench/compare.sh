@@ -99,7 +99,8 @@ PY
 store_section() {
   local cases="BM_ReadAndInflateEveryBlock/1000 BM_LoginLoad/1000 BM_ReadAndInflateEveryBlock/100000
     BM_LoginLoad/100000 BM_ReadAndInflateLargeWindow/9 BM_LoginLargeWindow/9 BM_ReadAndInflateLargeWindow/18
-    BM_LoginLargeWindow/18 BM_ReadAndInflateLargeWindow/36 BM_LoginLargeWindow/36
+    BM_LoginLargeWindow/18 BM_ReadAndInflateLargeWindow/36 BM_LoginLargeWindow/36 BM_ReadAndInflateLargeWindow/60
+    BM_LoginLargeWindow/60
     BM_LoginAmongPlantedBlocks/1000/iterations:1 BM_LoginAmongBombs/9 BM_PollReplyLargeBlocks/9
     BM_PollReplyAmongBombs/9 BM_AppendLargeBlocks/36/iterations:256
     BM_AppendLargeBlocks/60/iterations:256 BM_ClearConversation/iterations:3"
@@ -115,7 +116,8 @@ for login, floor, label in (("BM_LoginLoad/1000", "BM_ReadAndInflateEveryBlock/1
                             ("BM_LoginLoad/100000", "BM_ReadAndInflateEveryBlock/100000", "100,000 short messages"),
                             ("BM_LoginLargeWindow/9", "BM_ReadAndInflateLargeWindow/9", "1,001 blocks of 9 KB text"),
                             ("BM_LoginLargeWindow/18", "BM_ReadAndInflateLargeWindow/18", "1,001 blocks of 18 KB text"),
-                            ("BM_LoginLargeWindow/36", "BM_ReadAndInflateLargeWindow/36", "1,001 blocks of 36 KB text")):
+                            ("BM_LoginLargeWindow/36", "BM_ReadAndInflateLargeWindow/36", "1,001 blocks of 36 KB text"),
+                            ("BM_LoginLargeWindow/60", "BM_ReadAndInflateLargeWindow/60", "1,001 blocks of 60 KB text")):
     print(f"  {label:<46}{default[login] / default[floor]:6.2f}x   (trim off {trimoff[login] / trimoff[floor]:.2f}x)")
 print("== 100 planted bombs among 1,001 blocks of 9 KB against the same blocks alone")
 for bombs, alone, label in (("BM_LoginAmongBombs/9", "BM_LoginLargeWindow/9", "login"),

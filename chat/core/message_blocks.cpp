@@ -178,6 +178,7 @@ StorePiece ReadMessageBlock(std::string_view at_tag) {
   MessageInflater inflater;
   const InflatedBlock block = InflateMessageBlock(inflater, at_tag);
   StorePiece piece;
+  piece.Cut = block.cut;
   if (block.refused_size != 0) {
     piece.Bytes = at_tag.substr(0, block.refused_size);
     piece.Marked = true;

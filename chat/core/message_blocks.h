@@ -124,7 +124,8 @@ std::size_t FirstWholeBlock(std::string_view bytes);
 // The message block whose tag begins `at_tag`, read on its own: a piece
 // whose Bytes are its own bytes (tag, stream, a mark right after it) and
 // Text its text; BlockSize 0 when it is none. A block the message rule
-// refuses with its stream's end known is Refused, its Bytes those.
+// refuses with its stream's end known is Refused, its Bytes those; one whose
+// stream runs on past `at_tag` is Cut.
 StorePiece ReadMessageBlock(std::string_view at_tag);
 
 // A message block, decoded.

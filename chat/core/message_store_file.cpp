@@ -96,9 +96,18 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
     if (hi < *size && cut != pieces.end()) {
       const std::uint64_t at = lo + first + cut->Offset;
       const std::size_t mark = cut->Marked ? kChatMagic.size() : 0;
-      std::optional<StoreRead> more = file.ReadRange(at + mark, kMaxStoreBlockBytes);
+      // Most blocks end soon after the region: read a little past it first,
+      // and as far as the longest block only when the stream runs on.
+      const std::size_t near = static_cast<std::size_t>(
+          std::min<std::uint64_t>(hi - (at + mark) + file.ReadBytes, kMaxStoreBlockBytes));
+      std::optional<StoreRead> more = file.ReadRange(at + mark, near);
       if (!more) return std::nullopt;
       StorePiece block = ReadMessageBlock(more->Bytes);
+      if (block.Cut && more->Bytes.size() == near && near < kMaxStoreBlockBytes) {
+        more = file.ReadRange(at + mark, kMaxStoreBlockBytes);
+        if (!more) return std::nullopt;
+        block = ReadMessageBlock(more->Bytes);
+      }
       // A refused block's stream holds no block either.
       const std::size_t own = block.BlockSize != 0 ? block.BlockSize : block.Refused ? block.Bytes.size() : 0;
       const std::uint64_t end = at + mark + own;
