@@ -143,5 +143,25 @@ TEST(MeasureZlibStream, RefusesWhatZlibRefuses) {
   }
 }
 
+// Where zlib waits for more before it finds the damage, the walk waits too:
+// a preset dictionary's id not yet whole, a code-length code without
+// symbols (zlib reads each bit of it as a length of 0), a repeat whose
+// count is not yet there.
+TEST(MeasureZlibStream, IsCutWhereZlibWaitsBeforeItsDamage) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"dictionary id", std::string("\x78\x3f\xda", 3)},
+      {"code-length code without symbols", std::string("\x78\x01\xb5\x23\x00\x00\x00\x00\x00\x00\x00\x69\x3e", 13)},
+      {"repeat before its count", std::string("\x78\x01\x95\x78\x04\x21\x40", 7)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectAgrees(c.bytes);
+    EXPECT_EQ(MeasureZlibStream(c.bytes).Status, ZlibStreamStatus::kCut);
+  }
+}
+
 }  // namespace
 }  // namespace cb
