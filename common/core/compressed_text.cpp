@@ -7,6 +7,12 @@
 #include "common/core/zlib_stream_extent.h"
 
 namespace cb {
+namespace {
+
+// What a refused stream's buffer may stay at: a checkpoint's text and more.
+constexpr std::size_t kKeptFailedBuffer = 1u << 20;
+
+}  // namespace
 
 std::uint32_t ChecksumText(std::string_view bytes) {
   if (bytes.empty()) return static_cast<std::uint32_t>(adler32(0, Z_NULL, 0));
@@ -149,9 +155,11 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
     if (status_ != InflateStatus::kNeedMore) break;
   }
   if (consumed) *consumed = used;
-  // zlib's state stays for the next stream (Reset); a failed one's output is let go.
+  // zlib's state stays for the next stream (Reset). A failed one's output
+  // is let go when it grew large; a small buffer serves the next stream, as
+  // a walk through many refused blocks would otherwise grow one for each.
   if (status_ == InflateStatus::kDamaged || status_ == InflateStatus::kTooLarge) {
-    std::string().swap(out_);
+    if (out_.size() > kKeptFailedBuffer) std::string().swap(out_);
     produced_ = 0;
   }
   return status_;
