@@ -14,9 +14,7 @@ class BitReader {
  public:
   explicit BitReader(std::string_view bytes) : bytes_(bytes) {}
 
-  // Makes `count` (at most 32) bits available; false when the bytes run out.
-  bool Fill(int count) { return Need(count); }
-  std::uint32_t Peek(int count) const { return static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1)); }
+  // Makes `count` (at most 64) bits available; false when the bytes run out.
   bool Need(int count) {
     if (held_ >= count) return true;
     // Takes whole bytes while they fit: Align gives back what was not used.
@@ -26,6 +24,8 @@ class BitReader {
     }
     return held_ >= count;
   }
+  // The next `count` (at most 32) bits, left where they are.
+  std::uint32_t Peek(int count) const { return static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1)); }
   std::uint32_t Take(int count) {
     const auto value = static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1));
     bits_ >>= count;
@@ -150,7 +150,7 @@ bool Acceptable(const PrefixCode& code, int left, bool code_lengths) {
 // One symbol, read bit by bit: damage once the longest code's bits name
 // none (one bit for a code without symbols), as zlib's tables find it.
 [[gnu::always_inline]] inline Step Decode(BitReader& in, const PrefixCode& code, int& symbol) {
-  if (in.Fill(kFastBits)) {
+  if (in.Need(kFastBits)) {
     if (const std::uint16_t entry = code.fast[in.Peek(kFastBits)]; entry != 0) {
       in.Take(entry & 0x0F);
       symbol = entry >> 4;
