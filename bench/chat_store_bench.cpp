@@ -1,14 +1,16 @@
 // Loading the chat's message store at login, against the floor of any reader
 // of it: reading the bytes and inflating each block the login keeps once.
 // Files of short messages (1,000: a real store; 100,000: a store that grew
-// without a login), windows of large blocks (1,001 blocks of 9, 18 and 36 KB
-// of text: files of about 7.5, 15 and 30 MB), and 1,000 short messages among
-// 400 planted blocks of 8 KB that would unfold to 8 MiB each, which the
-// message rule refuses. Beside them, appends to stores of large blocks (one
-// block each, the rewrites they cause included) and the clear
-// of one conversation in a 30 MiB store of 60 KB texts, with the process's
-// peak memory. Each case is meant to run in a process of its own
-// (bench/compare.sh does), and builds its file on first use.
+// without a login), windows of large blocks (1,001 blocks of 9, 18, 36 and
+// 60 KB of text: files of about 7.5, 15, 30 and 50 MB), and 1,000 short
+// messages among 400 planted blocks of 8 KB that would unfold to 8 MiB
+// each, which the message rule refuses; 100 such bombs among 1,001 blocks of
+// 9 KB, at a login and in a poll reply, beside the same blocks without them.
+// Beside them, appends to stores of large blocks (one block each, the
+// rewrites they cause included) and the clear of one conversation in a
+// 30 MiB store of 60 KB texts, with the process's peak memory. Each case is
+// meant to run in a process of its own (bench/compare.sh does), and builds
+// its file on first use.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -25,6 +27,7 @@
 #include "chat/core/message_blocks.h"
 #include "chat/core/message_store.h"
 #include "chat/core/message_store_file.h"
+#include "chat/core/poll_requests.h"
 #include "common/core/compressed_text.h"
 
 namespace {
@@ -49,25 +52,31 @@ cb::MessageRecord Record(int i, std::string text) {
   return record;
 }
 
-enum class Kind { kShort, kLarge, kPlanted, kClear };
+enum class Kind { kShort, kLarge, kPlanted, kClear, kLargeBombs };
 
 struct StoreFile {
   StoreFile(Kind kind, int size) {
     const char* texts[] = {"你好，请问这个软件怎么注册？", "[i=01微笑] 好的，谢谢", "计算结果不对：1+2=3 吗",
                            "@客服小李 已经发了截图 [i=p截图.jpg]"};
     std::string bomb;
-    if (kind == Kind::kPlanted) {
+    if (kind == Kind::kPlanted || kind == Kind::kLargeBombs) {
       bomb = cb::MakeMessageBlock(Record(0, std::string((8u << 20) - 100, 'x')), 0);
     }
-    const int messages = kind == Kind::kShort || kind == Kind::kPlanted ? size : kind == Kind::kLarge ? 1001 : 600;
+    const bool large = kind == Kind::kLarge || kind == Kind::kLargeBombs;
+    const int messages = kind == Kind::kShort || kind == Kind::kPlanted ? size : large ? 1001 : 600;
     for (int i = 0; i < messages; ++i) {
-      std::string text = kind == Kind::kLarge   ? RandomText(static_cast<std::size_t>(size) * 1000, i + 1)
+      std::string text = large                  ? RandomText(static_cast<std::size_t>(size) * 1000, i + 1)
                          : kind == Kind::kClear ? RandomText(60000, i + 1)
                                                 : texts[i % 4] + std::to_string(i);
       offsets.push_back(bytes.size());
       bytes += cb::MakeMessageBlock(Record(i, std::move(text)), i % 4);
       // 400 planted blocks among the newest 1,000 messages.
       if (kind == Kind::kPlanted && i % 5 >= 3 && planted < 400) {
+        bytes += bomb;
+        ++planted;
+      }
+      // 100 bombs among the 1,001 large blocks, one after every tenth.
+      if (kind == Kind::kLargeBombs && i % 10 == 9 && planted < 100) {
         bytes += bomb;
         ++planted;
       }
@@ -168,7 +177,7 @@ BENCHMARK(BM_ReadAndInflateEveryBlock)->Arg(1000)->Arg(100000)->Unit(benchmark::
 void BM_ReadAndInflateLargeWindow(benchmark::State& state) {
   Floor(state, Store(Kind::kLarge, static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_ReadAndInflateLargeWindow)->Arg(9)->Arg(18)->Arg(36)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndInflateLargeWindow)->Arg(9)->Arg(18)->Arg(36)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // Read the whole file and load it into four conversations.
 void BM_LoadMessageStore(benchmark::State& state) {
@@ -205,12 +214,42 @@ void BM_LoginLoad(benchmark::State& state) {
 BENCHMARK(BM_LoginLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoginLargeWindow(benchmark::State& state) { Login(state, Store(Kind::kLarge, static_cast<int>(state.range(0)))); }
-BENCHMARK(BM_LoginLargeWindow)->Arg(9)->Arg(18)->Arg(36)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginLargeWindow)->Arg(9)->Arg(18)->Arg(36)->Arg(60)->Unit(benchmark::kMillisecond);
 
 void BM_LoginAmongPlantedBlocks(benchmark::State& state) {
   Login(state, Store(Kind::kPlanted, static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_LoginAmongPlantedBlocks)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100 planted bombs among 1,001 blocks of 9 KB: the login that meets them
+// (without its rewrite, which would take them away), against the same file
+// without them (BM_LoginLargeWindow/9).
+void BM_LoginAmongBombs(benchmark::State& state) {
+  Login(state, Store(Kind::kLargeBombs, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_LoginAmongBombs)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// A poll reply of 1,001 blocks of 9 KB, and the same with 100 bombs among
+// them: what the poll takes for the store and counts.
+void PollReply(benchmark::State& state, const StoreFile& store) {
+  std::uint32_t messages = 0;
+  for (auto _ : state) {
+    messages = cb::TakePolledBlocks(store.bytes).Messages;
+    benchmark::DoNotOptimize(messages);
+  }
+  state.counters["messages"] = messages;
+  CountBytes(state, store);
+}
+
+void BM_PollReplyLargeBlocks(benchmark::State& state) {
+  PollReply(state, Store(Kind::kLarge, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_PollReplyLargeBlocks)->Arg(9)->Unit(benchmark::kMillisecond);
+
+void BM_PollReplyAmongBombs(benchmark::State& state) {
+  PollReply(state, Store(Kind::kLargeBombs, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_PollReplyAmongBombs)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // Appends of large blocks to a store of 1,001 of them, on disk, rewrites
 // included: the time per append, averaged over 256 appends. Blocks of 36 KB

@@ -23,7 +23,9 @@
 #    trimming off (GLIBC_TUNABLES), which shows what the allocator costs.
 # 6. The chat store (bench/chat_store_bench.cpp): logins against the floor
 #    (reading the blocks kept and inflating each once), a login among planted
-#    blocks, appends past the cap and a clear, both columns as in 5.
+#    blocks, a login and a poll reply with 100 bombs among large blocks
+#    against the same without them, appends past the cap and a clear, both
+#    columns as in 5.
 #    `bench/compare.sh --store [build-folder]` runs this section alone.
 # Every case of the Google Benchmark program runs in a process of its own
 # (glibc adapts its thresholds to what a process freed before, so a case
@@ -97,8 +99,10 @@ PY
 store_section() {
   local cases="BM_ReadAndInflateEveryBlock/1000 BM_LoginLoad/1000 BM_ReadAndInflateEveryBlock/100000
     BM_LoginLoad/100000 BM_ReadAndInflateLargeWindow/9 BM_LoginLargeWindow/9 BM_ReadAndInflateLargeWindow/18
-    BM_LoginLargeWindow/18 BM_ReadAndInflateLargeWindow/36 BM_LoginLargeWindow/36
-    BM_LoginAmongPlantedBlocks/1000/iterations:1 BM_AppendLargeBlocks/36/iterations:256
+    BM_LoginLargeWindow/18 BM_ReadAndInflateLargeWindow/36 BM_LoginLargeWindow/36 BM_ReadAndInflateLargeWindow/60
+    BM_LoginLargeWindow/60
+    BM_LoginAmongPlantedBlocks/1000/iterations:1 BM_LoginAmongBombs/9 BM_PollReplyLargeBlocks/9
+    BM_PollReplyAmongBombs/9 BM_AppendLargeBlocks/36/iterations:256
     BM_AppendLargeBlocks/60/iterations:256 BM_ClearConversation/iterations:3"
   # shellcheck disable=SC2086
   REPS=${REPS:-3} run_columns store $cases
@@ -112,8 +116,13 @@ for login, floor, label in (("BM_LoginLoad/1000", "BM_ReadAndInflateEveryBlock/1
                             ("BM_LoginLoad/100000", "BM_ReadAndInflateEveryBlock/100000", "100,000 short messages"),
                             ("BM_LoginLargeWindow/9", "BM_ReadAndInflateLargeWindow/9", "1,001 blocks of 9 KB text"),
                             ("BM_LoginLargeWindow/18", "BM_ReadAndInflateLargeWindow/18", "1,001 blocks of 18 KB text"),
-                            ("BM_LoginLargeWindow/36", "BM_ReadAndInflateLargeWindow/36", "1,001 blocks of 36 KB text")):
+                            ("BM_LoginLargeWindow/36", "BM_ReadAndInflateLargeWindow/36", "1,001 blocks of 36 KB text"),
+                            ("BM_LoginLargeWindow/60", "BM_ReadAndInflateLargeWindow/60", "1,001 blocks of 60 KB text")):
     print(f"  {label:<46}{default[login] / default[floor]:6.2f}x   (trim off {trimoff[login] / trimoff[floor]:.2f}x)")
+print("== 100 planted bombs among 1,001 blocks of 9 KB against the same blocks alone")
+for bombs, alone, label in (("BM_LoginAmongBombs/9", "BM_LoginLargeWindow/9", "login"),
+                            ("BM_PollReplyAmongBombs/9", "BM_PollReplyLargeBlocks/9", "poll reply")):
+    print(f"  {label:<46}{default[bombs] / default[alone]:6.2f}x   (trim off {trimoff[bombs] / trimoff[alone]:.2f}x)")
 PY
 }
 

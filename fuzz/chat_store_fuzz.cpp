@@ -129,8 +129,10 @@ void FuzzJunk(std::string_view bytes, std::size_t junk, std::int32_t own_admin_l
   if (bytes.starts_with(cb::kChatMagic)) {
     Check(load.Load.RecordsAppended == reference.Load.RecordsAppended);
     Check(load.KeptBytes == reference.KeptBytes);
-    // What the window leaves out goes once it passes half the window.
-    Check(load.Trimmed == (load.KeptBytes != 0 && content.size() - load.KeptBytes > load.KeptBytes / 2));
+    // What the window leaves out goes once it passes half the window, and
+    // refused blocks at once.
+    Check(load.Trimmed == (load.KeptBytes != 0 && (content.size() - load.KeptBytes > load.KeptBytes / 2 ||
+                                                   load.RefusedRead)));
   }
 
   file_bytes = content;

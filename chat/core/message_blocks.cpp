@@ -28,37 +28,59 @@ struct InflatedBlock {
   std::size_t size = 0;
   bool marked = false;
   bool cut = false;  // the stream went on to the end of the bytes
+  // A block the message rule refused whose stream's end is known: the size
+  // of tag, stream and mark. What lies in its stream is no block.
+  std::size_t refused_size = 0;
 };
+
+// Tag, `stream` bytes of stream, and a "<ch>" mark when one follows.
+std::size_t WithMark(std::string_view at_tag, std::size_t stream, bool& marked) {
+  const std::size_t size = kTagSize + stream;
+  marked = StartsWith(at_tag.substr(size), kRecallTag);
+  return marked ? size + kRecallTag.size() : size;
+}
 
 InflatedBlock InflateMessageBlock(TextInflater& inflater, std::string_view at_tag) {
   InflatedBlock block;
   if (!StartsWith(at_tag, kMessageTag)) return block;
   std::size_t consumed = 0;
+  bool marked = false;
   if (!InflateTextPrefix(inflater, at_tag.substr(kTagSize, kMaxMessageStreamBytes), consumed)) {
-    block.cut = inflater.status() == InflateStatus::kNeedMore && at_tag.size() - kTagSize <= kMaxMessageStreamBytes;
+    // A stream refused while it runs on past the bytes may still end within
+    // the bytes that follow them: a reader of a file's part reads it whole.
+    block.cut = (inflater.status() == InflateStatus::kNeedMore || inflater.runs_past()) &&
+                at_tag.size() - kTagSize <= kMaxMessageStreamBytes;
+    if (inflater.status() == InflateStatus::kTooLarge && inflater.refused_stream() != 0) {
+      block.refused_size = WithMark(at_tag, static_cast<std::size_t>(inflater.refused_stream()), marked);
+    }
     return block;
   }
-  if (!MessageTextFits(inflater.text().size(), consumed)) return block;
+  if (!MessageTextFits(inflater.text().size(), consumed)) {
+    block.refused_size = WithMark(at_tag, consumed, marked);
+    return block;
+  }
   block.text = inflater.text();
-  block.size = kTagSize + consumed;
-  block.marked = StartsWith(at_tag.substr(block.size), kRecallTag);
-  if (block.marked) block.size += kRecallTag.size();
+  block.size = WithMark(at_tag, consumed, block.marked);
   return block;
 }
 
 // The piece whose tag starts at `start`. It ends at the next "<qm>" after its
-// zlib stream for a message block that inflates, else at the next "<qm>"
-// after the tag; at the end of `bytes` when none follows. `text` views the
-// inflater's buffer.
+// zlib stream for a message block that inflates or that the message rule
+// refused by the text its stream holds, else at the next "<qm>" after the
+// tag; at the end of `bytes` when none follows. `text` views the inflater's
+// buffer.
 StorePiece ReadPiece(TextInflater& inflater, std::string_view bytes, std::size_t offset, std::size_t start,
                      bool marked, std::string_view& text) {
   const InflatedBlock block = InflateMessageBlock(inflater, bytes.substr(start));
-  const std::size_t next = bytes.find(kChatMagic, start + block.size);
+  const std::size_t next = bytes.find(kChatMagic, start + std::max(block.size, block.refused_size));
   const std::size_t end = next == std::string_view::npos ? bytes.size() : next;
   text = block.text;
-  return StorePiece{offset, bytes.substr(start, end - start), marked, {}, block.size, block.marked, block.cut};
+  StorePiece piece{offset, bytes.substr(start, end - start), marked, {}, block.size, block.marked, block.cut};
+  piece.Refused = block.refused_size != 0;
+  return piece;
 }
 
+// The record of nine fields, all but its text (field 6).
 StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
   StoredMessage message;
   message.ConversationIndex = FieldInt(fields[0]);
@@ -69,7 +91,6 @@ StoredMessage RecordOf(const std::vector<std::string_view>& fields) {
   record.Points = FieldInt(fields[4]);
   record.Level = PointsToLevel(record.Points);
   record.AdminLevel = FieldInt(fields[3]);
-  record.Text = std::string(fields[6]);
   record.Guest = FieldInt(fields[7]);
   record.ProgramId = FieldInt(fields[8]);
   return message;
@@ -145,7 +166,8 @@ std::size_t FirstWholeBlock(std::string_view bytes) {
     const std::string_view tagged = bytes.substr(at + kChatMagic.size());
     if (StartsWith(tagged, kRecallTag)) {
       if (!RecallBlockBytes(tagged.substr(0, tagged.find(kChatMagic))).empty()) return at;
-    } else if (const InflatedBlock block = InflateMessageBlock(inflater, tagged); block.size != 0 || block.cut) {
+    } else if (const InflatedBlock block = InflateMessageBlock(inflater, tagged);
+               block.size != 0 || block.cut || block.refused_size != 0) {
       return at;
     }
   }
@@ -156,6 +178,12 @@ StorePiece ReadMessageBlock(std::string_view at_tag) {
   MessageInflater inflater;
   const InflatedBlock block = InflateMessageBlock(inflater, at_tag);
   StorePiece piece;
+  piece.Cut = block.cut;
+  if (block.refused_size != 0) {
+    piece.Bytes = at_tag.substr(0, block.refused_size);
+    piece.Marked = true;
+    piece.Refused = true;
+  }
   if (block.size == 0) return piece;
   piece.Bytes = at_tag.substr(0, block.size);
   piece.Marked = true;
@@ -168,13 +196,31 @@ StorePiece ReadMessageBlock(std::string_view at_tag) {
 std::optional<StoredMessage> ParseMessageText(std::string_view text) {
   const std::vector<std::string_view> fields = SplitFields(text, kFieldSeparator);
   if (fields.size() != 9) return std::nullopt;
-  return RecordOf(fields);
+  StoredMessage message = RecordOf(fields);
+  message.Record.Text = std::string(fields[6]);
+  return message;
 }
 
 std::optional<StoredMessage> ParseStorePiece(const StorePiece& piece) {
   if (piece.BlockSize == 0) return std::nullopt;
   std::optional<StoredMessage> message = ParseMessageText(piece.Text);
   if (message) message->RecalledMark = piece.RecalledMark;
+  return message;
+}
+
+std::optional<StoredMessage> TakeStorePiece(StorePiece& piece) {
+  if (piece.BlockSize == 0) return std::nullopt;
+  const std::vector<std::string_view> fields = SplitFields(piece.Text, kFieldSeparator);
+  if (fields.size() != 9) return std::nullopt;
+  StoredMessage message = RecordOf(fields);
+  message.RecalledMark = piece.RecalledMark;
+  const std::size_t start = static_cast<std::size_t>(fields[6].data() - piece.Text.data());
+  const std::size_t size = fields[6].size();
+  // The text's own buffer becomes the record's: no copy, no allocation.
+  std::string& text = message.Record.Text;
+  text = std::move(piece.Text);
+  text.resize(start + size);
+  text.erase(0, start);
   return message;
 }
 

@@ -11,9 +11,10 @@
 //
 // Blocks follow each other without any separator. A block is NOT cut at every
 // "<qm>": compressed bytes may hold those four bytes by chance. A message
-// block ends where its zlib stream ends (plus an optional "<ch>"); only a
-// block whose stream does not inflate, a recall block or an unknown tag ends
-// at the next "<qm>". Everything here is window-free and never throws.
+// block ends where its zlib stream ends (plus an optional "<ch>"), and so
+// does one the message rule refuses once its stream's end is known; only a
+// block whose stream is damaged, a recall block or an unknown tag ends at
+// the next "<qm>". Everything here is window-free and never throws.
 #pragma once
 
 #include <cstddef>
@@ -40,11 +41,12 @@ namespace cb {
 // it from the blocks planted in it). A text of up to 64 KiB is taken
 // whatever its ratio (a line of one repeated character, a table of rows);
 // a longer one must come from at least a tenth as many compressed bytes. As
-// it inflates, it is stopped every 68 KiB of inflated block where it is
-// already more than ten times the bytes its stream can have (those up to
-// the end of the message, or of what was read); so a small block that would
-// unfold into a large text costs little inflating, and a text whose start
-// compresses far better than the rest is judged as a whole at its end.
+// it inflates, it is looked at every 68 KiB of inflated block; the first
+// time it is more than ten times the bytes taken, its stream is measured
+// without inflating it (where it ends, what text it holds): a small block
+// that would unfold into a large text is refused there, after 136 KiB of
+// inflating, wherever the next block or the end of what was read lies; a
+// text whose start compresses far better than the rest is judged as a whole.
 inline constexpr std::size_t kMaxMessageTextBytes = kUncompressLimit;
 inline constexpr std::size_t kMaxMessageStreamBytes = kMaxMessageTextBytes + (60u << 10);
 // Tag, the longest stream and a "<ch>" mark.
@@ -84,6 +86,10 @@ struct StorePiece {
   // A message tag whose stream ran on to the end of the bytes without
   // ending: in bytes cut from a file, a block that may go on past them.
   bool Cut = false;
+  // A message block the message rule refused (a text too large for its
+  // stream), whose stream's end is known: the piece runs on past it, so
+  // nothing planted in that stream is taken for a block.
+  bool Refused = false;
 };
 
 // Walks the pieces of `bytes` in order (never fewer than one), each message
@@ -109,14 +115,17 @@ bool IsWholeBlock(const StorePiece& piece);
 
 // Where the first block may begin in bytes cut at an arbitrary place (the
 // tail of a large store): the first "<qm><xi>" whose stream inflates, or
-// runs on to the end of `bytes` (a block that may go on past them), or
+// runs on to the end of `bytes` (a block that may go on past them), or is
+// refused with its end known (what its stream holds is no block), or
 // "<qm><ch>"; npos when there is none. A "<qm>" inside compressed bytes is
 // passed over. A message block's stream is looked at only within `bytes`.
 std::size_t FirstWholeBlock(std::string_view bytes);
 
 // The message block whose tag begins `at_tag`, read on its own: a piece
 // whose Bytes are its own bytes (tag, stream, a mark right after it) and
-// Text its text; BlockSize 0 when it is none.
+// Text its text; BlockSize 0 when it is none. A block the message rule
+// refuses with its stream's end known is Refused, its Bytes those; one whose
+// stream runs on past `at_tag` is Cut.
 StorePiece ReadMessageBlock(std::string_view at_tag);
 
 // A message block, decoded.
@@ -142,6 +151,9 @@ std::optional<StoredMessage> ParseReceivedBlock(std::string_view message);
 std::optional<StoredMessage> ParseMessageText(std::string_view text);
 // The same for a piece already read: its text, and its mark.
 std::optional<StoredMessage> ParseStorePiece(const StorePiece& piece);
+// ParseStorePiece that moves the piece's Text into the record's text (the
+// piece's Text is left empty, its other members as they were).
+std::optional<StoredMessage> TakeStorePiece(StorePiece& piece);
 
 // "<qm><xi>" + CompressText of the nine fields of `record` with `index` as
 // field 0 (what the confirmation of an own message appends). "" only when

@@ -15,8 +15,8 @@ constexpr std::string_view kRecalledByAdminSuffix = "(已经被管理员撤回)"
 constexpr std::string_view kRecalledText = "##[撤回]##";
 constexpr std::string_view kWithdrawnText = "##[撤销]##";
 
-void LoadMessagePiece(const StorePiece& piece, Conversations& conversations, int& appended) {
-  std::optional<StoredMessage> message = ParseStorePiece(piece);
+void LoadMessagePiece(StorePiece& piece, Conversations& conversations, int& appended) {
+  std::optional<StoredMessage> message = TakeStorePiece(piece);
   if (!message) return;
   Conversation* conversation = ConversationAt(conversations, message->ConversationIndex);
   if (conversation == nullptr) return;
@@ -52,7 +52,7 @@ void ReserveWindowRecords(const std::vector<StorePiece>& pieces, std::size_t fir
 
 }  // namespace
 
-int LoadStorePieces(const std::vector<StorePiece>& pieces, std::size_t first, Conversations& conversations,
+int LoadStorePieces(std::vector<StorePiece>& pieces, std::size_t first, Conversations& conversations,
                     std::int32_t own_admin_level) {
   ReserveWindowRecords(pieces, first, conversations);
   int appended = 0;
@@ -73,7 +73,7 @@ int LoadStorePieces(const std::vector<StorePiece>& pieces, std::size_t first, Co
 
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level) {
   // Only the window's texts are read: the older ones are let go as the walk goes on.
-  const std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, static_cast<std::size_t>(kStoreWindowPieces) + 1);
+  std::vector<StorePiece> pieces = ReadStoreBlocks(bytes, static_cast<std::size_t>(kStoreWindowPieces) + 1);
   StoreLoadResult result;
   result.LastPiece = static_cast<int>(pieces.size()) - 1;
   result.FirstPiece = static_cast<int>(WindowStart(pieces));

@@ -50,8 +50,9 @@ struct StoreLoadResult {
 StoreLoadResult LoadMessageStore(std::string_view bytes, Conversations& conversations, std::int32_t own_admin_level);
 
 // Loads pieces[first..] as LoadMessageStore loads its window (each message
-// block's Text read already) and gives the number of records appended.
-int LoadStorePieces(const std::vector<StorePiece>& pieces, std::size_t first, Conversations& conversations,
+// block's Text read already, and moved into its record) and gives the number
+// of records appended.
+int LoadStorePieces(std::vector<StorePiece>& pieces, std::size_t first, Conversations& conversations,
                     std::int32_t own_admin_level);
 
 // A message block's conversation index: its text's first field.

@@ -37,12 +37,14 @@ std::optional<std::uint64_t> FileSize(const MessageStoreFile& file) {
   return read->FileSize;
 }
 
-// The window, its blocks back to back, oldest first.
+// The window, its blocks oldest first.
 struct StoreWindow {
-  std::string bytes;
-  std::vector<StorePiece> pieces;  // views `bytes`; message blocks keep their Text when asked for
+  std::vector<std::unique_ptr<std::string>> held;  // the bytes the pieces view
+  std::vector<StorePiece> pieces;  // message blocks keep their Text when asked for
+  std::uint64_t kept_bytes = 0;    // the blocks back to back, "<qm>" included
   std::uint64_t file_size = 0;
   bool partial = false;  // the read stopped short of the file's start
+  bool refused_read = false;  // a message block the rule refuses was read on the way
 };
 
 // A whole block found in a region, newest first.
@@ -66,6 +68,7 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
   std::vector<KeptBlock> kept;
   std::uint64_t kept_bytes = 0;
   bool full = false;
+  bool refused_read = false;
   std::uint64_t hi = *size;       // every byte from here on is decided
   std::uint64_t scanned = *size;  // every byte from here on has been read
   // A block found near where the reading began may lie inside an older one
@@ -96,17 +99,32 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
     if (hi < *size && cut != pieces.end()) {
       const std::uint64_t at = lo + first + cut->Offset;
       const std::size_t mark = cut->Marked ? kChatMagic.size() : 0;
-      std::optional<StoreRead> more = file.ReadRange(at + mark, kMaxStoreBlockBytes);
+      // Most blocks end soon after the region: read a little past it first,
+      // and as far as the longest block only when the stream runs on.
+      const std::size_t near = static_cast<std::size_t>(
+          std::min<std::uint64_t>(hi - (at + mark) + file.ReadBytes, kMaxStoreBlockBytes));
+      std::optional<StoreRead> more = file.ReadRange(at + mark, near);
       if (!more) return std::nullopt;
       StorePiece block = ReadMessageBlock(more->Bytes);
-      const std::uint64_t end = at + mark + block.BlockSize;
-      if (block.BlockSize != 0 && end > hi) {
+      if (block.Cut && more->Bytes.size() == near && near < kMaxStoreBlockBytes) {
+        more = file.ReadRange(at + mark, kMaxStoreBlockBytes);
+        if (!more) return std::nullopt;
+        block = ReadMessageBlock(more->Bytes);
+      }
+      // A refused block's stream holds no block either.
+      const std::size_t own = block.BlockSize != 0 ? block.BlockSize : block.Refused ? block.Bytes.size() : 0;
+      const std::uint64_t end = at + mark + own;
+      if (own != 0 && end > hi) {
         walked = static_cast<std::size_t>(cut - pieces.begin());
         while (!kept.empty() && kept.back().offset < end) {
           kept_bytes -= kept.back().bytes.size() + (kept.back().marked ? kChatMagic.size() : 0);
           kept.pop_back();
         }
-        if (kept_bytes + mark + block.BlockSize > budget) {
+        if (block.BlockSize == 0) {
+          // What it held counted towards the window: there is room again.
+          refused_read = true;
+          full = false;
+        } else if (kept_bytes + mark + block.BlockSize > budget) {
           full = true;
         } else {
           held.push_back(std::make_unique<std::string>(block.Bytes));
@@ -120,6 +138,8 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
       }
     }
     const std::size_t kept_before = kept.size();
+    refused_read = refused_read || std::any_of(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(walked),
+                                               [](const StorePiece& piece) { return piece.Refused; });
     for (std::size_t i = walked; i-- > 0 && !full;) {
       StorePiece& piece = pieces[i];
       const std::string_view own = WholeBlockBytes(piece);
@@ -134,18 +154,26 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
                                std::move(piece.Text)});
       full = kept.size() > static_cast<std::size_t>(kStoreWindowPieces);
     }
-    // Only the kept blocks' bytes stay, not the region: junk read on the
-    // way costs no memory.
+    // Only the kept blocks' bytes stay, not the region, when they are less
+    // than half of it: junk read on the way costs little memory. A region
+    // mostly kept stays as it was read, not copied: a large window is held
+    // once, as reading it takes.
     if (kept.size() > kept_before) {
       std::size_t size = 0;
       for (std::size_t i = kept_before; i < kept.size(); ++i) size += kept[i].bytes.size();
-      held.push_back(std::make_unique<std::string>());
-      std::string& copy = *held.back();
-      copy.reserve(size);
-      for (std::size_t i = kept_before; i < kept.size(); ++i) {
-        const std::size_t at = copy.size();
-        copy.append(kept[i].bytes);
-        kept[i].bytes = std::string_view(copy).substr(at);
+      if (2 * size >= read->Bytes.size() && read->Bytes.capacity() > sizeof(std::string)) {
+        // Moved, a string whose bytes lie outside it keeps them where they
+        // are: the views stay valid.
+        held.push_back(std::make_unique<std::string>(std::move(read->Bytes)));
+      } else {
+        held.push_back(std::make_unique<std::string>());
+        std::string& copy = *held.back();
+        copy.reserve(size);
+        for (std::size_t i = kept_before; i < kept.size(); ++i) {
+          const std::size_t at = copy.size();
+          copy.append(kept[i].bytes);
+          kept[i].bytes = std::string_view(copy).substr(at);
+        }
       }
     }
     scanned = lo;
@@ -178,18 +206,28 @@ std::optional<StoreWindow> ReadStoreWindow(const MessageStoreFile& file, bool ke
   StoreWindow window;
   window.file_size = *size;
   window.partial = hi > 0;
-  window.bytes.reserve(static_cast<std::size_t>(kept_bytes));
+  window.refused_read = refused_read;
+  window.kept_bytes = kept_bytes;
   window.pieces.reserve(kept.size());
+  std::size_t offset = 0;
   for (auto block = kept.rbegin(); block != kept.rend(); ++block) {
-    const std::size_t offset = window.bytes.size();
-    if (block->marked) window.bytes.append(kChatMagic);
-    const std::size_t start = window.bytes.size();
-    window.bytes.append(block->bytes);
-    // The bytes were reserved whole: the views stay valid.
-    window.pieces.push_back(StorePiece{offset, std::string_view(window.bytes).substr(start), block->marked,
-                                       std::move(block->text), block->block_size, block->recalled});
+    window.pieces.push_back(StorePiece{offset, block->bytes, block->marked, std::move(block->text), block->block_size,
+                                       block->recalled});
+    offset += (block->marked ? kChatMagic.size() : 0) + block->bytes.size();
   }
+  window.held = std::move(held);
   return window;
+}
+
+// The window's blocks back to back, oldest first: what a rewrite writes.
+std::string WindowBytes(const StoreWindow& window) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(window.kept_bytes));
+  for (const StorePiece& piece : window.pieces) {
+    if (piece.Marked) bytes.append(kChatMagic);
+    bytes.append(piece.Bytes);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -213,7 +251,7 @@ StoreAppend TryAppendMessageStore(const MessageStoreFile& file, std::string_view
   if (file.RemoveLeftovers) file.RemoveLeftovers();
   // The file stays bounded whatever was appended: junk and blocks beyond
   // the window go, even when no whole block is left.
-  if (const std::optional<StoreWindow> window = ReadStoreWindow(file, false)) file.Replace(window->bytes);
+  if (const std::optional<StoreWindow> window = ReadStoreWindow(file, false)) file.Replace(WindowBytes(*window));
   return StoreAppend::kStored;
 }
 
@@ -226,11 +264,12 @@ StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& 
   StoreFileLoad result;
   const StoreLocks locks = TakeLocks(file);
   if (locks.rewrite_allowed && file.RemoveLeftovers) file.RemoveLeftovers();
-  const std::optional<StoreWindow> window = ReadStoreWindow(file, true);
+  std::optional<StoreWindow> window = ReadStoreWindow(file, true);
   if (!window) return result;
   result.FileSize = window->file_size;
-  result.KeptBytes = window->bytes.size();
+  result.KeptBytes = window->kept_bytes;
   result.Partial = window->partial;
+  result.RefusedRead = window->refused_read;
   result.Load.LastPiece = static_cast<int>(window->pieces.size()) - 1;
   result.Load.RecordsAppended = LoadStorePieces(window->pieces, 0, conversations, own_admin_level);
   if (!locks.rewrite_allowed || !file.Replace) return result;
@@ -241,9 +280,11 @@ StoreFileLoad LoadMessageStoreFile(const MessageStoreFile& file, Conversations& 
     if (!window->partial && window->file_size > file.CapBytes) result.Trimmed = file.Replace({});
     return result;
   }
-  const std::uint64_t dropped = window->file_size - window->bytes.size();
-  result.Load.TrimDue = window->file_size > file.CapBytes || dropped > window->bytes.size() / 2;
-  if (result.Load.TrimDue) result.Trimmed = file.Replace(window->bytes);
+  const std::uint64_t dropped = window->file_size - window->kept_bytes;
+  // Refused blocks would be read again at every login: they go at once.
+  result.Load.TrimDue =
+      window->file_size > file.CapBytes || dropped > window->kept_bytes / 2 || window->refused_read;
+  if (result.Load.TrimDue) result.Trimmed = file.Replace(WindowBytes(*window));
   return result;
 }
 
@@ -260,9 +301,9 @@ bool ClearConversationInStore(const MessageStoreFile& file, std::int32_t index) 
     if (!read || read->Bytes.size() != *size) return false;
     bytes = std::move(read->Bytes);
   } else {
-    std::optional<StoreWindow> window = ReadStoreWindow(file, false);
+    const std::optional<StoreWindow> window = ReadStoreWindow(file, false);
     if (!window) return false;
-    bytes = std::move(window->bytes);
+    bytes = WindowBytes(*window);
   }
   const std::string kept = RemoveConversationBlocks(bytes, index);
   if (*size <= file.CapBytes && kept == bytes) return true;

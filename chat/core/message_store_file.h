@@ -31,7 +31,9 @@
 // A rewrite writes the window's blocks back to back, oldest first.
 //
 // - A login loads the window, and rewrites the file when the bytes it does
-//   not keep pass half the window's (or the file is past CapBytes).
+//   not keep pass half the window's (or the file is past CapBytes), or when
+//   it met a message block the message rule refuses (a planted bomb costs
+//   one login, not every one).
 // - An append that takes the file past CapBytes rewrites it: a rewrite
 //   leaves at most KeepBytes, so appends rewrite the file at most once per
 //   CapBytes - KeepBytes (8 MiB) appended, however the appended bytes look.
@@ -124,6 +126,7 @@ struct StoreFileLoad {
   std::uint64_t FileSize = 0;
   std::uint64_t KeptBytes = 0;  // the window's own bytes: what a rewrite writes
   bool Partial = false;         // the read stopped short of the file's start
+  bool RefusedRead = false;     // the read met a message block the rule refuses
   bool Trimmed = false;         // the file was replaced by the window
 };
 

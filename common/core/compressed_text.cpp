@@ -4,7 +4,15 @@
 
 #include <algorithm>
 
+#include "common/core/zlib_stream_extent.h"
+
 namespace cb {
+namespace {
+
+// What a refused stream's buffer may stay at: a checkpoint's text and more.
+constexpr std::size_t kKeptFailedBuffer = 1u << 20;
+
+}  // namespace
 
 std::uint32_t ChecksumText(std::string_view bytes) {
   if (bytes.empty()) return static_cast<std::uint32_t>(adler32(0, Z_NULL, 0));
@@ -56,6 +64,12 @@ void TextInflater::Reset() {
   status_ = InflateStatus::kNeedMore;
   started_ = false;
   stream_most_ = 0;
+  measure_in_ = {};
+  measured_ = false;
+  measured_end_ = false;
+  measured_cut_ = false;
+  measured_text_ = 0;
+  refused_stream_ = 0;
 }
 
 std::string TextInflater::TakeText() {
@@ -117,11 +131,15 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
       stream.avail_out = static_cast<uInt>(room);
       code = inflate(&stream, Z_NO_FLUSH);
       produced_ += room - stream.avail_out;
-      if (produced_ > limit_ || (ratio_ != 0 && produced_ > ratio_free_ && produced_ % ratio_free_ == 0 &&
-                                 code != Z_STREAM_END &&
-                                 produced_ > std::uint64_t{ratio_} * std::max<std::uint64_t>(stream.total_in, stream_most_))) {
+      if (produced_ > limit_) {
+        // Measured, a refused stream tells where it ends.
+        if (Measure() && measured_end_) refused_stream_ = stream_most_;
         status_ = InflateStatus::kTooLarge;
         break;
+      }
+      if (ratio_ != 0 && produced_ > ratio_free_ && produced_ % ratio_free_ == 0 && code != Z_STREAM_END) {
+        status_ = JudgeCheckpoint(stream.total_in);
+        if (status_ != InflateStatus::kNeedMore) break;
       }
       if (code == Z_STREAM_END) {
         status_ = InflateStatus::kEnded;
@@ -137,18 +155,57 @@ InflateStatus TextInflater::Feed(std::string_view bytes, std::size_t* consumed) 
     if (status_ != InflateStatus::kNeedMore) break;
   }
   if (consumed) *consumed = used;
-  // zlib's state stays for the next stream (Reset); a failed one's output is let go.
+  // zlib's state stays for the next stream (Reset). A failed one's output
+  // is let go when it grew large; a small buffer serves the next stream, as
+  // a walk through many refused blocks would otherwise grow one for each.
   if (status_ == InflateStatus::kDamaged || status_ == InflateStatus::kTooLarge) {
-    std::string().swap(out_);
+    if (out_.size() > kKeptFailedBuffer) std::string().swap(out_);
     produced_ = 0;
   }
   return status_;
 }
 
+bool TextInflater::Measure() {
+  if (measured_ || measure_in_.empty()) return true;
+  measured_ = true;
+  const ZlibStreamExtent extent = MeasureZlibStream(measure_in_);
+  switch (extent.Status) {
+    case ZlibStreamStatus::kEnded:
+      stream_most_ = extent.StreamBytes;
+      measured_end_ = true;
+      measured_text_ = extent.TextBytes;
+      return true;
+    case ZlibStreamStatus::kCut:
+      measured_cut_ = true;
+      stream_most_ = std::max<std::uint64_t>(stream_most_, measure_in_.size());
+      return true;
+    case ZlibStreamStatus::kDamaged:
+      break;
+  }
+  return false;
+}
+
+InflateStatus TextInflater::JudgeCheckpoint(std::uint64_t taken) {
+  const auto past = [&] { return produced_ > std::uint64_t{ratio_} * std::max(taken, stream_most_); };
+  if (!past()) return InflateStatus::kNeedMore;
+  if (!measured_ && !measure_in_.empty()) {
+    if (!Measure()) return InflateStatus::kDamaged;
+    // An ended stream is judged by the whole text it will give.
+    if (measured_end_ && (measured_text_ > limit_ || (measured_text_ > ratio_free_ &&
+                                                       measured_text_ > std::uint64_t{ratio_} * stream_most_))) {
+      refused_stream_ = stream_most_;
+      return InflateStatus::kTooLarge;
+    }
+    if (!past()) return InflateStatus::kNeedMore;
+  }
+  if (measured_end_) refused_stream_ = stream_most_;
+  return InflateStatus::kTooLarge;
+}
+
 bool InflateTextPrefix(TextInflater& inflater, std::string_view compressed, std::size_t& consumed) {
   consumed = 0;
   inflater.Reset();
-  inflater.LimitStream(compressed.size());
+  inflater.MeasureIn(compressed);
   // The input may run far past the stream (a whole file of streams): the
   // inflater sizes its first buffer from the first piece, so feed a short
   // block's worth first and the rest after it.

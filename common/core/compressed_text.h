@@ -71,16 +71,26 @@ class TextInflater {
   void Reset();
   // Past `free_bytes` of text, the stream stops with kTooLarge at each
   // multiple of `free_bytes` where the text is already more than `ratio`
-  // times the most the whole stream can be (LimitStream), so a small stream
-  // that unfolds into a large text costs little inflating, while a text
-  // whose start compresses far better than the rest is not judged by its
-  // start. Whether the whole text keeps the ratio is for the caller to tell
-  // once the stream has ended. Kept across Reset.
+  // times the most the whole stream can be, so a small stream that unfolds
+  // into a large text costs little inflating, while a text whose start
+  // compresses far better than the rest is not judged by its start. Whether
+  // the whole text keeps the ratio is for the caller to tell once the
+  // stream has ended. Kept across Reset.
   void LimitRatio(std::size_t free_bytes, std::size_t ratio);
-  // The most compressed bytes the stream can take (the bytes there are to
-  // feed); without it, or below what was taken already, the bytes taken
-  // count instead. Until Reset.
-  void LimitStream(std::uint64_t most) { stream_most_ = most; }
+  // The bytes the stream begins with, all there are to feed; the caller
+  // keeps them until Reset. The first checkpoint where the text passes the
+  // ratio of the bytes taken so far measures the stream in them
+  // (MeasureZlibStream, which writes no text): one that ends there is
+  // judged by its real length and text at once, so a small stream that
+  // unfolds into a large text is refused there however many bytes follow
+  // it; one that runs past them may be as long as they are. Without them,
+  // the bytes taken count. Until Reset.
+  void MeasureIn(std::string_view stream) { measure_in_ = stream; }
+  // After kTooLarge: the stream's length when its end is known (it was
+  // measured), else 0. What lies within it is none of the caller's blocks.
+  std::uint64_t refused_stream() const { return refused_stream_; }
+  // The stream was measured and runs on past the bytes given to MeasureIn.
+  bool runs_past() const { return measured_cut_; }
   // The compressed bytes the stream has taken since the last Reset.
   std::uint64_t consumed() const;
 
@@ -94,12 +104,23 @@ class TextInflater {
   std::size_t ratio_free_ = 0;
   std::size_t ratio_ = 0;  // 0: no bound but the limit
   std::uint64_t stream_most_ = 0;  // 0: unknown
+  std::string_view measure_in_;
+  bool measured_ = false;
+  bool measured_end_ = false;  // measured, and it ends within measure_in_
+  bool measured_cut_ = false;  // measured, and it runs past measure_in_
+  std::uint64_t measured_text_ = 0;
+  std::uint64_t refused_stream_ = 0;
   bool started_ = false;  // the stream has been fed since the last Reset
+
+  // The status a checkpoint gives: kNeedMore to go on.
+  InflateStatus JudgeCheckpoint(std::uint64_t taken);
+  // Measures the stream once, when the bytes are known; false when it is damaged.
+  bool Measure();
 };
 
 // UncompressTextPrefix on the caller's inflater, which it resets first: the
 // text is inflater.text() until the next Reset or Feed, and the limit is the
-// inflater's; the stream can be no longer than `compressed` (LimitStream).
+// inflater's; the stream is measured in `compressed` (MeasureIn).
 // True when the stream ended; `consumed` as UncompressTextPrefix gives it.
 bool InflateTextPrefix(TextInflater& inflater, std::string_view compressed, std::size_t& consumed);
 

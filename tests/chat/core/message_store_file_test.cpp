@@ -164,21 +164,12 @@ std::string PaddedBlock(std::uint32_t id, std::string_view text, std::size_t pad
   return "<qm><xi>" + stream;
 }
 
-// A forged block (another sender, another id) with no 0x01 in its bytes, so
-// that a text holding it still has nine fields.
-std::string ForgedBlock() {
-  for (std::uint32_t id = 666;; ++id) {
-    std::string forged = test::Block(0, id, "forged", "boss");
-    if (forged.find('\x01') == std::string::npos) return forged;
-  }
-}
-
 // A message whose text holds a forged block, its bytes kept as they are,
 // with exactly 1,000 newer blocks: wherever the reading begins inside the
 // message, before the forgery or on it, the forgery is no block, the message
 // is loaded, and a rewrite keeps the message.
 TEST(LoadMessageStoreFile, ABlockPlantedInAMessageNeverTakesItsPlace) {
-  const std::string forged = ForgedBlock();
+  const std::string forged = test::ForgedBlock();
   const std::string text = "look " + test::RandomText(3000, 5) + forged + test::RandomText(3000, 6);
   const std::string real = test::StoredBlock(0, 1, text);
   const std::size_t planted = real.find(forged);
@@ -206,7 +197,7 @@ TEST(LoadMessageStoreFile, ABlockPlantedInAMessageNeverTakesItsPlace) {
 // padded to it is shown and loaded, and what it holds is no block wherever
 // the reading begins; one padded past it is neither shown nor loaded.
 TEST(LoadMessageStoreFile, APaddedStreamIsTakenUpToTheBoundTheLivePathTakes) {
-  const std::string forged = ForgedBlock();
+  const std::string forged = test::ForgedBlock();
   const std::string text = "look " + forged + " here";
   const std::size_t tail = PaddedBlock(1, text, 0).size() - 8 - 2;
   const std::size_t padding = (kMaxMessageStreamBytes - 2 - tail) / 5;
@@ -230,6 +221,62 @@ TEST(LoadMessageStoreFile, APaddedStreamIsTakenUpToTheBoundTheLivePathTakes) {
       EXPECT_EQ(ids, IdRange(1, 1001));
       EXPECT_TRUE(conversations[0].Records[0].Text == text);
     }
+  }
+}
+
+// 100 planted bombs among 1,000 blocks of 9 KB, and a block the message
+// rule refuses whose stream holds a forged block: the login loads the 1,000
+// messages and nothing else, and rewrites the file without the refused
+// blocks at once, so the next login neither meets them nor rewrites.
+TEST(LoadMessageStoreFile, RefusedBlocksAmongLargeBlocksGoAtTheFirstLogin) {
+  const std::string bomb = test::BombBlock(5000);
+  const std::string forged = test::ForgedBlock();
+  const std::string refused = test::RefusedBlockHolding(forged);
+  ASSERT_NE(refused.find(forged), std::string::npos);
+  std::string blocks, content;
+  for (std::uint32_t id = 1; id <= 1000; ++id) {
+    const std::string block = test::Block(0, id, test::RandomText(9000, id));
+    blocks += block;
+    content += block;
+    if (id % 10 == 0) content += bomb;
+    if (id == 500) content += refused;
+  }
+  FakeStoreFile fake;
+  fake.content = content;
+  Conversations conversations(1);
+  const StoreFileLoad load = LoadMessageStoreFile(fake.Seam(), conversations, 0);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(1, 1000));
+  EXPECT_TRUE(load.RefusedRead);
+  ASSERT_TRUE(load.Trimmed);
+  EXPECT_TRUE(fake.content == blocks);
+
+  conversations.assign(1, Conversation{});
+  fake.replaces = 0;
+  const StoreFileLoad again = LoadMessageStoreFile(fake.Seam(), conversations, 0);
+  EXPECT_FALSE(again.RefusedRead);
+  EXPECT_EQ(fake.replaces, 0);
+  EXPECT_EQ(test::Ids(conversations[0]), IdRange(1, 1000));
+}
+
+// A read that begins inside a refused block's stream, on the forged block it
+// holds or before it: the refused block is read whole, and the forgery is no
+// block, whatever region it fell in.
+TEST(LoadMessageStoreFile, ABlockPlantedInARefusedBlockIsNoBlockWhereverTheReadBegins) {
+  const std::string forged = test::ForgedBlock();
+  const std::string refused = test::RefusedBlockHolding(forged);
+  const std::size_t planted = refused.find(forged);
+  ASSERT_NE(planted, std::string::npos);
+  const std::string older = Store(3), newer = Store(1000, 4);
+  for (const std::size_t before : {std::size_t{0}, std::size_t{1}, planted - 8}) {
+    SCOPED_TRACE(before);
+    FakeStoreFile fake;
+    fake.content = older + refused + newer;
+    Conversations conversations(1);
+    const StoreFileLoad load =
+        LoadMessageStoreFile(fake.Seam(newer.size() + (refused.size() - planted) + before), conversations, 0);
+    const std::vector<std::uint32_t> ids = test::Ids(conversations[0]);
+    EXPECT_EQ(ids, IdRange(3, 1003));
+    EXPECT_TRUE(load.RefusedRead);
   }
 }
 

@@ -11,6 +11,10 @@ namespace cb {
 namespace {
 
 using test::Block;
+using test::BombBlock;
+using test::ForgedBlock;
+using test::RandomText;
+using test::RefusedBlockHolding;
 using test::RecallBlockBytes;
 using test::StoredBlock;
 
@@ -104,6 +108,31 @@ TEST(TakePolledBlocks, KeepsOnlyTheBlocksThatDecode) {
   const PolledBlocks none = TakePolledBlocks("<qm><cc>" + markers);
   EXPECT_EQ(none.Messages, 0u);
   EXPECT_EQ(none.StoreBytes, "");
+}
+
+// A poll reply of 1,000 blocks of 9 KB with 100 planted bombs among them,
+// and a block the message rule refuses whose stream holds a forged block:
+// the 1,000 messages are stored and counted, nothing else.
+TEST(TakePolledBlocks, RefusedBlocksAndWhatTheirStreamsHoldAreNoMessages) {
+  const std::string bomb = BombBlock(5000);
+  const std::string forged = ForgedBlock();
+  const std::string refused = RefusedBlockHolding(forged);
+  ASSERT_NE(refused.find(forged), std::string::npos);
+  std::string blocks, reply;
+  for (std::uint32_t id = 1; id <= 1000; ++id) {
+    const std::string block = Block(0, id, RandomText(9000, id));
+    blocks += block;
+    reply += block;
+    if (id % 10 == 0) reply += bomb;
+    if (id == 500) reply += refused;
+  }
+  const PolledBlocks polled = TakePolledBlocks(reply);
+  EXPECT_EQ(polled.Messages, 1000u);
+  EXPECT_TRUE(polled.StoreBytes == blocks);
+
+  const PolledBlocks alone = TakePolledBlocks(Block(0, 1) + refused + Block(0, 2));
+  EXPECT_EQ(alone.Messages, 2u);
+  EXPECT_EQ(alone.StoreBytes, Block(0, 1) + Block(0, 2));
 }
 
 TEST(InflateUpdateImage, KeepsOnlyAWholeExecutableImage) {

@@ -62,6 +62,41 @@ inline std::string RandomText(std::size_t size, std::uint32_t seed = 1) {
   return text;
 }
 
+// A forged block (another sender, another id) with no 0x01 in its bytes, so
+// that a text holding it still has nine fields.
+inline std::string ForgedBlock() {
+  for (std::uint32_t id = 666;; ++id) {
+    std::string forged = Block(0, id, "forged", "boss");
+    if (forged.find('\x01') == std::string::npos) return forged;
+  }
+}
+
+// A planted bomb: a block of some 8 KB whose text would unfold to 8 MiB,
+// which the message rule refuses.
+inline std::string BombBlock(std::uint32_t id) { return Block(0, id, std::string((8u << 20) - 100, 'x')); }
+
+// A block the message rule refuses (2 MiB of text from a few kilobytes)
+// whose stream holds `planted` as it is: stored first, then the run.
+inline std::string RefusedBlockHolding(std::string_view planted) {
+  const std::string head = "0\x01" "46366.5\x01" "mallory\x01" "0\x01" "1500\x01" "99\x01" + std::string(planted);
+  const std::string tail = std::string(2u << 20, 'x') + "\x01" "0\x01" "40";
+  z_stream stream{};
+  deflateInit(&stream, 0);
+  std::string packed(deflateBound(&stream, static_cast<uLong>(head.size() + tail.size())) + 64, '\0');
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(head.data()));
+  stream.avail_in = static_cast<uInt>(head.size());
+  deflate(&stream, Z_NO_FLUSH);
+  deflateParams(&stream, 9, Z_DEFAULT_STRATEGY);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(tail.data()));
+  stream.avail_in = static_cast<uInt>(tail.size());
+  deflate(&stream, Z_FINISH);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return "<qm><xi>" + packed;
+}
+
 inline std::string RecallBlockBytes(std::uint32_t level, std::uint32_t id, std::string_view name) {
   return "<qm><ch>" + std::to_string(level) + "\x01" + std::to_string(id) + "\x01" + std::string(name);
 }

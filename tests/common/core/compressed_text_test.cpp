@@ -204,10 +204,16 @@ TEST(TextInflater, AStreamIsJudgedByTheMostItCanBe) {
   EXPECT_EQ(consumed, packed.size());
   EXPECT_EQ(inflater.text(), text);
 
+  // However many bytes follow the bomb, it is measured and refused at its
+  // first checkpoint, its end known.
   const std::string bomb = CompressText(std::string(8u << 20, '\0'));
-  EXPECT_FALSE(InflateTextPrefix(inflater, bomb, consumed));
-  EXPECT_EQ(inflater.status(), InflateStatus::kTooLarge);
-  EXPECT_LT(inflater.consumed(), 1024u);
+  for (const std::string& after : {std::string(), std::string(4u << 20, 'j'), text}) {
+    SCOPED_TRACE(after.size());
+    EXPECT_FALSE(InflateTextPrefix(inflater, bomb + after, consumed));
+    EXPECT_EQ(inflater.status(), InflateStatus::kTooLarge);
+    EXPECT_LT(inflater.consumed(), 1024u);
+    EXPECT_EQ(inflater.refused_stream(), bomb.size());
+  }
 }
 
 TEST(TextInflater, StopsAtTheLimitAcrossPieces) {
