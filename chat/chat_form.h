@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chat/browser_chat_view.h"
 #include "chat/core/server_stream.h"
@@ -102,6 +103,18 @@ struct ChatForm {
   // The window is closing: what was received is still handled, hidden,
   // without a sound or a flash.
   bool Closing = false;
+
+  // A server read is being handled: the boxes its messages open wait in
+  // PendingBoxes until kChatShowBoxesMessage, and a close asked meanwhile
+  // comes after them.
+  bool HandlingServerRead = false;
+  struct PendingBox {
+    HWND owner;
+    std::wstring text;
+    UINT type;
+  };
+  std::vector<PendingBox> PendingBoxes;
+  bool CloseAfterBoxes = false;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.

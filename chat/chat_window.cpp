@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "chat/careline_messages.h"
 #include "chat/chat_lists.h"
+#include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/chat_toolbar.h"
@@ -248,6 +251,8 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
 void CloseConnection(ChatForm& self) {
   if (self.Network1.GetClientSocket() != 0) self.Network1.Disconnect();
   self.splitter.Reset();
+  // Nothing asked on that connection will be answered.
+  Chat.Awaited.Clear();
 }
 
 bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
@@ -263,14 +268,28 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
 // Whole server messages to the session, a download or a data file to the
 // window's saving. False when a handler destroyed the window.
 bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector<ServerMessage>& messages) {
+  const bool outer = self.HandlingServerRead;
+  self.HandlingServerRead = true;
   for (const ServerMessage& message : messages) {
-    if (!IsWindow(self.form.GetHwnd())) return false;
+    if (!IsWindow(self.form.GetHwnd())) break;
     ChatWindowHost host(self, session);
     if (!session.OnServerMessage(host, message) && message.tag == ServerTag::kLargePayload) {
       OnLargePayload(self, message);
     }
   }
+  self.HandlingServerRead = outer;
   return IsWindow(self.form.GetHwnd()) != FALSE;
+}
+
+// The boxes the server's messages opened, after their reads were handled;
+// then the close one of them asked for.
+void ShowPendingBoxes(ChatForm& self) {
+  const HWND hwnd = self.form.GetHwnd();
+  std::vector<ChatForm::PendingBox> boxes = std::move(self.PendingBoxes);
+  self.PendingBoxes.clear();
+  const bool close = std::exchange(self.CloseAfterBoxes, false);
+  for (const ChatForm::PendingBox& box : boxes) ShowChatMessage(IsWindow(box.owner) ? box.owner : nullptr, box.text, box.type);
+  if (close && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
@@ -282,6 +301,7 @@ void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& even
   // this read holds before the ones cut ahead of it.
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
+  self.splitter.SetAwaited(&session.Awaited);
   self.splitter.Feed(event.data, messages);
   if (!RouteServerMessages(self, session, messages)) return;
   if (self.splitter.Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
@@ -290,6 +310,7 @@ void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& even
 void FlushHeldServerMessage(ChatForm& self, ChatSession& session) {
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
+  self.splitter.SetAwaited(&session.Awaited);
   self.splitter.Flush(messages);
   RouteServerMessages(self, session, messages);
 }
@@ -444,6 +465,7 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
                                                              : 0;
       return done ? Answer(done) : std::nullopt;
     }
+    case kChatShowBoxesMessage: ShowPendingBoxes(self); return 0;
     case kChatTrayMessage:
       if (LOWORD(lParam) == WM_LBUTTONDOWN) OnTrayClick(self);
       if (LOWORD(lParam) == WM_RBUTTONDOWN) OnTrayRightClick(self);
@@ -516,6 +538,8 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseChatStoreQueue(Chat);
   self.LastRequestTick.reset();
   self.Closing = false;
+  self.PendingBoxes.clear();
+  self.CloseAfterBoxes = false;
   self.AwaitedDataFile.clear();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();

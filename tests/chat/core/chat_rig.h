@@ -300,7 +300,7 @@ struct ChatRig {
   bool outbox_locked = false;                    // none can be written
   RecordingChatHost host;
   ChatSession session{StoreFile(), OutboxFiles()};
-  ServerStreamSplitter splitter;
+  ServerStreamSplitter splitter{kMaxServerMessageBytes, &session.Awaited};
 };
 
 }  // namespace cb::test

@@ -154,7 +154,7 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
               "91"),
         Plain(Kind::kShort, "<qm><sc>0"), Block("end", false)}},
       {"corrupt bodies between whole ones",
-       {Corrupt("<qm><xi>not a zlib stream"), Block("one", false), Corrupt("<qm><ym>12a|abc"), Sized("<wj>ab"),
+       {Corrupt("<qm><xi>not a zlib stream"), Block("one", false), Corrupt("<qm><ym>12a|abc"), Sized("<wj>ab", "#k"),
         Corrupt("<qm><dr>\x78\x9c\xff\xff\xff\xff"), Plain(Kind::kWhole, "<qm><ok>")}},
       {"stray reads",
        {Stray("<sj>12"), Block("one", false), Stray("<sj>answer"), Plain(Kind::kWhole, "<qm><wu>"), Stray("<sj>x")}},

@@ -26,6 +26,18 @@ struct Expected {
   bool recalled = false;
 };
 
+// What a client asked for whose answers the tests send: pages, the file
+// "img\a.png" and two downloads.
+AwaitedPayloads AskedForAll() {
+  AwaitedPayloads asked;
+  asked.AwaitPage(1, 2);
+  asked.AwaitPage(1, 3);
+  asked.AwaitResource("&img\\a.png");
+  asked.AwaitResource("#a");
+  asked.AwaitResource("#b");
+  return asked;
+}
+
 std::vector<ServerMessage> FeedReads(ServerStreamSplitter& splitter, const std::vector<std::string>& reads) {
   std::vector<ServerMessage> out;
   for (const std::string& read : reads) splitter.Feed(read, out);
@@ -140,10 +152,14 @@ std::vector<StreamCase> StreamCases() {
        {{ServerTag::kUserMuted, "<qm><jy>bob", "bob"},
         {ServerTag::kLargePayload, Sized("<wj>ab"), "<wj>ab"},
         {ServerTag::kUserKicked, "<qm><tc>bob", "bob"}}},
-      {"an unknown tag's body, then an error and a refusal",
-       {{ServerTag::kUnknownTag, "<qm><zz>x<qm><cc>y", "x<qm><cc>y"},
-        {ServerTag::kErrorNotice, "<qm><er>busy", "busy"},
+      {"an unknown tag's body, then a kick notice",
+       {{ServerTag::kUnknownTag, "<qm><zz>x<qm><cc>y", "x<qm><cc>y"}, {ServerTag::kUserKicked, "<qm><tc>bob", "bob"}}},
+      // A message that acts begins for certain right after a whole block.
+      {"an error notice, a block, an error, a block, a refusal",
+       {{ServerTag::kErrorNotice, "<qm><er>busy", "busy"},
+        {ServerTag::kMessages, Block(kText2), kText2},
         {ServerTag::kServerError, "<er><xy>down", "down"},
+        {ServerTag::kMessages, Block(kText1), kText1},
         {ServerTag::kLoginRefused, "<dr><zz>wrong password", "wrong password"}}},
   };
 }
@@ -191,7 +207,8 @@ TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
     mark_splits.insert(mark_splits.end(), head_splits.begin(), head_splits.end());
     {
       SCOPED_TRACE(std::string(c.name) + ": one read");
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       ExpectMessages(FeedAndFlush(splitter, {stream}), c.messages);
       EXPECT_EQ(splitter.buffered(), 0u);
     }
@@ -199,7 +216,8 @@ TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
     // at every head.
     if (mark_splits.empty()) {
       SCOPED_TRACE(std::string(c.name) + ": byte by byte");
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       std::vector<std::string> reads;
       for (const char byte : stream) reads.emplace_back(1, byte);
       ExpectMessages(FeedAndFlush(splitter, reads), c.messages);
@@ -208,7 +226,8 @@ TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
     for (std::size_t cut = 1; cut < stream.size(); ++cut) {
       if (std::find(mark_splits.begin(), mark_splits.end(), cut) != mark_splits.end()) continue;
       SCOPED_TRACE(std::string(c.name) + ": cut at " + std::to_string(cut));
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       ExpectMessages(FeedAndFlush(splitter, {stream.substr(0, cut), stream.substr(cut)}), c.messages);
       EXPECT_EQ(splitter.dropped(), 0u);
     }
@@ -218,7 +237,8 @@ TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
 // Everything before a held plain message is handed on at once; the plain
 // message itself waits for its next head or a flush.
 TEST(ServerStreamSplitter, OnlyAPlainMessageThatEndsTheReadIsHeld) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   std::vector<ServerMessage> out;
   splitter.Feed("<qm><xj>" + kConfirmed + Block(kText1) + "<qm><jy>bo", out);
   ExpectMessages(out, {{ServerTag::kMessageConfirmed, "<qm><xj>" + kConfirmed, kConfirmed},
@@ -241,7 +261,8 @@ TEST(ServerStreamSplitter, EveryMessageOfALongCoalescedReadArrives) {
   constexpr int kCount = 100000;
   std::string read;
   for (int i = 0; i < kCount; ++i) read += "<qm><ok>";
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   const std::vector<ServerMessage> out = FeedAndFlush(splitter, {read});
   ASSERT_EQ(out.size(), static_cast<std::size_t>(kCount));
   EXPECT_EQ(out.back().bytes, "<qm><ok>");
@@ -249,7 +270,8 @@ TEST(ServerStreamSplitter, EveryMessageOfALongCoalescedReadArrives) {
 
 // A held body that never meets a head stops at the cap like any other.
 TEST(ServerStreamSplitter, AHeldBodyPastTheCapIsDropped) {
-  ServerStreamSplitter splitter(64);
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(64, &asked);
   ExpectMessages(FeedReads(splitter, {"<qm><jy>" + std::string(40, 'a'), std::string(40, 'b')}), {});
   EXPECT_EQ(splitter.dropped(), 1u);
   EXPECT_FALSE(splitter.Holding());
@@ -258,7 +280,8 @@ TEST(ServerStreamSplitter, AHeldBodyPastTheCapIsDropped) {
 
 TEST(ServerStreamSplitter, AMarkSplitFromItsBlockAtTheStreamEndArrivesAsAStrayRead) {
   const std::string block = Block(kText1);
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   ExpectMessages(FeedReads(splitter, {block, "<ch>"}),
                  {{ServerTag::kMessages, block, kText1}, {ServerTag::kStray, "<ch>", "<ch>"}});
 }
@@ -266,7 +289,8 @@ TEST(ServerStreamSplitter, AMarkSplitFromItsBlockAtTheStreamEndArrivesAsAStrayRe
 // A body that comes in a later read than its head is still its body; the
 // next known head ends it, also inside the same read.
 TEST(ServerStreamSplitter, APlainBodyEndsAtTheNextKnownHeadInAnyRead) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   // Split inside the head: the head is waited for, then the body.
   ExpectMessages(FeedAndFlush(splitter, {"<q", "m><jy>", "bob"}), {{ServerTag::kUserMuted, "<qm><jy>bob", "bob"}});
   ExpectMessages(FeedAndFlush(splitter, {"<qm><gj>bob\x01"
@@ -305,7 +329,8 @@ TEST(ServerStreamSplitter, AFlushKeepsTheStartOfTheNextHead) {
   for (const Expected& plain : plains) {
     for (std::size_t cut = 1; cut < kServerHeadSize; ++cut) {
       SCOPED_TRACE(plain.bytes + " then " + std::to_string(cut) + " bytes of a head");
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       std::vector<ServerMessage> out;
       splitter.Feed(plain.bytes + block.substr(0, cut), out);
       EXPECT_TRUE(out.empty());
@@ -337,7 +362,8 @@ TEST(ServerStreamSplitter, ABlockWaitingForItsMarkIsHeld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
-    ServerStreamSplitter splitter;
+    AwaitedPayloads asked = AskedForAll();
+    ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
     std::vector<ServerMessage> out;
     splitter.Feed(block + c.tail, out);
     EXPECT_TRUE(out.empty());
@@ -351,11 +377,13 @@ TEST(ServerStreamSplitter, ABlockWaitingForItsMarkIsHeld) {
 
 // Names and other fields may hold anything but 0x01: a head inside a field
 // before the last one is part of that field, however the reads fall, unless
-// a read begins with it (see AReadThatBeginsWithAHeadEndsAShortBody).
+// a read begins with it (see AReadThatBeginsWithAHeadEndsAShortBody). A
+// whole block ends a field (see AShortBodyCoalescedWithBlocksLosesNone).
 TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
   const std::string block = Block(kText1);
   ASSERT_EQ(block.find('\x01'), std::string::npos);
-  const std::string inside[] = {"<er><tc>x", "a<dr><ip>9", "a<dr><gx>b", "a<qm><ok>b", "x" + block, "<q"};
+  const std::string inside[] = {"<er><tc>x", "a<dr><ip>9", "a<dr><gx>b", "a<qm><ok>b", "x<qm><xi>" + Zlib("no block"),
+                                "<q"};
   struct Layout {
     std::string tag;
     ServerTag kind;
@@ -385,7 +413,8 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
 
         auto check = [&](const std::vector<std::string>& reads, bool flush_between, const std::string& how) {
           SCOPED_TRACE(how);
-          ServerStreamSplitter splitter;
+          AwaitedPayloads asked = AskedForAll();
+          ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
           std::vector<ServerMessage> out;
           std::size_t fed = 0;
           std::size_t quiet_at = 0;  // where the line first went quiet inside the body
@@ -404,19 +433,10 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
             return;
           }
           // A quiet line inside the body hands the message on as it stands;
-          // the rest of it comes as a stray read. Right after a whole block
-          // it is a short body coalesced with that block, as far as the
-          // bytes can tell: the block is a message of its own.
+          // the rest of it comes as a stray read.
           ASSERT_FALSE(out.empty());
           EXPECT_EQ(out[0].tag, layout.kind);
-          const std::size_t block_at = message.find(block);
-          if (block_at != std::string::npos && quiet_at == block_at + block.size()) {
-            EXPECT_EQ(out[0].bytes, message.substr(0, block_at));
-            ASSERT_GE(out.size(), 2u);
-            ExpectMessages({out[1]}, {{ServerTag::kMessages, block, kText1}});
-          } else {
-            EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
-          }
+          EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
           std::string joined;
           for (const ServerMessage& m : out) joined += m.bytes;
           EXPECT_EQ(joined, message);
@@ -445,8 +465,11 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
 }
 
 // Where the last field is free text to the splitter, the bytes cannot tell
-// a head inside it from a message coalesced after it: the head ends it there.
-// The fields before it stay whole.
+// a head inside it from a message coalesced after it: the head of a message
+// that only changes the conversations or the users ends it there, and so
+// does a whole block. A message that acts (a kick, a box, a login) is never
+// taken from inside text: it stays part of the field. The fields before it
+// stay whole.
 TEST(ServerStreamSplitter, AHeadInAFreeTextLastFieldEndsTheMessage) {
   const std::string before_last[] = {
       "<qm><jy>",
@@ -468,11 +491,31 @@ TEST(ServerStreamSplitter, AHeadInAFreeTextLastFieldEndsTheMessage) {
       "<qm><zz>",
   };
   for (const std::string& head_and_fields : before_last) {
-    for (const std::string& forged : {std::string("<qm><ok>"), std::string("<er><tc>x"), Block(kText1)}) {
+    const struct {
+      std::string forged;
+      bool ends;
+    } kForged[] = {{"<qm><ok>", true},         {"<qm><jy>bob", true},  {Block(kText1), true}, {"<er><tc>x", false},
+                   {"<qm><ff>", false},        {"<qm><xc>", false},    {"<dr><gx>", false},   {"<qm><jk>", false},
+                   {"<qm><er>x", false},       {"<dr><ip>9", false},   {"<qm><yk>", false},   {"<qm><jb>", false},
+                   {"<qm><dr>" + Zlib(kLogin), false}};
+    for (const auto& [forged, ends] : kForged) {
       const std::string message = head_and_fields + "4";
       SCOPED_TRACE(message + " then " + forged.substr(0, 8));
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       const std::vector<ServerMessage> out = FeedAndFlush(splitter, {message + forged});
+      if (!ends) {
+        // Text, however it is cut: a program id that is no number shows a
+        // short name ended at the head inside it.
+        std::string joined;
+        for (const ServerMessage& m : out) {
+          EXPECT_TRUE(joined.empty() || !ServerTagActs(m.tag)) << m.bytes;
+          joined += m.bytes;
+        }
+        EXPECT_EQ(joined, message + forged);
+        EXPECT_EQ(out[0].tag, ServerTagOfHead(message));
+        continue;
+      }
       ASSERT_EQ(out.size(), 2u);
       EXPECT_EQ(out[0].bytes, message);
       EXPECT_EQ(out[1].bytes, forged);
@@ -512,7 +555,8 @@ TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
     ASSERT_NE(alone.tag, ServerTag::kStray);
     {
       SCOPED_TRACE("then quiet");
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       std::vector<ServerMessage> out;
       splitter.Feed(bytes, out);
       EXPECT_TRUE(out.empty());
@@ -531,7 +575,8 @@ TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
         {"an acknowledgement", {"<qm><ok>"}, {ok}},
         {"a head in two reads", {"<qm><o", "k>"}, {ok}},
         {"a head byte by byte", {"<", "q", "m", ">", "<", "o", "k", ">"}, {ok}},
-        {"a refusal", {"<dr>", "<zz>no"}, {{ServerTag::kLoginRefused, "<dr><zz>no", "no"}}},
+        // A read may begin inside a name: what acts is not taken there.
+        {"a refusal, as text", {"<dr>", "<zz>no"}, {{ServerTag::kStray, "<dr><zz>no", "<dr><zz>no"}}},
         {"its own kind, whole", {"<qm><sc>" + kOnline}, {{ServerTag::kUserOnline, "<qm><sc>" + kOnline, kOnline}}},
     };
     for (const After& after : afters) {
@@ -540,7 +585,8 @@ TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
       reads.insert(reads.end(), after.reads.begin(), after.reads.end());
       std::vector<Expected> want = {alone};
       want.insert(want.end(), after.messages.begin(), after.messages.end());
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       ExpectMessages(FeedAndFlush(splitter, reads), want);
       EXPECT_EQ(splitter.buffered(), 0u);
     }
@@ -552,7 +598,8 @@ TEST(ServerStreamSplitter, AShortBodySwallowsNoLongReadAfterIt) {
   constexpr std::size_t kCount = 100000;
   std::string read;
   for (std::size_t i = 0; i < kCount; ++i) read += "<qm><ok>";
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   const std::vector<ServerMessage> out = FeedAndFlush(splitter, {"<qm><xx>shorty", read});
   ASSERT_EQ(out.size(), kCount + 1);
   EXPECT_EQ(out[0].bytes, "<qm><xx>shorty");
@@ -564,7 +611,8 @@ TEST(ServerStreamSplitter, AShortBodySwallowsNoLongReadAfterIt) {
 // field before the last. The head ends the message there; a pause inside the
 // field costs that message and hands the rest on as a stray read.
 TEST(ServerStreamSplitter, AReadThatBeginsWithAHeadEndsAShortBody) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   ExpectMessages(FeedAndFlush(splitter, {"<qm><sc>0\x01"
                                          "eve",
                                          "<qm><ok>x\x01"
@@ -606,7 +654,8 @@ TEST(ServerStreamSplitter, AReadThatBeginsWithAHeadEndsAShortBody) {
 }
 
 TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   ExpectMessages(FeedReads(splitter, {"<sj>answer"}), {{ServerTag::kStray, "<sj>answer", "<sj>answer"}});
   ExpectMessages(FeedReads(splitter, {"x"}), {{ServerTag::kStray, "x", "x"}});
   ExpectMessages(FeedReads(splitter, {"<"}), {});  // may still become a head
@@ -618,7 +667,8 @@ TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
 }
 
 // Bytes that looked like the start of a head and were not, or "<qm>" with a
-// tag that is none: a head beginning inside them is still a head.
+// tag that is none (or one not listed): a head beginning inside them is
+// still a head.
 TEST(ServerStreamSplitter, AHeadInsideBytesThatAreNoHeadStartsTheNextMessage) {
   const std::string block = Block(kText1);
   for (const std::string before : {"<", "<q", "<qm>x", "<qm><qm>", "<qm>ab<q", "<dr"}) {
@@ -626,20 +676,22 @@ TEST(ServerStreamSplitter, AHeadInsideBytesThatAreNoHeadStartsTheNextMessage) {
     std::vector<std::string> bytes;
     for (const char byte : before + block) bytes.emplace_back(1, byte);
     for (const std::vector<std::string>& reads : {std::vector<std::string>{before + block}, bytes}) {
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       const std::vector<ServerMessage> out = FeedAndFlush(splitter, reads);
       ASSERT_FALSE(out.empty());
       ExpectMessages({out.back()}, {{ServerTag::kMessages, block, kText1}});
       std::string strays;
       for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        EXPECT_EQ(out[i].tag, ServerTag::kStray);
+        EXPECT_TRUE(out[i].tag == ServerTag::kStray || out[i].tag == ServerTag::kUnknownTag);
         strays += out[i].bytes;
       }
       EXPECT_EQ(strays, before);
     }
   }
   // The start of a head kept by a quiet line turns out to be none.
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   std::vector<ServerMessage> out;
   splitter.Feed("<qm><jy>ab<qm><x", out);
   splitter.Flush(out);
@@ -653,7 +705,8 @@ TEST(ServerStreamSplitter, AHeadInsideBytesThatAreNoHeadStartsTheNextMessage) {
 TEST(ServerStreamSplitter, ALargePayloadCompletesOnItsLastRead) {
   const std::string message = Sized("<wj>" + std::string(9996, 'f'));
   const std::size_t head = message.size() - 10000;
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   std::vector<ServerMessage> out;
   splitter.Feed(message.substr(0, head + 4096), out);
   splitter.Feed(message.substr(head + 4096, 4096), out);
@@ -664,32 +717,36 @@ TEST(ServerStreamSplitter, ALargePayloadCompletesOnItsLastRead) {
 }
 
 TEST(ServerStreamSplitter, BytesAfterALargePayloadStartTheNextMessage) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   ExpectMessages(FeedAndFlush(splitter, {Sized("<wj>ab") + "<qm><ok>"}),
                  {{ServerTag::kLargePayload, Sized("<wj>ab"), "<wj>ab"}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
 }
 
-// Corrupt or oversized bodies are dropped with the rest of their read; the
-// next read starts clean.
-TEST(ServerStreamSplitter, DropsACorruptBodyAtOnce) {
+// A corrupt head (a stream that does not inflate, a count that is none or
+// passes the cap, a payload of no form asked for) costs only itself: its
+// bytes are read as text, and what follows it in its read still arrives.
+TEST(ServerStreamSplitter, ACorruptHeadIsTextAndCostsNothingAfterIt) {
   const std::string oversized = "<qm><ym>" + std::to_string(kMaxServerMessageBytes + 1) + "|";
   const std::string cases[] = {
-      "<qm><xi>not a zlib stream<qm><ok>", "<qm><ym>12a|abc", "<qm><ym>|abc",
-      "<qm><ym>123456789012345678901|",    oversized,
+      "<qm><xi>not a zlib stream", "<qm><ym>12a|abc", "<qm><ym>|abc", "<qm><ym>123456789012345678901|", oversized,
+      "<qm><ym>5|abcde",           "<qm><xi>\x78\x9c\xff\xff\xff\xff",
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);
-    ServerStreamSplitter splitter;
-    ExpectMessages(FeedReads(splitter, {bytes}), {});
+    AwaitedPayloads asked = AskedForAll();
+    ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
+    ExpectMessages(FeedAndFlush(splitter, {bytes + "<qm><ok>"}),
+                   {{ServerTag::kStray, bytes, bytes}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
     EXPECT_EQ(splitter.dropped(), 1u);
     EXPECT_EQ(splitter.buffered(), 0u);
-    ExpectMessages(FeedAndFlush(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
   }
 }
 
 // The login's handler must run even for damaged data: the login window waits for it.
 TEST(ServerStreamSplitter, ADamagedAcceptedLoginIsHandedOverWithNoData) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   const std::string bytes = "<qm><dr>\x78\x9c\xff\xff\xff\xff";
   ExpectMessages(FeedReads(splitter, {bytes}), {{ServerTag::kLoginAccepted, bytes, ""}});
   EXPECT_EQ(splitter.buffered(), 0u);
@@ -711,8 +768,9 @@ TEST(ServerStreamSplitter, AnIncompleteBodyWaitsWithinTheCap) {
   EXPECT_EQ(small.dropped(), 1u);
   EXPECT_EQ(small.buffered(), 0u);
 
-  ServerStreamSplitter sized(100);
-  ExpectMessages(FeedReads(sized, {"<qm><ym>101|"}), {});
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter sized(100, &asked);
+  ExpectMessages(FeedReads(sized, {"<qm><ym>101|"}), {{ServerTag::kStray, "<qm><ym>101|", "<qm><ym>101|"}});
   EXPECT_EQ(sized.dropped(), 1u);
   ExpectMessages(FeedReads(sized, {"<qm><ym>100|"}), {});
   EXPECT_EQ(sized.dropped(), 1u);
@@ -720,8 +778,9 @@ TEST(ServerStreamSplitter, AnIncompleteBodyWaitsWithinTheCap) {
 }
 
 TEST(ServerStreamSplitter, ResetForgetsAMessageInProgress) {
-  ServerStreamSplitter splitter;
-  ExpectMessages(FeedReads(splitter, {"<qm><ym>50|abc"}), {});
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
+  ExpectMessages(FeedReads(splitter, {"<qm><ym>50|<wj>abc"}), {});
   splitter.Reset();
   EXPECT_EQ(splitter.buffered(), 0u);
   ExpectMessages(FeedAndFlush(splitter, {"<qm><wu>"}), {{ServerTag::kNothingNew, "<qm><wu>", ""}});
@@ -772,9 +831,11 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
       want.insert(want.end(), after.messages.begin(), after.messages.end());
       const std::string stream = s.body + after.after;
       for (std::size_t cut = 0; cut < stream.size(); ++cut) {
-        if (stream.ends_with("<ch>") && cut == stream.size() - 4) continue;  // a mark split from its block
+        const std::size_t marked_at = stream.find(marked);
+        if (marked_at != std::string::npos && cut == marked_at + marked.size() - 4) continue;  // a mark split from its block
         SCOPED_TRACE("cut at " + std::to_string(cut));
-        ServerStreamSplitter splitter;
+        AwaitedPayloads asked = AskedForAll();
+        ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
         const std::vector<std::string> reads =
             cut == 0 ? std::vector<std::string>{stream}
                      : std::vector<std::string>{stream.substr(0, cut), stream.substr(cut)};
@@ -787,8 +848,8 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
 }
 
 // A name is free text: a sized head with a large count inside one, in a last
-// field or in a field before the last, costs at most the messages of its own
-// read, never a later one.
+// field or in a field before the last, is text while nothing is asked for,
+// and costs no message after it, however the reads fall.
 TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
   const std::string block = Block(kText1);
   const Expected stored = {ServerTag::kMessages, block, kText1};
@@ -803,26 +864,30 @@ TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
       "40\x01"
       "0";
   const Expected cut_online = {ServerTag::kUserOnline, online, online.substr(kServerHeadSize)};
+  auto stray = [](const std::string& bytes) { return Expected{ServerTag::kStray, bytes, bytes}; };
+  const std::string recall =
+      "<qm><ch>5\x01"
+      "77\x01"
+      "eve<qm><ym>33554431|";
   const struct {
     const char* what;
     std::vector<std::string> reads;
     std::vector<Expected> before;  // what comes before the blocks
   } cases[] = {
-      {"a mute", {"<qm><jy>eve<qm><ym>33554431|"}, {{ServerTag::kUserMuted, "<qm><jy>eve", "eve"}}},
-      {"a kick with a kind", {"<qm><tc>eve<qm><ym>33554431|<wj>"}, {{ServerTag::kUserKicked, "<qm><tc>eve", "eve"}}},
-      {"a recall",
-       {"<qm><ch>5\x01"
-        "77\x01"
-        "eve<qm><ym>33554431|"},
-       {{ServerTag::kMessageRecalled,
-         "<qm><ch>5\x01"
-         "77\x01"
-         "eve",
-         "5\x01"
-         "77\x01"
-         "eve"}}},
-      {"a user line cut right before the count", {online, "<qm><ym>30000|" + fields_after}, {cut_online}},
-      {"a user line cut right before a count and a kind", {online, "<qm><ym>30000|<wj>" + fields_after}, {cut_online}},
+      {"a mute",
+       {"<qm><jy>eve<qm><ym>33554431|"},
+       {{ServerTag::kUserMuted, "<qm><jy>eve<qm><ym>33554431|", "eve<qm><ym>33554431|"}}},
+      {"a kick with a kind",
+       {"<qm><tc>eve<qm><ym>33554431|<wz>"},
+       {{ServerTag::kUserKicked, "<qm><tc>eve<qm><ym>33554431|<wz>", "eve<qm><ym>33554431|<wz>"}}},
+      {"a recall", {recall}, {{ServerTag::kMessageRecalled, recall, recall.substr(kServerHeadSize)}}},
+      // The read that begins inside the name ends the user line there.
+      {"a user line cut right before the count",
+       {online, "<qm><ym>30000|" + fields_after},
+       {cut_online, stray("<qm><ym>30000|" + fields_after)}},
+      {"a user line cut right before a count and a kind",
+       {online, "<qm><ym>30000|<wj>" + fields_after},
+       {cut_online, stray("<qm><ym>30000|<wj>" + fields_after)}},
   };
   for (const auto& c : cases) {
     for (const bool quiet : {false, true}) {
@@ -843,23 +908,59 @@ TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
       EXPECT_EQ(splitter.buffered(), 0u);
     }
     // A flood after it, the window lagging: one stream read in pieces that
-    // end anywhere, the head's text included.
+    // end anywhere, the head's text included; a file is asked for meanwhile,
+    // so that the count inside text is a head of the form the splitter waits for.
     std::string flood;
     for (const std::string& read : c.reads) flood += read;
     const std::size_t first = flood.size();
     for (int i = 0; i < 2000; ++i) flood += block;
-    for (const std::size_t piece : {std::size_t{4096}, std::size_t{37}}) {
-      SCOPED_TRACE(std::string(c.what) + ", a flood in reads of " + std::to_string(piece));
-      ServerStreamSplitter splitter;
-      std::vector<ServerMessage> out;
-      for (std::size_t at = 0; at < flood.size(); at += piece) splitter.Feed(flood.substr(at, piece), out);
-      splitter.Flush(out);
-      std::size_t blocks = 0;
-      for (const ServerMessage& m : out) blocks += m.tag == ServerTag::kMessages && m.payload == kText1;
-      // The pieces of a user line cut inside its name are all it costs.
-      EXPECT_EQ(blocks, 2000u) << "the text ends at " << first;
-      EXPECT_EQ(splitter.buffered(), 0u);
+    for (const bool asking : {false, true}) {
+      for (const std::size_t piece : {std::size_t{4096}, std::size_t{37}}) {
+        SCOPED_TRACE(std::string(c.what) + ", a flood in reads of " + std::to_string(piece) +
+                     (asking ? ", a file asked for" : ""));
+        AwaitedPayloads asked;
+        if (asking) asked.AwaitResource("&up\\tx5.jpg");
+        ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
+        std::vector<ServerMessage> out;
+        for (std::size_t at = 0; at < flood.size(); at += piece) splitter.Feed(flood.substr(at, piece), out);
+        splitter.Flush(out);
+        std::size_t blocks = 0;
+        for (const ServerMessage& m : out) blocks += m.tag == ServerTag::kMessages && m.payload == kText1;
+        EXPECT_EQ(blocks, 2000u) << "the text ends at " << first;
+        EXPECT_EQ(splitter.buffered(), 0u);
+      }
     }
+  }
+}
+
+// A lagging window's read that begins exactly at a sized head inside a name
+// takes nothing after it while nothing of that form is asked for: the 400
+// messages after the notice all arrive.
+TEST(ServerStreamSplitter, AReadThatBeginsAtASizedHeadInsideANameTakesNothing) {
+  const std::string name_start = "<qm><jy>" + std::string(100, 'e');
+  const std::string sized_text = "<qm><ym>33554431|<wz>";
+  std::string after;
+  for (int i = 0; i < 400; ++i) after += i % 2 ? Block(kText1) : "<qm><ok>";
+  for (const bool asking : {false, true}) {
+    SCOPED_TRACE(asking ? "a page asked for" : "nothing asked for");
+    AwaitedPayloads asked;
+    if (asking) asked.AwaitPage(0, 2);
+    ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
+    std::vector<ServerMessage> out;
+    const std::string rest = sized_text + "x" + after;
+    splitter.Feed(name_start, out);
+    for (std::size_t at = 0; at < rest.size(); at += 4096) splitter.Feed(rest.substr(at, 4096), out);
+    splitter.Flush(out);
+    std::size_t blocks = 0, oks = 0;
+    for (const ServerMessage& m : out) {
+      blocks += m.tag == ServerTag::kMessages;
+      oks += m.tag == ServerTag::kAcknowledged;
+      EXPECT_NE(m.tag, ServerTag::kLargePayload);
+    }
+    EXPECT_EQ(blocks, 200u);
+    EXPECT_EQ(oks, 200u);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].bytes, name_start);
   }
 }
 
@@ -898,57 +999,80 @@ TEST(ServerStreamSplitter, AReadThatBeginsWithAnUnknownTagEndsAHeldBody) {
       SCOPED_TRACE(h.held + " then " + u.unknown.bytes);
       std::vector<std::string> reads = {h.held};
       reads.insert(reads.end(), u.reads.begin(), u.reads.end());
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       ExpectMessages(FeedAndFlush(splitter, reads), {h.as_sent, u.unknown});
     }
   }
 }
 
-// A read that begins with a message head ends a payload in progress; a
-// payload of no form the server sends is corrupt.
-TEST(ServerStreamSplitter, APayloadTakesNoReadThatBeginsWithAHead) {
-  for (const std::vector<std::string>& next :
-       {std::vector<std::string>{"<qm><ok>"}, std::vector<std::string>{"<q", "m><ok>"},
-        std::vector<std::string>{"<qm><zz>", "<qm><ok>"}}) {
-    ServerStreamSplitter splitter;
-    std::vector<ServerMessage> out = FeedReads(splitter, {Sized("<wj>" + std::string(100, 'f')).substr(0, 40)});
-    EXPECT_TRUE(out.empty());
-    out = FeedAndFlush(splitter, next);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back().bytes, "<qm><ok>");
-    EXPECT_EQ(splitter.dropped(), 1u);
+// An answer's payload is data, taken whole by its count: a file whose bytes
+// hold message heads and whole blocks "from" anyone, in reads of a
+// connection's segments and of a window's reads, arrives byte-exact and
+// forges nothing; the messages after it arrive too.
+TEST(ServerStreamSplitter, APayloadIsTakenWholeByItsCount) {
+  std::string file = "\xff\xd8 picture ";
+  for (int i = 0; i < 40; ++i) file += Block(kText2) + "<qm><ok><er><tc>x<qm><ym>9|<wj>";
+  const std::string answer = Sized("<im>up\\tx5.jpg|" + file);
+  const std::string stream = answer + Block(kText1) + "<qm><ok>";
+  for (const std::size_t piece : {std::size_t{1460}, std::size_t{4096}, std::size_t{7}}) {
+    SCOPED_TRACE(piece);
+    AwaitedPayloads asked;
+    asked.AwaitResource("&up\\tx5.jpg");
+    ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
+    std::vector<std::string> reads;
+    for (std::size_t at = 0; at < stream.size(); at += piece) reads.push_back(stream.substr(at, piece));
+    ExpectMessages(FeedAndFlush(splitter, reads), {{ServerTag::kLargePayload, answer, "<im>up\\tx5.jpg|" + file},
+                                                   {ServerTag::kMessages, Block(kText1), kText1},
+                                                   {ServerTag::kAcknowledged, "<qm><ok>", ""}});
+    EXPECT_TRUE(asked.empty());  // answered
+    // The same answer again, nobody asking: text, and its forged blocks are
+    // found only as the blocks they are, never a message that acts.
+    const std::vector<ServerMessage> again = FeedAndFlush(splitter, {answer});
+    for (const ServerMessage& m : again) {
+      EXPECT_NE(m.tag, ServerTag::kLargePayload);
+      EXPECT_FALSE(ServerTagActs(m.tag));
+    }
   }
-  // The last bytes of a payload may look like the start of a head.
-  ServerStreamSplitter splitter;
-  ExpectMessages(FeedAndFlush(splitter, {"<qm><ym>6|<wj>", "<q"}),
-                 {{ServerTag::kLargePayload, Sized("<wj><q"), "<wj><q"}});
+}
 
+// A payload is taken only in the form of a request awaited: a download by
+// "<wz>" or "<wj>", a file by its own path, a page by a zlib stream.
+TEST(ServerStreamSplitter, APayloadIsTakenOnlyInTheFormAskedFor) {
   const std::string page = Zlib(kPage);
   const struct {
+    const char* asked;
     std::string payload;
     bool taken;
   } forms[] = {
-      {"<wj>anything", true},
-      {"<wz>" + page, true},
-      {"<im>img\\a.png|bytes", true},
-      {page, true},
-      {"", true},
-      {"hello", false},
-      {"<wz>not zlib", true},  // its handler says the download is damaged
-      {"<im>img\\a\x01.png|bytes", false},
-      {"\x01"
-       "50\x01"
-       "0",
-       false},
+      {"#k", "<wj>anything", true},
+      {"#k", "<wz>" + page, true},
+      {"#k", "<wz>not zlib", true},  // its handler says the download is damaged
+      {"#k", "<im>img\\a.png|bytes", false},
+      {"&img\\a.png", "<im>img\\a.png|bytes", true},
+      {"&img\\a.png", "<im>img\\b.png|bytes", false},
+      {"&img\\a.png", "<im>img\\a.png", false},
+      {"&img\\a.png", "<wj>anything", false},
+      {"page", page, true},
+      {"page", "", true},
+      {"page", "hello", false},
+      {"page", "<wj>anything", false},
+      {"", "<wj>anything", false},
+      {"", page, false},
   };
   for (const auto& f : forms) {
-    SCOPED_TRACE(f.payload);
-    ServerStreamSplitter forms_splitter;
-    const std::vector<ServerMessage> got = FeedAndFlush(forms_splitter, {Sized(f.payload), "<qm><ok>"});
-    ASSERT_EQ(got.size(), f.taken ? 2u : 1u);
-    if (f.taken) {
-      EXPECT_EQ(got[0].payload, f.payload);
+    SCOPED_TRACE(std::string(f.asked) + " answered by " + f.payload);
+    AwaitedPayloads asked;
+    if (std::string_view(f.asked) == "page") {
+      asked.AwaitPage(0, 1);
+    } else {
+      asked.AwaitResource(f.asked);
     }
+    ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
+    const std::vector<ServerMessage> got = FeedAndFlush(splitter, {Sized(f.payload), "<qm><ok>"});
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front().tag == ServerTag::kLargePayload, f.taken);
+    if (f.taken) EXPECT_EQ(got.front().payload, f.payload);
     EXPECT_EQ(got.back().bytes, "<qm><ok>");
   }
 }
