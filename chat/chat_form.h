@@ -133,4 +133,8 @@ void SetDisconnectExplained(HWND window);
 // Closes the chat window's connection when one is open.
 void CloseConnection(ChatForm& self);
 
+// A message box over `owner`; while a server read is handled it waits until
+// the read is (ChatForm::PendingBoxes), so that no box holds the reads after it.
+void ShowChatBox(ChatForm& self, HWND owner, const std::wstring& text, UINT type);
+
 }  // namespace cb

@@ -278,12 +278,18 @@ bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector
     }
   }
   self.HandlingServerRead = outer;
+  // The boxes wait for the outermost read: a handler's pump may dispatch
+  // anything posted before it returns.
+  if (!outer && !self.PendingBoxes.empty() && IsWindow(self.form.GetHwnd())) {
+    PostMessageW(self.form.GetHwnd(), kChatShowBoxesMessage, 0, 0);
+  }
   return IsWindow(self.form.GetHwnd()) != FALSE;
 }
 
 // The boxes the server's messages opened, after their reads were handled;
 // then the close one of them asked for.
 void ShowPendingBoxes(ChatForm& self) {
+  if (self.HandlingServerRead) return;  // posted again once the read is handled
   const HWND hwnd = self.form.GetHwnd();
   std::vector<ChatForm::PendingBox> boxes = std::move(self.PendingBoxes);
   self.PendingBoxes.clear();
@@ -293,6 +299,15 @@ void ShowPendingBoxes(ChatForm& self) {
 }
 
 }  // namespace
+
+void ShowChatBox(ChatForm& self, HWND owner, const std::wstring& text, UINT type) {
+  if (!self.HandlingServerRead) {
+    ShowChatMessage(owner, text, type);
+    return;
+  }
+  // A modal box here would hold the connection's reads until it closes.
+  self.PendingBoxes.push_back({owner, text, type});
+}
 
 void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;

@@ -1,6 +1,5 @@
 #include "chat/chat_window_host.h"
 
-#include "chat/careline_messages.h"
 #include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
@@ -178,14 +177,7 @@ int ChatWindowHost::SendFrame(std::string_view frame) { return form_.Network1.Se
 
 void ChatWindowHost::ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) {
   HWND owner = over_window || box_owner_ == nullptr ? Window() : box_owner_;
-  const UINT type = kind == ChatBox::kError ? kChatErrorBox : kChatInfoBox;
-  if (!form_.HandlingServerRead) {
-    ShowChatMessage(owner, text, type);
-    return;
-  }
-  // A modal box here would hold the connection's reads until it closes.
-  if (form_.PendingBoxes.empty()) PostMessageW(Window(), kChatShowBoxesMessage, 0, 0);
-  form_.PendingBoxes.push_back({owner, text, type});
+  ShowChatBox(form_, owner, text, kind == ChatBox::kError ? kChatErrorBox : kChatInfoBox);
 }
 
 bool ChatWindowHost::AskYesNo(const std::wstring& question) {

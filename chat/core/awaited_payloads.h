@@ -41,7 +41,10 @@ class AwaitedPayloads {
   void Clear() { requests_.clear(); }
 
   // At most this many requests are awaited at once; the oldest goes first.
-  static constexpr std::size_t kMaxAwaited = 16;
+  // Far above what a window asks for before its answers come (resource
+  // requests go at most every 500 ms): an answer whose request was forgotten
+  // would be read as text.
+  static constexpr std::size_t kMaxAwaited = 256;
 
  private:
   enum class Kind { kPage, kDataFile, kDownload };
