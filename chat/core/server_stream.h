@@ -83,6 +83,9 @@
 //     (one that acts, a tag not listed), takes that message into its field.
 //   - A pause longer than kPlainBodyWaitMs inside a plain body costs that
 //     message: it is handed on as it stands, the rest comes as a stray read.
+//   - A read that begins with bytes that read as a message head inside the
+//     stream of a block found inside text (a stored deflate block holds a
+//     user's text as it is) ends that block's wait: it is read as text.
 //   - A "<ch>" mark that arrives in a later read than its block, when the
 //     block's read ended exactly at the end of its zlib stream, comes as a
 //     stray read (a complete message is never held back for a read that may

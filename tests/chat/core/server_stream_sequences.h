@@ -333,11 +333,12 @@ struct Read {
 };
 
 // Where a read may not begin inside `s`: at text that reads as a message
-// head inside a plain body or inside a payload's data, and at a block's mark.
+// head inside a plain body or inside a block's stream (a stored deflate
+// block holds its text as it is), and at a block's mark.
 inline std::vector<bool> ForbiddenCuts(const Sent& s) {
   std::vector<bool> forbidden(s.bytes.size() + 1, false);
   const std::string_view bytes = s.bytes;
-  if (s.plain || s.kind == Kind::kCut) {
+  if (s.plain || s.kind == Kind::kCut || s.tag == ServerTag::kMessages) {
     // A read that is the start of a head, the body's end included, too.
     for (std::size_t at = kServerHeadSize; at < s.bytes.size(); ++at) {
       forbidden[at] = MatchMessageHead(bytes.substr(at)) != HeadMatch::kNo;
