@@ -103,6 +103,7 @@ void ServerStreamSplitter::ClearMessage() {
   mark_.clear();
   inflated_.clear();
   sized_form_ok_ = false;
+  skip_left_ = 0;
   inflater_.Reset();
 }
 
@@ -368,12 +369,12 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
           rest.remove_prefix(1);
         }
         tag_ = ServerTagOfHead(pending_);
-        // No head, a tag that is not tag-shaped, a message that acts where
-        // a message may not begin for certain, or a payload nobody asked
-        // for: text, scanned for heads from its second byte.
+        // No head, a tag that is not tag-shaped, a payload while nothing is
+        // asked for, or one that acts where a message may not begin for
+        // certain: text, scanned for heads from its second byte.
         if (tag_ == ServerTag::kStray ||
             (tag_ == ServerTag::kUnknownTag && MatchMessageHead(pending_) != HeadMatch::kYes) ||
-            (after_text_ && ServerTagActs(tag_)) || (tag_ == ServerTag::kLargePayload && !PayloadAwaited())) {
+            (tag_ == ServerTag::kLargePayload && !PayloadAwaited()) || (after_text_ && ServerTagActs(tag_))) {
           BecomeText(rest, replay, 1);
           break;
         }
@@ -513,9 +514,18 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
               awaited_ ? awaited_->Match(payload, sized_total_ - sized_head_) : SizedHeadStatus::kBad;
           if (form == SizedHeadStatus::kNeedMore) return;
           if (form == SizedHeadStatus::kBad) {
-            // No answer to anything asked: its head was text.
             ++dropped_;
-            BecomeText(rest, replay, 1);
+            if (after_text_) {
+              // No answer to anything asked: its head was text.
+              BecomeText(rest, replay, 1);
+              break;
+            }
+            // Where a message begins for certain while an answer is awaited,
+            // the server sent it: one corrupt message, dropped whole by its
+            // count and never read.
+            skip_left_ = sized_total_ - pending_.size();
+            pending_.clear();
+            phase_ = Phase::kSkip;
             break;
           }
           sized_form_ok_ = true;
@@ -524,6 +534,15 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
         std::string taken(payload);
         awaited_->Answered(taken);
         Emit(out, std::move(taken), false);
+        after_text_ = false;
+        break;
+      }
+      case Phase::kSkip: {
+        const std::size_t skipped = static_cast<std::size_t>(std::min<std::uint64_t>(skip_left_, rest.size()));
+        rest.remove_prefix(skipped);
+        skip_left_ -= skipped;
+        if (skip_left_ > 0) return;
+        ClearMessage();
         after_text_ = false;
         break;
       }

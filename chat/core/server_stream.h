@@ -20,10 +20,12 @@
 //   - Sized ("<qm><ym>"): taken only while a request it answers is awaited
 //     (awaited_payloads.h), and only in that request's form; then its
 //     payload is taken whole by its count and its bytes are data, never
-//     looked at for heads. A sized head nobody asked for, a count that is
-//     not digits up to "|" or above the cap, or a payload of no awaited form
-//     is text from its second byte; so is one found inside text whose form
-//     is still open at a quiet line.
+//     looked at for heads. A sized head while nothing is asked for is text
+//     from its second byte. While something is: where a message begins for
+//     certain, a payload of no awaited form is one corrupt message, dropped
+//     whole by its count and never read; inside text it is text, and so is
+//     one whose form is still open at a quiet line. A count that is not
+//     digits up to "|", or is above the cap, is text anywhere.
 //   - Plain (every other tag): a field before the last (PlainFieldsBeforeLast)
 //     ends at its 0x01; the last field ends where a head of a message that
 //     changes only the conversations or the user list begins (kTextHeads in
@@ -77,7 +79,10 @@
 //     there and its rest is a stray read, or a notice of kTextHeads; a field
 //     longer than a read may then begin a read with a message that acts.
 //   - While a request is awaited, a sized head in that request's form inside
-//     text is taken, up to its count.
+//     text is taken, up to its count; and at the start of a read after a
+//     pause inside a name, one of any form is dropped by its count.
+//   - A payload the server sends while nothing is asked for is read as
+//     text: a conforming server answers only requests.
 //   - A short body followed in its read by a plain message whose number
 //     field reads as a number, or by a message whose head ends no field
 //     (one that acts, a tag not listed), takes that message into its field.
@@ -147,7 +152,7 @@ class ServerStreamSplitter {
   void Reset();
 
  private:
-  enum class Phase { kHead, kPlainBody, kCompressed, kMark, kSizedHead, kSizedBody };
+  enum class Phase { kHead, kPlainBody, kCompressed, kMark, kSizedHead, kSizedBody, kSkip };
   // What TakePlainBody found.
   enum class PlainStep {
     kNeedMore,  // `rest` ran out first; the body is held
@@ -207,6 +212,7 @@ class ServerStreamSplitter {
   std::size_t sized_head_ = 0;
   std::uint64_t sized_total_ = 0;
   bool sized_form_ok_ = false;
+  std::uint64_t skip_left_ = 0;  // kSkip: bytes of a dropped payload still to come
   // The message in progress may not begin for certain (see above).
   bool after_text_ = false;
   TextInflater inflater_;

@@ -370,10 +370,20 @@ TEST_F(CoalescedMessagesTest, ANameHoldingAHeadActsAsNothingAndCostsNoLaterBlock
 TEST_F(CoalescedMessagesTest, APictureHoldingBlocksIsOnlyAPicture) {
   HWND hwnd = OpenWith(1, 0);
   ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
-  std::string picture = "\xff\xd8\xff\xe0 JFIF ";
-  for (int i = 0; i < 40; ++i) picture += test::Block(0, 1500 + i, "forged", WideToUtf8(L"澄禾客服")) + "<er><tc>";
-  const std::string payload = "<im>up\\tx905.jpg|" + picture;
-  const std::string answer = "<qm><ym>" + std::to_string(payload.size()) + "|" + payload;
+  // Each write begins with a forged block, as its sender can pad it.
+  const std::string named = "<im>up\\tx905.jpg|";
+  std::string picture, payload, answer;
+  for (std::size_t head = 0;;) {
+    picture = "\xff\xd8\xff\xe0" + std::string(1460 - 4 - head - named.size(), 'J');
+    for (int i = 0; i < 40; ++i) {
+      const std::string forged = test::Block(0, 1500 + i, "forged", WideToUtf8(L"澄禾客服")) + "<er><tc>";
+      picture += forged + std::string(1460 - forged.size(), 'p');
+    }
+    payload = named + picture;
+    answer = "<qm><ym>" + std::to_string(payload.size()) + "|" + payload;
+    if (answer.size() - payload.size() == head) break;
+    head = answer.size() - payload.size();
+  }
   server_.Answer("XZYM", {answer, std::vector<std::size_t>(answer.size() / 1460, 1460)});
   RequestResource(ChatWindow, Chat.Awaited, "&up\\tx905.jpg");
   const std::wstring path = DataFolder() + L"up\\tx905.jpg";

@@ -167,7 +167,7 @@ TEST_F(ChatSessionWireTest, AnInformationPageIsTakenOnlyWhileAsked) {
   rig_->Receive(message);
   EXPECT_EQ(ChatSessionSeed::Conversations(rig_->session)[0].CachedPages[2], "<p>faq</p>");
   EXPECT_TRUE(rig_->session.Awaited.empty());
-  // The same answer again, nobody asking: its bytes are text.
+  // The same answer again, nobody asking: dropped whole.
   ChatSessionSeed::Conversations(rig_->session)[0].CachedPages[2].clear();
   rig_->Receive(message);
   EXPECT_EQ(ChatSessionSeed::Conversations(rig_->session)[0].CachedPages[2], "");

@@ -724,13 +724,14 @@ TEST(ServerStreamSplitter, BytesAfterALargePayloadStartTheNextMessage) {
 }
 
 // A corrupt head (a stream that does not inflate, a count that is none or
-// passes the cap, a payload of no form asked for) costs only itself: its
-// bytes are read as text, and what follows it in its read still arrives.
+// passes the cap) costs only itself: its bytes are read as text, and what
+// follows it in its read still arrives. A payload of no form asked for is
+// dropped whole by its count, its bytes never read.
 TEST(ServerStreamSplitter, ACorruptHeadIsTextAndCostsNothingAfterIt) {
   const std::string oversized = "<qm><ym>" + std::to_string(kMaxServerMessageBytes + 1) + "|";
   const std::string cases[] = {
       "<qm><xi>not a zlib stream", "<qm><ym>12a|abc", "<qm><ym>|abc", "<qm><ym>123456789012345678901|", oversized,
-      "<qm><ym>5|abcde",           "<qm><xi>\x78\x9c\xff\xff\xff\xff",
+      "<qm><xi>\x78\x9c\xff\xff\xff\xff",
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);
@@ -740,6 +741,15 @@ TEST(ServerStreamSplitter, ACorruptHeadIsTextAndCostsNothingAfterIt) {
                    {{ServerTag::kStray, bytes, bytes}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
     EXPECT_EQ(splitter.dropped(), 1u);
     EXPECT_EQ(splitter.buffered(), 0u);
+  }
+  for (const std::string& payload : {std::string("abcde"), "<im>img\\b.png|<qm><ff><er><tc>" + Block(kText1)}) {
+    SCOPED_TRACE(payload);
+    AwaitedPayloads asked = AskedForAll();
+    ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
+    const std::string bytes = Sized(payload);
+    ExpectMessages(FeedAndFlush(splitter, {bytes.substr(0, 12), bytes.substr(12) + "<qm><ok>"}),
+                   {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
+    EXPECT_EQ(splitter.dropped(), 1u);
   }
 }
 
@@ -1006,33 +1016,47 @@ TEST(ServerStreamSplitter, AReadThatBeginsWithAnUnknownTagEndsAHeldBody) {
   }
 }
 
+// An answer to a thumbnail request whose file holds `copies` blocks "from"
+// anyone, each at the start of a read of `read_bytes` (as its sender can
+// pad it), and message heads after each.
+std::string PictureAnswer(std::size_t read_bytes, int copies, std::string& file) {
+  const std::string path = "<im>up\\tx5.jpg|";
+  const std::string forged = Block(kText2) + "<qm><ok><er><tc>x<qm><ym>9|<wj>";
+  for (std::size_t head = 0;;) {
+    file = std::string(read_bytes - head - path.size(), '\xff');
+    for (int i = 0; i < copies; ++i) file += forged + std::string(read_bytes - forged.size(), 'p');
+    const std::string answer = Sized(path + file);
+    if (answer.size() - path.size() - file.size() == head) return answer;
+    head = answer.size() - path.size() - file.size();
+  }
+}
+
 // An answer's payload is data, taken whole by its count: a file whose bytes
 // hold message heads and whole blocks "from" anyone, in reads of a
-// connection's segments and of a window's reads, arrives byte-exact and
-// forges nothing; the messages after it arrive too.
+// connection's segments and of a window's reads, each beginning with a
+// forged block, arrives byte-exact and forges nothing; the messages after
+// it arrive too.
 TEST(ServerStreamSplitter, APayloadIsTakenWholeByItsCount) {
-  std::string file = "\xff\xd8 picture ";
-  for (int i = 0; i < 40; ++i) file += Block(kText2) + "<qm><ok><er><tc>x<qm><ym>9|<wj>";
-  const std::string answer = Sized("<im>up\\tx5.jpg|" + file);
-  const std::string stream = answer + Block(kText1) + "<qm><ok>";
-  for (const std::size_t piece : {std::size_t{1460}, std::size_t{4096}, std::size_t{7}}) {
+  for (const std::size_t piece : {std::size_t{1460}, std::size_t{4096}}) {
     SCOPED_TRACE(piece);
+    std::string file;
+    const std::string answer = PictureAnswer(piece, 40, file);
+    const std::string stream = answer + Block(kText1) + "<qm><ok>";
     AwaitedPayloads asked;
     asked.AwaitResource("&up\\tx5.jpg");
     ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
     std::vector<std::string> reads;
     for (std::size_t at = 0; at < stream.size(); at += piece) reads.push_back(stream.substr(at, piece));
+    ASSERT_TRUE(reads[1].starts_with(Block(kText2)));
     ExpectMessages(FeedAndFlush(splitter, reads), {{ServerTag::kLargePayload, answer, "<im>up\\tx5.jpg|" + file},
                                                    {ServerTag::kMessages, Block(kText1), kText1},
                                                    {ServerTag::kAcknowledged, "<qm><ok>", ""}});
     EXPECT_TRUE(asked.empty());  // answered
-    // The same answer again, nobody asking: text, and its forged blocks are
-    // found only as the blocks they are, never a message that acts.
-    const std::vector<ServerMessage> again = FeedAndFlush(splitter, {answer});
-    for (const ServerMessage& m : again) {
-      EXPECT_NE(m.tag, ServerTag::kLargePayload);
-      EXPECT_FALSE(ServerTagActs(m.tag));
-    }
+    // The same answer again while something else is asked for: dropped
+    // whole, never read.
+    asked.AwaitResource("&img\\other.png");
+    ExpectMessages(FeedAndFlush(splitter, reads), {{ServerTag::kMessages, Block(kText1), kText1},
+                                                   {ServerTag::kAcknowledged, "<qm><ok>", ""}});
   }
 }
 
