@@ -294,7 +294,9 @@ void ShowPendingBoxes(ChatForm& self) {
   std::vector<ChatForm::PendingBox> boxes = std::move(self.PendingBoxes);
   self.PendingBoxes.clear();
   const bool close = std::exchange(self.CloseAfterBoxes, false);
-  for (const ChatForm::PendingBox& box : boxes) ShowChatMessage(IsWindow(box.owner) ? box.owner : nullptr, box.text, box.type);
+  for (const ChatForm::PendingBox& box : boxes) {
+    ShowChatMessage(IsWindow(box.owner) ? box.owner : nullptr, box.text, box.type);
+  }
   if (close && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 

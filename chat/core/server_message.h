@@ -126,7 +126,6 @@ enum class SizedHeadStatus { kNeedMore, kBad, kReady };
 SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload, std::uint64_t& payload_size,
                               std::size_t& head_size);
 
-
 // Sorts one complete message (a read, or what the stream splitter cut) and
 // gives its tag and payload. A compressed body is inflated up to
 // kUncompressLimit; a sized payload is cut to its declared length.

@@ -137,7 +137,8 @@ void ServerStreamSplitter::Emit(std::vector<ServerMessage>& out, std::string pay
 std::string ServerStreamSplitter::CutAtHeadInside() {
   if (!LastFieldIsNumber(tag_) || fields_left_ != 0) return {};
   const std::size_t last = pending_.rfind(kFieldSeparator);
-  if (last == kNone || last < kServerHeadSize || IsNumberOrEmpty(std::string_view(pending_).substr(last + 1))) return {};
+  if (last == kNone || last < kServerHeadSize || IsNumberOrEmpty(std::string_view(pending_).substr(last + 1)))
+    return {};
   const std::string_view fields = std::string_view(pending_).substr(0, last);
   for (std::size_t at = fields.find('<', kServerHeadSize); at != kNone; at = fields.find('<', at + 1)) {
     if (HeadInText(fields.substr(at), true, false) != TextHead::kPlain) continue;
@@ -310,8 +311,8 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
     }
     // A head that the body's last bytes and this read may share is looked
     // for where it begins.
-    const bool shared = !held_read && !joined.empty() &&
-                        HeadInText(joined, fields_left_ == 0, PayloadAwaited()) != TextHead::kNo;
+    const bool shared =
+        !held_read && !joined.empty() && HeadInText(joined, fields_left_ == 0, PayloadAwaited()) != TextHead::kNo;
     // A read that begins with a message head ends the held body: the server
     // sends each message in a send of its own.
     const HeadMatch starts = shared ? HeadMatch::kNo : MatchMessageHead(read_start);

@@ -140,9 +140,7 @@ class ServerStreamSplitter {
   // A message waits for the next read or a Flush: a plain body, a block's
   // possible mark, or a sized head found inside text whose form the next
   // bytes decide.
-  bool Holding() const {
-    return phase_ == Phase::kPlainBody || phase_ == Phase::kMark || SizedFormOpenInText();
-  }
+  bool Holding() const { return phase_ == Phase::kPlainBody || phase_ == Phase::kMark || SizedFormOpenInText(); }
 
   // Bytes of a message in progress.
   std::size_t buffered() const { return pending_.size(); }

@@ -267,7 +267,7 @@ TEST_F(TabPagesTest, AReopenedWindowStartsWithoutTheLastWindowsRequests) {
   const auto requests = WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].fields[1], "&img\\huiyun.png");
-  ShowProgress(chat, L"", 1, 100, true);  // the new window waits for something else
+  ShowProgress(chat, L"", 1, 100, true);         // the new window waits for something else
   Chat.Awaited.AwaitResource("&up\\tdpic.png");  // its page asks for the picture too
   Receive(Sized("<im>up\\tdpic.png|png"));
   EXPECT_EQ(LoadFileText(data_ + L"up\\tdpic.png"), "png");

@@ -162,7 +162,9 @@ TEST_F(ChatSessionWireTest, AnInformationPageIsTakenOnlyWhileAsked) {
   rig_->host.tab = 2;
   rig_->session.ShowTabPage(rig_->host, 2);
   EXPECT_FALSE(rig_->session.Awaited.empty());
-  const std::string answer = CompressText("0\x01" "2\x01<p>faq</p>");
+  const std::string answer = CompressText(
+      "0\x01"
+      "2\x01<p>faq</p>");
   const std::string message = page + std::to_string(answer.size()) + "|" + answer;
   rig_->Receive(message);
   EXPECT_EQ(ChatSessionSeed::Conversations(rig_->session)[0].CachedPages[2], "<p>faq</p>");

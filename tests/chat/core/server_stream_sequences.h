@@ -185,8 +185,8 @@ class Generator {
   // field at (ones that act, a block's head without its zlib header, tags
   // not listed), but no head that ends one and no start of one at its end.
   std::string Text() {
-    static const char* const kParts[] = {"hello",    "忙",       " ",         "<b>",       "1",          "|",
-                                         "x>",       "<p>",      "q",         "<er><tc>x", "<qm><ff>x",  "<qm><xc>x",
+    static const char* const kParts[] = {"hello",     "忙",        " ",         "<b>",       "1",          "|",
+                                         "x>",        "<p>",       "q",         "<er><tc>x", "<qm><ff>x",  "<qm><xc>x",
                                          "<dr><gx>x", "<qm><dr>x", "<qm><xi>a", "<qm><zz>x", "<dr><ip>9x", "<qm><er>x"};
     return Pick(kParts, Below(5));
   }
@@ -281,11 +281,14 @@ class Generator {
         }
       }
       case 12: {
-        const std::string kinds[] = {"<qm><xi>not a zlib stream", "<qm><ym>12a|abc", "<qm><ym>|x",
+        const std::string kinds[] = {"<qm><xi>not a zlib stream",
+                                     "<qm><ym>12a|abc",
+                                     "<qm><ym>|x",
                                      "<qm><dr>\x78\x9c\xff\xff\xff\xff",
                                      "<qm><ym>5|\x01"
                                      "abcd",
-                                     "<qm><ym>5|abcde", "<qm><xi>\x78\x9c\xff\xff\xff\xff"};
+                                     "<qm><ym>5|abcde",
+                                     "<qm><xi>\x78\x9c\xff\xff\xff\xff"};
         return Corrupt(kinds[Below(7)]);
       }
       case 13: {
@@ -438,8 +441,8 @@ inline std::vector<Read> CutIntoReads(const std::vector<Sent>& sent, Generator& 
     // Segments inside the message. A payload or a block whose head follows
     // text waits for no pause: a quiet line makes an open head or a block's
     // stream still waiting text.
-    const bool waits_after_text = (s.tag == ServerTag::kLargePayload || s.tag == ServerTag::kMessages) && i > 0 &&
-                                  EndsInText(sent[i - 1]);
+    const bool waits_after_text =
+        (s.tag == ServerTag::kLargePayload || s.tag == ServerTag::kMessages) && i > 0 && EndsInText(sent[i - 1]);
     std::vector<bool> cut(s.bytes.size() + 1, false);
     for (std::size_t n = random.Below(4); n > 0; --n) cut[1 + random.Below(s.bytes.size())] = true;
     for (std::size_t at = 0; at < s.bytes.size(); ++at) {
@@ -529,8 +532,7 @@ inline std::string CheckSentArrive(const std::vector<Sent>& sent, const std::vec
         const std::string rest = s.bytes.substr(s.cut_at);
         std::size_t left = 0;
         while (at < out.size() && (out[at].tag == ServerTag::kStray || out[at].tag == ServerTag::kUnknownTag) &&
-               left + out[at].bytes.size() <= rest.size() &&
-               rest.find(out[at].bytes) != std::string::npos) {
+               left + out[at].bytes.size() <= rest.size() && rest.find(out[at].bytes) != std::string::npos) {
           left += out[at++].bytes.size();
         }
         break;

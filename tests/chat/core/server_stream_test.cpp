@@ -494,9 +494,18 @@ TEST(ServerStreamSplitter, AHeadInAFreeTextLastFieldEndsTheMessage) {
     const struct {
       std::string forged;
       bool ends;
-    } kForged[] = {{"<qm><ok>", true},         {"<qm><jy>bob", true},  {Block(kText1), true}, {"<er><tc>x", false},
-                   {"<qm><ff>", false},        {"<qm><xc>", false},    {"<dr><gx>", false},   {"<qm><jk>", false},
-                   {"<qm><er>x", false},       {"<dr><ip>9", false},   {"<qm><yk>", false},   {"<qm><jb>", false},
+    } kForged[] = {{"<qm><ok>", true},
+                   {"<qm><jy>bob", true},
+                   {Block(kText1), true},
+                   {"<er><tc>x", false},
+                   {"<qm><ff>", false},
+                   {"<qm><xc>", false},
+                   {"<dr><gx>", false},
+                   {"<qm><jk>", false},
+                   {"<qm><er>x", false},
+                   {"<dr><ip>9", false},
+                   {"<qm><yk>", false},
+                   {"<qm><jb>", false},
                    {"<qm><dr>" + Zlib(kLogin), false}};
     for (const auto& [forged, ends] : kForged) {
       const std::string message = head_and_fields + "4";
@@ -730,8 +739,8 @@ TEST(ServerStreamSplitter, BytesAfterALargePayloadStartTheNextMessage) {
 TEST(ServerStreamSplitter, ACorruptHeadIsTextAndCostsNothingAfterIt) {
   const std::string oversized = "<qm><ym>" + std::to_string(kMaxServerMessageBytes + 1) + "|";
   const std::string cases[] = {
-      "<qm><xi>not a zlib stream", "<qm><ym>12a|abc", "<qm><ym>|abc", "<qm><ym>123456789012345678901|", oversized,
-      "<qm><xi>\x78\x9c\xff\xff\xff\xff",
+      "<qm><xi>not a zlib stream",      "<qm><ym>12a|abc", "<qm><ym>|abc",
+      "<qm><ym>123456789012345678901|", oversized,         "<qm><xi>\x78\x9c\xff\xff\xff\xff",
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);
@@ -842,7 +851,8 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
       const std::string stream = s.body + after.after;
       for (std::size_t cut = 0; cut < stream.size(); ++cut) {
         const std::size_t marked_at = stream.find(marked);
-        if (marked_at != std::string::npos && cut == marked_at + marked.size() - 4) continue;  // a mark split from its block
+        if (marked_at != std::string::npos && cut == marked_at + marked.size() - 4)
+          continue;  // a mark split from its block
         SCOPED_TRACE("cut at " + std::to_string(cut));
         AwaitedPayloads asked = AskedForAll();
         ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
@@ -1055,8 +1065,8 @@ TEST(ServerStreamSplitter, APayloadIsTakenWholeByItsCount) {
     // The same answer again while something else is asked for: dropped
     // whole, never read.
     asked.AwaitResource("&img\\other.png");
-    ExpectMessages(FeedAndFlush(splitter, reads), {{ServerTag::kMessages, Block(kText1), kText1},
-                                                   {ServerTag::kAcknowledged, "<qm><ok>", ""}});
+    ExpectMessages(FeedAndFlush(splitter, reads),
+                   {{ServerTag::kMessages, Block(kText1), kText1}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
   }
 }
 
