@@ -99,6 +99,7 @@ void ServerStreamSplitter::ClearMessage() {
   rejoin_ = 0;
   held_read_at_ = kNone;
   fields_left_ = 0;
+  last_field_at_ = 0;
   candidate_ = kNone;
   mark_.clear();
   inflated_.clear();
@@ -135,11 +136,9 @@ void ServerStreamSplitter::Emit(std::vector<ServerMessage>& out, std::string pay
 }
 
 std::string ServerStreamSplitter::CutAtHeadInside() {
-  if (!LastFieldIsNumber(tag_) || fields_left_ != 0) return {};
-  const std::size_t last = pending_.rfind(kFieldSeparator);
-  if (last == kNone || last < kServerHeadSize || IsNumberOrEmpty(std::string_view(pending_).substr(last + 1)))
-    return {};
-  const std::string_view fields = std::string_view(pending_).substr(0, last);
+  if (!LastFieldIsNumber(tag_) || fields_left_ != 0 || last_field_at_ <= kServerHeadSize) return {};
+  if (IsNumberOrEmpty(std::string_view(pending_).substr(last_field_at_))) return {};
+  const std::string_view fields = std::string_view(pending_).substr(0, last_field_at_ - 1);
   for (std::size_t at = fields.find('<', kServerHeadSize); at != kNone; at = fields.find('<', at + 1)) {
     if (HeadInText(fields.substr(at), true, false) != TextHead::kPlain) continue;
     std::string tail = pending_.substr(at);
@@ -282,7 +281,7 @@ ServerStreamSplitter::PlainStep ServerStreamSplitter::TakePlainBody(std::string_
     }
     pending_.append(rest.substr(0, separator + 1));
     rest.remove_prefix(separator + 1);
-    --fields_left_;
+    if (--fields_left_ == 0) last_field_at_ = pending_.size();
   }
 }
 
@@ -395,6 +394,7 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
           rejoin_ = undecided_ = pending_.size();
           held_read_at_ = kNone;
           fields_left_ = PlainFieldsBeforeLast(tag_);
+          last_field_at_ = pending_.size();
           candidate_ = kNone;
           phase_ = Phase::kPlainBody;
         }

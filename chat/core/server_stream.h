@@ -200,7 +200,8 @@ class ServerStreamSplitter {
   // kPlainBody: where a read too short to tell whether it begins with a
   // head begins in pending_; npos when none is held.
   std::size_t held_read_at_ = std::string::npos;
-  std::size_t fields_left_ = 0;  // kPlainBody: separators still to come before the last field
+  std::size_t fields_left_ = 0;    // kPlainBody: separators still to come before the last field
+  std::size_t last_field_at_ = 0;  // kPlainBody: where the last field begins in pending_, once it has
   // kPlainBody: where a block found inside text begins in pending_ while
   // its stream is tried; npos when none is.
   std::size_t candidate_ = std::string::npos;

@@ -602,6 +602,38 @@ TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
   }
 }
 
+// A short body coalesced in its read with a user line: the user line's
+// fields fill the short body's, and its last field, which holds a number,
+// then holds none, which shows that the body ended at the head inside it.
+TEST(ServerStreamSplitter, AShortBodyBeforeAUserLineInItsReadEndsAtItsHead) {
+  const std::string online = "<qm><sc>" + kOnline;
+  const struct {
+    std::string body;
+    ServerTag tag;
+  } shorts[] = {
+      {"<qm><xx>shorty", ServerTag::kUserOffline},
+      {"<qm><gs>eve", ServerTag::kUserReturned},
+      {"<qm><sc>0\x01"
+       "ann\x01"
+       "50\x01"
+       "0",
+       ServerTag::kUserOnline},
+      {"<qm><sc>0\x01"
+       "ann",
+       ServerTag::kUserOnline},
+  };
+  for (const auto& s : shorts) {
+    for (const std::string& after : {std::string(), Block(kText1), std::string("<qm><ok>")}) {
+      SCOPED_TRACE(s.body + " then " + after.substr(0, 8));
+      ServerStreamSplitter splitter;
+      std::vector<Expected> want = {{s.tag, s.body, s.body.substr(kServerHeadSize)},
+                                    {ServerTag::kUserOnline, online, kOnline}};
+      if (!after.empty()) want.push_back({ServerTagOfHead(after), after, after == "<qm><ok>" ? "" : kText1});
+      ExpectMessages(FeedAndFlush(splitter, {s.body + online + after}), want);
+    }
+  }
+}
+
 // Thousands of messages after a short one, in one read: all arrive.
 TEST(ServerStreamSplitter, AShortBodySwallowsNoLongReadAfterIt) {
   constexpr std::size_t kCount = 100000;
