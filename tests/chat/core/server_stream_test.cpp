@@ -112,6 +112,12 @@ const std::string kRecall =
     "77\x01"
     "boss";
 
+// A plain body short of its separators, and its tag.
+struct ShortBody {
+  std::string body;
+  ServerTag tag;
+};
+
 std::vector<StreamCase> StreamCases() {
   const std::string payload(10000, 'p');
   return {
@@ -607,10 +613,7 @@ TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
 // then holds none, which shows that the body ended at the head inside it.
 TEST(ServerStreamSplitter, AShortBodyBeforeAUserLineInItsReadEndsAtItsHead) {
   const std::string online = "<qm><sc>" + kOnline;
-  const struct {
-    std::string body;
-    ServerTag tag;
-  } shorts[] = {
+  const ShortBody shorts[] = {
       {"<qm><xx>shorty", ServerTag::kUserOffline},
       {"<qm><gs>eve", ServerTag::kUserReturned},
       {"<qm><sc>0\x01"
@@ -845,10 +848,7 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
   const Expected first = {ServerTag::kMessages, block, kText1};
   const Expected second = {ServerTag::kMessages, marked, kText2, true};
   const Expected ok = {ServerTag::kAcknowledged, "<qm><ok>", ""};
-  const struct {
-    std::string body;
-    ServerTag tag;
-  } shorts[] = {
+  const ShortBody shorts[] = {
       {"<qm><xx>shorty", ServerTag::kUserOffline},
       {"<qm><gj>", ServerTag::kUserBackground},
       {"<qm><sc>0\x01"
