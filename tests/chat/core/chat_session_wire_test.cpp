@@ -37,7 +37,10 @@ class ChatSessionWireTest : public ::testing::Test {
   // `count` blocks of conversation 0 from the next id on.
   std::vector<std::string> Blocks(int count) {
     std::vector<std::string> blocks;
-    for (int i = 0; i < count; ++i) blocks.push_back(test::Block(0, ++id_, "block " + std::to_string(id_), "bob"));
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t id = ++id_;
+      blocks.push_back(test::Block(0, id, "block " + std::to_string(id), "bob"));
+    }
     return blocks;
   }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/chat/core/server_stream_cases.h"
 #include "tests/chat/core/server_stream_sequences.h"
 
 namespace cb {
@@ -124,16 +125,7 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
                                      "5\x01"
                                      "bob")});
   // A block's nine fields.
-  const std::string nine =
-      "0\x01"
-      "46368.5\x01"
-      "bob\x01"
-      "0\x01"
-      "10\x01"
-      "77\x01"
-      "hello\x01"
-      "0\x01"
-      "40";
+  const std::string nine = stream_test::kText1;
   std::vector<Sent> five = {Plain(Kind::kShort,
                                   "<qm><sc>0\x01x\x01"
                                   "50\x01"
