@@ -15,4 +15,11 @@ namespace cb {
 //   answer  0
 inline constexpr UINT kChatTrayMessage = WM_USER + 400;
 
+// Posted to the chat window when a server message's handler opened a box:
+// the boxes are shown once the read is handled, so that the connection's
+// later reads are handled while one is open (ChatForm::PendingBoxes).
+//   wParam, lParam  0
+//   answer  0
+inline constexpr UINT kChatShowBoxesMessage = WM_USER + 401;
+
 }  // namespace cb

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chat/browser_chat_view.h"
 #include "chat/core/closing_reads.h"
@@ -109,6 +110,18 @@ struct ChatForm {
   // Where the connection's reads went at the close; a read being handled
   // then hands it the messages it had left.
   std::weak_ptr<ClosingReads> ClosedReads;
+
+  // A server read is being handled: the boxes its messages open wait in
+  // PendingBoxes until kChatShowBoxesMessage, and a close asked meanwhile
+  // comes after them.
+  bool HandlingServerRead = false;
+  struct PendingBox {
+    HWND owner;
+    std::wstring text;
+    UINT type;
+  };
+  std::vector<PendingBox> PendingBoxes;
+  bool CloseAfterBoxes = false;
 };
 
 // The view the handlers write to: the test's view when one is set, else View.
@@ -126,5 +139,9 @@ void SetDisconnectExplained(HWND window);
 
 // Closes the chat window's connection when one is open.
 void CloseConnection(ChatForm& self);
+
+// A message box over `owner`; while a server read is handled it waits until
+// the read is (ChatForm::PendingBoxes), so that no box holds the reads after it.
+void ShowChatBox(ChatForm& self, HWND owner, const std::wstring& text, UINT type);
 
 }  // namespace cb

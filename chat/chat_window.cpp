@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "chat/careline_messages.h"
 #include "chat/chat_lists.h"
+#include "chat/chat_prompts.h"
 #include "chat/chat_clock.h"
 #include "chat/chat_state.h"
 #include "chat/chat_toolbar.h"
@@ -251,6 +254,8 @@ HWND CreateChatWindow(ChatForm& self, HWND owner, bool modal, LPARAM param) {
 void CloseConnection(ChatForm& self) {
   if (self.Network1.GetClientSocket() != 0) self.Network1.Disconnect();
   self.splitter->Reset();
+  // Nothing asked on that connection will be answered.
+  Chat.Awaited.Clear();
 }
 
 bool DisconnectExplained(HWND window) { return ReadUserData(FindWindowlessRecord(window, 0), 0) != 0; }
@@ -266,6 +271,8 @@ bool IsCurrentConnection(ChatForm& self, const NetEvent& event) {
 // Whole server messages to the session, a download or a data file to the
 // window's saving. False when a handler destroyed the window.
 bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector<ServerMessage>& messages) {
+  const bool outer = self.HandlingServerRead;
+  self.HandlingServerRead = true;
   for (const ServerMessage& message : messages) {
     if (!IsWindow(self.form.GetHwnd())) {
       // Closed by a message a handler dispatched: the rest of this read
@@ -278,10 +285,39 @@ bool RouteServerMessages(ChatForm& self, ChatSession& session, const std::vector
       OnLargePayload(self, message);
     }
   }
+  self.HandlingServerRead = outer;
+  // The boxes wait for the outermost read: a handler's pump may dispatch
+  // anything posted before it returns.
+  if (!outer && !self.PendingBoxes.empty() && IsWindow(self.form.GetHwnd())) {
+    PostMessageW(self.form.GetHwnd(), kChatShowBoxesMessage, 0, 0);
+  }
   return IsWindow(self.form.GetHwnd()) != FALSE;
 }
 
+// The boxes the server's messages opened, after their reads were handled;
+// then the close one of them asked for.
+void ShowPendingBoxes(ChatForm& self) {
+  if (self.HandlingServerRead) return;  // posted again once the read is handled
+  const HWND hwnd = self.form.GetHwnd();
+  std::vector<ChatForm::PendingBox> boxes = std::move(self.PendingBoxes);
+  self.PendingBoxes.clear();
+  const bool close = std::exchange(self.CloseAfterBoxes, false);
+  for (const ChatForm::PendingBox& box : boxes) {
+    ShowChatMessage(IsWindow(box.owner) ? box.owner : nullptr, box.text, box.type);
+  }
+  if (close && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
+
+void ShowChatBox(ChatForm& self, HWND owner, const std::wstring& text, UINT type) {
+  if (!self.HandlingServerRead) {
+    ShowChatMessage(owner, text, type);
+    return;
+  }
+  // A modal box here would hold the connection's reads until it closes.
+  self.PendingBoxes.push_back({owner, text, type});
+}
 
 void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& event) {
   if (!IsCurrentConnection(self, event)) return;
@@ -290,6 +326,7 @@ void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& even
   // this read holds before the ones cut ahead of it.
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
+  self.splitter->SetAwaited(&session.Awaited);
   self.splitter->Feed(event.data, messages);
   if (!RouteServerMessages(self, session, messages)) return;
   if (self.splitter->Holding()) SetTimer(self.form.GetHwnd(), kChatStreamTimer, kPlainBodyWaitMs, nullptr);
@@ -298,6 +335,7 @@ void OnNetworkReceive(ChatForm& self, ChatSession& session, const NetEvent& even
 void FlushHeldServerMessage(ChatForm& self, ChatSession& session) {
   KillTimer(self.form.GetHwnd(), kChatStreamTimer);
   std::vector<ServerMessage> messages;
+  self.splitter->SetAwaited(&session.Awaited);
   self.splitter->Flush(messages);
   RouteServerMessages(self, session, messages);
 }
@@ -312,7 +350,7 @@ void HandOverReadsAtClose(ChatForm& self, ChatSession& session) {
   CloseChatStoreQueue(session);
   // A store held elsewhere is waited for no longer than the window would:
   // meanwhile the files stay held, and a login at once would not see them.
-  auto reads = std::make_shared<ClosingReads>(std::move(self.splitter), ChatMessageStoreFile(),
+  auto reads = std::make_shared<ClosingReads>(std::move(self.splitter), session.Awaited, ChatMessageStoreFile(),
                                               ChatPendingFolder().Create(PendingKind::kChat));
   self.splitter = std::make_unique<ServerStreamSplitter>();
   // The receive thread feeds it once the read being handled (if any) returns.
@@ -446,6 +484,7 @@ Answer ChatFormEvents(ChatForm& self, HWND hwnd, UINT message, WPARAM wParam, LP
                                                              : 0;
       return done ? Answer(done) : std::nullopt;
     }
+    case kChatShowBoxesMessage: ShowPendingBoxes(self); return 0;
     case kChatTrayMessage:
       if (LOWORD(lParam) == WM_LBUTTONDOWN) OnTrayClick(self);
       if (LOWORD(lParam) == WM_RBUTTONDOWN) OnTrayRightClick(self);
@@ -522,6 +561,8 @@ void ChatFormUnload(ChatForm& self, HWND hwnd) {
   CloseChatStoreQueue(Chat);
   self.LastRequestTick.reset();
   self.Closing = false;
+  self.PendingBoxes.clear();
+  self.CloseAfterBoxes = false;
   self.AwaitedDataFile.clear();
   self.TrayIco1.SetOwner(hwnd);
   self.TrayIco1.Remove();

@@ -76,7 +76,7 @@ bool ChatWindowHost::WindowAlive() { return IsWindow(Window()) != FALSE; }
 
 ChatView& ChatWindowHost::View() { return MessageView(form_); }
 
-RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(form_, session_.UserTable()); }
+RenderHost ChatWindowHost::Renderer() { return ChatRenderHost(form_, session_); }
 
 void ChatWindowHost::Pump() { PumpMessages(); }
 
@@ -117,7 +117,13 @@ void ChatWindowHost::OpenLogin() { OpenLoginForm(form_); }
 
 void ChatWindowHost::ShowComponentUpdate() { OnComponentOutdated(Window()); }
 
-void ChatWindowHost::CloseWindow() { PostMessageW(Window(), WM_CLOSE, 0, 0); }
+void ChatWindowHost::CloseWindow() {
+  if (!form_.PendingBoxes.empty()) {
+    form_.CloseAfterBoxes = true;  // the box that says why comes first
+    return;
+  }
+  PostMessageW(Window(), WM_CLOSE, 0, 0);
+}
 
 void ChatWindowHost::SetInputEnabled(bool enabled) {
   form_.QMbunGroup1.SetEnabled(enabled);
@@ -171,7 +177,7 @@ int ChatWindowHost::SendFrame(std::string_view frame) { return form_.Network1.Se
 
 void ChatWindowHost::ShowMessage(const std::wstring& text, ChatBox kind, bool over_window) {
   HWND owner = over_window || box_owner_ == nullptr ? Window() : box_owner_;
-  ShowChatMessage(owner, text, kind == ChatBox::kError ? kChatErrorBox : kChatInfoBox);
+  ShowChatBox(form_, owner, text, kind == ChatBox::kError ? kChatErrorBox : kChatInfoBox);
 }
 
 bool ChatWindowHost::AskYesNo(const std::wstring& question) {

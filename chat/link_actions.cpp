@@ -106,7 +106,7 @@ void StartTransfer(ChatForm& self) {
 
 // A picture already received opens at once; otherwise it is asked for, and
 // the large-payload receiver opens it when it arrives.
-void ShowPicture(ChatForm& self, const std::wstring& name) {
+void ShowPicture(ChatForm& self, AwaitedPayloads& awaited, const std::wstring& name) {
   const std::wstring file = L"td" + name;
   const std::wstring path = ChatState.DataFolder.Get() + L"up\\" + file;
   if (GetFileSize64(path) > 0) {
@@ -121,16 +121,16 @@ void ShowPicture(ChatForm& self, const std::wstring& name) {
   }
   StartTransfer(self);
   self.AwaitedDataFile = L"up\\" + file;
-  RequestResource(self, WideToUtf8(L"&up\\" + file));
+  RequestResource(self, awaited, WideToUtf8(L"&up\\" + file));
 }
 
 // The chosen path waits in the chat window's tag for the file to arrive.
-void SaveFile(ChatForm& self, const std::wstring& key, const std::wstring& file_name) {
+void SaveFile(ChatForm& self, AwaitedPayloads& awaited, const std::wstring& key, const std::wstring& file_name) {
   const std::wstring path = ChooseSavePath(self.form.GetHwnd(), file_name);
   if (path.empty()) return;
   StartTransfer(self);
   self.form.SetTag(path);
-  RequestResource(self, WideToUtf8(L"#" + key));
+  RequestResource(self, awaited, WideToUtf8(L"#" + key));
 }
 
 void ActOnLink(ChatForm& self, ChatSession& session, const LinkAction& action) {
@@ -140,8 +140,8 @@ void ActOnLink(ChatForm& self, ChatSession& session, const LinkAction& action) {
     case LinkKind::Mute: Mute(self, action.argument); break;
     case LinkKind::Kick: Kick(self, action.argument); break;
     case LinkKind::Report: Report(self, session.ConversationTable(), action.argument); break;
-    case LinkKind::ShowPicture: ShowPicture(self, action.argument); break;
-    case LinkKind::SaveFile: SaveFile(self, action.argument, action.file_name); break;
+    case LinkKind::ShowPicture: ShowPicture(self, session.Awaited, action.argument); break;
+    case LinkKind::SaveFile: SaveFile(self, session.Awaited, action.argument, action.file_name); break;
     case LinkKind::WebPage: OpenUrl(self.form.GetHwnd(), WideToAnsiString(action.argument)); break;
     case LinkKind::SendAgain: {
       const unsigned long long key = std::stoull(action.argument);

@@ -19,7 +19,8 @@ constexpr std::uint32_t kResourceRequestGapMs = 500;
 
 }  // namespace
 
-RenderHost ChatRenderHost(ChatForm& form, const Users& users) {
+RenderHost ChatRenderHost(ChatForm& form, ChatSession& session) {
+  const Users& users = session.UserTable();
   RenderHost host;
   host.data_folder = WideToUtf8(ChatState.DataFolder.Get());
   host.server = ChatState.CurrentServer.Get();
@@ -29,15 +30,16 @@ RenderHost ChatRenderHost(ChatForm& form, const Users& users) {
     const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   };
-  host.request_resource = [&form](const std::string& path) { RequestResource(form, path); };
+  host.request_resource = [&form, &session](const std::string& path) { RequestResource(form, session.Awaited, path); };
   return host;
 }
 
-void RequestResource(ChatForm& form, const std::string& path) {
+void RequestResource(ChatForm& form, AwaitedPayloads& awaited, const std::string& path) {
   const std::uint32_t now = ChatTickCount();
   if (form.LastRequestTick && now - *form.LastRequestTick < kResourceRequestGapMs) return;
   form.LastRequestTick = now;
   form.Network1.Send(BuildResourceRequestFrame({MakeNonceText(), ChatNow()}, path));
+  awaited.AwaitResource(path);
 }
 
 }  // namespace cb

@@ -30,7 +30,7 @@ void SaveDownload(ChatForm& self, std::string_view payload, bool compressed) {
     bytes = UncompressTextPrefix(body, consumed, kMaxDownloadBytes);
     if (consumed == 0) {
       if (ProgressVisible()) CloseProgress();
-      ShowChatMessage(self.form.GetHwnd(), kDamagedDownloadText, kChatErrorBox);
+      ShowChatBox(self, self.form.GetHwnd(), kDamagedDownloadText, kChatErrorBox);
       return;
     }
   }

@@ -7,13 +7,15 @@
 //     the sequence, class by class. The reference is the generator's own
 //     list, never the splitter fed in one read.
 //   - odd: the rest is hostile bytes, fed in reads of the size the second
-//     byte picks, with the flushes the third one picks. Every message the
-//     splitter cuts is one the classifier reads the same way; nothing is
-//     held after a flush; a message in progress stays within the cap; and
-//     unless something was dropped, the messages are the stream's bytes in
-//     order, nothing made up or lost, but for the start of a message still
-//     in progress at the end. A refusal's ban end is read as the session
-//     reads it.
+//     byte picks, with the flushes the third one picks, while the requests
+//     the fourth one picks are awaited (a page, a file, a download). Every
+//     message the splitter cuts but a stray read (text, whatever it begins
+//     with) is one the classifier reads the same way; nothing is held after
+//     a flush; a message in progress stays within the cap; and unless
+//     something was dropped, the messages are the stream's bytes in order,
+//     nothing made up or lost, but for the start of a message still in
+//     progress at the end. A refusal's ban end is read as the session reads
+//     it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/core/awaited_payloads.h"
 #include "chat/core/login_rules.h"
 #include "chat/core/server_message.h"
 #include "chat/core/server_stream.h"
@@ -31,8 +34,12 @@ namespace {
 // Small enough that the fuzzer reaches the cap instead of allocating it.
 constexpr std::size_t kFuzzMessageCap = 1u << 16;
 
-void CheckHostileBytes(std::string_view stream, std::size_t step, std::uint8_t quiet) {
-  cb::ServerStreamSplitter splitter(kFuzzMessageCap);
+void CheckHostileBytes(std::string_view stream, std::size_t step, std::uint8_t quiet, std::uint8_t asked) {
+  cb::AwaitedPayloads awaited;
+  if (asked & 1) awaited.AwaitPage(0, 1);
+  if (asked & 2) awaited.AwaitResource("&img\\a.png");
+  if (asked & 4) awaited.AwaitResource("#key");
+  cb::ServerStreamSplitter splitter(kFuzzMessageCap, &awaited);
   std::vector<cb::ServerMessage> messages;
   std::size_t index = 0;
   for (std::size_t at = 0; at < stream.size(); at += step, ++index) {
@@ -51,6 +58,10 @@ void CheckHostileBytes(std::string_view stream, std::size_t step, std::uint8_t q
   bool damaged_login = false;
   for (const cb::ServerMessage& message : messages) {
     if (message.bytes.empty()) __builtin_trap();
+    if (message.tag == cb::ServerTag::kStray) {
+      if (message.payload != message.bytes) __builtin_trap();
+      continue;
+    }
     const cb::ServerMessage again = cb::ClassifyServerMessage(message.bytes);
     if (again.tag != message.tag || again.payload != message.payload || again.recalled_mark != message.recalled_mark) {
       __builtin_trap();
@@ -104,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] % 2 == 0) {
     CheckSequence(input);
-  } else if (input.size() >= 2) {
-    CheckHostileBytes(input.substr(2), 1 + static_cast<unsigned char>(input[0]) % 64,
-                      static_cast<std::uint8_t>(input[1]));
+  } else if (input.size() >= 3) {
+    CheckHostileBytes(input.substr(3), 1 + static_cast<unsigned char>(input[0]) % 64,
+                      static_cast<std::uint8_t>(input[1]), static_cast<std::uint8_t>(input[2]));
   }
   return 0;
 }

@@ -614,6 +614,7 @@ void ChatSession::ShowTabPage(ChatHost& host, int tab) {
   // The waiting page is not cached: every visit asks until the page arrives.
   WritePage(host, WaitingPage(tab));
   host.SendFrame(BuildTabPageRequestFrame(Stamp(host), index, tab));
+  Awaited.AwaitPage(index, tab);
 }
 
 // The page is built after the document is open (the table is looked up

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "chat/core/awaited_payloads.h"
 #include "chat/core/chat_frames.h"
 #include "chat/core/chat_host.h"
 #include "chat/core/conversations.h"
@@ -221,6 +222,11 @@ class ChatSession {
   // The tables as the window draws them; only the session changes them.
   const cb::Conversations& ConversationTable() const { return Conversations; }
   const cb::Users& UserTable() const { return Users; }
+
+  // The sized answers the requests sent on this connection wait for: the
+  // stream splitter takes a payload only in their form. The window's
+  // resource requests go here too; the connection's end clears it.
+  AwaitedPayloads Awaited;
 
   // Conversations[0].Shield as another thread may read it: "no sound".
   std::atomic<bool> PrivateShielded{false};

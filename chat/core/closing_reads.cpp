@@ -7,8 +7,14 @@
 
 namespace cb {
 
-ClosingReads::ClosingReads(std::unique_ptr<ServerStreamSplitter> splitter, MessageStoreFile store, std::unique_ptr<PendingFile> file)
-    : splitter_(std::move(splitter)), store_(std::move(store)), journal_(std::move(file)) {}
+ClosingReads::ClosingReads(std::unique_ptr<ServerStreamSplitter> splitter, AwaitedPayloads awaited,
+                           MessageStoreFile store, std::unique_ptr<PendingFile> file)
+    : awaited_(std::move(awaited)),
+      splitter_(std::move(splitter)),
+      store_(std::move(store)),
+      journal_(std::move(file)) {
+  splitter_->SetAwaited(&awaited_);
+}
 
 void ClosingReads::Feed(std::string_view read) {
   const std::lock_guard<std::mutex> lock(mutex_);

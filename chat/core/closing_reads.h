@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "chat/core/awaited_payloads.h"
 #include "chat/core/message_store_file.h"
 #include "chat/core/pending_appends.h"
 #include "chat/core/server_stream.h"
@@ -21,8 +22,11 @@ namespace cb {
 
 class ClosingReads {
  public:
-  // `splitter` holds what the window had of a message in progress.
-  ClosingReads(std::unique_ptr<ServerStreamSplitter> splitter, MessageStoreFile store, std::unique_ptr<PendingFile> file);
+  // `splitter` holds what the window had of a message in progress;
+  // `awaited`, the answers the connection still owed: a payload in flight is
+  // taken whole by its count, so what a user's file holds is never a block.
+  ClosingReads(std::unique_ptr<ServerStreamSplitter> splitter, AwaitedPayloads awaited, MessageStoreFile store,
+               std::unique_ptr<PendingFile> file);
   // One read of the connection.
   void Feed(std::string_view read);
   // A message the window had cut from a read and not handled when it
@@ -41,6 +45,7 @@ class ClosingReads {
   void Keep(const std::vector<ServerMessage>& messages);
 
   std::mutex mutex_;
+  AwaitedPayloads awaited_;  // the splitter's own copy: the session's stays with the window's thread
   std::unique_ptr<ServerStreamSplitter> splitter_;
   MessageStoreFile store_;
   PendingJournal journal_;

@@ -78,6 +78,34 @@ std::size_t PlainFieldsBeforeLast(ServerTag tag) {
   }
 }
 
+bool ServerTagActs(ServerTag tag) {
+  switch (tag) {
+    case ServerTag::kLoginRefused:
+    case ServerTag::kServerError:
+    case ServerTag::kLoginAccepted:
+    case ServerTag::kLoggedInElsewhere:
+    case ServerTag::kReportAccepted:
+    case ServerTag::kAdminRefused:
+    case ServerTag::kTooFast:
+    case ServerTag::kGuestRefused:
+    case ServerTag::kErrorNotice: return true;
+    default: return false;
+  }
+}
+
+bool BodyHoldsUserText(ServerTag tag) {
+  switch (tag) {
+    case ServerTag::kLoggedInElsewhere:
+    case ServerTag::kReportAccepted:
+    case ServerTag::kAdminRefused:
+    case ServerTag::kTooFast:
+    case ServerTag::kAcknowledged:
+    case ServerTag::kGuestRefused:
+    case ServerTag::kNothingNew: return false;
+    default: return true;
+  }
+}
+
 HeadMatch MatchKnownHead(std::string_view bytes) {
   if (bytes.size() < 4) {
     for (const std::string_view head : {kChatMagic, kRefusedHead, kErrorHead}) {
@@ -124,55 +152,6 @@ SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload,
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return SizedHeadStatus::kNeedMore;
-}
-
-namespace {
-
-// A zlib header: deflate with a window of at most 32 KiB, and the check bits.
-bool IsZlibHeader(unsigned char method, unsigned char flags) {
-  return (method & 0x0F) == 8 && (method >> 4) <= 7 && ((method << 8) | flags) % 31 == 0;
-}
-
-// Past this a path is no path of the data folder.
-constexpr std::size_t kMaxPayloadPathBytes = 1024;
-
-}  // namespace
-
-SizedHeadStatus CheckSizedPayloadForm(std::string_view start, std::uint64_t size) {
-  const bool all = start.size() >= size;
-  if (size == 0) return SizedHeadStatus::kReady;
-  // The bytes that decide, or all there are: a payload shorter than its form
-  // only has to begin like one.
-  auto begins = [&](std::string_view form) {
-    const std::size_t n = std::min(form.size(), start.size());
-    return start.substr(0, n) == form.substr(0, n);
-  };
-  // An information page: a zlib stream.
-  auto page = [&] {
-    if (start.size() < 2) return all ? SizedHeadStatus::kReady : SizedHeadStatus::kNeedMore;
-    return IsZlibHeader(static_cast<unsigned char>(start[0]), static_cast<unsigned char>(start[1]))
-               ? SizedHeadStatus::kReady
-               : SizedHeadStatus::kBad;
-  };
-  if (start.size() < 4 && !all) {
-    for (const std::string_view kind : {"<wz>", "<wj>", "<im>"}) {
-      if (begins(kind)) return SizedHeadStatus::kNeedMore;
-    }
-    return page();
-  }
-  // A download is taken as it comes: one that does not inflate is the
-  // handler's to report.
-  if (begins("<wj>") || begins("<wz>")) return SizedHeadStatus::kReady;
-  if (begins("<im>")) {
-    for (std::size_t i = 4; i < start.size() && i < 4 + kMaxPayloadPathBytes; ++i) {
-      const unsigned char c = static_cast<unsigned char>(start[i]);
-      if (c == '|') return i > 4 ? SizedHeadStatus::kReady : SizedHeadStatus::kBad;
-      if (c < 0x20 || c == 0x7F) return SizedHeadStatus::kBad;
-    }
-    if (all) return SizedHeadStatus::kReady;
-    return start.size() < 4 + kMaxPayloadPathBytes ? SizedHeadStatus::kNeedMore : SizedHeadStatus::kBad;
-  }
-  return page();
 }
 
 ServerMessage ClassifyServerMessage(std::string_view bytes) {

@@ -95,6 +95,16 @@ ServerBodyForm BodyFormOf(ServerTag tag);
 // anything but 0x01, so a head inside one of these fields is part of it.
 std::size_t PlainFieldsBeforeLast(ServerTag tag);
 
+// Whether a message of `tag` acts beyond the conversations and the user
+// list: it ends the session (a kick, an error, logged in elsewhere), shows a
+// box, or runs the login handler (accepted or refused). The splitter takes
+// these only where a message begins for certain (server_stream.h).
+bool ServerTagActs(ServerTag tag);
+
+// Whether a body of `tag` may hold bytes a user chose (a name, a program id,
+// a text): false only for the tags whose body is not read.
+bool BodyHoldsUserText(ServerTag tag);
+
 enum class HeadMatch { kNo, kYes, kMaybe };
 
 // Whether `bytes` begin with a known head: "<dr>", "<er>", or "<qm>" and a
@@ -115,14 +125,6 @@ enum class SizedHeadStatus { kNeedMore, kBad, kReady };
 // above `max_payload`; kNeedMore while only digits have arrived.
 SizedHeadStatus ReadSizedHead(std::string_view bytes, std::uint64_t max_payload, std::uint64_t& payload_size,
                               std::size_t& head_size);
-
-// Whether the first bytes of a "<qm><ym>" payload of `size` bytes have a form
-// that the server answers a request with: "<wz>", "<wj>",
-// "<im>" and a path (no control byte) up to "|", a zlib stream (an
-// information page), or nothing at all. `start` holds the payload's bytes so
-// far; kNeedMore while they are too few to tell (never once all `size` bytes
-// are there).
-SizedHeadStatus CheckSizedPayloadForm(std::string_view start, std::uint64_t size);
 
 // Sorts one complete message (a read, or what the stream splitter cut) and
 // gives its tag and payload. A compressed body is inflated up to

@@ -22,52 +22,75 @@ bool AwaitsHead(std::string_view bytes) {
   return (first == kChatMagic || first == kRefusedHead || first == kErrorHead) && bytes.size() < kServerHeadSize;
 }
 
-// Where a known head, or the start of one, begins inside `bytes` after their
-// first byte; npos when none does.
-std::size_t HeadInside(std::string_view bytes) {
-  for (std::size_t at = bytes.find('<', 1); at != kNone; at = bytes.find('<', at + 1)) {
-    if (MatchKnownHead(bytes.substr(at)) != HeadMatch::kNo) return at;
-  }
-  return kNone;
-}
-
-// Where a message head begins in `bytes`; npos when none does.
-std::size_t MessageHeadIn(std::string_view bytes) {
-  for (std::size_t at = bytes.find('<'); at != kNone; at = bytes.find('<', at + 1)) {
-    if (MatchMessageHead(bytes.substr(at, kServerHeadSize)) == HeadMatch::kYes) return at;
-  }
-  return kNone;
-}
-
-// A compressed message as the server makes it: its head, then the header of
-// zlib at the default level. 0x9C cannot follow an ASCII byte in UTF-8, so
-// no name of ordinary text holds these bytes.
+// A message block as the server makes it: its head, then the header of zlib
+// at the default level. 0x9C cannot follow an ASCII byte in UTF-8, so no
+// name of ordinary text holds these bytes.
 constexpr std::string_view kBlockStart = "<qm><xi>\x78\x9C";
-constexpr std::string_view kLoginStart = "<qm><dr>\x78\x9C";
 
-HeadMatch MatchCompressedStart(std::string_view bytes) {
-  HeadMatch match = HeadMatch::kNo;
-  for (const std::string_view start : {kBlockStart, kLoginStart}) {
-    const std::size_t n = std::min(bytes.size(), start.size());
-    if (bytes.substr(0, n) != start.substr(0, n)) continue;
-    if (n == start.size()) return HeadMatch::kYes;
-    match = HeadMatch::kMaybe;
+// The plain heads that end a last field: messages that only change the
+// conversations and the user list. Nothing that acts (ServerTagActs) is
+// among them, so no text acts.
+constexpr std::string_view kTextHeads[] = {"<qm><gj>", "<qm><gs>", "<qm><sc>", "<qm><xx>", "<qm><xj>",
+                                           "<qm><ch>", "<qm><jy>", "<qm><tc>", "<qm><ok>", "<qm><wu>"};
+constexpr std::string_view kSizedHead = "<qm><ym>";
+
+enum class TextHead {
+  kNo,
+  kMaybe,  // too few bytes to tell
+  kPlain,  // a plain head of kTextHeads
+  kBlock,  // a compressed block's start: a candidate
+  kSized,  // a sized head, while a payload is awaited
+};
+
+// What the bytes at a "<" inside a field begin. A field before the last
+// ends only at a block; the last one at any head of kTextHeads as well, and
+// at a sized head while a payload is awaited.
+TextHead HeadInText(std::string_view bytes, bool last_field, bool payload_awaited) {
+  TextHead result = TextHead::kNo;
+  auto begins = [&](std::string_view head, TextHead whole) {
+    const std::size_t n = std::min(bytes.size(), head.size());
+    if (bytes.substr(0, n) != head.substr(0, n)) return false;
+    if (n == head.size()) {
+      result = whole;
+      return true;
+    }
+    result = TextHead::kMaybe;
+    return false;
+  };
+  if (begins(kBlockStart, TextHead::kBlock) || !last_field) return result;
+  if (payload_awaited && begins(kSizedHead, TextHead::kSized)) return result;
+  for (const std::string_view head : kTextHeads) {
+    if (begins(head, TextHead::kPlain)) return result;
   }
-  return match;
+  return result;
 }
 
-// Whether a message head follows a compressed message, after a block's mark too.
-HeadMatch FollowedByHead(std::string_view after, bool block) {
-  if (block) {
-    if (after.starts_with(kRecallTag)) return MatchMessageHead(after.substr(kRecallTag.size()));
-    if (after.size() < kRecallTag.size() && kRecallTag.starts_with(after)) return HeadMatch::kMaybe;
+// The tags whose last field is a number (a program id, a message id, the
+// guest flag): when it is not one, the body ended at a head inside it.
+bool LastFieldIsNumber(ServerTag tag) {
+  switch (tag) {
+    case ServerTag::kUserBackground:
+    case ServerTag::kUserReturned:
+    case ServerTag::kUserOnline:
+    case ServerTag::kUserOffline:
+    case ServerTag::kMessageConfirmed: return true;
+    default: return false;
   }
-  return MatchMessageHead(after);
+}
+
+// An empty field is one a pause cut short, not a sign of a cut body.
+bool IsNumberOrEmpty(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.starts_with('-')) text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-ServerStreamSplitter::ServerStreamSplitter(std::size_t max_message) : max_message_(max_message) {}
+ServerStreamSplitter::ServerStreamSplitter(std::size_t max_message, AwaitedPayloads* awaited)
+    : max_message_(max_message), awaited_(awaited) {}
+
+bool ServerStreamSplitter::PayloadAwaited() const { return awaited_ != nullptr && !awaited_->empty(); }
 
 void ServerStreamSplitter::ClearMessage() {
   phase_ = Phase::kHead;
@@ -76,18 +99,17 @@ void ServerStreamSplitter::ClearMessage() {
   rejoin_ = 0;
   held_read_at_ = kNone;
   fields_left_ = 0;
+  last_field_at_ = 0;
   candidate_ = kNone;
-  candidate_ended_ = false;
   mark_.clear();
   inflated_.clear();
   sized_form_ok_ = false;
-  tentative_ = false;
+  skip_left_ = 0;
   inflater_.Reset();
 }
 
 void ServerStreamSplitter::Reset() {
   ClearMessage();
-  lead_.clear();
   after_text_ = false;
 }
 
@@ -96,43 +118,59 @@ void ServerStreamSplitter::Drop() {
   Reset();
 }
 
-void ServerStreamSplitter::DropTentative() {
-  ++dropped_;
-  ClearMessage();
-  after_text_ = true;
-}
-
 void ServerStreamSplitter::Emit(std::vector<ServerMessage>& out, std::string payload, bool recalled) {
-  ServerMessage message;
-  message.tag = tag_;
-  if (tag_ != ServerTag::kStray) message.tag_text = pending_.substr(4, 4);
-  message.bytes = std::move(pending_);
-  message.payload = std::move(payload);
-  message.recalled_mark = recalled;
-  out.push_back(std::move(message));
+  if (tag_ != ServerTag::kStray || !pending_.empty()) {
+    ServerMessage message;
+    message.tag = tag_;
+    if (tag_ != ServerTag::kStray) message.tag_text = pending_.substr(4, 4);
+    message.bytes = std::move(pending_);
+    message.payload = std::move(payload);
+    message.recalled_mark = recalled;
+    out.push_back(std::move(message));
+  }
   pending_.clear();
   phase_ = Phase::kHead;
   held_read_at_ = kNone;
   candidate_ = kNone;
-  candidate_ended_ = false;
   sized_form_ok_ = false;
-  tentative_ = false;
 }
 
-void ServerStreamSplitter::EmitPlain(std::vector<ServerMessage>& out) {
+std::string ServerStreamSplitter::CutAtHeadInside() {
+  if (!LastFieldIsNumber(tag_) || fields_left_ != 0 || last_field_at_ <= kServerHeadSize) return {};
+  if (IsNumberOrEmpty(std::string_view(pending_).substr(last_field_at_))) return {};
+  const std::string_view fields = std::string_view(pending_).substr(0, last_field_at_ - 1);
+  for (std::size_t at = fields.find('<', kServerHeadSize); at != kNone; at = fields.find('<', at + 1)) {
+    if (HeadInText(fields.substr(at), true, false) != TextHead::kPlain) continue;
+    std::string tail = pending_.substr(at);
+    pending_.resize(at);
+    return tail;
+  }
+  return {};
+}
+
+std::string ServerStreamSplitter::EmitPlain(std::vector<ServerMessage>& out) {
+  std::string tail = CutAtHeadInside();
   // A top-level "<dr>" or "<er>" flushed early may be shorter than 8 bytes.
   std::string payload =
       tag_ == ServerTag::kStray ? pending_ : pending_.substr(std::min(pending_.size(), kServerHeadSize));
   Emit(out, std::move(payload), false);
+  return tail;
 }
 
 void ServerStreamSplitter::EmitDecided(std::vector<ServerMessage>& out) {
-  const bool read_start = held_read_at_ != kNone && held_read_at_ == undecided_;
+  // A read too short to tell begins the next message where a read began:
+  // for certain, unless it may be the rest of a user's text.
+  const bool certain = held_read_at_ != kNone && held_read_at_ == undecided_ && !BodyHoldsUserText(tag_);
   std::string next = pending_.substr(undecided_);
   pending_.resize(undecided_);
-  EmitPlain(out);
-  pending_ = std::move(next);
-  after_text_ = !read_start;
+  std::string tail = EmitPlain(out);
+  after_text_ = !certain || !tail.empty();
+  if (tail.empty()) {
+    pending_ = std::move(next);
+    return;
+  }
+  tail.append(next);
+  Parse(tail, out);
 }
 
 void ServerStreamSplitter::EmitUnmarked(std::vector<ServerMessage>& out) {
@@ -143,87 +181,92 @@ void ServerStreamSplitter::EmitUnmarked(std::vector<ServerMessage>& out) {
   pending_ = std::move(next);
 }
 
-void ServerStreamSplitter::EmitBeforeCandidate(std::vector<ServerMessage>& out, std::string_view after) {
-  std::string next = pending_.substr(candidate_);
-  next.append(after);
-  pending_.resize(candidate_);
-  EmitPlain(out);
-  after_text_ = false;
-  Parse(next, out);
+void ServerStreamSplitter::BecomeText(std::string_view& rest, std::string& replay, std::size_t from) {
+  std::string again = pending_.substr(from);
+  again.append(rest);
+  pending_.resize(from);
+  tag_ = ServerTag::kStray;
+  phase_ = Phase::kPlainBody;
+  fields_left_ = 0;
+  candidate_ = kNone;
+  held_read_at_ = kNone;
+  rejoin_ = undecided_ = pending_.size();
+  replay = std::move(again);
+  rest = replay;
+}
+
+void ServerStreamSplitter::EndCandidate(std::vector<ServerMessage>& out) {
+  while (phase_ == Phase::kPlainBody && candidate_ != kNone) {
+    std::string again = pending_.substr(candidate_ + 1);
+    pending_.resize(candidate_ + 1);
+    candidate_ = kNone;
+    held_read_at_ = kNone;
+    rejoin_ = undecided_ = pending_.size();
+    Parse(again, out);
+  }
 }
 
 void ServerStreamSplitter::Flush(std::vector<ServerMessage>& out) {
-  // A compressed message that ends a held field is a message of its own:
-  // a short body coalesced with a block.
-  if (phase_ == Phase::kPlainBody && candidate_ended_) {
-    EmitBeforeCandidate(out, {});
-  }
-  if (phase_ == Phase::kMark) {
-    EmitUnmarked(out);
-  } else if (phase_ == Phase::kPlainBody) {
-    EmitDecided(out);
+  for (;;) {
+    if (phase_ == Phase::kPlainBody && candidate_ != kNone) {
+      EndCandidate(out);
+    } else if (SizedFormOpenInText()) {
+      std::string replay;
+      std::string_view rest;
+      ++dropped_;
+      BecomeText(rest, replay, 1);
+      Parse(rest, out);
+    } else if (phase_ == Phase::kMark) {
+      EmitUnmarked(out);
+    } else if (phase_ == Phase::kPlainBody) {
+      EmitDecided(out);
+    } else {
+      return;
+    }
   }
 }
 
 ServerStreamSplitter::PlainStep ServerStreamSplitter::TakeCandidate(std::string_view& rest) {
-  auto rescan = [this] {
-    replay_at_ = candidate_ + 1;
-    candidate_ = kNone;
-    candidate_ended_ = false;
-    return PlainStep::kRescan;
-  };
-  const bool block = std::string_view(pending_).substr(candidate_ + 4, 4) == kMessageTag;
-  if (!candidate_ended_) {
-    std::size_t used = 0;
-    const InflateStatus status = trial_.Feed(rest, &used);
-    pending_.append(rest.substr(0, used));
-    rest.remove_prefix(used);
-    if (status == InflateStatus::kNeedMore) {
-      rejoin_ = undecided_ = pending_.size();
-      return PlainStep::kNeedMore;
-    }
-    // A block is whole with its nine fields.
-    if (status != InflateStatus::kEnded ||
-        (block && std::count(trial_.text().begin(), trial_.text().end(), kFieldSeparator) != 8)) {
-      return rescan();
-    }
-    candidate_ended_ = true;
-    candidate_end_ = pending_.size();
+  std::size_t used = 0;
+  const InflateStatus status = trial_.Feed(rest, &used);
+  pending_.append(rest.substr(0, used));
+  rest.remove_prefix(used);
+  if (status == InflateStatus::kNeedMore) {
+    rejoin_ = undecided_ = pending_.size();
+    return PlainStep::kNeedMore;
   }
-  const HeadMatch next = FollowedByHead(rest, block);
-  if (next == HeadMatch::kYes) {
-    replay_at_ = candidate_;
-    return PlainStep::kEndAt;
-  }
-  if (next == HeadMatch::kNo) return rescan();
-  rejoin_ = pending_.size();
-  pending_.append(rest);
-  undecided_ = pending_.size();
-  rest = {};
-  return PlainStep::kNeedMore;
+  // A block is whole with its nine fields.
+  const bool block =
+      status == InflateStatus::kEnded && std::count(trial_.text().begin(), trial_.text().end(), kFieldSeparator) == 8;
+  replay_at_ = block ? candidate_ : candidate_ + 1;
+  candidate_ = kNone;
+  return block ? PlainStep::kEndAt : PlainStep::kRescan;
 }
 
 ServerStreamSplitter::PlainStep ServerStreamSplitter::TakePlainBody(std::string_view& rest) {
-  while (fields_left_ > 0) {
+  for (;;) {
     if (candidate_ != kNone) return TakeCandidate(rest);
-    const std::size_t separator = rest.find(kFieldSeparator);
+    const bool last = fields_left_ == 0;
+    const std::size_t separator = last ? kNone : rest.find(kFieldSeparator);
     const std::string_view field = rest.substr(0, separator);
     for (std::size_t at = field.find('<'); at != kNone; at = field.find('<', at + 1)) {
-      const HeadMatch match = MatchCompressedStart(rest.substr(at, kBlockStart.size()));
-      if (match == HeadMatch::kNo) continue;
+      const TextHead head = HeadInText(rest.substr(at, kBlockStart.size()), last, PayloadAwaited());
+      if (head == TextHead::kNo) continue;
       pending_.append(rest.substr(0, at));
       rest.remove_prefix(at);
-      if (match == HeadMatch::kMaybe) {
+      if (head == TextHead::kMaybe) {
         // Too few bytes to tell, at the end of the read: looked at again
-        // with the next one, and part of the field at a quiet line.
+        // with the next one. At a quiet line they are part of a field
+        // before the last, and begin the next message after the last.
         rejoin_ = pending_.size();
+        if (last) undecided_ = pending_.size();
         pending_.append(rest);
-        undecided_ = pending_.size();
+        if (!last) undecided_ = pending_.size();
         rest = {};
         return PlainStep::kNeedMore;
       }
+      if (head != TextHead::kBlock) return PlainStep::kEnd;
       candidate_ = pending_.size();
-      candidate_ended_ = false;
       trial_.Reset();
       pending_.append(rest.substr(0, kServerHeadSize));
       rest.remove_prefix(kServerHeadSize);
@@ -238,51 +281,19 @@ ServerStreamSplitter::PlainStep ServerStreamSplitter::TakePlainBody(std::string_
     }
     pending_.append(rest.substr(0, separator + 1));
     rest.remove_prefix(separator + 1);
-    --fields_left_;
+    if (--fields_left_ == 0) last_field_at_ = pending_.size();
   }
-  for (std::size_t at = rest.find('<'); at != kNone; at = rest.find('<', at + 1)) {
-    const HeadMatch match = MatchKnownHead(rest.substr(at, kServerHeadSize));
-    if (match == HeadMatch::kNo) continue;
-    pending_.append(rest.substr(0, at));
-    rest.remove_prefix(at);
-    if (match == HeadMatch::kYes) return PlainStep::kEnd;
-    // Too few bytes to tell, and no later position can hold a whole head.
-    rejoin_ = undecided_ = pending_.size();
-    pending_.append(rest);
-    rest = {};
-    return PlainStep::kNeedMore;
-  }
-  pending_.append(rest);
-  rejoin_ = undecided_ = pending_.size();
-  rest = {};
-  return PlainStep::kNeedMore;
 }
 
 void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage>& out) {
-  std::string joined;
+  // A read that begins with a head ends a candidate still waiting for its
+  // stream: its bytes were text. Otherwise the read goes on with the stream.
+  if (phase_ == Phase::kPlainBody && candidate_ != kNone && MatchMessageHead(read) == HeadMatch::kYes) {
+    EndCandidate(out);
+  }
   std::string_view rest = read;
-  if (phase_ == Phase::kSizedHead || phase_ == Phase::kSizedBody) {
-    if (!lead_.empty()) {
-      joined = std::move(lead_);
-      lead_.clear();
-      joined.append(read);
-      rest = joined;
-    }
-    // A read that begins with a message head is a message, not more payload.
-    const HeadMatch starts = MatchMessageHead(rest);
-    if (starts == HeadMatch::kYes) {
-      ++dropped_;
-      ClearMessage();
-      after_text_ = false;
-    } else if (starts == HeadMatch::kMaybe) {
-      const bool ends_payload =
-          phase_ == Phase::kSizedBody && sized_form_ok_ && pending_.size() + rest.size() >= sized_total_;
-      if (!ends_payload) {
-        lead_.assign(rest);
-        return;
-      }
-    }
-  } else if (phase_ == Phase::kPlainBody) {
+  std::string joined;
+  if (phase_ == Phase::kPlainBody && candidate_ == kNone) {
     // The last bytes of a held body may begin a head: they are looked at
     // again together with this read.
     if (rejoin_ < pending_.size()) {
@@ -299,15 +310,11 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
     }
     // A head that the body's last bytes and this read may share is looked
     // for where it begins.
-    HeadMatch shared = HeadMatch::kNo;
-    if (!held_read && !joined.empty()) {
-      shared = fields_left_ == 0 ? MatchKnownHead(joined) : MatchCompressedStart(joined);
-    }
+    const bool shared =
+        !held_read && !joined.empty() && HeadInText(joined, fields_left_ == 0, PayloadAwaited()) != TextHead::kNo;
     // A read that begins with a message head ends the held body: the server
-    // sends each message in a send of its own. Inside the stream of a
-    // compressed message found in a field, a read begins anywhere.
-    const bool in_stream = candidate_ != kNone && !candidate_ended_;
-    const HeadMatch starts = shared != HeadMatch::kNo || in_stream ? HeadMatch::kNo : MatchMessageHead(read_start);
+    // sends each message in a send of its own.
+    const HeadMatch starts = shared ? HeadMatch::kNo : MatchMessageHead(read_start);
     if (held_read && starts == HeadMatch::kNo && MatchMessageHead(read) != HeadMatch::kNo) {
       // The read held before was body text; this one may begin a head.
       held_read_at_ = kNone;
@@ -318,18 +325,19 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
     if (starts == HeadMatch::kYes) {
       if (held_read) pending_.resize(held_read_at_);
       held_read_at_ = kNone;
-      // A compressed message that ended the field, with its mark, before this read.
-      if (candidate_ended_) {
-        const bool block = std::string_view(pending_).substr(candidate_ + 4, 4) == kMessageTag;
-        const std::string after = pending_.substr(candidate_end_) + std::string(read_start);
-        if (FollowedByHead(after, block) == HeadMatch::kYes) {
-          EmitBeforeCandidate(out, read_start);
-          return;
-        }
+      // Where the held body may hold a user's text, the read may begin
+      // inside it: what it begins with may not act.
+      const bool user_text = BodyHoldsUserText(tag_);
+      const std::string start(read_start);
+      std::string tail = EmitPlain(out);
+      if (!tail.empty()) {
+        after_text_ = true;
+        Parse(tail, out);
+        Feed(start, out);
+        return;
       }
-      EmitPlain(out);
-      after_text_ = false;
-      Parse(read_start, out);
+      after_text_ = user_text;
+      Parse(start, out);
       return;
     }
     if (starts == HeadMatch::kMaybe) {
@@ -344,7 +352,7 @@ void ServerStreamSplitter::Feed(std::string_view read, std::vector<ServerMessage
       rest = joined;
     }
   } else if (phase_ == Phase::kHead && pending_.empty()) {
-    after_text_ = false;
+    after_text_ = false;  // a read that begins with nothing held begins a message
   }
   Parse(rest, out);
 }
@@ -361,35 +369,33 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
           rest.remove_prefix(1);
         }
         tag_ = ServerTagOfHead(pending_);
-        if (tag_ == ServerTag::kStray || tag_ == ServerTag::kUnknownTag) {
-          // A known head inside bytes that are no head, or inside the tag of
-          // "<qm>", wins as it would inside a body: what comes before it is
-          // a stray read.
-          const std::size_t at = HeadInside(pending_);
-          if (at != kNone) {
-            std::string next = pending_.substr(at);
-            pending_.resize(at);
-            tag_ = ServerTag::kStray;
-            EmitPlain(out);
-            pending_ = std::move(next);
-            after_text_ = true;
-            break;
-          }
+        // No head, a tag that is not tag-shaped, a payload while nothing is
+        // asked for, or one that acts where a message may not begin for
+        // certain: text, scanned for heads from its second byte.
+        if (tag_ == ServerTag::kStray ||
+            (tag_ == ServerTag::kUnknownTag && MatchMessageHead(pending_) != HeadMatch::kYes) ||
+            (tag_ == ServerTag::kLargePayload && !PayloadAwaited()) || (after_text_ && ServerTagActs(tag_))) {
+          BecomeText(rest, replay, 1);
+          break;
+        }
+        // A block's head there is a candidate, as inside a field.
+        if (after_text_ && tag_ == ServerTag::kMessages) {
+          BecomeText(rest, replay, 0);
+          break;
         }
         const ServerBodyForm form = BodyFormOf(tag_);
         if (form == ServerBodyForm::kCompressed) {
           inflater_.Reset();
           phase_ = Phase::kCompressed;
         } else if (form == ServerBodyForm::kSized) {
-          tentative_ = after_text_;
           sized_form_ok_ = false;
           phase_ = Phase::kSizedHead;
         } else {
           rejoin_ = undecided_ = pending_.size();
           held_read_at_ = kNone;
           fields_left_ = PlainFieldsBeforeLast(tag_);
+          last_field_at_ = pending_.size();
           candidate_ = kNone;
-          candidate_ended_ = false;
           phase_ = Phase::kPlainBody;
         }
         break;
@@ -397,28 +403,36 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
       case Phase::kPlainBody: {
         const PlainStep step = TakePlainBody(rest);
         if (step == PlainStep::kEnd) {
-          EmitPlain(out);
+          std::string tail = EmitPlain(out);
           after_text_ = true;  // the next head was found inside text
+          if (!tail.empty()) {
+            tail.append(rest);
+            replay = std::move(tail);
+            rest = replay;
+          }
           break;
         }
         if (step == PlainStep::kEndAt || step == PlainStep::kRescan) {
           std::string again = pending_.substr(replay_at_);
           again.append(rest);
           pending_.resize(replay_at_);
+          if (step == PlainStep::kEndAt) {
+            // The body ends at a whole block: the block begins for certain.
+            std::string tail = EmitPlain(out);
+            after_text_ = !tail.empty();
+            again.insert(0, tail);
+          }
           replay = std::move(again);
           rest = replay;
-          if (step == PlainStep::kEndAt) {
-            EmitPlain(out);
-            after_text_ = false;
-          }
           break;
         }
         if (pending_.size() > max_message_) {
           Drop();
           return;
         }
-        // A stray read is not held; bytes that may begin a head start the next message.
-        if (tag_ == ServerTag::kStray) EmitDecided(out);
+        // A stray read is not held, unless a block may begin in it; bytes
+        // that may begin a head start the next message.
+        if (tag_ == ServerTag::kStray && candidate_ == kNone) EmitDecided(out);
         return;
       }
       case Phase::kCompressed: {
@@ -430,18 +444,21 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
           if (pending_.size() > max_message_) Drop();
           return;
         }
-        after_text_ = false;
         if (status != InflateStatus::kEnded) {
           // A damaged accepted login still reaches its handler, with no
           // data: it keeps the tables and closes the waiting login window.
           if (tag_ == ServerTag::kLoginAccepted) {
             pending_.append(rest);
             Emit(out, std::string(), false);
+            after_text_ = false;
             return;
           }
-          Drop();
-          return;
+          // Only its own head was no head: what follows its "<" is text.
+          ++dropped_;
+          BecomeText(rest, replay, 1);
+          break;
         }
+        after_text_ = false;
         inflated_ = inflater_.TakeText();
         if (tag_ != ServerTag::kMessages || rest.empty()) {
           Emit(out, std::move(inflated_), false);
@@ -478,68 +495,55 @@ void ServerStreamSplitter::Parse(std::string_view rest, std::vector<ServerMessag
         }
         if (status == SizedHeadStatus::kNeedMore) return;
         if (status == SizedHeadStatus::kBad) {
-          if (tentative_) {
-            // The byte that showed it may begin the next message.
-            pending_.pop_back();
-            rest = std::string_view(rest.data() - 1, rest.size() + 1);
-            DropTentative();
-            break;
-          }
-          Drop();
-          return;
+          ++dropped_;
+          BecomeText(rest, replay, 1);
+          break;
         }
         sized_total_ = sized_head_ + size;
         phase_ = Phase::kSizedBody;
         break;
       }
       case Phase::kSizedBody: {
+        // The payload's bytes are data, taken by the count alone.
         const std::size_t missing = static_cast<std::size_t>(sized_total_ - pending_.size());
-        std::string_view piece = rest.substr(0, missing);
-        if (tentative_) {
-          // A head in the data of a payload found inside text shows that the
-          // count was text: the messages after it are kept.
-          const std::size_t head = MessageHeadIn(piece);
-          if (head != kNone) {
-            rest.remove_prefix(head);
-            DropTentative();
-            break;
-          }
-          // One may be beginning where the read ends, before the payload's:
-          // it waits for the next read.
-          if (piece.size() == rest.size() && piece.size() < missing) {
-            for (std::size_t at = piece.size() > kServerHeadSize ? piece.size() - kServerHeadSize : 0;
-                 at < piece.size(); ++at) {
-              if (MatchMessageHead(piece.substr(at)) == HeadMatch::kMaybe) {
-                piece = piece.substr(0, at);
-                break;
-              }
-            }
-          }
-        }
+        const std::string_view piece = rest.substr(0, missing);
         pending_.append(piece);
         rest.remove_prefix(piece.size());
+        const std::string_view payload = std::string_view(pending_).substr(sized_head_);
         if (!sized_form_ok_) {
           const SizedHeadStatus form =
-              CheckSizedPayloadForm(std::string_view(pending_).substr(sized_head_), sized_total_ - sized_head_);
-          if (form == SizedHeadStatus::kNeedMore) {
-            lead_.assign(rest);
-            return;
-          }
+              awaited_ ? awaited_->Match(payload, sized_total_ - sized_head_) : SizedHeadStatus::kBad;
+          if (form == SizedHeadStatus::kNeedMore) return;
           if (form == SizedHeadStatus::kBad) {
-            if (tentative_) {
-              DropTentative();
+            ++dropped_;
+            if (after_text_) {
+              // No answer to anything asked: its head was text.
+              BecomeText(rest, replay, 1);
               break;
             }
-            Drop();
-            return;
+            // Where a message begins for certain while an answer is awaited,
+            // the server sent it: one corrupt message, dropped whole by its
+            // count and never read.
+            skip_left_ = sized_total_ - pending_.size();
+            pending_.clear();
+            phase_ = Phase::kSkip;
+            break;
           }
           sized_form_ok_ = true;
         }
-        if (pending_.size() < sized_total_) {
-          lead_.assign(rest);
-          return;
-        }
-        Emit(out, pending_.substr(sized_head_), false);
+        if (pending_.size() < sized_total_) return;
+        std::string taken(payload);
+        awaited_->Answered(taken);
+        Emit(out, std::move(taken), false);
+        after_text_ = false;
+        break;
+      }
+      case Phase::kSkip: {
+        const std::size_t skipped = static_cast<std::size_t>(std::min<std::uint64_t>(skip_left_, rest.size()));
+        rest.remove_prefix(skipped);
+        skip_left_ -= skipped;
+        if (skip_left_ > 0) return;
+        ClearMessage();
         after_text_ = false;
         break;
       }

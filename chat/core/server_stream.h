@@ -1,111 +1,103 @@
 // Cuts what the chat connection delivers, read by read, into whole server
-// messages (server_message.h), wherever the reads happen to end:
+// messages (server_message.h), wherever the reads happen to end. The server
+// relays bytes its users chose (names, program ids, texts, files) faithfully,
+// so the rules below keep those bytes from acting as messages.
 //
-//   - A compressed body ends where its zlib stream ends; an "<xi>" block
-//     takes a "<ch>" mark that directly follows it.
-//   - "<qm><ym>" ends after its declared length. Its payload must begin in a
-//     form the server answers a request with (CheckSizedPayloadForm), or the
-//     message is corrupt. A read that begins with a message head
-//     (MatchMessageHead) ends a payload in progress, as it would in a client
-//     that takes each read for one message: the payload is dropped and the
-//     read starts clean. A payload whose head was found inside text (after
-//     the last field of a plain body, or inside a stray read) is tentative:
-//     a message head inside its data, or a form it does not have, shows that
-//     the count was text; its bytes so far are dropped and the rest is read
-//     again from there. So a count in a name costs no message after it.
-//   - A plain body (any other "<qm>" tag, "<dr>", "<er>") is cut by its
-//     grammar. A field before the last (PlainFieldsBeforeLast) ends at its
-//     0x01 whatever text it holds: a user named "eve<er><tc>x" stays a name.
-//     It ends early only where a compressed message begins inside it, with
-//     the header the server compresses with (0x78 0x9C; 0x9C cannot follow
-//     an ASCII byte in UTF-8, so no name of ordinary text holds it), whose
-//     stream ends whole (an "<xi>" block inflating to its nine fields) and
-//     is followed by a message head, by a read that begins with one, or by a
-//     quiet line: a short body coalesced with the blocks after it.
-//   - The last field ends where the next known head begins
-//     (MatchKnownHead), in the same read or a later one: a server coalesces
-//     a confirmation with the broadcast after it, and a body may come in a
-//     later read than its head. A read that begins with a message head ends
-//     it too, a tag not listed included: that is a message of its own.
-//   - Every last field is free text to the splitter, numbers included: a
-//     known head inside one still ends the message there and starts the next
-//     one, since the bytes cannot tell it from a coalesced message. They are
-//     the name of "<jy>" and "<tc>", the name that ends "<ch>", the texts of
-//     "<qm><er>", "<dr>" and "<er>", the program id that ends "<xx>",
-//     "<gj>" and "<gs>" (a client picks it in its own login), the guest
-//     flag that ends "<sc>", the message id that ends "<xj>", and the body
-//     of a tag that is not listed. Only the server keeps heads out of them.
-//   - A short body, one whose separators have not all come (a "<xx>" with
-//     the name alone, a "<sc>" with too few fields), is a form of its own:
-//     its handler takes it as it stands. It is held like a body in its last
-//     field, and ends where a later read begins with a message head (bytes
-//     too few to tell wait for the next read), at a quiet line, or where a
-//     compressed message follows in its read (above).
-//   - A pause longer than kPlainBodyWaitMs inside a plain body, a field
-//     before the last included, costs that message and no other: it is
-//     handed on as it stands at the pause (short, so its handler ignores it
-//     or takes the short form), and the rest arrives as a stray read, cut
-//     where a known head begins in it.
+// Where a message begins:
+//   - For certain: at a read that begins with nothing held (the line went
+//     quiet, or the message before ended with its read), right after a whole
+//     compressed block or sized payload, and at a read that begins with a
+//     head while a held body can hold no user's text (a tag whose body is
+//     not read).
+//   - Inside text: where a head is found in a field or a stray read, and at
+//     a read that begins with a head while the held body's open field may be
+//     a user's text (a lagging window's reads begin anywhere).
+//
+// How each form ends:
+//   - Compressed ("<dr>", "<xi>"): where its zlib stream ends; an "<xi>"
+//     block takes a "<ch>" mark that directly follows it. A stream that fails
+//     was no message: what follows its "<" is read again as text.
+//   - Sized ("<qm><ym>"): taken only while a request it answers is awaited
+//     (awaited_payloads.h), and only in that request's form; then its
+//     payload is taken whole by its count and its bytes are data, never
+//     looked at for heads. A sized head while nothing is asked for is text
+//     from its second byte. While something is: where a message begins for
+//     certain, a payload of no awaited form is one corrupt message, dropped
+//     whole by its count and never read; inside text it is text, and so is
+//     one whose form is still open at a quiet line. A count that is not
+//     digits up to "|", or is above the cap, is text anywhere.
+//   - Plain (every other tag): a field before the last (PlainFieldsBeforeLast)
+//     ends at its 0x01; the last field ends where a head of a message that
+//     changes only the conversations or the user list begins (kTextHeads in
+//     the source), or a sized head while a payload is awaited, in the same
+//     read or a later one (a server coalesces a confirmation with the
+//     broadcast after it), at a read that begins with a head, or at a quiet
+//     line (kPlainBodyWaitMs without a read). Any field ends early where a
+//     block begins inside it; see candidates. When a last field that holds a
+//     number (a program id, a message id, the guest flag) is not one, the
+//     body was short and ended at the first such head inside its fields: a
+//     short body coalesced with the plain message after it.
+//   - Candidates: a block's head inside text ("<qm><xi>" and the zlib header
+//     0x78 0x9C, which no name of UTF-8 text holds) ends the text only once
+//     its stream ends and inflates to a block's nine fields. A stream that
+//     fails costs only its head: the scan goes on right after its "<". A
+//     read that begins with a head, or a quiet line, ends a candidate still
+//     waiting, as text; otherwise a read goes on with its stream.
 //   - A stray read (none of the three heads) is passed on at the end of its
-//     read, or where a known head begins in it. It ends no plain body before
-//     it: only a quiet line does, since it cannot be told from the body's
-//     next segment.
-//   - Bytes left after a message start the next one.
+//     read, or where a head is found in it as in a last field.
+//   - Messages that act (ServerTagActs: "<dr>", "<er>", "<qm>" with "<dr>",
+//     "<xc>", "<jk>", "<jb>", "<ff>", "<yk>", "<er>") are taken only where a
+//     message begins for certain. Inside text they are text; at a read that
+//     begins inside text they begin a stray read.
 //
-// A head (8 bytes: "<qm>", "<dr>" or "<er>" and the tag or reason after it)
-// is waited for only while the bytes so far can begin one; a known head that
-// begins inside bytes that turned out no head, or inside an unknown tag,
-// starts the next message as it would inside a body. A corrupt body
-// (damaged zlib data, a "<ym>" count that is not digits up to "|", one
-// above the cap, or a payload of no form the server sends) is dropped at
-// once with the rest of its read, since no later boundary can be trusted;
-// only an accepted login ("<qm><dr>") with damaged data is handed over, with
-// the rest of its read and an empty payload, so that its handler can end the
-// login wait. An incomplete body waits for further reads until it passes
-// `max_message` bytes, then it is dropped too. The splitter holds at most one
+// Guaranteed, by the class of what the server sent, whatever its users chose
+// for their names, program ids, texts and files:
+//   - Nothing inside a field or a payload acts: no text ends the session,
+//     shows a box or runs the login handler.
+//   - A sized payload's data never forges, cuts or costs a message; no
+//     sized head inside text is taken while nothing is awaited.
+//   - A block's head inside text costs no later read: it is taken only with
+//     a whole block after it, and a read that begins with a head or a quiet
+//     line ends its wait.
+//   - A well-formed message arrives whole, in order, exactly once, wherever
+//     the reads end, when the line goes quiet between messages rather than
+//     inside a plain body, and reads begin inside no field.
+//   - A short body arrives as it stands, exactly once, when a read that
+//     begins with the next head, a quiet line, a block in its read, or a
+//     plain message whose number field shows the cut follows it.
+//   - A corrupt body costs no message that follows it in a later read.
+// Given up, since the bytes cannot tell:
+//   - A head of kTextHeads inside a last field that is a name or a text
+//     (a mute, a kick, a recall, an error text) ends it there and its rest
+//     is the next message: a name can forge a notice of the user list or the
+//     conversations, never one that acts.
+//   - A message that acts and begins inside text is lost (its box is not
+//     shown): one coalesced after a name, or one whose read begins while a
+//     body with a user's text is held. The server closes the connection
+//     after a kick or an error anyway, and refuses the next login.
+//   - When a read begins inside a field (a window that lags), the field ends
+//     there and its rest is a stray read, or a notice of kTextHeads; a field
+//     longer than a read may then begin a read with a message that acts.
+//   - While a request is awaited, a sized head in that request's form inside
+//     text is taken, up to its count; and at the start of a read after a
+//     pause inside a name, one of any form is dropped by its count.
+//   - A payload the server sends while nothing is asked for is read as
+//     text: a conforming server answers only requests.
+//   - A short body followed in its read by a plain message whose number
+//     field reads as a number, or by a message whose head ends no field
+//     (one that acts, a tag not listed), takes that message into its field.
+//   - A pause longer than kPlainBodyWaitMs inside a plain body costs that
+//     message: it is handed on as it stands, the rest comes as a stray read.
+//   - A read that begins with bytes that read as a message head inside the
+//     stream of a block found inside text (a stored deflate block holds a
+//     user's text as it is) ends that block's wait: it is read as text.
+//   - A "<ch>" mark that arrives in a later read than its block, when the
+//     block's read ended exactly at the end of its zlib stream, comes as a
+//     stray read (a complete message is never held back for a read that may
+//     not come).
+// A corrupt body with a count or a stream that goes on passes the cap
+// (`max_message`) at most, then it is dropped. The splitter holds at most one
 // message in progress.
-//
-// What reaches the caller, by the class of what the server sent, when no
-// read begins with text that reads as a message head inside a body (a field,
-// or a payload's data):
-//   - A well-formed message (a plain body with all its fields, a block with
-//     or without its mark, a login, a sized payload, an unknown tag's body)
-//     arrives whole, in order, exactly once, wherever the reads end, when
-//     the line goes quiet between messages rather than inside a plain body.
-//   - A short plain body arrives as it stands, exactly once, when a read
-//     that begins with the next head or a quiet line follows it, or a
-//     compressed message in its read that such a head or a quiet line
-//     follows in turn.
-//   - A corrupt body may be dropped, or handed on as it stands or in
-//     pieces; it costs no message that follows it in a later read.
-//   - A stray read arrives as one or more stray messages holding its bytes.
-//   - Text in a field, a sized head with any count included, costs at most
-//     the messages of its own read, never a later read (but see below).
-// What this gives up, since the bytes cannot tell:
-//   - A short body whose open field is followed in its read by a message
-//     that is no compressed one takes that message into the field (up to
-//     the next compressed message or 0x01). Of a name that holds head-like
-//     text, or of a short body followed by a plain message, only one reading
-//     can win; the name's wins, so that no text in a name acts.
-//   - A read that begins exactly at head-like text inside a field ends the
-//     message there, and the rest of the field starts the next message: a
-//     payload head there, of a form the server sends, takes in the reads
-//     after it until one begins with a head (when the window lags and
-//     reads begin anywhere, up to its count).
-//   - A sized payload whose head follows text in its read, and whose data
-//     holds a message head, is taken for text.
-//   - A stray read within kPlainBodyWaitMs after a plain body joins its last
-//     field; so does a tag not listed that follows the body in its read
-//     (only a read that begins with one ends the field).
-// A compressed or sized body that the server cuts short is no form of the
-// protocol: it takes in what follows until its data shows the damage, a
-// read begins with a message head, or it passes the cap.
-//
-// One case cannot be told from the bytes alone: a "<ch>" mark that arrives
-// in a later read than its block, when the block's read ended exactly at the
-// end of its zlib stream. The block is handed over at once (a complete
-// message is never held back for a read that may not come), and the mark
-// then reaches the caller as a stray read.
 //
 // Window-free; nothing throws.
 #pragma once
@@ -116,6 +108,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/core/awaited_payloads.h"
 #include "chat/core/server_message.h"
 #include "common/core/compressed_text.h"
 
@@ -130,56 +123,72 @@ inline constexpr unsigned kPlainBodyWaitMs = 200;
 
 class ServerStreamSplitter {
  public:
-  explicit ServerStreamSplitter(std::size_t max_message = kMaxServerMessageBytes);
+  // Sized payloads are taken only in the form of a request `awaited` holds
+  // (none without it); the splitter marks each one answered as it takes it.
+  explicit ServerStreamSplitter(std::size_t max_message = kMaxServerMessageBytes, AwaitedPayloads* awaited = nullptr);
+  void SetAwaited(AwaitedPayloads* awaited) { awaited_ = awaited; }
 
   // Takes one read; appends every message it completes to `out`, in order.
   void Feed(std::string_view read, std::vector<ServerMessage>& out);
 
-  // Hands over a held message as it stands (the line went quiet or
-  // closed), a short body too; undecided bytes after it stay. Nothing else
-  // is in progress when one is held.
+  // The line went quiet or closed: hands over a held message as it stands,
+  // a short body too, after a candidate still waiting, or a sized head found
+  // inside text whose form is still open, is read as text; undecided bytes
+  // after it stay. Nothing else is in progress when one is
+  // held.
   void Flush(std::vector<ServerMessage>& out);
-  // A message waits for the next read or a Flush.
-  bool Holding() const { return phase_ == Phase::kPlainBody || phase_ == Phase::kMark; }
+  // A message waits for the next read or a Flush: a plain body, a block's
+  // possible mark, or a sized head found inside text whose form the next
+  // bytes decide.
+  bool Holding() const { return phase_ == Phase::kPlainBody || phase_ == Phase::kMark || SizedFormOpenInText(); }
 
   // Bytes of a message in progress.
-  std::size_t buffered() const { return pending_.size() + lead_.size(); }
-  // Messages dropped as corrupt or too large since construction.
+  std::size_t buffered() const { return pending_.size(); }
+  // Heads dropped as corrupt, and messages as too large, since construction.
   std::size_t dropped() const { return dropped_; }
   // Forgets a message in progress (a new connection starts clean).
   void Reset();
 
  private:
-  enum class Phase { kHead, kPlainBody, kCompressed, kMark, kSizedHead, kSizedBody };
+  enum class Phase { kHead, kPlainBody, kCompressed, kMark, kSizedHead, kSizedBody, kSkip };
   // What TakePlainBody found.
   enum class PlainStep {
     kNeedMore,  // `rest` ran out first; the body is held
     kEnd,       // the body ends here; `rest` starts the next message
-    kEndAt,     // the body ends at replay_at_; the bytes from there start the next message
+    kEndAt,     // the body ends at replay_at_, where a whole block begins
     kRescan,    // the bytes from replay_at_ are to be read again as the body's
   };
 
+  bool PayloadAwaited() const;
+  bool SizedFormOpenInText() const {
+    return after_text_ && (phase_ == Phase::kSizedHead || (phase_ == Phase::kSizedBody && !sized_form_ok_));
+  }
   // Parses `rest` up to its end.
   void Parse(std::string_view rest, std::vector<ServerMessage>& out);
+  // Hands on the message in pending_ (an empty stray is no message).
   void Emit(std::vector<ServerMessage>& out, std::string payload, bool recalled);
-  void EmitPlain(std::vector<ServerMessage>& out);
+  // Hands on the plain message; returns the bytes that begin the next
+  // message when its number field shows it was cut short (CutAtHeadInside).
+  std::string EmitPlain(std::vector<ServerMessage>& out);
+  std::string CutAtHeadInside();
   // Hands on the plain message up to its undecided bytes, which start the next one.
   void EmitDecided(std::vector<ServerMessage>& out);
   // Hands on the block without a mark; the bytes taken for one start the next message.
   void EmitUnmarked(std::vector<ServerMessage>& out);
-  // Hands on the held body up to the compressed message found inside it,
-  // then that message.
-  void EmitBeforeCandidate(std::vector<ServerMessage>& out, std::string_view after);
+  // The message in progress is text after all: a stray read whose bytes
+  // from `from` on are scanned again, then `rest` (which then views `replay`).
+  void BecomeText(std::string_view& rest, std::string& replay, std::size_t from);
+  // A candidate still waiting is text: its bytes are scanned again.
+  void EndCandidate(std::vector<ServerMessage>& out);
   // Takes body bytes: the fields before the last up to their 0x01 or a
-  // compressed message inside them, then the last up to the next known head.
+  // block inside them, then the last up to the next head found in text.
   PlainStep TakePlainBody(std::string_view& rest);
   PlainStep TakeCandidate(std::string_view& rest);
-  // A tentative payload turned out text: its bytes are dropped.
-  void DropTentative();
   void Drop();
   void ClearMessage();
 
   std::size_t max_message_;
+  AwaitedPayloads* awaited_;
   Phase phase_ = Phase::kHead;
   ServerTag tag_ = ServerTag::kStray;
   std::string pending_;
@@ -191,24 +200,20 @@ class ServerStreamSplitter {
   // kPlainBody: where a read too short to tell whether it begins with a
   // head begins in pending_; npos when none is held.
   std::size_t held_read_at_ = std::string::npos;
-  std::size_t fields_left_ = 0;  // kPlainBody: separators still to come before the last field
-  // kPlainBody: where a compressed message inside a field before the last
-  // begins in pending_, while its stream is tried; npos when none is.
+  std::size_t fields_left_ = 0;    // kPlainBody: separators still to come before the last field
+  std::size_t last_field_at_ = 0;  // kPlainBody: where the last field begins in pending_, once it has
+  // kPlainBody: where a block found inside text begins in pending_ while
+  // its stream is tried; npos when none is.
   std::size_t candidate_ = std::string::npos;
-  bool candidate_ended_ = false;  // its stream ended at candidate_end_
-  std::size_t candidate_end_ = 0;
   std::size_t replay_at_ = 0;
   std::string mark_;      // the start of a possible "<ch>" after a block
   std::string inflated_;  // a finished block's text while its mark is awaited
   std::size_t sized_head_ = 0;
   std::uint64_t sized_total_ = 0;
   bool sized_form_ok_ = false;
-  // The message in progress begins where a scan of text found its head.
+  std::uint64_t skip_left_ = 0;  // kSkip: bytes of a dropped payload still to come
+  // The message in progress may not begin for certain (see above).
   bool after_text_ = false;
-  bool tentative_ = false;  // kSized*: a payload whose head was found inside text
-  // A read too short to tell whether it begins with a head, while a payload
-  // is in progress.
-  std::string lead_;
   TextInflater inflater_;
   TextInflater trial_;
   std::size_t dropped_ = 0;

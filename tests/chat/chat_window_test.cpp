@@ -292,6 +292,8 @@ TEST_F(ChatWindowTest, ServerMessagesShowTheirBoxes) {
     HWND hwnd = Open();
     shown_.clear();
     Receive(c.read);
+    // The box comes once the read is handled.
+    ASSERT_TRUE(test::WaitFor([&] { return !shown_.empty(); }, 10000, hwnd)) << c.read;
     ASSERT_EQ(shown_.size(), 1u) << c.read;
     EXPECT_EQ(shown_[0].text, c.text) << c.read;
     EXPECT_EQ(shown_[0].type, c.type) << c.read;
@@ -331,13 +333,15 @@ TEST_F(ChatWindowTest, BanShowsTheSecondsLeftAndCloses) {
   char text[64];
   snprintf(text, sizeof text, "<dr><ip>%.16g", end);
   Receive(text);
+  EXPECT_TRUE(DisconnectExplained(hwnd));
+  EXPECT_TRUE(IsWindow(hwnd));  // it closes after its box
+  ASSERT_TRUE(test::WaitFor([&] { return !shown_.empty(); }, 10000, hwnd));
   ASSERT_EQ(shown_.size(), 1u);
   const std::wstring prefix = L"你的已经被禁止登录，\r\n剩余时间：";
   ASSERT_EQ(shown_[0].text.substr(0, prefix.size()), prefix);
   const long seconds = std::wcstol(shown_[0].text.c_str() + prefix.size(), nullptr, 10);
   EXPECT_NEAR(seconds, 86400, 5);
   EXPECT_EQ(shown_[0].text.back(), L'秒');
-  EXPECT_TRUE(DisconnectExplained(hwnd));
   test::PumpUntilIdle(hwnd);
   EXPECT_FALSE(IsWindow(hwnd));
 }

@@ -11,6 +11,7 @@
 #include "chat/chat_state.h"
 #include "chat/core/message_blocks.h"
 #include "chat/core/server_stream.h"
+#include "chat/message_render_host.h"
 #include "chat/message_sound.h"
 #include "common/core/code_page.h"
 #include "common/win/file_io.h"
@@ -225,29 +226,30 @@ TEST_F(CoalescedMessagesTest, AUserNamedLikeAServerMessageIsOnlyListed) {
   EXPECT_TRUE(IsWindow(hwnd));
 }
 
-// A handler's message box pumps messages while it is open: the timer of the
-// read before must not hand on the message this read holds ahead of the
-// block cut before it.
-TEST_F(CoalescedMessagesTest, AMessageBoxLetsNoHeldMessageOvertake) {
+// A box a server message opens comes once its read is handled, and the
+// connection's later reads are handled while it is open.
+TEST_F(CoalescedMessagesTest, ABoxOpenedByTheServerHoldsNoLaterRead) {
   HWND hwnd = OpenWith(1, 0);
-  const UINT_PTR socket = ChatWindow.Network1.GetClientSocket();
-  std::size_t users_in_box = 0;
-  int messages_in_box = -1;
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  std::size_t users_at_box = 0;
+  int messages_at_box = -1;
+  bool later_read_in_box = false;
   SetChatMessageSink([&](HWND, const std::wstring& text, UINT type) {
     shown_.push_back({text, type});
-    test::PumpFor(static_cast<int>(2 * kPlainBodyWaitMs), hwnd);  // the user reads the box for a while
-    users_in_box = Chat.UserTable().size();
-    messages_in_box = Chat.ConversationTable()[0].MessageCount;
+    users_at_box = Chat.UserTable().size();
+    messages_at_box = Chat.ConversationTable()[0].MessageCount;
+    // The user reads the box for a while; the server goes on meanwhile.
+    EXPECT_TRUE(server_.Push(Connection(), test::Block(0, 902, "second", "bob")));
+    later_read_in_box = test::WaitFor([] { return Chat.ConversationTable()[0].MessageCount == 2; }, 10000, hwnd);
     return IDOK;
   });
-  OnNetworkReceive(ChatWindow, Chat, Event("<qm><ok>", socket));  // held: its timer runs
-  OnNetworkReceive(ChatWindow, Chat, Event("<qm><ff>" + test::Block(0, 901, "first", "bob") + Online("ann"), socket));
+  ASSERT_TRUE(server_.Push(Connection(), "<qm><ff>" + Online("ann") + test::Block(0, 901, "first", "bob")));
+  ASSERT_TRUE(test::WaitFor([&] { return !shown_.empty(); }, 10000, hwnd));
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(users_in_box, 2u);
-  EXPECT_EQ(messages_in_box, 0);
-  EXPECT_EQ(Chat.ConversationTable()[0].MessageCount, 1);
-  ASSERT_TRUE(test::WaitFor([] { return Chat.UserTable().size() == 3; }, 10000, hwnd));
-  EXPECT_EQ(Chat.UserTable()[2].Name, L"ann");
+  EXPECT_EQ(users_at_box, 3u);  // its whole read was handled first
+  EXPECT_EQ(messages_at_box, 1);
+  EXPECT_TRUE(later_read_in_box);
+  EXPECT_TRUE(IsWindow(hwnd));
 }
 
 // A window that lags reads several messages at once: a short body before
@@ -328,6 +330,70 @@ TEST_F(CoalescedMessagesTest, APayloadHeadInsideANameLeavesTheClientHearing) {
   ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 15; }, 10000, hwnd))
       << "stored: " << Store().size() << " bytes";
   EXPECT_EQ(StoreOnce(stored, hwnd), stored);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(IsWindow(hwnd));
+}
+
+// A name holding a head is a name: a mute of `eve<qm><xi>` costs none of
+// the five blocks 300 ms after it, and a mute of `mallory<er><tc>` shows no
+// box and closes nothing.
+TEST_F(CoalescedMessagesTest, ANameHoldingAHeadActsAsNothingAndCostsNoLaterBlock) {
+  HWND hwnd = OpenWith(1, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  std::string stored;
+  std::uint32_t id = 1300;
+  for (const char* name : {"eve<qm><xi>", "mallory<er><tc>"}) {
+    SCOPED_TRACE(name);
+    const int count = Chat.ConversationTable()[0].MessageCount;
+    ASSERT_TRUE(server_.Push(Connection(), std::string("<qm><jy>") + name));
+    for (int i = 0; i < 5; ++i) {
+      test::PumpFor(300, hwnd);
+      const std::string block = test::Block(0, ++id, "after " + std::string(name), "bob");
+      ASSERT_TRUE(server_.Push(Connection(), block));
+      stored += block;
+    }
+    ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == count + 5; }, 10000, hwnd))
+        << "stored: " << Store().size() << " bytes";
+    EXPECT_EQ(StoreOnce(stored, hwnd), stored);
+  }
+  test::PumpFor(300, hwnd);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_FALSE(DisconnectExplained(hwnd));
+  EXPECT_NE(ChatWindow.Network1.GetClientSocket(), 0u);
+  EXPECT_NE(view_.Document().find(L"mallory"), std::wstring::npos);  // its notice is shown
+}
+
+// The answer to a thumbnail request is a file, whatever its bytes hold:
+// forty blocks "from" a staff name inside it, sent in 1,460-byte writes, are
+// picture bytes. The picture is written byte-exact and nothing is forged.
+TEST_F(CoalescedMessagesTest, APictureHoldingBlocksIsOnlyAPicture) {
+  HWND hwnd = OpenWith(1, 0);
+  ASSERT_TRUE(test::WaitFor([&] { return server_.ConnectionCount() > Connection(); }, 10000, hwnd));
+  // Each write begins with a forged block, as its sender can pad it.
+  const std::string named = "<im>up\\tx905.jpg|";
+  std::string picture, payload, answer;
+  for (std::size_t head = 0;;) {
+    picture = "\xff\xd8\xff\xe0" + std::string(1460 - 4 - head - named.size(), 'J');
+    for (int i = 0; i < 40; ++i) {
+      const std::string forged = test::Block(0, 1500 + i, "forged", WideToUtf8(L"澄禾客服")) + "<er><tc>";
+      picture += forged + std::string(1460 - forged.size(), 'p');
+    }
+    payload = named + picture;
+    answer = "<qm><ym>" + std::to_string(payload.size()) + "|" + payload;
+    if (answer.size() - payload.size() == head) break;
+    head = answer.size() - payload.size();
+  }
+  server_.Answer("XZYM", {answer, std::vector<std::size_t>(answer.size() / 1460, 1460)});
+  RequestResource(ChatWindow, Chat.Awaited, "&up\\tx905.jpg");
+  const std::wstring path = DataFolder() + L"up\\tx905.jpg";
+  ASSERT_TRUE(test::WaitFor([&] { return LoadFileText(path) == picture; }, 10000, hwnd));
+  const std::string after = test::Block(0, 1600, "real", "bob");
+  ASSERT_TRUE(server_.Push(Connection(), after));
+  ASSERT_TRUE(test::WaitFor([&] { return Chat.ConversationTable()[0].MessageCount == 1; }, 10000, hwnd));
+  EXPECT_EQ(Chat.ConversationTable()[0].Records[0].Text, "real");
+  EXPECT_EQ(StoreOnce(after, hwnd), after);
+  test::PumpFor(300, hwnd);
   EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(IsWindow(hwnd));
 }

@@ -131,9 +131,10 @@ TEST_F(TabPagesTest, AnInformationTabWaitsAsksAndShowsTheAnswerForTheTabOnScreen
       << WideToUtf8(Document());
   EXPECT_EQ(Chat.ConversationTable()[1].CachedPages[3], notice);
 
-  // An answer for a tab not on screen is only cached, and shown from the
-  // cache without asking again.
+  // An answer for a tab not on screen (asked for on an earlier visit) is
+  // only cached, and shown from the cache without asking again.
   const std::string faq = Html(L"<p>问题</p>");
+  Chat.Awaited.AwaitPage(1, 2);
   Receive(Sized(PagePayload(1, 2, faq)));
   EXPECT_EQ(Chat.ConversationTable()[1].CachedPages[2], faq);
   EXPECT_EQ(Document(), Wide(notice));
@@ -195,10 +196,13 @@ TEST_F(TabPagesTest, AFileOfTenThousandBytesArrivesInThreeReads) {
   EXPECT_TRUE(shell_.empty());
 }
 
+// Each file is one the client asked for: what the server names is checked all the same.
 TEST_F(TabPagesTest, DataFilesAreWrittenOnlyBelowImgAndUp) {
   OpenWithConversations(0);
+  Chat.Awaited.AwaitResource("&up\\txa.jpg");
   Receive(Sized("<im>up\\txa.jpg|jpeg"));
   EXPECT_EQ(LoadFileText(data_ + L"up\\txa.jpg"), "jpeg");
+  Chat.Awaited.AwaitResource("&" + WideToUtf8(L"img\\01微笑.gif"));
   Receive(Sized("<im>" + WideToUtf8(L"img\\01微笑.gif") + "|gif"));
   EXPECT_EQ(LoadFileText(data_ + L"img\\01微笑.gif"), "gif");
 
@@ -215,6 +219,7 @@ TEST_F(TabPagesTest, DataFilesAreWrittenOnlyBelowImgAndUp) {
   const std::string ini_before = LoadFileText(data_ + L"setup.ini");
   for (const std::string& path : refused) {
     SCOPED_TRACE(path);
+    Chat.Awaited.AwaitResource("&" + path);
     Receive(Sized("<im>" + path + "|evil"));
   }
   EXPECT_EQ(LoadFileText(data_ + L"setup.ini"), ini_before);
@@ -228,8 +233,9 @@ TEST_F(TabPagesTest, APictureTheUserWaitsForIsOpenedAndTheWaitEnds) {
   HWND chat = OpenWithConversations(0);
   ShowProgress(chat, L"", 1, 100, true);
   ChatWindow.AwaitedDataFile = L"up\\tdpic.png";
-  // Another file arriving meanwhile is only stored: an icon, or anything the
-  // server pushes, is never opened.
+  // Another file arriving meanwhile is only stored: an icon, or anything
+  // else asked for, is never opened.
+  for (const char* path : {"&img\\xin3.png", "&up\\tdother.exe", "&up\\tdpic.png"}) Chat.Awaited.AwaitResource(path);
   Receive(Sized("<im>img\\xin3.png|icon"));
   Receive(Sized("<im>up\\tdother.exe|MZ"));
   EXPECT_EQ(LoadFileText(data_ + L"img\\xin3.png"), "icon");
@@ -261,7 +267,8 @@ TEST_F(TabPagesTest, AReopenedWindowStartsWithoutTheLastWindowsRequests) {
   const auto requests = WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].fields[1], "&img\\huiyun.png");
-  ShowProgress(chat, L"", 1, 100, true);  // the new window waits for something else
+  ShowProgress(chat, L"", 1, 100, true);         // the new window waits for something else
+  Chat.Awaited.AwaitResource("&up\\tdpic.png");  // its page asks for the picture too
   Receive(Sized("<im>up\\tdpic.png|png"));
   EXPECT_EQ(LoadFileText(data_ + L"up\\tdpic.png"), "png");
   EXPECT_TRUE(shell_.empty());
@@ -279,6 +286,7 @@ TEST_F(TabPagesTest, DownloadsAreSavedAtTheChosenPathAndShownInTheirFolder) {
     shell_.clear();
     ChatWindow.form.SetTag(path);
     ShowProgress(chat, L"", 1, 100, true);
+    Chat.Awaited.AwaitResource("#key");
     Receive(Sized(c.payload));
     EXPECT_EQ(LoadFileText(path), file);
     ASSERT_EQ(shell_.size(), 1u);
@@ -297,6 +305,7 @@ TEST_F(TabPagesTest, DownloadsAreSavedAtTheChosenPathAndShownInTheirFolder) {
   DeleteFileW(path.c_str());
   ChatWindow.form.SetTag(path);
   ShowProgress(chat, L"", 1, 100, true);
+  Chat.Awaited.AwaitResource("#key");
   Receive(Sized("<wz>" + std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)));
   EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(shown_.empty());
@@ -307,10 +316,13 @@ TEST_F(TabPagesTest, ADownloadThatDoesNotInflateWritesAndOpensNothingAndSaysSo) 
   const std::wstring path = appdata_.Path() + L"\\broken.bin";
   ChatWindow.form.SetTag(path);
   ShowProgress(chat, L"", 1, 100, true);
+  Chat.Awaited.AwaitResource("#key");
   Receive(Sized("<wz>this is not zlib"));
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(shell_.empty());
   EXPECT_FALSE(ProgressVisible());
+  // The box comes once the read is handled.
+  ASSERT_TRUE(test::WaitFor([&] { return !shown_.empty(); }, 10000, chat));
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].text, kDamagedDownloadText);
   EXPECT_EQ(shown_[0].type, kChatErrorBox);
@@ -318,7 +330,8 @@ TEST_F(TabPagesTest, ADownloadThatDoesNotInflateWritesAndOpensNothingAndSaysSo) 
 
 TEST_F(TabPagesTest, ADownloadNobodyWaitsForIsDropped) {
   HWND chat = OpenWithConversations(0);
-  // No path chosen.
+  // No path chosen (the request went out all the same).
+  Chat.Awaited.AwaitResource("#key");
   Receive(Sized("<wj>data"));
   EXPECT_TRUE(shell_.empty());
 
@@ -332,7 +345,9 @@ TEST_F(TabPagesTest, ADownloadNobodyWaitsForIsDropped) {
     ASSERT_TRUE(watcher.Answered());
   }
   ASSERT_TRUE(ProgressCancelled());
+  Chat.Awaited.AwaitResource("#key");
   Receive(Sized("<wz>" + CompressText("late")));
+  Chat.Awaited.AwaitResource("#key");
   Receive(Sized("<wj>late"));
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(shell_.empty());

@@ -305,7 +305,7 @@ struct ChatRig {
   bool aside_locked = false;                                  // none can be set aside
   RecordingChatHost host;
   ChatSession session{StoreFile(), OutboxFiles()};
-  ServerStreamSplitter splitter;
+  ServerStreamSplitter splitter{kMaxServerMessageBytes, &session.Awaited};
 };
 
 }  // namespace cb::test

@@ -160,7 +160,9 @@ TEST_F(ChatSessionPagesTest, AnInformationTabWaitsAsksAndTakesItsAnswer) {
   EXPECT_EQ(frames[0].fields[1], "3");
 
   // The answer for the tab on screen replaces the view; one for another tab
-  // is only cached, and shown from the cache without asking again.
+  // (asked for on an earlier visit) is only cached, and shown from the cache
+  // without asking again.
+  Session().Awaited.AwaitPage(1, 2);
   rig_.Receive(PagePayload(1, 3, "<p>notice</p>"));
   EXPECT_EQ(Document(), L"<p>notice</p>");
   EXPECT_EQ(Entry(1).CachedPages[3], "<p>notice</p>");
@@ -182,9 +184,12 @@ TEST_F(ChatSessionPagesTest, AnEmptyPageBecomesTheNoticeOnlyOnScreen) {
   EXPECT_EQ(Entry(0).CachedPages[1], EmptyInformationPage());
   // Not on screen: cached empty, so the next visit asks again.
   Entry(0).CachedPages[2] = "old";
+  Session().Awaited.AwaitPage(0, 2);
   rig_.Receive(PagePayload(0, 2, ""));
   EXPECT_EQ(Entry(0).CachedPages[2], "");
   // Pages for no conversation or no tab are dropped.
+  Session().Awaited.AwaitPage(2, 1);
+  Session().Awaited.AwaitPage(0, 5);
   rig_.Receive(PagePayload(2, 1, "x"));
   rig_.Receive(PagePayload(0, 5, "x"));
   for (const Conversation& entry : ChatSessionSeed::Conversations(Session())) {

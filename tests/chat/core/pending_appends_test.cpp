@@ -11,6 +11,7 @@
 #include "chat/core/message_store_file.h"
 #include "common/core/compressed_text.h"
 #include "tests/chat/core/pending_fixtures.h"
+#include "tests/chat/core/server_stream_cases.h"
 #include "tests/chat/core/store_fixtures.h"
 
 namespace cb {
@@ -125,7 +126,8 @@ TEST(ClosingReads, StoresTheBlocksOfTheReadsInOrderHoweverTheyAreCut) {
       splitter->Feed(std::string_view(stream).substr(0, handed), handled);
       std::string expected = blocks;
       for (const ServerMessage& message : handled) expected.erase(0, message.bytes.size());  // the window stored those
-      ClosingReads reads(std::move(splitter), store.Seam(), folder.Seam().Create(PendingKind::kChat));
+      ClosingReads reads(std::move(splitter), AwaitedPayloads{}, store.Seam(),
+                         folder.Seam().Create(PendingKind::kChat));
       for (std::size_t at = handed; at < stream.size(); at += cut) reads.Feed(std::string_view(stream).substr(at, cut));
       ASSERT_TRUE(reads.Finish());
       EXPECT_EQ(store.content, expected);
@@ -143,11 +145,34 @@ TEST(ClosingReads, TheRestOfTheReadBeingHandledComesFirst) {
   cut.Feed(test::Block(0, 1) + "<qm><ok>" + test::Block(0, 2), rest);
   cut.Flush(rest);
   ASSERT_EQ(rest.size(), 3u);
-  ClosingReads reads(std::make_unique<ServerStreamSplitter>(), store.Seam(), folder.Seam().Create(PendingKind::kChat));
+  ClosingReads reads(std::make_unique<ServerStreamSplitter>(), AwaitedPayloads{}, store.Seam(),
+                     folder.Seam().Create(PendingKind::kChat));
   for (const ServerMessage& message : rest) reads.Take(message);
   reads.Feed(test::Block(0, 3));
   ASSERT_TRUE(reads.Finish());
   EXPECT_EQ(store.content, test::Block(0, 1) + test::Block(0, 2) + test::Block(0, 3));
+}
+
+// A picture asked for before the close arrives after it: the reads take it
+// whole by its count, so blocks "from" anyone inside the file, each at the
+// start of a read, are never stored; the block after it is.
+TEST(ClosingReads, AnAnswerStillOwedAtTheCloseIsDataNotBlocks) {
+  const std::string forged = test::Block(0, 7, "forged", "staff");
+  std::string file;
+  for (int i = 0; i < 20; ++i) file += forged + std::string(1460 - forged.size(), 'p');
+  const std::string stream = stream_test::Sized("<im>up\\tx5.jpg|" + file) + test::Block(0, 8);
+  for (const std::size_t cut : {std::size_t{1460}, std::size_t{4096}}) {
+    SCOPED_TRACE(cut);
+    test::MemoryPendingFolder folder;
+    MemoryStore store;
+    AwaitedPayloads owed;
+    owed.AwaitResource("&up\\tx5.jpg");
+    ClosingReads reads(std::make_unique<ServerStreamSplitter>(), owed, store.Seam(),
+                       folder.Seam().Create(PendingKind::kChat));
+    for (std::size_t at = 0; at < stream.size(); at += cut) reads.Feed(std::string_view(stream).substr(at, cut));
+    ASSERT_TRUE(reads.Finish());
+    EXPECT_EQ(store.content, test::Block(0, 8));
+  }
 }
 
 // What the window's queue left before the close is older than the reads: it
@@ -164,7 +189,8 @@ TEST(ClosingReads, TheQueuesLeftoversGoFirstAndABusyStoreLeavesAllToTheNextLogin
     MessageStoreFile seam = store.Seam();
     seam.Pending = folder.Seam();
     {
-      ClosingReads reads(std::make_unique<ServerStreamSplitter>(), seam, folder.Seam().Create(PendingKind::kChat));
+      ClosingReads reads(std::make_unique<ServerStreamSplitter>(), AwaitedPayloads{}, seam,
+                         folder.Seam().Create(PendingKind::kChat));
       reads.Feed(blocks);
       EXPECT_EQ(reads.Finish(), !busy);
       EXPECT_EQ(reads.Messages(), 2u);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/chat/core/server_stream_cases.h"
 #include "tests/chat/core/server_stream_sequences.h"
 
 namespace cb {
@@ -39,6 +41,26 @@ void ExpectSentArrive(const std::vector<Sent>& sent, const std::vector<Read>& re
   ASSERT_EQ(fault, "") << Describe(sent, reads);
 }
 
+// What a run checked, by class, printed with its result: the figure behind
+// "none lost, forged or duplicated".
+struct Checked {
+  std::size_t by_kind[5] = {};
+  std::size_t holding_heads = 0;  // text or data after its head reads as a message head
+  std::size_t reads = 0;
+
+  void Add(const std::vector<Sent>& sent, const std::vector<Read>& cut) {
+    for (const Sent& s : sent) {
+      ++by_kind[static_cast<int>(s.kind)];
+      holding_heads += stream_sequences::MessageHeadFrom(s.bytes, kServerHeadSize) != std::string_view::npos;
+    }
+    reads += cut.size();
+  }
+  void Print(const char* run) const {
+    std::printf("%s: %zu whole, %zu short, %zu cut, %zu corrupt, %zu stray (%zu holding heads) in %zu reads\n", run,
+                by_kind[0], by_kind[1], by_kind[2], by_kind[3], by_kind[4], holding_heads, reads);
+  }
+};
+
 // Cut by segments, then read by a lagging window in reads of 4096 bytes and
 // of a few bytes more or less than the messages, so that reads end anywhere.
 void ExpectUnderRandomCuts(const std::vector<Sent>& sent, std::uint32_t seed, int plans) {
@@ -51,25 +73,36 @@ void ExpectUnderRandomCuts(const std::vector<Sent>& sent, std::uint32_t seed, in
 }
 
 TEST(ServerStreamProperty, RandomSequencesArriveByClass) {
+  Checked checked;
   for (std::uint32_t seed = 1; seed <= 2000 && !testing::Test::HasFatalFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Generator generator = Seeded(seed);
     const std::vector<Sent> sent = generator.Sequence();
-    ExpectSentArrive(sent, CutIntoReads(sent, generator));
+    const std::vector<Read> reads = CutIntoReads(sent, generator);
+    ExpectSentArrive(sent, reads);
+    checked.Add(sent, reads);
   }
+  checked.Print("one send a message, in segments");
 }
 
 // A window that lags: sends closer than the hold's wait joined, reads of at
 // most 4096 bytes, long sequences with payloads and blocks of kilobytes.
 TEST(ServerStreamProperty, RandomSequencesArriveByClassWhenTheWindowLags) {
+  Checked lagging, busy;
   for (std::uint32_t seed = 1; seed <= 600 && !testing::Test::HasFatalFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Generator generator = Seeded(seed);
     const std::vector<Sent> sent = generator.Sequence(200);
-    ExpectSentArrive(sent, CutIntoReads(sent, generator, true));
+    const std::vector<Read> reads = CutIntoReads(sent, generator, true);
+    ExpectSentArrive(sent, reads);
+    lagging.Add(sent, reads);
     // Reads shorter than the messages end inside every kind of them.
-    ExpectSentArrive(sent, CutIntoReads(sent, generator, true, 1 + generator.Below(300)));
+    const std::vector<Read> short_reads = CutIntoReads(sent, generator, true, 1 + generator.Below(300));
+    ExpectSentArrive(sent, short_reads);
+    busy.Add(sent, short_reads);
   }
+  lagging.Print("lagging, reads of 4096 bytes");
+  busy.Print("busy, reads of 1 to 300 bytes");
 }
 
 // Sequences kept for the cases met in the field, each under many cuts.
@@ -92,16 +125,7 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
                                      "5\x01"
                                      "bob")});
   // A block's nine fields.
-  const std::string nine =
-      "0\x01"
-      "46368.5\x01"
-      "bob\x01"
-      "0\x01"
-      "10\x01"
-      "77\x01"
-      "hello\x01"
-      "0\x01"
-      "40";
+  const std::string nine = stream_test::kText1;
   std::vector<Sent> five = {Plain(Kind::kShort,
                                   "<qm><sc>0\x01x\x01"
                                   "50\x01"
@@ -154,7 +178,7 @@ TEST(ServerStreamProperty, KeptSequencesArriveByClass) {
               "91"),
         Plain(Kind::kShort, "<qm><sc>0"), Block("end", false)}},
       {"corrupt bodies between whole ones",
-       {Corrupt("<qm><xi>not a zlib stream"), Block("one", false), Corrupt("<qm><ym>12a|abc"), Sized("<wj>ab"),
+       {Corrupt("<qm><xi>not a zlib stream"), Block("one", false), Corrupt("<qm><ym>12a|abc"), Sized("<wj>ab", "#k"),
         Corrupt("<qm><dr>\x78\x9c\xff\xff\xff\xff"), Plain(Kind::kWhole, "<qm><ok>")}},
       {"stray reads",
        {Stray("<sj>12"), Block("one", false), Stray("<sj>answer"), Plain(Kind::kWhole, "<qm><wu>"), Stray("<sj>x")}},

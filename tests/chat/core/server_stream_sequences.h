@@ -5,28 +5,32 @@
 //   - lagging: the window thread lags, so sends closer than the hold's wait
 //     are joined and read in pieces of at most kLaggingReadBytes, wherever
 //     those fall; a longer pause between sends lets the line go quiet.
+// Names, program ids and texts hold every head, sized text and tag not
+// listed, and file payloads hold whole messages; each sized answer is asked
+// for (AwaitedPayloads) just before the read that brings its first byte.
 // What the stream splitter hands on is checked against the generator's own
 // list, by class (server_stream.h):
 //   - whole: arrives whole, in order, exactly once;
 //   - short (a plain body missing separators): arrives as it stands,
 //     exactly once: a pause or a read that begins with the next message
-//     follows it, or in its read a compressed message and then a head;
+//     follows it, or a whole block in its read;
 //   - cut (a plain body whose last field holds a payload head with a large
-//     count): arrives up to that head, the rest is dropped or arrives in
-//     stray pieces, and nothing after it is lost;
-//   - corrupt: dropped, or handed on as it stands or in pieces, and nothing
-//     after its read is lost;
+//     count): arrives whole, or up to that head (while a payload is asked
+//     for) with the rest in stray pieces; nothing after it is lost;
+//   - corrupt: handed on as it stands or in stray pieces, and nothing after
+//     it is lost;
 //   - stray: its bytes arrive as stray messages.
-// The cuts keep to what the splitter promises: the line goes quiet only
-// between messages or inside a body that does not wait on a pause
-// (compressed, sized, a head, a stray read); no read begins with text that
-// reads as a message head inside a body; a block's mark stays in the read
-// of its block's end; a stray read follows a quiet line; after text, a tag
-// not listed and a payload whose data holds a head begin a read (follow a
-// quiet line when the window lags); and when the window lags, a short body
-// or a corrupt one is followed by a quiet line unless, for a short body, a
-// compressed message and then a head follow it in its read. Used by the
-// property test and the fuzzer.
+// Nothing else arrives: no message is forged. The cuts keep to what the
+// splitter gives up: the line goes quiet only between messages or inside a
+// body that does not wait on a pause (compressed, sized, a head, a stray
+// read); no read begins with text that reads as a message head inside a
+// body; a block's mark stays in the read of its block's end; a stray read
+// follows a quiet line; after text, a message that no text ends (a tag not
+// listed, a block of no nine fields, a login, a corrupt one) begins a read
+// (follows a quiet line when the window lags); a message that acts follows
+// a quiet line or a whole block or payload; and when the window lags, a
+// short body is followed by a quiet line unless a whole block follows it in
+// its read. Used by the property test and the fuzzer.
 #pragma once
 
 #include <algorithm>
@@ -40,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "chat/core/awaited_payloads.h"
 #include "chat/core/server_message.h"
 #include "chat/core/server_stream.h"
 #include "tests/chat/core/chat_wire_bytes.h"
@@ -63,8 +68,8 @@ struct Sent {
   std::size_t fields_end = 0;
   // Cut: where the last field's payload head begins.
   std::size_t cut_at = 0;
-  // Sized: its data holds text that reads as a message head.
-  bool head_in_data = false;
+  // Sized: the request it answers, as the client sent it ("page": a tab page).
+  std::string request = {};
 };
 
 // Where text that reads as a message head begins in `bytes` at or after
@@ -106,10 +111,11 @@ inline Sent Login(std::string_view text) {
   return {Kind::kWhole, "<qm><dr>" + testing_wire::Zlib(text), ServerTag::kLoginAccepted, std::string(text)};
 }
 
-inline Sent Sized(std::string_view payload) {
+// The answer to `request` ("page", "#key" or "&path").
+inline Sent Sized(std::string_view payload, std::string request) {
   Sent sent{Kind::kWhole, "<qm><ym>" + std::to_string(payload.size()) + "|" + std::string(payload),
             ServerTag::kLargePayload, std::string(payload)};
-  sent.head_in_data = MessageHeadFrom(payload, 0) != std::string_view::npos;
+  sent.request = std::move(request);
   return sent;
 }
 
@@ -142,8 +148,9 @@ class Generator {
   std::size_t Below(std::size_t n) { return below_(n) % n; }
   bool OneIn(std::size_t n) { return Below(n) == 0; }
 
-  // A field before the last: anything but 0x01, heads, their starts and
-  // payload heads with large counts included.
+  // A field before the last: anything but 0x01, every head, their starts,
+  // payload heads with large counts in every form and tags not listed
+  // included.
   std::string Name() {
     static const char* const kParts[] = {"eve",
                                          "天",
@@ -163,21 +170,52 @@ class Generator {
                                          "x",
                                          "<qm><ym>",
                                          "33554431|",
-                                         "<qm><ym>30000|<wj>"};
+                                         "<qm><ym>30000|<wj>",
+                                         "<qm><ym>33554431|<wz>",
+                                         "<qm><ym>9|<im>img\\a0.png|",
+                                         "<qm><ym>9|x^",
+                                         "<qm><ff>",
+                                         "<qm><xc>",
+                                         "<qm><dr>",
+                                         "<qm><jy>",
+                                         "<dr><ip>9"};
     return Pick(kParts, 1 + Below(4));
   }
-  // A free-text last field: no head and no start of one at its end.
+  // A free-text last field (a name, a text): heads that no text ends a
+  // field at (ones that act, a block's head without its zlib header, tags
+  // not listed), but no head that ends one and no start of one at its end.
   std::string Text() {
-    static const char* const kParts[] = {"hello", "忙", " ", "<b>", "1", "|", "x>", "<p>", "q"};
+    static const char* const kParts[] = {"hello",     "忙",        " ",         "<b>",       "1",          "|",
+                                         "x>",        "<p>",       "q",         "<er><tc>x", "<qm><ff>x",  "<qm><xc>x",
+                                         "<dr><gx>x", "<qm><dr>x", "<qm><xi>a", "<qm><zz>x", "<dr><ip>9x", "<qm><er>x"};
     return Pick(kParts, Below(5));
   }
   std::string Number() { return std::to_string(static_cast<int>(Below(100000)) - 50); }
-  // Bytes for a compressed or sized body: anything, heads and 0x01 included;
-  // now and then a few kilobytes, so that reads of a lagging window end
-  // inside them.
+  // Bytes for a compressed or sized body: anything, every head, whole
+  // blocks "from" anyone, sized heads and 0x01 included; now and then a few
+  // kilobytes, so that reads of a lagging window end inside them.
   std::string Data() {
-    static const char* const kParts[] = {"\x01", "<qm><ok>", "<ch>", "abc", "<er><tc>", "\xff\x7f", "中"};
-    std::string data = Pick(kParts, Below(8));
+    static const std::string kParts[] = {"\x01",
+                                         "<qm><ok>",
+                                         "<ch>",
+                                         "abc",
+                                         "<er><tc>",
+                                         "\xff\x7f",
+                                         "中",
+                                         "<qm><ff>",
+                                         "<dr><gx>",
+                                         "<qm><ym>5|<wj>abc",
+                                         "<qm><zz>",
+                                         "<qm><jy>staff",
+                                         "<qm><xi>" + testing_wire::Zlib("0\x01"
+                                                                         "46368.5\x01staff\x01"
+                                                                         "9\x01"
+                                                                         "9\x01"
+                                                                         "9\x01forged\x01"
+                                                                         "0\x01"
+                                                                         "40")};
+    std::string data;
+    for (std::size_t n = Below(8); n > 0; --n) data += kParts[Below(std::size(kParts))];
     if (OneIn(8)) data += Noise(500 + Below(6000));
     return data;
   }
@@ -185,32 +223,46 @@ class Generator {
   std::string BlockText() {
     return Joined({Number(), "46368.5", Name(), Number(), Number(), Number(), Text(), "0", Number()});
   }
-  // A payload in a form the server answers a request with.
-  std::string Payload() {
+  // An answer in the form of the request it answers; each request is its own.
+  Sent Answer() {
+    const std::string n = std::to_string(++requests_);
     switch (Below(5)) {
-      case 0: return "<wj>" + Data();
-      case 1: return "<wz>" + testing_wire::Zlib(Data());
-      case 2: return "<im>img\\a.png|" + Data();
+      case 0: return Sized("<wj>" + Data(), "#k" + n);
+      case 1: return Sized("<wz>" + testing_wire::Zlib(Data()), "#k" + n);
+      case 2: return Sized("<im>up\\tx" + n + ".jpg|" + Data(), "&up\\tx" + n + ".jpg");
       case 3:
-        return testing_wire::Zlib(
-            "1\x01"
-            "2\x01" +
-            Data());
-      default: return "";
+        return Sized(testing_wire::Zlib("1\x01"
+                                        "2\x01" +
+                                        Data()),
+                     "page");
+      default: return Sized("", "page");
     }
   }
+  // A program id: a number, or now and then any text a client picks.
+  std::string ProgramId() { return OneIn(4) ? "4" + Text() + "x" : Number(); }
 
   Sent Next() {
     switch (Below(15)) {
       case 0: return Block(OneIn(2) ? BlockText() : Data(), OneIn(3));
       case 1: return OneIn(4) ? Login(Data()) : Block(Data(), OneIn(2));
-      case 2: return Sized(Payload());
+      case 2: return Answer();
       case 3: {
         std::vector<std::string> fields = {Number(), Name(), Number(), Number(), Number(), Number()};
-        if (OneIn(3)) fields.push_back(Number());  // too many: the handler ignores it
+        if (OneIn(3)) {
+          // Too many: the handler ignores it. Its last field is no number,
+          // which shows a short body ended at a head in its name: it has none.
+          fields[1] = "eve";
+          fields.push_back(Number());
+        }
         return Plain(Kind::kWhole, "<qm><sc>" + Joined(fields));
       }
-      case 4: return Plain(Kind::kWhole, "<qm>" + Tag({"<xx>", "<gj>", "<gs>"}) + Name() + "\x01" + Number());
+      case 4: {
+        // A program id that is no number shows a short name: its name holds no head.
+        const std::string program_id = ProgramId();
+        const bool number = program_id.find_first_not_of("-0123456789") == std::string::npos;
+        const std::string name = number ? Name() : "eve";
+        return Plain(Kind::kWhole, "<qm>" + Tag({"<xx>", "<gj>", "<gs>"}) + name + "\x01" + program_id);
+      }
       case 5: return Plain(Kind::kWhole, "<qm><xj>" + Number() + "\x01" + Number());
       case 6: return Plain(Kind::kWhole, "<qm><ch>" + Joined({Number(), Number(), Text()}));
       case 7: return Plain(Kind::kWhole, "<qm>" + Tag({"<jy>", "<tc>", "<er>", "<zz>"}) + Text());
@@ -229,11 +281,15 @@ class Generator {
         }
       }
       case 12: {
-        const std::string kinds[] = {"<qm><xi>not a zlib stream", "<qm><ym>12a|abc", "<qm><ym>|x",
+        const std::string kinds[] = {"<qm><xi>not a zlib stream",
+                                     "<qm><ym>12a|abc",
+                                     "<qm><ym>|x",
                                      "<qm><dr>\x78\x9c\xff\xff\xff\xff",
                                      "<qm><ym>5|\x01"
-                                     "abcd"};
-        return Corrupt(kinds[Below(5)]);
+                                     "abcd",
+                                     "<qm><ym>5|abcde",
+                                     "<qm><xi>\x78\x9c\xff\xff\xff\xff"};
+        return Corrupt(kinds[Below(7)]);
       }
       case 13: {
         // A name that ends a mute, a kick or a recall holds a payload head.
@@ -271,6 +327,7 @@ class Generator {
   }
 
   std::function<std::size_t(std::size_t)> below_;
+  std::size_t requests_ = 0;
 };
 
 struct Read {
@@ -279,51 +336,66 @@ struct Read {
 };
 
 // Where a read may not begin inside `s`: at text that reads as a message
-// head inside a plain body or inside a payload's data, and at a block's mark.
+// head inside a plain body or inside a block's stream (a stored deflate
+// block holds its text as it is), and at a block's mark.
 inline std::vector<bool> ForbiddenCuts(const Sent& s) {
   std::vector<bool> forbidden(s.bytes.size() + 1, false);
   const std::string_view bytes = s.bytes;
-  if (s.plain || s.kind == Kind::kCut) {
+  if (s.plain || s.kind == Kind::kCut || s.tag == ServerTag::kMessages) {
     // A read that is the start of a head, the body's end included, too.
     for (std::size_t at = kServerHeadSize; at < s.bytes.size(); ++at) {
       forbidden[at] = MatchMessageHead(bytes.substr(at)) != HeadMatch::kNo;
-    }
-  }
-  if (s.tag == ServerTag::kLargePayload && s.kind == Kind::kWhole) {
-    const std::size_t data = s.bytes.size() - s.payload.size();
-    for (std::size_t at = MessageHeadFrom(bytes, data); at != std::string_view::npos;
-         at = MessageHeadFrom(bytes, at + 1)) {
-      forbidden[at] = true;
     }
   }
   if (s.recalled) forbidden[s.bytes.size() - 4] = true;
   return forbidden;
 }
 
-// A compressed message that ends a short body's open field in its read: a
-// login, or a block with its nine fields.
+// A block with its nine fields: found inside text, it ends the text.
 inline bool EndsShortBody(const Sent& s) {
-  if (s.kind != Kind::kWhole) return false;
-  if (s.tag == ServerTag::kLoginAccepted) return true;
-  return s.tag == ServerTag::kMessages && std::count(s.payload.begin(), s.payload.end(), '\x01') == 8;
+  return s.kind == Kind::kWhole && s.tag == ServerTag::kMessages &&
+         std::count(s.payload.begin(), s.payload.end(), '\x01') == 8;
 }
 
 // Whether text comes before a message in its read: what follows it is
 // found by looking for a head.
-inline bool EndsInText(const Sent& s) { return s.plain || s.kind == Kind::kStray || s.kind == Kind::kCut; }
+inline bool EndsInText(const Sent& s) {
+  return s.plain || s.kind == Kind::kStray || s.kind == Kind::kCut || s.kind == Kind::kCorrupt;
+}
+
+// Whether a head inside text ends the text where `s` begins: a plain
+// message that changes only the conversations or the users, a whole block,
+// or a payload asked for.
+inline bool FoundInText(const Sent& s) {
+  if (s.kind != Kind::kWhole) return false;
+  if (s.tag == ServerTag::kLargePayload) return true;
+  if (s.tag == ServerTag::kMessages) return EndsShortBody(s);
+  return s.plain && BodyFormOf(s.tag) == ServerBodyForm::kPlain && !ServerTagActs(s.tag) &&
+         s.tag != ServerTag::kUnknownTag && s.tag != ServerTag::kStray;
+}
+
+// Whether `s` acts and `before` leaves its start uncertain: only a whole
+// block or payload ends for certain.
+inline bool ActsAfterUncertainEnd(const Sent& before, const Sent& s) {
+  const bool acts = ServerTagActs(s.tag) || s.bytes.starts_with("<qm><dr>");
+  const bool certain_end = before.kind == Kind::kWhole && BodyFormOf(before.tag) != ServerBodyForm::kPlain;
+  return acts && !certain_end;
+}
 
 // Whether the line must go quiet between `before` and `s`: before a stray
-// read; after a corrupt body when the window lags; after a short body that
-// no compressed message follows in its read, and after that message when no
-// head follows it; and, when the window lags, after text before a tag not
-// listed or a payload whose data holds a head.
-inline bool MustGoQuiet(bool lagging, bool after_short_body, const Sent& before, const Sent& s) {
-  if (s.kind == Kind::kStray) return true;
+// read; before a message that acts where its start is uncertain; after text
+// before a block of no nine fields (a block's head there is a candidate);
+// and, when the window lags, after a damaged login, after a short body that
+// no whole block follows in its read, and after text before a message that
+// no text ends.
+inline bool MustGoQuiet(bool lagging, const Sent& before, const Sent& s) {
+  if (s.kind == Kind::kStray || ActsAfterUncertainEnd(before, s)) return true;
+  if (EndsInText(before) && s.tag == ServerTag::kMessages && !EndsShortBody(s)) return true;
   if (!lagging) return false;
-  if (before.kind == Kind::kCorrupt) return true;
+  // A damaged login takes the rest of its read.
+  if (before.kind == Kind::kCorrupt && before.bytes.starts_with("<qm><dr>")) return true;
   if (before.kind == Kind::kShort && !EndsShortBody(s)) return true;
-  if (after_short_body && MatchMessageHead(s.bytes) != HeadMatch::kYes) return true;
-  return EndsInText(before) && (MatchKnownHead(s.bytes) != HeadMatch::kYes || s.head_in_data);
+  return EndsInText(before) && !FoundInText(s);
 }
 
 // The sent messages as one message a send, cut into reads: each send in
@@ -332,29 +404,22 @@ inline bool MustGoQuiet(bool lagging, bool after_short_body, const Sent& before,
 inline std::vector<Read> CutIntoReads(const std::vector<Sent>& sent, Generator& random, bool lagging = false,
                                       std::size_t read_bytes = kLaggingReadBytes) {
   std::vector<Read> reads(1);
-  std::size_t in_read = 0;        // lagging: bytes of the current read
-  bool quiet_before_last = true;  // the line went quiet before the message before
+  std::size_t in_read = 0;  // lagging: bytes of the current read
   for (std::size_t i = 0; i < sent.size(); ++i) {
     const Sent& s = sent[i];
-    bool quiet = i == 0;
     if (i > 0) {
       const Sent& before = sent[i - 1];
-      const bool after_short_body =
-          lagging && i > 1 && sent[i - 2].kind == Kind::kShort && EndsShortBody(before) && !quiet_before_last;
-      if (MustGoQuiet(lagging, after_short_body, before, s) || random.OneIn(3)) {
+      if (MustGoQuiet(lagging, before, s) || random.OneIn(3)) {
         reads.back().quiet_after = true;
         reads.emplace_back();
         in_read = 0;
-        quiet = true;
       } else if (!lagging) {
-        // After a short or corrupt body, and after text before a tag not
-        // listed or a payload whose data holds a head, a read begins.
-        const bool must_pause = before.kind != Kind::kWhole ||
-                                (EndsInText(before) && (MatchKnownHead(s.bytes) != HeadMatch::kYes || s.head_in_data));
+        // After a short, cut or corrupt body, and after text before a
+        // message that no text ends, a read begins.
+        const bool must_pause = before.kind != Kind::kWhole || (EndsInText(before) && !FoundInText(s));
         if (must_pause || random.OneIn(2)) reads.emplace_back();
       }
     }
-    quiet_before_last = quiet;
     const std::vector<bool> forbidden = ForbiddenCuts(s);
     if (lagging) {
       for (std::size_t at = 0; at < s.bytes.size(); ++at) {
@@ -373,14 +438,18 @@ inline std::vector<Read> CutIntoReads(const std::vector<Sent>& sent, Generator& 
       }
       continue;
     }
-    // Segments inside the message.
+    // Segments inside the message. A payload or a block whose head follows
+    // text waits for no pause: a quiet line makes an open head or a block's
+    // stream still waiting text.
+    const bool waits_after_text =
+        (s.tag == ServerTag::kLargePayload || s.tag == ServerTag::kMessages) && i > 0 && EndsInText(sent[i - 1]);
     std::vector<bool> cut(s.bytes.size() + 1, false);
     for (std::size_t n = random.Below(4); n > 0; --n) cut[1 + random.Below(s.bytes.size())] = true;
     for (std::size_t at = 0; at < s.bytes.size(); ++at) {
       if (at > 0 && cut[at] && !forbidden[at]) {
         const bool in_mark = s.recalled && at > s.bytes.size() - 4;
         const bool in_plain_body = (s.plain || s.kind == Kind::kCut) && at >= kServerHeadSize;
-        reads.back().quiet_after = !in_mark && !in_plain_body && random.OneIn(3);
+        reads.back().quiet_after = !in_mark && !in_plain_body && !waits_after_text && random.OneIn(3);
         reads.emplace_back();
       }
       reads.back().bytes += s.bytes[at];
@@ -416,9 +485,21 @@ inline std::string Describe(const std::vector<Sent>& sent, const std::vector<Rea
 // Feeds the reads; "" when what comes out matches what was sent, class by
 // class, else what went wrong.
 inline std::string CheckSentArrive(const std::vector<Sent>& sent, const std::vector<Read>& reads) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads awaited;
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &awaited);
   std::vector<ServerMessage> out;
+  // Each answer is asked for before the read that brings its first byte.
+  std::size_t fed = 0, next = 0, next_at = 0;
   for (const Read& read : reads) {
+    fed += read.bytes.size();
+    for (; next < sent.size() && next_at < fed; next_at += sent[next++].bytes.size()) {
+      const std::string& request = sent[next].request;
+      if (request == "page") {
+        awaited.AwaitPage(1, static_cast<int>(next));
+      } else if (!request.empty()) {
+        awaited.AwaitResource(request);
+      }
+    }
     splitter.Feed(read.bytes, out);
     if (read.quiet_after) splitter.Flush(out);
   }
@@ -442,14 +523,16 @@ inline std::string CheckSentArrive(const std::vector<Sent>& sent, const std::vec
       case Kind::kCut: {
         if (at == out.size()) return where + "lost";
         const ServerMessage& got = out[at++];
+        if (got.bytes == s.bytes && got.tag == s.tag) break;  // nothing asked for: its head was text
         if (got.bytes != s.bytes.substr(0, s.cut_at) || got.tag != s.tag || got.payload != s.payload) {
           return where + "came as " + Shown(got.bytes);
         }
-        // The rest of it, dropped or in stray pieces.
+        // The rest of it, dropped or in pieces (stray, or a tag not listed
+        // that its text holds).
         const std::string rest = s.bytes.substr(s.cut_at);
         std::size_t left = 0;
-        while (at < out.size() && out[at].tag == ServerTag::kStray && left + out[at].bytes.size() <= rest.size() &&
-               rest.find(out[at].bytes) != std::string::npos) {
+        while (at < out.size() && (out[at].tag == ServerTag::kStray || out[at].tag == ServerTag::kUnknownTag) &&
+               left + out[at].bytes.size() <= rest.size() && rest.find(out[at].bytes) != std::string::npos) {
           left += out[at++].bytes.size();
         }
         break;

@@ -6,99 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/chat/core/chat_wire_bytes.h"
+#include "tests/chat/core/server_stream_cases.h"
 
 namespace cb {
 namespace {
 
-using testing_wire::Zlib;
-
-std::string Block(std::string_view text) { return "<qm><xi>" + Zlib(text); }
-std::string Sized(std::string_view payload) {
-  return "<qm><ym>" + std::to_string(payload.size()) + "|" + std::string(payload);
-}
-
-// What a message must come out as: its tag, its bytes and its payload.
-struct Expected {
-  ServerTag tag;
-  std::string bytes;
-  std::string payload;
-  bool recalled = false;
-};
-
-std::vector<ServerMessage> FeedReads(ServerStreamSplitter& splitter, const std::vector<std::string>& reads) {
-  std::vector<ServerMessage> out;
-  for (const std::string& read : reads) splitter.Feed(read, out);
-  return out;
-}
-
-// The reads, then the line goes quiet: a held plain message is handed on.
-std::vector<ServerMessage> FeedAndFlush(ServerStreamSplitter& splitter, const std::vector<std::string>& reads) {
-  std::vector<ServerMessage> out = FeedReads(splitter, reads);
-  splitter.Flush(out);
-  EXPECT_FALSE(splitter.Holding());
-  return out;
-}
-
-void ExpectMessages(const std::vector<ServerMessage>& got, const std::vector<Expected>& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(got[i].tag, want[i].tag);
-    EXPECT_EQ(got[i].bytes, want[i].bytes);
-    EXPECT_EQ(got[i].payload, want[i].payload);
-    EXPECT_EQ(got[i].recalled_mark, want[i].recalled);
-  }
-}
+using namespace stream_test;
 
 struct StreamCase {
   const char* name;
   std::vector<Expected> messages;  // the stream is their bytes in order
 };
-
-const std::string kText1 =
-    "0\x01"
-    "46368.5\x01"
-    "bob\x01"
-    "0\x01"
-    "10\x01"
-    "77\x01"
-    "hello\x01"
-    "0\x01"
-    "40";
-const std::string kText2 =
-    "3\x01"
-    "46368.6\x01"
-    "amy\x01"
-    "2\x01"
-    "99\x01"
-    "78\x01" +
-    std::string(3000, 'z') +
-    "\x01"
-    "1\x01"
-    "40";
-const std::string kLogin =
-    "me\x01"
-    "5\x01"
-    "users and groups";
-const std::string kPage =
-    "1\x01"
-    "2\x01<p>page</p>";
-
-const std::string kConfirmed =
-    "0\x01"
-    "77";
-const std::string kOnline =
-    "amy\x01"
-    "120\x01"
-    "0\x01"
-    "40\x01"
-    "0\x01"
-    "0";
-const std::string kRecall =
-    "5\x01"
-    "77\x01"
-    "boss";
 
 std::vector<StreamCase> StreamCases() {
   const std::string payload(10000, 'p');
@@ -140,10 +58,14 @@ std::vector<StreamCase> StreamCases() {
        {{ServerTag::kUserMuted, "<qm><jy>bob", "bob"},
         {ServerTag::kLargePayload, Sized("<wj>ab"), "<wj>ab"},
         {ServerTag::kUserKicked, "<qm><tc>bob", "bob"}}},
-      {"an unknown tag's body, then an error and a refusal",
-       {{ServerTag::kUnknownTag, "<qm><zz>x<qm><cc>y", "x<qm><cc>y"},
-        {ServerTag::kErrorNotice, "<qm><er>busy", "busy"},
+      {"an unknown tag's body, then a kick notice",
+       {{ServerTag::kUnknownTag, "<qm><zz>x<qm><cc>y", "x<qm><cc>y"}, {ServerTag::kUserKicked, "<qm><tc>bob", "bob"}}},
+      // A message that acts begins for certain right after a whole block.
+      {"an error notice, a block, an error, a block, a refusal",
+       {{ServerTag::kErrorNotice, "<qm><er>busy", "busy"},
+        {ServerTag::kMessages, Block(kText2), kText2},
         {ServerTag::kServerError, "<er><xy>down", "down"},
+        {ServerTag::kMessages, Block(kText1), kText1},
         {ServerTag::kLoginRefused, "<dr><zz>wrong password", "wrong password"}}},
   };
 }
@@ -191,7 +113,8 @@ TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
     mark_splits.insert(mark_splits.end(), head_splits.begin(), head_splits.end());
     {
       SCOPED_TRACE(std::string(c.name) + ": one read");
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       ExpectMessages(FeedAndFlush(splitter, {stream}), c.messages);
       EXPECT_EQ(splitter.buffered(), 0u);
     }
@@ -199,7 +122,8 @@ TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
     // at every head.
     if (mark_splits.empty()) {
       SCOPED_TRACE(std::string(c.name) + ": byte by byte");
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       std::vector<std::string> reads;
       for (const char byte : stream) reads.emplace_back(1, byte);
       ExpectMessages(FeedAndFlush(splitter, reads), c.messages);
@@ -208,7 +132,8 @@ TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
     for (std::size_t cut = 1; cut < stream.size(); ++cut) {
       if (std::find(mark_splits.begin(), mark_splits.end(), cut) != mark_splits.end()) continue;
       SCOPED_TRACE(std::string(c.name) + ": cut at " + std::to_string(cut));
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       ExpectMessages(FeedAndFlush(splitter, {stream.substr(0, cut), stream.substr(cut)}), c.messages);
       EXPECT_EQ(splitter.dropped(), 0u);
     }
@@ -218,7 +143,8 @@ TEST(ServerStreamSplitter, CutsEveryStreamTheSameWhereverTheReadsEnd) {
 // Everything before a held plain message is handed on at once; the plain
 // message itself waits for its next head or a flush.
 TEST(ServerStreamSplitter, OnlyAPlainMessageThatEndsTheReadIsHeld) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   std::vector<ServerMessage> out;
   splitter.Feed("<qm><xj>" + kConfirmed + Block(kText1) + "<qm><jy>bo", out);
   ExpectMessages(out, {{ServerTag::kMessageConfirmed, "<qm><xj>" + kConfirmed, kConfirmed},
@@ -241,7 +167,8 @@ TEST(ServerStreamSplitter, EveryMessageOfALongCoalescedReadArrives) {
   constexpr int kCount = 100000;
   std::string read;
   for (int i = 0; i < kCount; ++i) read += "<qm><ok>";
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   const std::vector<ServerMessage> out = FeedAndFlush(splitter, {read});
   ASSERT_EQ(out.size(), static_cast<std::size_t>(kCount));
   EXPECT_EQ(out.back().bytes, "<qm><ok>");
@@ -249,7 +176,8 @@ TEST(ServerStreamSplitter, EveryMessageOfALongCoalescedReadArrives) {
 
 // A held body that never meets a head stops at the cap like any other.
 TEST(ServerStreamSplitter, AHeldBodyPastTheCapIsDropped) {
-  ServerStreamSplitter splitter(64);
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(64, &asked);
   ExpectMessages(FeedReads(splitter, {"<qm><jy>" + std::string(40, 'a'), std::string(40, 'b')}), {});
   EXPECT_EQ(splitter.dropped(), 1u);
   EXPECT_FALSE(splitter.Holding());
@@ -258,7 +186,8 @@ TEST(ServerStreamSplitter, AHeldBodyPastTheCapIsDropped) {
 
 TEST(ServerStreamSplitter, AMarkSplitFromItsBlockAtTheStreamEndArrivesAsAStrayRead) {
   const std::string block = Block(kText1);
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   ExpectMessages(FeedReads(splitter, {block, "<ch>"}),
                  {{ServerTag::kMessages, block, kText1}, {ServerTag::kStray, "<ch>", "<ch>"}});
 }
@@ -266,7 +195,8 @@ TEST(ServerStreamSplitter, AMarkSplitFromItsBlockAtTheStreamEndArrivesAsAStrayRe
 // A body that comes in a later read than its head is still its body; the
 // next known head ends it, also inside the same read.
 TEST(ServerStreamSplitter, APlainBodyEndsAtTheNextKnownHeadInAnyRead) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   // Split inside the head: the head is waited for, then the body.
   ExpectMessages(FeedAndFlush(splitter, {"<q", "m><jy>", "bob"}), {{ServerTag::kUserMuted, "<qm><jy>bob", "bob"}});
   ExpectMessages(FeedAndFlush(splitter, {"<qm><gj>bob\x01"
@@ -305,7 +235,8 @@ TEST(ServerStreamSplitter, AFlushKeepsTheStartOfTheNextHead) {
   for (const Expected& plain : plains) {
     for (std::size_t cut = 1; cut < kServerHeadSize; ++cut) {
       SCOPED_TRACE(plain.bytes + " then " + std::to_string(cut) + " bytes of a head");
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       std::vector<ServerMessage> out;
       splitter.Feed(plain.bytes + block.substr(0, cut), out);
       EXPECT_TRUE(out.empty());
@@ -337,7 +268,8 @@ TEST(ServerStreamSplitter, ABlockWaitingForItsMarkIsHeld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
-    ServerStreamSplitter splitter;
+    AwaitedPayloads asked = AskedForAll();
+    ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
     std::vector<ServerMessage> out;
     splitter.Feed(block + c.tail, out);
     EXPECT_TRUE(out.empty());
@@ -351,11 +283,13 @@ TEST(ServerStreamSplitter, ABlockWaitingForItsMarkIsHeld) {
 
 // Names and other fields may hold anything but 0x01: a head inside a field
 // before the last one is part of that field, however the reads fall, unless
-// a read begins with it (see AReadThatBeginsWithAHeadEndsAShortBody).
+// a read begins with it (see AReadThatBeginsWithAHeadEndsAShortBody). A
+// whole block ends a field (see AShortBodyCoalescedWithBlocksLosesNone).
 TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
   const std::string block = Block(kText1);
   ASSERT_EQ(block.find('\x01'), std::string::npos);
-  const std::string inside[] = {"<er><tc>x", "a<dr><ip>9", "a<dr><gx>b", "a<qm><ok>b", "x" + block, "<q"};
+  const std::string inside[] = {"<er><tc>x", "a<dr><ip>9", "a<dr><gx>b", "a<qm><ok>b", "x<qm><xi>" + Zlib("no block"),
+                                "<q"};
   struct Layout {
     std::string tag;
     ServerTag kind;
@@ -385,7 +319,8 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
 
         auto check = [&](const std::vector<std::string>& reads, bool flush_between, const std::string& how) {
           SCOPED_TRACE(how);
-          ServerStreamSplitter splitter;
+          AwaitedPayloads asked = AskedForAll();
+          ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
           std::vector<ServerMessage> out;
           std::size_t fed = 0;
           std::size_t quiet_at = 0;  // where the line first went quiet inside the body
@@ -404,19 +339,10 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
             return;
           }
           // A quiet line inside the body hands the message on as it stands;
-          // the rest of it comes as a stray read. Right after a whole block
-          // it is a short body coalesced with that block, as far as the
-          // bytes can tell: the block is a message of its own.
+          // the rest of it comes as a stray read.
           ASSERT_FALSE(out.empty());
           EXPECT_EQ(out[0].tag, layout.kind);
-          const std::size_t block_at = message.find(block);
-          if (block_at != std::string::npos && quiet_at == block_at + block.size()) {
-            EXPECT_EQ(out[0].bytes, message.substr(0, block_at));
-            ASSERT_GE(out.size(), 2u);
-            ExpectMessages({out[1]}, {{ServerTag::kMessages, block, kText1}});
-          } else {
-            EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
-          }
+          EXPECT_EQ(out[0].bytes, message.substr(0, quiet_at));
           std::string joined;
           for (const ServerMessage& m : out) joined += m.bytes;
           EXPECT_EQ(joined, message);
@@ -445,8 +371,11 @@ TEST(ServerStreamSplitter, AHeadInsideAFieldIsPartOfIt) {
 }
 
 // Where the last field is free text to the splitter, the bytes cannot tell
-// a head inside it from a message coalesced after it: the head ends it there.
-// The fields before it stay whole.
+// a head inside it from a message coalesced after it: the head of a message
+// that only changes the conversations or the users ends it there, and so
+// does a whole block. A message that acts (a kick, a box, a login) is never
+// taken from inside text: it stays part of the field. The fields before it
+// stay whole.
 TEST(ServerStreamSplitter, AHeadInAFreeTextLastFieldEndsTheMessage) {
   const std::string before_last[] = {
       "<qm><jy>",
@@ -468,11 +397,40 @@ TEST(ServerStreamSplitter, AHeadInAFreeTextLastFieldEndsTheMessage) {
       "<qm><zz>",
   };
   for (const std::string& head_and_fields : before_last) {
-    for (const std::string& forged : {std::string("<qm><ok>"), std::string("<er><tc>x"), Block(kText1)}) {
+    const struct {
+      std::string forged;
+      bool ends;
+    } kForged[] = {{"<qm><ok>", true},
+                   {"<qm><jy>bob", true},
+                   {Block(kText1), true},
+                   {"<er><tc>x", false},
+                   {"<qm><ff>", false},
+                   {"<qm><xc>", false},
+                   {"<dr><gx>", false},
+                   {"<qm><jk>", false},
+                   {"<qm><er>x", false},
+                   {"<dr><ip>9", false},
+                   {"<qm><yk>", false},
+                   {"<qm><jb>", false},
+                   {"<qm><dr>" + Zlib(kLogin), false}};
+    for (const auto& [forged, ends] : kForged) {
       const std::string message = head_and_fields + "4";
       SCOPED_TRACE(message + " then " + forged.substr(0, 8));
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       const std::vector<ServerMessage> out = FeedAndFlush(splitter, {message + forged});
+      if (!ends) {
+        // Text, however it is cut: a program id that is no number shows a
+        // short name ended at the head inside it.
+        std::string joined;
+        for (const ServerMessage& m : out) {
+          EXPECT_TRUE(joined.empty() || !ServerTagActs(m.tag)) << m.bytes;
+          joined += m.bytes;
+        }
+        EXPECT_EQ(joined, message + forged);
+        EXPECT_EQ(out[0].tag, ServerTagOfHead(message));
+        continue;
+      }
       ASSERT_EQ(out.size(), 2u);
       EXPECT_EQ(out[0].bytes, message);
       EXPECT_EQ(out[1].bytes, forged);
@@ -512,7 +470,8 @@ TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
     ASSERT_NE(alone.tag, ServerTag::kStray);
     {
       SCOPED_TRACE("then quiet");
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       std::vector<ServerMessage> out;
       splitter.Feed(bytes, out);
       EXPECT_TRUE(out.empty());
@@ -531,7 +490,8 @@ TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
         {"an acknowledgement", {"<qm><ok>"}, {ok}},
         {"a head in two reads", {"<qm><o", "k>"}, {ok}},
         {"a head byte by byte", {"<", "q", "m", ">", "<", "o", "k", ">"}, {ok}},
-        {"a refusal", {"<dr>", "<zz>no"}, {{ServerTag::kLoginRefused, "<dr><zz>no", "no"}}},
+        // A read may begin inside a name: what acts is not taken there.
+        {"a refusal, as text", {"<dr>", "<zz>no"}, {{ServerTag::kStray, "<dr><zz>no", "<dr><zz>no"}}},
         {"its own kind, whole", {"<qm><sc>" + kOnline}, {{ServerTag::kUserOnline, "<qm><sc>" + kOnline, kOnline}}},
     };
     for (const After& after : afters) {
@@ -540,9 +500,39 @@ TEST(ServerStreamSplitter, AShortBodyIsHandedOnAsItStands) {
       reads.insert(reads.end(), after.reads.begin(), after.reads.end());
       std::vector<Expected> want = {alone};
       want.insert(want.end(), after.messages.begin(), after.messages.end());
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       ExpectMessages(FeedAndFlush(splitter, reads), want);
       EXPECT_EQ(splitter.buffered(), 0u);
+    }
+  }
+}
+
+// A short body coalesced in its read with a user line: the user line's
+// fields fill the short body's, and its last field, which holds a number,
+// then holds none, which shows that the body ended at the head inside it.
+TEST(ServerStreamSplitter, AShortBodyBeforeAUserLineInItsReadEndsAtItsHead) {
+  const std::string online = "<qm><sc>" + kOnline;
+  const ShortBody shorts[] = {
+      {"<qm><xx>shorty", ServerTag::kUserOffline},
+      {"<qm><gs>eve", ServerTag::kUserReturned},
+      {"<qm><sc>0\x01"
+       "ann\x01"
+       "50\x01"
+       "0",
+       ServerTag::kUserOnline},
+      {"<qm><sc>0\x01"
+       "ann",
+       ServerTag::kUserOnline},
+  };
+  for (const auto& s : shorts) {
+    for (const std::string& after : {std::string(), Block(kText1), std::string("<qm><ok>")}) {
+      SCOPED_TRACE(s.body + " then " + after.substr(0, 8));
+      ServerStreamSplitter splitter;
+      std::vector<Expected> want = {{s.tag, s.body, s.body.substr(kServerHeadSize)},
+                                    {ServerTag::kUserOnline, online, kOnline}};
+      if (!after.empty()) want.push_back({ServerTagOfHead(after), after, after == "<qm><ok>" ? "" : kText1});
+      ExpectMessages(FeedAndFlush(splitter, {s.body + online + after}), want);
     }
   }
 }
@@ -552,7 +542,8 @@ TEST(ServerStreamSplitter, AShortBodySwallowsNoLongReadAfterIt) {
   constexpr std::size_t kCount = 100000;
   std::string read;
   for (std::size_t i = 0; i < kCount; ++i) read += "<qm><ok>";
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   const std::vector<ServerMessage> out = FeedAndFlush(splitter, {"<qm><xx>shorty", read});
   ASSERT_EQ(out.size(), kCount + 1);
   EXPECT_EQ(out[0].bytes, "<qm><xx>shorty");
@@ -564,7 +555,8 @@ TEST(ServerStreamSplitter, AShortBodySwallowsNoLongReadAfterIt) {
 // field before the last. The head ends the message there; a pause inside the
 // field costs that message and hands the rest on as a stray read.
 TEST(ServerStreamSplitter, AReadThatBeginsWithAHeadEndsAShortBody) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   ExpectMessages(FeedAndFlush(splitter, {"<qm><sc>0\x01"
                                          "eve",
                                          "<qm><ok>x\x01"
@@ -606,7 +598,8 @@ TEST(ServerStreamSplitter, AReadThatBeginsWithAHeadEndsAShortBody) {
 }
 
 TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   ExpectMessages(FeedReads(splitter, {"<sj>answer"}), {{ServerTag::kStray, "<sj>answer", "<sj>answer"}});
   ExpectMessages(FeedReads(splitter, {"x"}), {{ServerTag::kStray, "x", "x"}});
   ExpectMessages(FeedReads(splitter, {"<"}), {});  // may still become a head
@@ -618,7 +611,8 @@ TEST(ServerStreamSplitter, AStrayReadIsPassedOnAtOnce) {
 }
 
 // Bytes that looked like the start of a head and were not, or "<qm>" with a
-// tag that is none: a head beginning inside them is still a head.
+// tag that is none (or one not listed): a head beginning inside them is
+// still a head.
 TEST(ServerStreamSplitter, AHeadInsideBytesThatAreNoHeadStartsTheNextMessage) {
   const std::string block = Block(kText1);
   for (const std::string before : {"<", "<q", "<qm>x", "<qm><qm>", "<qm>ab<q", "<dr"}) {
@@ -626,20 +620,22 @@ TEST(ServerStreamSplitter, AHeadInsideBytesThatAreNoHeadStartsTheNextMessage) {
     std::vector<std::string> bytes;
     for (const char byte : before + block) bytes.emplace_back(1, byte);
     for (const std::vector<std::string>& reads : {std::vector<std::string>{before + block}, bytes}) {
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       const std::vector<ServerMessage> out = FeedAndFlush(splitter, reads);
       ASSERT_FALSE(out.empty());
       ExpectMessages({out.back()}, {{ServerTag::kMessages, block, kText1}});
       std::string strays;
       for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        EXPECT_EQ(out[i].tag, ServerTag::kStray);
+        EXPECT_TRUE(out[i].tag == ServerTag::kStray || out[i].tag == ServerTag::kUnknownTag);
         strays += out[i].bytes;
       }
       EXPECT_EQ(strays, before);
     }
   }
   // The start of a head kept by a quiet line turns out to be none.
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   std::vector<ServerMessage> out;
   splitter.Feed("<qm><jy>ab<qm><x", out);
   splitter.Flush(out);
@@ -650,46 +646,10 @@ TEST(ServerStreamSplitter, AHeadInsideBytesThatAreNoHeadStartsTheNextMessage) {
                        {ServerTag::kMessages, block, kText1}});
 }
 
-TEST(ServerStreamSplitter, ALargePayloadCompletesOnItsLastRead) {
-  const std::string message = Sized("<wj>" + std::string(9996, 'f'));
-  const std::size_t head = message.size() - 10000;
-  ServerStreamSplitter splitter;
-  std::vector<ServerMessage> out;
-  splitter.Feed(message.substr(0, head + 4096), out);
-  splitter.Feed(message.substr(head + 4096, 4096), out);
-  EXPECT_TRUE(out.empty());
-  splitter.Feed(message.substr(head + 8192), out);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].payload.size(), 10000u);
-}
-
-TEST(ServerStreamSplitter, BytesAfterALargePayloadStartTheNextMessage) {
-  ServerStreamSplitter splitter;
-  ExpectMessages(FeedAndFlush(splitter, {Sized("<wj>ab") + "<qm><ok>"}),
-                 {{ServerTag::kLargePayload, Sized("<wj>ab"), "<wj>ab"}, {ServerTag::kAcknowledged, "<qm><ok>", ""}});
-}
-
-// Corrupt or oversized bodies are dropped with the rest of their read; the
-// next read starts clean.
-TEST(ServerStreamSplitter, DropsACorruptBodyAtOnce) {
-  const std::string oversized = "<qm><ym>" + std::to_string(kMaxServerMessageBytes + 1) + "|";
-  const std::string cases[] = {
-      "<qm><xi>not a zlib stream<qm><ok>", "<qm><ym>12a|abc", "<qm><ym>|abc",
-      "<qm><ym>123456789012345678901|",    oversized,
-  };
-  for (const std::string& bytes : cases) {
-    SCOPED_TRACE(bytes);
-    ServerStreamSplitter splitter;
-    ExpectMessages(FeedReads(splitter, {bytes}), {});
-    EXPECT_EQ(splitter.dropped(), 1u);
-    EXPECT_EQ(splitter.buffered(), 0u);
-    ExpectMessages(FeedAndFlush(splitter, {"<qm><ok>"}), {{ServerTag::kAcknowledged, "<qm><ok>", ""}});
-  }
-}
-
 // The login's handler must run even for damaged data: the login window waits for it.
 TEST(ServerStreamSplitter, ADamagedAcceptedLoginIsHandedOverWithNoData) {
-  ServerStreamSplitter splitter;
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
   const std::string bytes = "<qm><dr>\x78\x9c\xff\xff\xff\xff";
   ExpectMessages(FeedReads(splitter, {bytes}), {{ServerTag::kLoginAccepted, bytes, ""}});
   EXPECT_EQ(splitter.buffered(), 0u);
@@ -711,20 +671,13 @@ TEST(ServerStreamSplitter, AnIncompleteBodyWaitsWithinTheCap) {
   EXPECT_EQ(small.dropped(), 1u);
   EXPECT_EQ(small.buffered(), 0u);
 
-  ServerStreamSplitter sized(100);
-  ExpectMessages(FeedReads(sized, {"<qm><ym>101|"}), {});
+  AwaitedPayloads asked = AskedForAll();
+  ServerStreamSplitter sized(100, &asked);
+  ExpectMessages(FeedReads(sized, {"<qm><ym>101|"}), {{ServerTag::kStray, "<qm><ym>101|", "<qm><ym>101|"}});
   EXPECT_EQ(sized.dropped(), 1u);
   ExpectMessages(FeedReads(sized, {"<qm><ym>100|"}), {});
   EXPECT_EQ(sized.dropped(), 1u);
   EXPECT_EQ(sized.buffered(), 12u);
-}
-
-TEST(ServerStreamSplitter, ResetForgetsAMessageInProgress) {
-  ServerStreamSplitter splitter;
-  ExpectMessages(FeedReads(splitter, {"<qm><ym>50|abc"}), {});
-  splitter.Reset();
-  EXPECT_EQ(splitter.buffered(), 0u);
-  ExpectMessages(FeedAndFlush(splitter, {"<qm><wu>"}), {{ServerTag::kNothingNew, "<qm><wu>", ""}});
 }
 
 // Reads that hold several messages, as a window that lags gets them: a
@@ -735,10 +688,7 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
   const Expected first = {ServerTag::kMessages, block, kText1};
   const Expected second = {ServerTag::kMessages, marked, kText2, true};
   const Expected ok = {ServerTag::kAcknowledged, "<qm><ok>", ""};
-  const struct {
-    std::string body;
-    ServerTag tag;
-  } shorts[] = {
+  const ShortBody shorts[] = {
       {"<qm><xx>shorty", ServerTag::kUserOffline},
       {"<qm><gj>", ServerTag::kUserBackground},
       {"<qm><sc>0\x01"
@@ -772,9 +722,12 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
       want.insert(want.end(), after.messages.begin(), after.messages.end());
       const std::string stream = s.body + after.after;
       for (std::size_t cut = 0; cut < stream.size(); ++cut) {
-        if (stream.ends_with("<ch>") && cut == stream.size() - 4) continue;  // a mark split from its block
+        const std::size_t marked_at = stream.find(marked);
+        if (marked_at != std::string::npos && cut == marked_at + marked.size() - 4)
+          continue;  // a mark split from its block
         SCOPED_TRACE("cut at " + std::to_string(cut));
-        ServerStreamSplitter splitter;
+        AwaitedPayloads asked = AskedForAll();
+        ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
         const std::vector<std::string> reads =
             cut == 0 ? std::vector<std::string>{stream}
                      : std::vector<std::string>{stream.substr(0, cut), stream.substr(cut)};
@@ -782,83 +735,6 @@ TEST(ServerStreamSplitter, AShortBodyCoalescedWithBlocksLosesNone) {
         EXPECT_EQ(splitter.buffered(), 0u);
         if (testing::Test::HasFailure()) return;
       }
-    }
-  }
-}
-
-// A name is free text: a sized head with a large count inside one, in a last
-// field or in a field before the last, costs at most the messages of its own
-// read, never a later one.
-TEST(ServerStreamSplitter, APayloadHeadInsideANameCostsNoLaterRead) {
-  const std::string block = Block(kText1);
-  const Expected stored = {ServerTag::kMessages, block, kText1};
-  // A user line whose name goes on with the text after the user line's head.
-  const std::string online =
-      "<qm><sc>0\x01"
-      "eve";
-  const std::string fields_after =
-      "\x01"
-      "50\x01"
-      "0\x01"
-      "40\x01"
-      "0";
-  const Expected cut_online = {ServerTag::kUserOnline, online, online.substr(kServerHeadSize)};
-  const struct {
-    const char* what;
-    std::vector<std::string> reads;
-    std::vector<Expected> before;  // what comes before the blocks
-  } cases[] = {
-      {"a mute", {"<qm><jy>eve<qm><ym>33554431|"}, {{ServerTag::kUserMuted, "<qm><jy>eve", "eve"}}},
-      {"a kick with a kind", {"<qm><tc>eve<qm><ym>33554431|<wj>"}, {{ServerTag::kUserKicked, "<qm><tc>eve", "eve"}}},
-      {"a recall",
-       {"<qm><ch>5\x01"
-        "77\x01"
-        "eve<qm><ym>33554431|"},
-       {{ServerTag::kMessageRecalled,
-         "<qm><ch>5\x01"
-         "77\x01"
-         "eve",
-         "5\x01"
-         "77\x01"
-         "eve"}}},
-      {"a user line cut right before the count", {online, "<qm><ym>30000|" + fields_after}, {cut_online}},
-      {"a user line cut right before a count and a kind", {online, "<qm><ym>30000|<wj>" + fields_after}, {cut_online}},
-  };
-  for (const auto& c : cases) {
-    for (const bool quiet : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (quiet ? ", 300 ms apart" : ", 50 ms apart"));
-      // Ten blocks, each in a read of its own.
-      ServerStreamSplitter splitter;
-      std::vector<ServerMessage> out;
-      std::vector<std::string> reads = c.reads;
-      for (int i = 0; i < 10; ++i) reads.push_back(block);
-      for (const std::string& read : reads) {
-        splitter.Feed(read, out);
-        if (quiet) splitter.Flush(out);
-      }
-      splitter.Flush(out);
-      std::vector<Expected> want = c.before;
-      for (int i = 0; i < 10; ++i) want.push_back(stored);
-      ExpectMessages(out, want);
-      EXPECT_EQ(splitter.buffered(), 0u);
-    }
-    // A flood after it, the window lagging: one stream read in pieces that
-    // end anywhere, the head's text included.
-    std::string flood;
-    for (const std::string& read : c.reads) flood += read;
-    const std::size_t first = flood.size();
-    for (int i = 0; i < 2000; ++i) flood += block;
-    for (const std::size_t piece : {std::size_t{4096}, std::size_t{37}}) {
-      SCOPED_TRACE(std::string(c.what) + ", a flood in reads of " + std::to_string(piece));
-      ServerStreamSplitter splitter;
-      std::vector<ServerMessage> out;
-      for (std::size_t at = 0; at < flood.size(); at += piece) splitter.Feed(flood.substr(at, piece), out);
-      splitter.Flush(out);
-      std::size_t blocks = 0;
-      for (const ServerMessage& m : out) blocks += m.tag == ServerTag::kMessages && m.payload == kText1;
-      // The pieces of a user line cut inside its name are all it costs.
-      EXPECT_EQ(blocks, 2000u) << "the text ends at " << first;
-      EXPECT_EQ(splitter.buffered(), 0u);
     }
   }
 }
@@ -898,58 +774,10 @@ TEST(ServerStreamSplitter, AReadThatBeginsWithAnUnknownTagEndsAHeldBody) {
       SCOPED_TRACE(h.held + " then " + u.unknown.bytes);
       std::vector<std::string> reads = {h.held};
       reads.insert(reads.end(), u.reads.begin(), u.reads.end());
-      ServerStreamSplitter splitter;
+      AwaitedPayloads asked = AskedForAll();
+      ServerStreamSplitter splitter(kMaxServerMessageBytes, &asked);
       ExpectMessages(FeedAndFlush(splitter, reads), {h.as_sent, u.unknown});
     }
-  }
-}
-
-// A read that begins with a message head ends a payload in progress; a
-// payload of no form the server sends is corrupt.
-TEST(ServerStreamSplitter, APayloadTakesNoReadThatBeginsWithAHead) {
-  for (const std::vector<std::string>& next :
-       {std::vector<std::string>{"<qm><ok>"}, std::vector<std::string>{"<q", "m><ok>"},
-        std::vector<std::string>{"<qm><zz>", "<qm><ok>"}}) {
-    ServerStreamSplitter splitter;
-    std::vector<ServerMessage> out = FeedReads(splitter, {Sized("<wj>" + std::string(100, 'f')).substr(0, 40)});
-    EXPECT_TRUE(out.empty());
-    out = FeedAndFlush(splitter, next);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back().bytes, "<qm><ok>");
-    EXPECT_EQ(splitter.dropped(), 1u);
-  }
-  // The last bytes of a payload may look like the start of a head.
-  ServerStreamSplitter splitter;
-  ExpectMessages(FeedAndFlush(splitter, {"<qm><ym>6|<wj>", "<q"}),
-                 {{ServerTag::kLargePayload, Sized("<wj><q"), "<wj><q"}});
-
-  const std::string page = Zlib(kPage);
-  const struct {
-    std::string payload;
-    bool taken;
-  } forms[] = {
-      {"<wj>anything", true},
-      {"<wz>" + page, true},
-      {"<im>img\\a.png|bytes", true},
-      {page, true},
-      {"", true},
-      {"hello", false},
-      {"<wz>not zlib", true},  // its handler says the download is damaged
-      {"<im>img\\a\x01.png|bytes", false},
-      {"\x01"
-       "50\x01"
-       "0",
-       false},
-  };
-  for (const auto& f : forms) {
-    SCOPED_TRACE(f.payload);
-    ServerStreamSplitter forms_splitter;
-    const std::vector<ServerMessage> got = FeedAndFlush(forms_splitter, {Sized(f.payload), "<qm><ok>"});
-    ASSERT_EQ(got.size(), f.taken ? 2u : 1u);
-    if (f.taken) {
-      EXPECT_EQ(got[0].payload, f.payload);
-    }
-    EXPECT_EQ(got.back().bytes, "<qm><ok>");
   }
 }
 
