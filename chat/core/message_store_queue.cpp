@@ -63,16 +63,20 @@ bool MessageStoreQueue::DropConversation(std::int32_t index, std::chrono::millis
       journal_tail = RemoveConversationBlocks(std::string_view(*unstored).substr(waiting_bytes_), index);
     }
   }
+  // The append being written stays as it is (the worker reads it unlocked);
+  // the others lose the conversation's blocks.
   const std::size_t from = writing_ ? 1 : 0;
   waiting_bytes_ = 0;
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
     if (i >= from) waiting_[i] = RemoveConversationBlocks(waiting_[i], index);
     waiting_bytes_ += waiting_[i].size();
   }
+  // One left empty is no append at all; with nothing being written no
+  // reference into the queue is held, so it can go at once.
+  if (!writing_) std::erase_if(waiting_, [](const std::string& bytes) { return bytes.empty(); });
   std::vector<std::string> journal(waiting_.begin(), waiting_.end());
   if (!journal_tail.empty()) journal.push_back(std::move(journal_tail));
   journal_.Rewrite(journal);
-  // Emptied appends are stored as nothing; the journal's marks count bytes.
   return quiet;
 }
 
