@@ -6,8 +6,11 @@
 # compile options (a header precompiled with other options can crash the compiler).
 # The product's window code gets the Windows headers (winsock2.h before
 # windows.h, which would bring in the old winsock); window-free code none, and
-# no product code the standard headers: precompiled, mingw's inline wmemcpy
-# loses its system-header status and -Werror stops at a false -Warray-bounds.
+# no product code of a Windows build the standard headers: precompiled,
+# mingw's inline wmemcpy loses its system-header status and -Werror stops at a
+# false -Warray-bounds. The host builds (native, fuzz, bench), which have no
+# such header, precompile the standard headers for the window-free code; the
+# Windows builds still compile each file with only what it includes.
 # The test programs, built without -Werror, get GoogleTest and the standard
 # headers too.
 set(CB_PCH_WINDOWS <winsock2.h> <ws2tcpip.h> <windows.h> <commctrl.h>)
@@ -88,7 +91,9 @@ function(cb_folder_library name folder)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CB_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    if(ARG_WINDOWS)
+    if(NOT CB_WINDOWS)
+      cb_precompile(${name} product_std HEADERS ${CB_PCH_STD})
+    elseif(ARG_WINDOWS)
       cb_precompile(${name} product_windows HEADERS ${CB_PCH_WINDOWS})
       cb_gdiplus_sources(gdiplus ${sources})
       if(gdiplus)

@@ -427,8 +427,10 @@ void DecimalDivide(std::string_view a, std::string_view b, std::string& out) {
 }
 
 std::string DecimalPower(std::string_view base, std::string_view exponent) {
-  if (base.empty() || base == "0") return "0";
-  if (exponent.empty() || exponent == "0") return "1";
+  // Zero by value, not by text: a sign binds to the base, so "-0^0" and
+  // "3*-(1-1)^0" bring "-0" here, which must not read as a base of 1.
+  if (IsZeroNumberPrefix(base)) return "0";
+  if (IsZeroNumberPrefix(exponent)) return "1";
   if (exponent == "1") return std::string(base);
   if (base.size() > kMaxPowerBase) return std::string(EngineErrorText(EngineError::PowerBaseTooLong));
   if (WholeExponentDigits(exponent) > kMaxPowerExponentDigits) {

@@ -40,9 +40,10 @@ void DecimalSubtract(std::string_view a, std::string_view b, std::string& out);
 void DecimalMultiply(std::string_view a, std::string_view b, std::string& out);
 void DecimalDivide(std::string_view a, std::string_view b, std::string& out);
 
-// base ^ exponent, through double precision. The texts are tested exactly, in
-// this order: base "" or "0" gives "0"; exponent "" or "0" gives "1";
-// exponent "1" gives the base unchanged; a base longer than 100 characters
+// base ^ exponent, through double precision. The texts are tested in this
+// order: a base of value zero ("", "0", "-0", "-.0", "0.00") gives "0"; an
+// exponent of value zero ("", "0", "-0") gives "1"; exponent "1" exactly
+// gives the base unchanged; a base longer than 100 characters
 // gives "错误：被乘方数太大"; an exponent longer than 5 characters gives
 // "错误：次方数太大" when its whole part has more than 5 digits (leading
 // zeros and sign aside; "0.333333" is a root, "123456" too large).

@@ -4,9 +4,12 @@
 # 32-bit deliverables and a short fuzz run (its programs side by side). At its
 # end it prints how long each stage took.
 #
-# The Wine tests spend much of their time waiting on windows, so the 32-bit
-# build and the fuzz build and run go on beside them, at a lower priority, with
-# their output kept in build/<stage>.log and shown when they end; the Wine
+# The 32-bit build and the fuzz build and run start at once and go on beside
+# every other stage at the lowest priority, with their output kept in
+# build/<stage>.log and shown when they end: they take only the time the
+# foreground stages leave unused (a configure, the last links, a test program
+# that runs alone, above all the Wine tests' waits on windows), so that the
+# two cores of a small CI machine are never idle while work is left. The Wine
 # harness starts beside the win64 build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,6 +37,11 @@ stage_done() {
 summary() {
   local rc=$? f i
   stage_done
+  # A run that ends early (a failed stage, Ctrl+C) takes down the background
+  # stages it started, which would otherwise build on after it.
+  for i in "${!background_pids[@]}"; do
+    [ -z "${background_pids[$i]}" ] || stop_tree "${background_pids[$i]}"
+  done
   for i in "${!background_names[@]}"; do
     f="${background_names[$i]}"
     [ -f "build/$f.time" ] && timings+=("$(printf '%6ss  %s (in the background from: %s)' "$(cat "build/$f.time")" "$f" "${background_stages[$i]}")")
@@ -48,15 +56,21 @@ summary() {
 }
 background_names=()
 background_stages=()
+# stop_tree <pid>: stops that process and every process it started.
+stop_tree() {
+  local child
+  for child in $(pgrep -P "$1" 2>/dev/null); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
 trap summary EXIT
 
 # background [--nice] <name> <command...>: runs a stage in the background (with
-# --nice at a lower priority), its output in build/<name>.log, its time in
+# --nice at the lowest priority), its output in build/<name>.log, its time in
 # build/<name>.time.
 background_pids=()
 background() {
   local nice=0
-  [ "$1" != --nice ] || { nice=10; shift; }
+  [ "$1" != --nice ] || { nice=19; shift; }
   local name="$1"
   shift
   mkdir -p build
@@ -71,10 +85,25 @@ background() {
   background_names+=("$name")
   background_stages+=("$stage_name")
 }
+# wait_for <name>: waits for that one background stage, shows its output and
+# fails when it did; the others go on.
+wait_for() {
+  local i pid
+  for i in "${!background_names[@]}"; do
+    [ "${background_names[$i]}" = "$1" ] || continue
+    pid="${background_pids[$i]}"
+    [ -n "$pid" ] || continue
+    background_pids[$i]=""
+    wait "$pid" || { printf '\n==== %s failed (build/%s.log)\n' "$1" "$1"; cat "build/$1.log"; return 1; }
+    printf '\n==== %s (build/%s.log)\n' "$1" "$1"
+    cat "build/$1.log"
+  done
+}
 # Waits for the background stages, shows their output, fails when one did.
 background_wait() {
   local failed=0 i
   for i in "${!background_pids[@]}"; do
+    [ -n "${background_pids[$i]}" ] || continue
     wait "${background_pids[$i]}" || failed=1
     printf '\n==== %s (build/%s.log)\n' "${background_names[$i]}" "${background_names[$i]}"
     cat "build/${background_names[$i]}.log"
@@ -108,6 +137,12 @@ work_tree_before=""
 step "setup"
 tools/setup.sh
 
+later_stages() {
+  win32_stage
+  fuzz_stage
+}
+background --nice win32-and-fuzz later_stages
+
 step "native: configure, build, test"
 cmake --preset native -DCB_WERROR=ON >/dev/null
 cmake --build --preset native -j "$jobs"
@@ -117,17 +152,15 @@ step "win64: configure, build (the Wine harness starts beside it)"
 cmake --preset win64 -DCB_WERROR=ON >/dev/null
 background wine-harness tools/wine/start.sh
 cmake --build --preset win64 -j "$jobs"
-background_wait
+wait_for wine-harness
 
 step "win64: test under Wine"
-later_stages() {
-  win32_stage
-  fuzz_stage
-}
-background --nice win32-and-fuzz later_stages
 # A failing Wine test fails the run once the stages beside it have ended too.
+# The window test programs take one of the harness's two displays each; two
+# more slots let the programs without a window (they mostly wait on Wine)
+# run beside them instead of after them.
 wine_tests=0
-ctest --preset win64 -j "$jobs" || wine_tests=$?
+ctest --preset win64 -j "$((jobs + 2))" || wine_tests=$?
 step "win32 and fuzz: what remains after the Wine tests"
 background_wait
 [ "$wine_tests" -eq 0 ] || { echo "Wine tests failed (above)"; exit "$wine_tests"; }

@@ -116,6 +116,33 @@ TEST(EvalExpression, PowersAndOverflow) {
   CheckAll(std::begin(cases), std::end(cases));
 }
 
+// A sign binds to the base, so a zero base may arrive signed, typed or as a
+// bracket's value: it is zero all the same, and so is a zero exponent.
+TEST(EvalExpression, SignedZeroBasesAreZero) {
+  const Case cases[] = {
+      {"0^0", "0", EvalKind::Number},
+      {"(-0)^0", "0", EvalKind::Number},
+      {"-0^0", "0", EvalKind::Number},
+      {"--0^0", "0", EvalKind::Number},
+      {"-.0^0", "0", EvalKind::Number},
+      {".0^0", "0", EvalKind::Number},
+      {"-0.00^0", "0", EvalKind::Number},
+      {U8(u8"负零^零"), "0", EvalKind::Number},
+      {"3*-(1-1)^0", "0", EvalKind::Number},
+      {"5--0^0", "5", EvalKind::Number},
+      {"-0^0+1", "1", EvalKind::Number},
+      {"0^-1", "0", EvalKind::Number},
+      {"2*-0^-1", "0", EvalKind::Number},
+      {"2*-.0^-1", "0", EvalKind::Number},
+      {"-(2-2)^-3*7", "0", EvalKind::Number},
+      {"-0^2^-1", "0", EvalKind::Number},
+      {"2^-0", "1", EvalKind::Number},
+      {"2^-(1-1)", "1", EvalKind::Number},
+      {"(1-3)^-0.00", "1", EvalKind::Number},
+  };
+  CheckAll(std::begin(cases), std::end(cases));
+}
+
 TEST(EvalExpression, PercentDividesItsLeftOperand) {
   const Case cases[] = {
       {"50%", "0.5", EvalKind::Number},

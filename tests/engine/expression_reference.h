@@ -11,6 +11,8 @@
 //   signed  := "-"* primary                          each sign negates the factor
 //   primary := number | "(" sum ")" | call | constant | formula call
 // A sign binds to the factor right after it, before the power: -2^2 = 4.
+// A zero base, signed or not, gives 0 whatever the exponent (0^0 and 0^-1
+// too); any other base to a zero exponent gives 1.
 // + - * are exact. A quotient is exact when it ends within
 // max(fa - fb, 0) + 203 fraction digits (fa, fb: the fraction digits of the
 // dividend's and the divisor's texts); otherwise it is cut there and its last
@@ -514,10 +516,7 @@ class Evaluator {
       unsupported_ = true;
       return Decimal{};
     }
-    if (base.IsZero()) {
-      if (power <= 0) unsupported_ = true;
-      return Decimal{};
-    }
+    if (base.IsZero()) return Decimal{};
     if (power == 0) return Decimal::Parse("1");
     if (exponent.Text() == "1") return base;  // the base's own text
     if (base.Significant() > 12) unsupported_ = true;

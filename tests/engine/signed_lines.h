@@ -108,10 +108,13 @@ class SignedLineMaker {
   }
 
   // A factor, or a power of small operands: a whole number, a bracket of a
-  // short sum, a formula's value; exponents -3 to 4.
+  // short sum, a formula's value, a zero in its typed and computed forms
+  // (signed too, by the signs in front); exponents -3 to 4.
   std::string Power(int depth) {
     if (!c_.Chance(12)) return Signs() + Primary(depth);
-    static const char* const bases[] = {"2", "3", "0.5", "1.5", "10", "(1-3)", "(0-2)", "(2-5)", "Neg(2)", "Sq(-2)"};
+    static const char* const bases[] = {"2",      "3",      "0.5",    "1.5",    "10",  "(1-3)", "(0-2)",
+                                        "(2-5)",  "Neg(2)", "Sq(-2)", "0",      ".0",  "0.00",  "(1-1)",
+                                        "Neg(0)", "(2-2)"};
     static const char* const exponents[] = {"0", "1", "2", "3", "4", "(1-3)", "(0-1)", "(4-2)"};
     std::string text = Signs() + c_.OneOf(bases) + "^" + Signs() + c_.OneOf(exponents);
     if (c_.Chance(20)) text += "^" + std::string(c_.Chance(50) ? "2" : "-1");
